@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nt {
+
+enum class WriteStatus { Ok, CannotCreate, WriteFailed, CannotReplace };
+
+struct WriteResult {
+  WriteStatus status = WriteStatus::Ok;
+  std::string detail;  // the system's words for the failure, for the message
+  bool ok() const { return status == WriteStatus::Ok; }
+};
+
+// Writes bytes to a temporary file beside the target and renames it over the target
+// only when every byte is on disk. A failed write leaves the old file untouched and
+// no temporary file behind.
+WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::string& bytes);
+
+// For tests: makes the next writes fail after this many bytes (-1: never).
+void injectWriteFailureAfter(long long bytes);
+
+}  // namespace nt

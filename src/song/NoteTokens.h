@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "song/PartTimeline.h"
+
+namespace nt {
+
+constexpr int kTokenSize = 8;
+constexpr int kTicksPerWhole = 48;
+
+// Length of one 8-character token in ticks (48 / duration, dotted x1.5 rounded half
+// to even).
+int lTokenTicks(std::string_view token);
+
+// Ticks of one bar for a rhythm, the numerator clamped to 1..16 and the denominator
+// fitted to 2, 4, 8 or 16.
+int lBarTicks(int numerator, int denominator);
+
+// The note string laid out for the rhythm: notes split at bar lines, tie pieces merged
+// and split anew, filler rests before triplet eighths that would cross a bar line.
+std::string sLayoutBars(std::string_view notes, int numerator, int denominator);
+
+// Decomposition of n ticks for a token head (prefix, letter, accidental): pieces from
+// the duration table, shortest first, the last one carrying the mark.
+std::string sDecompose(std::string_view head, int ticks, char lastMark);
+
+void sbBuildTimeline(std::string_view notes, PartTimeline& timeline);
+std::string sNotesFromTimeline(const PartTimeline& timeline);
+
+// Rest tokens that fill total ticks, split at bar lines; first is the number of ticks
+// up to the next bar line, tripletCount (0..2) the triplet eighths of an open group.
+std::string sRestRun(int total, int barTicks, int first, int tripletCount);
+
+// Pitch index of a sounding cell with a shift. Returns true when it lies outside
+// 0..38; index receives it clamped to 0..38.
+bool lPitchIndex(const TimelineCell& cell, int shift, int& index);
+// The same for a token.
+bool lPitchIndex(std::string_view token, int shift, int& index);
+
+// Phone time: the unit for a speed (24, 12, 6, 3 for speeds 1..4), a note's length in
+// units, and the phone's code of a rhythm denominator.
+int lPhoneUnit(int speed);
+int lNoteUnits(int duration, char dot, int speed);
+int lDenominatorCode(int denominator);
+
+}  // namespace nt

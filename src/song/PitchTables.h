@@ -1,0 +1,15 @@
+#pragma once
+
+#include <array>
+
+namespace nt {
+
+constexpr int kPitchCount = 39;  // index 0 is A of octave 4, 38 is B of octave 7
+
+// Frequencies in tenths of a hertz.
+const std::array<int, kPitchCount>& frequencyTable();
+// The phone's code of each pitch: 8192 cos(2 pi F / 80000) truncated, negative values
+// stored as 14-bit two's complement.
+const std::array<int, kPitchCount>& toneCoefficientTable();
+
+}  // namespace nt

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/AtomicFile.h"
+#include "song/SongState.h"
+
+namespace nt {
+
+// Reads song text into the song (the reader appends to the note strings, which the
+// caller has emptied with sbNewSong). Never fails: malformed content is ignored or
+// fitted into range.
+void readSongText(Song& song, std::string_view bytes);
+// The exact text the writer produces (CP932, CR LF), note strings laid out by bars.
+std::string songText(const Song& song);
+
+// 0 when read, -1 when the file cannot be opened.
+int lReadSongFile(SongState& st, const std::string& path);
+// Writes safely (temporary file renamed over the target); clears SongChanged on
+// success. On failure the old file stays whole and SongChanged stays set.
+WriteResult writeSongFile(SongState& st, const std::string& path);
+bool bWriteSongFile(SongState& st, const std::string& path);
+
+}  // namespace nt

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "song/PartTimeline.h"
+#include "song/Song.h"
+
+namespace nt {
+
+struct Rhythm {
+  int Numerator = 4;
+  int Denominator = 4;
+  bool operator==(const Rhythm&) const = default;
+};
+
+// The copy of one part that the melody editor and the wave and envelope dialogs change.
+struct EditBuffer {
+  std::string NoteText;
+  int EditWave = 0;
+  std::string EditPartName = "NoName";
+  int EditAttack = 1;
+  int EditDecay = 127;
+  int EditRelease = 1;
+  int EditSustain = 1;
+  int TopCell = 0;  // first tick shown by the editor
+};
+
+// What the song operations ask of the main window. The defaults do nothing, so the
+// logic runs headless; the main window overrides them.
+class SongDisplay {
+ public:
+  virtual ~SongDisplay() = default;
+  // The timelines changed: redraw the overview from FirstTick and recompute its range.
+  virtual void songLaidOut() {}
+  // The overview's scroll bar: its largest position and moving it (in quarter steps).
+  virtual int overviewScrollMax() const { return 0; }
+  virtual void setOverviewScroll(int /*quarterSteps*/) {}
+  // The volume label "(" + sVolumesText + ")" must show VolumeLevels again.
+  virtual void volumesChanged() {}
+};
+
+// The state every window shares: the one current song and what is known about it.
+// Owned by the application and passed by reference.
+struct SongState {
+  Song song;
+  EditBuffer edit;
+
+  bool SongChanged = false;
+  int SelectedPart = 1;  // 1..9
+  std::array<int, kPartCount> VolumeLevels{};
+  int SpeedLevel = 3;
+  Rhythm RhythmWork;
+  bool RhythmChanged = false;
+  std::string ShiftText = "0";
+  std::array<bool, kPartCount> PartHasNotes{};
+  bool SongHasNotes = false;
+  std::array<bool, kPartCount> ListenParts{};
+  bool LoadedFromPhone = false;
+  int FirstTick = 0;
+  std::array<PartTimeline, kPartCount> Timelines;
+
+  SongDisplay* display = nullptr;  // not owned; null when headless
+};
+
+// Song operations. Each works on the state it is given.
+void sbNewSong(SongState& st, int volume);
+void sbTakeSongSettings(SongState& st);
+void sbLoadEditBuffer(SongState& st);
+void sbStoreEditBuffer(SongState& st);
+void sbApplyEditedPart(SongState& st);
+void sbRelayoutSong(SongState& st);
+std::string sVolumesText(const SongState& st);
+// The shift as shown: "+5", "0", "-3".
+std::string sShiftText(int shift);
+
+}  // namespace nt
