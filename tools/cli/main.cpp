@@ -1,28 +1,51 @@
 // ninetone-cli: batch jobs on the program's own libraries.
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
+
+#include "Command.h"
+
+namespace nt::cli {
+
+std::vector<Command>& commands() {
+  static std::vector<Command> all;
+  return all;
+}
+
+int usageError(const Command& c) {
+  std::fprintf(stderr, "usage: ninetone-cli %s\n", c.usage.c_str());
+  return 2;
+}
+
+}  // namespace nt::cli
 
 namespace {
 
-const char* kUsage =
-    "usage: ninetone-cli COMMAND [ARGS]\n"
-    "\n"
-    "commands:\n"
-    "  --help                 this text\n";
+void printHelp(FILE* out) {
+  auto cmds = nt::cli::commands();
+  std::sort(cmds.begin(), cmds.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::fputs("usage: ninetone-cli COMMAND [ARGS]\n\ncommands:\n", out);
+  for (const auto& c : cmds) std::fprintf(out, "  %-44s %s\n", c.usage.c_str(), c.summary.c_str());
+  std::fprintf(out, "  %-44s %s\n", "--help", "this text");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fputs(kUsage, stderr);
+    printHelp(stderr);
     return 2;
   }
-  std::string cmd = argv[1];
-  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
-    std::fputs(kUsage, stdout);
+  std::string name = argv[1];
+  if (name == "--help" || name == "-h" || name == "help") {
+    printHelp(stdout);
     return 0;
   }
-  std::fprintf(stderr, "ninetone-cli: unknown command '%s'\n\n%s", argv[1], kUsage);
+  for (const auto& c : nt::cli::commands()) {
+    if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+  }
+  std::fprintf(stderr, "ninetone-cli: unknown command '%s'\n\n", name.c_str());
+  printHelp(stderr);
   return 2;
 }

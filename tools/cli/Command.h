@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nt::cli {
+
+// One subcommand of ninetone-cli. Each lives in its own Cmd*.cpp file and registers
+// itself with a static CommandRegistration.
+struct Command {
+  std::string name;
+  std::string usage;    // "layout SONG.sng"
+  std::string summary;  // one line for --help
+  // Arguments after the subcommand's name. Returns the exit code; prints only to the
+  // streams. Exit 2 with the usage on stderr for wrong arguments.
+  std::function<int(const std::vector<std::string>& args)> run;
+};
+
+std::vector<Command>& commands();
+
+struct CommandRegistration {
+  explicit CommandRegistration(Command c) { commands().push_back(std::move(c)); }
+};
+
+// Prints "usage: ninetone-cli " + usage to stderr and returns 2.
+int usageError(const Command& c);
+
+}  // namespace nt::cli
