@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -77,6 +78,9 @@ struct HeardNote {
   long length = 0;
   int key = 0;
   bool operator==(const HeardNote&) const = default;
+  friend void PrintTo(const HeardNote& n, std::ostream* os) {
+    *os << "{ch " << n.channel << " at " << n.start << " for " << n.length << " key " << n.key << "}";
+  }
 };
 
 struct ReadBack {
