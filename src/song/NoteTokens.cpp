@@ -1,0 +1,370 @@
+#include "song/NoteTokens.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+// Malformed note strings are handled so that every operation here ends and its output
+// is made only of well-formed tokens:
+// - a trailing piece shorter than 8 characters is ignored;
+// - a token whose duration field is not one of the six lasts 0 ticks; the layout drops
+//   it and the timeline skips it (it cannot be placed on the tick axis);
+// - an unknown octave prefix reads as octave 5, the octave the writer uses for
+//   anything it does not know.
+
+namespace nt {
+
+namespace {
+
+struct DurationEntry {
+  int ticks;
+  const char* text;  // duration field and dot
+};
+
+// Largest first: the decomposition takes the largest entry that still fits.
+constexpr std::array<DurationEntry, 9> kDurationTable = {{{72, " 1."},
+                                                          {48, " 1 "},
+                                                          {36, " 2."},
+                                                          {24, " 2 "},
+                                                          {18, " 4."},
+                                                          {12, " 4 "},
+                                                          {9, " 8."},
+                                                          {6, " 8 "},
+                                                          {3, "16 "}}};
+constexpr int kTripletTicks = 4;
+constexpr const char* kTripletText = "12 ";
+constexpr const char* kRestHead = "  R ";
+
+char fieldOrBlank(char c) { return (c == '\0' || c == ' ') ? ' ' : c; }
+
+// The number in the duration field, 0 when it is not one of the six.
+int durationOf(std::string_view token) {
+  if (token.size() < 6) return 0;
+  std::string_view field = token.substr(4, 2);
+  if (field == " 1") return 1;
+  if (field == " 2") return 2;
+  if (field == " 4") return 4;
+  if (field == " 8") return 8;
+  if (field == "12") return 12;
+  if (field == "16") return 16;
+  return 0;
+}
+
+const char* durationField(int duration) {
+  switch (duration) {
+    case 1: return " 1";
+    case 2: return " 2";
+    case 4: return " 4";
+    case 8: return " 8";
+    case 12: return "12";
+    case 16: return "16";
+    default: return nullptr;
+  }
+}
+
+int octaveOfPrefix(std::string_view prefix) {
+  if (prefix == "< ") return 4;
+  if (prefix == "> ") return 6;
+  if (prefix == ">>") return 7;
+  return 5;
+}
+
+const char* prefixOfOctave(int octave) {
+  switch (octave) {
+    case 4: return "< ";
+    case 6: return "> ";
+    case 7: return ">>";
+    default: return "  ";
+  }
+}
+
+int baseOfOctave(int octave) {
+  switch (octave) {
+    case 4: return -9;
+    case 6: return 15;
+    case 7: return 27;
+    default: return 3;
+  }
+}
+
+int semitoneOf(char letter) {
+  switch (letter) {
+    case 'D': return 2;
+    case 'E': return 4;
+    case 'F': return 5;
+    case 'G': return 7;
+    case 'A': return 9;
+    case 'B': return 11;
+    default: return 0;
+  }
+}
+
+// Half ticks round to even: a dotted sixteenth (4.5) lasts 4.
+int dotted(int ticks) {
+  int triple = ticks * 3;
+  if (triple % 2 == 0) return triple / 2;
+  int down = triple / 2;
+  return down % 2 == 0 ? down : down + 1;
+}
+
+size_t tokenCount(std::string_view notes) { return notes.size() / kTokenSize; }
+
+std::string_view tokenAt(std::string_view notes, size_t i) {
+  return notes.substr(i * kTokenSize, kTokenSize);
+}
+
+std::string decomposeMarked(std::string_view head, int ticks, char innerMark, char lastMark);
+
+// R(n, c) of the rest runs: separate rests, no marks.
+std::string restsFor(int n, int tripletCount) {
+  std::string opening;
+  if (tripletCount == 1 || tripletCount == 2) {
+    for (int i = 0; i < 3 - tripletCount && n >= 1; ++i) {
+      opening += std::string(kRestHead) + kTripletText + " ";
+      n -= kTripletTicks;
+    }
+  }
+  // Triplet rests until what is left is a multiple of 3 (1, 2 and 5 ticks come out
+  // longer than asked: 4, 4 and 8).
+  std::string closing;
+  while (n > 0 && n % 3 != 0) {
+    closing += std::string(kRestHead) + kTripletText + " ";
+    n -= kTripletTicks;
+  }
+  std::string middle;
+  if (n > 0) middle = decomposeMarked(kRestHead, n, ' ', ' ');
+  return opening + middle + closing;
+}
+
+}  // namespace
+
+int lTokenTicks(std::string_view token) {
+  int duration = durationOf(token);
+  if (duration == 0) return 0;
+  int ticks = kTicksPerWhole / duration;
+  if (token.size() >= 7 && token[6] == '.') ticks = dotted(ticks);
+  return ticks;
+}
+
+int lBarTicks(int numerator, int denominator) {
+  int num = std::clamp(numerator, 1, 16);
+  int den = denominator <= 2 ? 2 : denominator <= 4 ? 4 : denominator <= 8 ? 8 : 16;
+  return num * kTicksPerWhole / den;
+}
+
+// Lengths that are not a multiple of 3 ticks (triplet eighths in an unfinished group)
+// cannot be written with the table alone: triplet-eighth pieces are taken first until
+// the rest is a multiple of 3, and a last 1 or 2 ticks that no piece can hold is
+// written as one sixteenth, so a piece of a note is never lost (the note grows by at
+// most 2 ticks). Pieces are written shortest first.
+std::string sDecompose(std::string_view head, int ticks, char lastMark) {
+  return decomposeMarked(head, ticks, '|', lastMark);
+}
+
+namespace {
+
+std::string decomposeMarked(std::string_view head, int ticks, char innerMark, char lastMark) {
+  struct Piece {
+    int ticks;
+    const char* text;
+  };
+  std::vector<Piece> pieces;
+  int left = ticks;
+  while (left >= kTripletTicks && left % 3 != 0) {
+    pieces.push_back({kTripletTicks, kTripletText});
+    left -= kTripletTicks;
+  }
+  for (const DurationEntry& entry : kDurationTable) {
+    while (left >= entry.ticks) {
+      pieces.push_back({entry.ticks, entry.text});
+      left -= entry.ticks;
+    }
+  }
+  if (left > 0) pieces.push_back({3, "16 "});
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [](const Piece& a, const Piece& b) { return a.ticks < b.ticks; });
+
+  std::string h(head.substr(0, std::min<size_t>(head.size(), 4)));
+  h.resize(4, ' ');
+  std::string out;
+  out.reserve(pieces.size() * kTokenSize);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    out += h;
+    out += pieces[i].text;
+    out += (i + 1 == pieces.size()) ? lastMark : innerMark;
+  }
+  return out;
+}
+
+}  // namespace
+
+// A triplet eighth that would start 3, 6 or 9 ticks before the bar line is moved to
+// the next bar behind a filler rest. In a bar that has only just begun the filler would
+// be a whole empty bar and the note would still not fit (bars of 3, 6 or 9 ticks), so
+// the filler is made only inside a begun bar.
+std::string sLayoutBars(std::string_view notes, int numerator, int denominator) {
+  const int bar = lBarTicks(numerator, denominator);
+  const size_t count = tokenCount(notes);
+  std::string out;
+  out.reserve(notes.size());
+  int p = 0;
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view t = tokenAt(notes, i);
+    if (t[3] == '!') continue;
+    int d = lTokenTicks(t);
+    char finalMark = t[7];
+    bool merged = false;
+    if (t[7] == '|') {
+      // The pieces of a note split earlier, or a note the user ended with "|", join
+      // into one; the absorbed tokens are skipped.
+      for (size_t j = i + 1; j < count; ++j) {
+        std::string_view next = tokenAt(notes, j);
+        d += lTokenTicks(next);
+        finalMark = next[7];
+        merged = true;
+        i = j;
+        if (next[7] != '|') break;
+      }
+    }
+    if (d <= 0) continue;  // no token with a known duration: nothing to place
+
+    int r = bar - p;
+    if (d == kTripletTicks && p > 0 && (r == 3 || r == 6 || r == 9)) {
+      out += "  R!";
+      out += r == 3 ? "16 " : r == 6 ? " 8 " : " 8.";
+      out += ' ';
+      p = 0;
+      r = bar;
+    }
+    p = (p + d) % bar;
+
+    std::string_view head = t.substr(0, 4);
+    if (d <= r) {
+      if (merged)
+        out += sDecompose(head, d, finalMark);
+      else
+        out += t;
+      continue;
+    }
+    int left = d - r;
+    out += sDecompose(head, r, '|');
+    while (left > bar) {
+      out += sDecompose(head, bar, '|');
+      left -= bar;
+    }
+    out += sDecompose(head, left, finalMark);
+  }
+  return out;
+}
+
+void sbBuildTimeline(std::string_view notes, PartTimeline& timeline) {
+  const size_t count = tokenCount(notes);
+  int total = 0;
+  for (size_t i = 0; i < count; ++i) total += lTokenTicks(tokenAt(notes, i));
+  timeline.Cells.assign(static_cast<size_t>(total) + 1, TimelineCell{});
+  timeline.Length = total;
+
+  int s = 0;
+  for (size_t i = 0; i < count; ++i) {
+    std::string_view t = tokenAt(notes, i);
+    int ticks = lTokenTicks(t);
+    if (ticks <= 0) continue;
+    TimelineCell& cell = timeline.Cells[static_cast<size_t>(s)];
+    cell.OctaveNo = octaveOfPrefix(t.substr(0, 2));
+    cell.Note = t[2];
+    cell.Sharp = t[3];
+    cell.Duration = durationOf(t);
+    cell.Dot = t[6];
+    cell.Mark = t[7];
+    s += ticks;
+  }
+}
+
+// A cell whose duration is not one of the six cannot be written as a token and is
+// left out.
+std::string sNotesFromTimeline(const PartTimeline& timeline) {
+  std::string out;
+  for (const TimelineCell& cell : timeline.Cells) {
+    if (cell.Duration <= 0) continue;
+    const char* field = durationField(cell.Duration);
+    if (field == nullptr) continue;
+    out += prefixOfOctave(cell.OctaveNo);
+    out += fieldOrBlank(cell.Note);
+    out += fieldOrBlank(cell.Sharp);
+    out += field;
+    out += fieldOrBlank(cell.Dot);
+    out += fieldOrBlank(cell.Mark);
+  }
+  return out;
+}
+
+std::string sRestRun(int total, int barTicks, int first, int tripletCount) {
+  std::string out = restsFor(first, tripletCount);
+  int rest = total - first;
+  if (barTicks > 0 && rest > 0) {
+    int k = rest / barTicks;
+    std::string fullBar = restsFor(barTicks, 0);
+    for (int i = 0; i < k; ++i) out += fullBar;
+    rest -= k * barTicks;
+  }
+  out += restsFor(rest, 0);
+  return out;
+}
+
+namespace {
+
+bool clampPitch(int pitch, int& index) {
+  index = std::clamp(pitch, 0, 38);
+  return pitch != index;
+}
+
+}  // namespace
+
+bool lPitchIndex(const TimelineCell& cell, int shift, int& index) {
+  int pitch = baseOfOctave(cell.OctaveNo) + semitoneOf(cell.Note) + (cell.Sharp == '#' ? 1 : 0) +
+              shift;
+  return clampPitch(pitch, index);
+}
+
+bool lPitchIndex(std::string_view token, int shift, int& index) {
+  if (token.size() < 4) {
+    index = 0;
+    return true;
+  }
+  int pitch = baseOfOctave(octaveOfPrefix(token.substr(0, 2))) + semitoneOf(token[2]) +
+              (token[3] == '#' ? 1 : 0) + shift;
+  return clampPitch(pitch, index);
+}
+
+// Speeds outside 1..4 are taken as the nearest one.
+int lPhoneUnit(int speed) {
+  int s = std::clamp(speed, 1, 4);
+  return (1 << (4 - s)) * 60 / 20;
+}
+
+int lNoteUnits(int duration, char dot, int speed) {
+  int u = lPhoneUnit(speed);
+  int units;
+  switch (duration) {
+    case 1: units = 16 * u; break;
+    case 2: units = 8 * u; break;
+    case 4: units = 4 * u; break;
+    case 8: units = 2 * u; break;
+    case 12: units = 4 * u / 3; break;
+    default: units = u; break;
+  }
+  if (dot == '.') units = units * 3 / 2;
+  return units;
+}
+
+int lDenominatorCode(int denominator) {
+  switch (denominator) {
+    case 2: return 0;
+    case 4: return 1;
+    case 8: return 2;
+    case 16: return 3;
+    default: return 0;
+  }
+}
+
+}  // namespace nt

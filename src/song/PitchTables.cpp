@@ -1,0 +1,37 @@
+#include "song/PitchTables.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace nt {
+
+namespace {
+
+// The phone's own frequencies (tenths of a hertz). They are not exact equal
+// temperament, and the phone's codes derive from these values, so they are kept as is.
+constexpr std::array<int, kPitchCount> kFrequencies = {
+    4401,  4661,  4937,  5229,  5539,  5867,  6215,  6583,  6974,  7387,
+    7824,  8288,  8800,  9321,  9874,  10459, 11079, 11735, 12430, 13167,
+    13947, 14773, 15649, 16576, 17600, 18643, 19748, 20918, 22157, 23470,
+    24861, 26334, 27894, 29547, 31298, 33152, 35200, 37286, 39495};
+
+std::array<int, kPitchCount> computeCoefficients() {
+  std::array<int, kPitchCount> codes{};
+  for (int i = 0; i < kPitchCount; ++i) {
+    double angle = 2.0 * std::numbers::pi * kFrequencies[i] / 80000.0;
+    int c = static_cast<int>(std::trunc(8192.0 * std::cos(angle)));
+    codes[i] = c < 0 ? 16384 + c : c;  // 14-bit two's complement
+  }
+  return codes;
+}
+
+}  // namespace
+
+const std::array<int, kPitchCount>& frequencyTable() { return kFrequencies; }
+
+const std::array<int, kPitchCount>& toneCoefficientTable() {
+  static const std::array<int, kPitchCount> codes = computeCoefficients();
+  return codes;
+}
+
+}  // namespace nt

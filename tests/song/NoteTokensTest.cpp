@@ -1,0 +1,302 @@
+#include "song/NoteTokens.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "song/SongChecks.h"
+
+namespace nt {
+namespace {
+
+int totalTicks(std::string_view notes) {
+  int total = 0;
+  for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize)
+    total += lTokenTicks(notes.substr(at, kTokenSize));
+  return total;
+}
+
+// Every token of a layout's output has a known length, and only filler rests carry "!".
+void expectWellFormed(const std::string& notes, const std::string& context) {
+  ASSERT_EQ(notes.size() % kTokenSize, 0u) << context;
+  for (size_t at = 0; at < notes.size(); at += kTokenSize) {
+    std::string_view t(notes.data() + at, kTokenSize);
+    EXPECT_GT(lTokenTicks(t), 0) << context << " token «" << t << "»";
+    if (t[3] == '!') {
+      EXPECT_EQ(t.substr(0, 3), "  R") << context;
+    }
+  }
+}
+
+TEST(NoteTokensTest, TokenTicks) {
+  struct Case {
+    const char* token;
+    int ticks;
+  };
+  const Case cases[] = {
+      {"  C  1  ", 48}, {"  C  2  ", 24}, {"  C  4  ", 12}, {"  C  8  ", 6},
+      {"  C 12  ", 4},  {"  C 16  ", 3},  {"  C  1. ", 72}, {"  C  2. ", 36},
+      {"  C  4. ", 18}, {"  C  8. ", 9},
+      {"  C 16. ", 4},  // 4.5 rounds to even
+      {"  R!16  ", 3},  {"  C  3  ", 0}, {"  C 32  ", 0}, {"  C", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lTokenTicks(c.token), c.ticks) << c.token;
+}
+
+TEST(NoteTokensTest, BarTicks) {
+  struct Case {
+    int num, den, ticks;
+  };
+  const Case cases[] = {{4, 4, 48}, {3, 4, 36}, {6, 8, 36}, {2, 2, 48}, {1, 16, 3},
+                        {16, 16, 48}, {0, 4, 12}, {20, 4, 192}, {3, 3, 36}, {5, 5, 30},
+                        {4, 0, 96}, {1, 99, 3}};
+  for (const Case& c : cases)
+    EXPECT_EQ(lBarTicks(c.num, c.den), c.ticks) << c.num << "/" << c.den;
+}
+
+TEST(NoteTokensTest, Decomposition) {
+  struct Case {
+    int ticks;
+    const char* pieces;
+  };
+  const Case cases[] = {
+      {30, "  C  8 |  C  2 ="},
+      {12, "  C  4 ="},
+      {84, "  C  4 |  C  1.="},
+      // Not multiples of 3: triplet pieces keep the length exactly...
+      {4, "  C 12 ="},
+      {8, "  C 12 |  C 12 ="},
+      {16, "  C 12 |  C  4 ="},
+      {44, "  C 12 |  C 12 |  C  2.="},
+      // ...and what no piece can hold grows to a sixteenth.
+      {1, "  C 16 ="},
+      {2, "  C 16 ="},
+      {5, "  C 16 |  C 12 ="},
+      {0, ""},
+      {-3, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sDecompose("  C ", c.ticks, '='), c.pieces) << c.ticks;
+}
+
+struct LayoutCase {
+  const char* name;
+  std::string notes;
+  int num, den;
+  std::string laid;
+};
+
+std::string rep(const char* token, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += token;
+  return out;
+}
+
+TEST(NoteTokensTest, BarLayout) {
+  const LayoutCase cases[] = {
+      {"dotted half split at the bar line", rep("  C  4  ", 3) + "> C  2. ", 4, 4,
+       rep("  C  4  ", 3) + "> C  4 |> C  2  "},
+      {"tie merged and written shortest first", "  C  2 |  C  8  ", 4, 4,
+       "  C  8 |  C  2  "},
+      {"note over two bar lines", "  D  2.   C  1. ", 4, 4,
+       "  D  2.   C  4 |  C  1 |  C  4  "},
+      {"a whole note in 3/4", "  C  1 =  D  4  ", 3, 4, "  C  2.|  C  4 =  D  4  "},
+      {"a chain open at the end keeps its mark", "  C  4 |  C  4 |", 4, 4, "  C  2 |"},
+      {"triplet 9 ticks before the bar line", "  C  2.   C 16    E 12  ", 4, 4,
+       "  C  2.   C 16    R! 8.   E 12  "},
+      {"a dotted sixteenth is a triplet to the filler rule", "  C  2.   C  8  > C 16. ", 4,
+       4, "  C  2.   C  8    R! 8  > C 16. "},
+      {"old fillers are dropped", "  R!16    C  4  ", 4, 4, "  C  4  "},
+      {"unfinished triplet group before a long note", "  C 12    D  1  ", 4, 4,
+       "  C 12    D 12 |  D 12 |  D  2.|  D 12  "},
+      {"unknown duration dropped", "  C  3    D  4  ", 4, 4, "  D  4  "},
+      {"trailing partial token ignored", "  C  4    D", 4, 4, "  C  4  "},
+      {"bar of 3 ticks with a triplet", "  C 12  ", 1, 16, "  C 16 |  C 16  "},
+      {"bar of 9 ticks with three triplets", rep("  C 12  ", 3), 3, 16,
+       "  C 12    C 12    C 16 |  C 16  "},
+      {"empty", "", 4, 4, ""},
+  };
+  for (const LayoutCase& c : cases) {
+    std::string laid = sLayoutBars(c.notes, c.num, c.den);
+    EXPECT_EQ(laid, c.laid) << c.name;
+    expectWellFormed(laid, c.name);
+  }
+}
+
+TEST(NoteTokensTest, LayoutAgainChangesNothing) {
+  for (const char* notes : {"  C  4    C  4    C  4  > C  2. ", "  C  2.   C 16    E 12  ",
+                            "  C  2.   C  8  > C 16. "}) {
+    std::string once = sLayoutBars(notes, 4, 4);
+    EXPECT_EQ(sLayoutBars(once, 4, 4), once) << notes;
+  }
+}
+
+// Random songs without triplets: the layout keeps every tick, and a second layout
+// gives the same string. With triplets and junk it must still end with clean tokens.
+TEST(NoteTokensTest, RandomStringsLayOutSafely) {
+  std::mt19937 rng(1234);
+  const std::vector<std::string> heads = {"  C ", "< A ", "> F#", ">>B ", "  R "};
+  const std::vector<std::string> evenDurations = {" 1", " 2", " 4", " 8", "16"};
+  const std::string marks = " =|";
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  for (int round = 0; round < 300; ++round) {
+    std::string notes;
+    int tokens = static_cast<int>(pick(12));
+    for (int i = 0; i < tokens; ++i) {
+      notes += heads[pick(heads.size())];
+      const std::string& duration = evenDurations[pick(evenDurations.size())];
+      notes += duration;
+      notes += (duration != "16" && pick(3) == 0) ? '.' : ' ';  // a dotted 16th is a triplet
+      notes += marks[pick(marks.size())];
+    }
+    int num = 1 + static_cast<int>(pick(16));
+    int den = 2 << pick(4);
+    std::string once = sLayoutBars(notes, num, den);
+    std::string ctx = notes + " in " + std::to_string(num) + "/" + std::to_string(den);
+    expectWellFormed(once, ctx);
+    EXPECT_EQ(sLayoutBars(once, num, den), once) << ctx;
+    EXPECT_EQ(totalTicks(once), totalTicks(notes)) << ctx;
+  }
+  const std::string junk = " <>CDR!#.|=123468xy";
+  for (int round = 0; round < 2000; ++round) {
+    std::string notes;
+    size_t length = pick(60);
+    for (size_t i = 0; i < length; ++i) notes += junk[pick(junk.size())];
+    if (pick(2) == 0) notes += "  C 12 |  C 12  ";
+    int num = static_cast<int>(pick(20));
+    int den = static_cast<int>(pick(20));
+    expectWellFormed(sLayoutBars(notes, num, den), notes);
+  }
+}
+
+TEST(NoteTokensTest, TimelineCells) {
+  PartTimeline tl;
+  sbBuildTimeline("  C  4  > D# 8.|  R 16  <<Q 3x  >>B 12 =", tl);
+  ASSERT_EQ(tl.Length, 28);
+  ASSERT_EQ(tl.Cells.size(), 29u);
+  const TimelineCell& d = tl.Cells[12];
+  EXPECT_EQ(d.OctaveNo, 6);
+  EXPECT_EQ(d.Note, 'D');
+  EXPECT_EQ(d.Sharp, '#');
+  EXPECT_EQ(d.Duration, 8);
+  EXPECT_EQ(d.Dot, '.');
+  EXPECT_EQ(d.Mark, '|');
+  EXPECT_EQ(tl.Cells[21].Note, 'R');
+  // The malformed token takes no time; the next one starts where it would have.
+  EXPECT_EQ(tl.Cells[24].OctaveNo, 7);
+  EXPECT_EQ(tl.Cells[24].Duration, 12);
+  EXPECT_EQ(tl.Cells[24].Mark, '=');
+  int filled = 0;
+  for (const TimelineCell& cell : tl.Cells) filled += cell.empty() ? 0 : 1;
+  EXPECT_EQ(filled, 4);
+  EXPECT_TRUE(tl.Cells[28].empty());
+
+  sbBuildTimeline("", tl);
+  EXPECT_EQ(tl.Length, 0);
+  EXPECT_EQ(tl.Cells.size(), 1u);
+}
+
+TEST(NoteTokensTest, NotesFromTimeline) {
+  const std::string notes = "< A  1. > C# 2 |  R!16  >>B 12 =  R 16  ";
+  PartTimeline tl;
+  sbBuildTimeline(notes, tl);
+  EXPECT_EQ(sNotesFromTimeline(tl), notes);
+
+  // Cells filled by a loader: blank fields, an unknown octave, a duration no token has.
+  PartTimeline loaded;
+  loaded.extendTo(20);
+  loaded.Cells[0] = TimelineCell{3, 'E', '\0', 4, '\0', '\0'};
+  loaded.Cells[12] = TimelineCell{5, 'F', ' ', 5, ' ', ' '};
+  loaded.Cells[14] = TimelineCell{4, 'B', '#', 8, '.', '='};
+  EXPECT_EQ(sNotesFromTimeline(loaded), "  E  4  < B# 8.=");
+}
+
+TEST(NoteTokensTest, RestRuns) {
+  struct Case {
+    int total, bar, first, triplets;
+    std::string rests;
+  };
+  const Case cases[] = {
+      {48, 48, 48, 0, "  R  1  "},
+      {30, 48, 30, 0, "  R  8    R  2  "},
+      {7, 48, 7, 0, "  R 16    R 12  "},
+      {20, 48, 20, 1, "  R 12    R 12    R  4  "},
+      {6, 48, 6, 2, "  R 12    R 12  "},  // 2 ticks left after the group become 4
+      {100, 48, 4, 0, "  R 12    R  1    R  1  "},
+      {60, 36, 12, 0, "  R  4    R  2.   R  4  "},
+      {5, 48, 5, 0, "  R 12    R 12  "},
+      {0, 48, 0, 0, ""},
+      {10, 0, 4, 0, "  R 12    R  8  "},  // no bar length: no split
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(sRestRun(c.total, c.bar, c.first, c.triplets), c.rests)
+        << c.total << "," << c.bar << "," << c.first << "," << c.triplets;
+}
+
+TEST(NoteTokensTest, PitchIndex) {
+  struct Case {
+    const char* token;
+    int shift;
+    int index;
+    bool outside;
+  };
+  const Case cases[] = {
+      {"< A  4  ", 0, 0, false},  {"  C  4  ", 0, 3, false},  {">>B  4  ", 0, 38, false},
+      {"> C# 4  ", 0, 16, false}, {"< G# 4  ", 0, 0, true},   {">>B  4  ", 1, 38, true},
+      {"  C  4  ", -3, 0, false}, {"  C  4  ", -4, 0, true},  {"  C  4  ", 12, 15, false},
+      {"??C  4  ", 0, 3, false},
+  };
+  for (const Case& c : cases) {
+    int index = -99;
+    EXPECT_EQ(lPitchIndex(std::string_view(c.token), c.shift, index), c.outside) << c.token;
+    EXPECT_EQ(index, c.index) << c.token << " shift " << c.shift;
+
+    PartTimeline tl;
+    sbBuildTimeline(c.token, tl);
+    int fromCell = -99;
+    EXPECT_EQ(lPitchIndex(tl.Cells[0], c.shift, fromCell), c.outside) << c.token;
+    EXPECT_EQ(fromCell, c.index) << c.token;
+  }
+}
+
+TEST(NoteTokensTest, PhoneTimeValues) {
+  for (auto [speed, unit] : {std::pair{1, 24}, {2, 12}, {3, 6}, {4, 3}, {0, 24}, {9, 3}})
+    EXPECT_EQ(lPhoneUnit(speed), unit) << speed;
+  struct Case {
+    int duration;
+    char dot;
+    int speed, units;
+  };
+  const Case cases[] = {{4, ' ', 3, 24}, {1, ' ', 3, 96}, {2, '.', 3, 72},  {8, '.', 4, 9},
+                        {12, ' ', 3, 8}, {12, ' ', 4, 4}, {12, '.', 1, 48}, {16, ' ', 2, 12},
+                        {16, '.', 2, 18}, {3, ' ', 3, 6}};
+  for (const Case& c : cases)
+    EXPECT_EQ(lNoteUnits(c.duration, c.dot, c.speed), c.units)
+        << c.duration << c.dot << " at speed " << c.speed;
+  for (auto [den, code] : {std::pair{2, 0}, {4, 1}, {8, 2}, {16, 3}, {3, 0}, {32, 0}})
+    EXPECT_EQ(lDenominatorCode(den), code) << den;
+}
+
+TEST(NoteTokensTest, NoteCount) {
+  struct Case {
+    const char* notes;
+    int count;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"  R  4    R!16  ", 0},
+      {"  C  4 |  C  4  ", 1},
+      {"  C  4 =  D  4  ", 2},
+      {"  C  4    C  4  ", 2},
+      {"  C  4 |  R! 8.   C  4  ", 2},  // a filler ends the chain
+      {"  C  4 =  C  4 |  C  4 =  C  4  ", 1},
+      {"  C  4 |  C# 4  ", 2},
+      {"  C  4 |  R  4    C  4  ", 2},
+      {"  C  4    C", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lNoteCount(c.notes), c.count) << c.notes;
+}
+
+}  // namespace
+}  // namespace nt
