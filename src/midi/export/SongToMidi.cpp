@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "base/AtomicFile.h"
 #include "midi/export/MidiValue.h"
@@ -26,10 +25,20 @@ std::string_view field(std::string_view token, size_t from, size_t count) {
   return trimmed(token.substr(from, count));
 }
 
-// The leading integer of a text (0 when there is none).
+// The leading integer of a text (0 when there is none), held within +-99999.
 int leadingInt(std::string_view s) {
   s = trimmed(s);
-  return std::atoi(std::string(s).c_str());
+  bool negative = false;
+  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+    negative = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  int value = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') break;
+    value = std::min(99999, value * 10 + (c - '0'));
+  }
+  return negative ? -value : value;
 }
 
 // The integer nearest to n / 10, halves to the even neighbour.
@@ -106,7 +115,7 @@ void SongTextReader::readLine(std::string_view line) {
     const size_t slash = value.find('/');
     if (slash == std::string_view::npos) return;
     const int num = leadingInt(value.substr(0, slash)), den = leadingInt(value.substr(slash + 1));
-    if (num >= 1) numerator = num;
+    if (num >= 1) numerator = std::min(num, 255);  // one byte in the time signature
     if (den >= 1) denominator = den;
   }
 }
