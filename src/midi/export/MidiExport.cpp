@@ -4,10 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 #include "midi/export/SongToMidi.h"
 #include "song/SongFile.h"
@@ -21,13 +20,13 @@ namespace {
 class TemporarySongText {
  public:
   explicit TemporarySongText(std::string_view text) {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::temp_directory_path(ec);
-    if (ec) dir = "/tmp";
-    std::string tmpl = (dir / "ninetone-export-XXXXXX").string();
+    // The system temporary folder: TMPDIR when set, else /tmp.
+    const char* env = std::getenv("TMPDIR");
+    const std::string dir = env && *env ? env : "/tmp";
+    std::string tmpl = dir + "/ninetone-export-XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-      m_error = dir.string() + ": " + std::strerror(errno);
+      m_error = "temporary folder " + dir + ": " + std::strerror(errno);
       return;
     }
     m_path = tmpl;
