@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+
+#include <random>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include "base/ScriptedPrompter.h"
 #include "midi/export/MidiExport.h"
 #include "midi/export/SongToMidi.h"
+#include "song/NoteTokens.h"
 #include "song/SongFile.h"
 
 namespace nt {
@@ -123,6 +126,92 @@ TEST_F(MidiExport, TheFileHoldsTheSongsNotesAsLaidOutByBars) {
                                               {0, lead + 2400, 432, 67},
                                               {1, lead + 480, 432, 57},
                                               {1, lead + 960, 648, 58}}));
+}
+
+// What a listener should hear from a laid-out song, worked out from its timelines:
+// a note sounds from its cell for nine tenths of its length, tied tokens join the
+// note before them, and the parts begin after a lead-in of numerator quarters.
+std::vector<HeardNote> expectedNotes(const SongState& st) {
+  const long lead = 480L * st.song.RhythmNumerator;
+  std::vector<HeardNote> notes;
+  for (int p = 0; p < kPartCount; ++p) {
+    const PartTimeline& tl = st.Timelines[static_cast<size_t>(p)];
+    long noteStart = -1, noteTicks = 0;
+    int key = 0;
+    bool tied = false;
+    auto close = [&] {
+      if (noteStart >= 0) notes.push_back({p, lead + noteStart, noteTicks * 9 / 10, key});
+      noteStart = -1;
+    };
+    for (int t = 0; t < tl.Length; ++t) {
+      const TimelineCell& c = tl.Cells[static_cast<size_t>(t)];
+      if (c.empty()) continue;
+      std::string token = std::string(c.OctaveNo == 4 ? "< " : c.OctaveNo == 6 ? "> " : c.OctaveNo == 7 ? ">>" : "  ") +
+                          c.Note + c.Sharp + (c.Duration < 10 ? " " : "") + std::to_string(c.Duration) + c.Dot + c.Mark;
+      const long ticks = 40L * lTokenTicks(token);
+      const bool rest = c.Note == 'R';
+      if (tied) {
+        noteTicks += ticks;
+      } else if (!rest) {
+        close();
+        noteStart = 40L * t;
+        noteTicks = ticks;
+      }
+      if (!rest) {
+        static const std::map<char, int> semitone{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+        key = 60 + semitone.at(c.Note) + (c.Sharp == '#' ? 1 : 0) + 12 * (c.OctaveNo - 5);
+      }
+      tied = !rest && (c.Mark == '=' || c.Mark == '|');
+    }
+    close();
+  }
+  std::sort(notes.begin(), notes.end(), [](const HeardNote& a, const HeardNote& b) {
+    return std::tie(a.channel, a.start) < std::tie(b.channel, b.start);
+  });
+  return notes;
+}
+
+// A random note string of whole triplet groups, dotted notes, ties and rests.
+std::string randomNotes(std::mt19937& rng, int tokens) {
+  static const char* prefixes[] = {"< ", "  ", "> ", ">>"};
+  static const char* letters = "CDEFGABR";
+  static const char* durations[] = {" 1", " 2", " 4", " 8", "16", " 2", " 4", " 8"};
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string s;
+  while (tokens-- > 0) {
+    const char letter = letters[pick(8)];
+    const std::string prefix = letter == 'R' ? "  " : prefixes[pick(4)];
+    const char sharp = letter != 'R' && letter != 'E' && letter != 'B' && pick(3) == 0 ? '#' : ' ';
+    const char mark = letter != 'R' && pick(5) == 0 ? '=' : ' ';
+    if (pick(8) == 0) {  // a triplet group
+      for (int i = 0; i < 3; ++i) s += prefix + letter + sharp + "12 " + (i == 2 ? mark : ' ');
+      continue;
+    }
+    const std::string duration = durations[pick(8)];
+    const char dot = duration != "16" && pick(4) == 0 ? '.' : ' ';
+    s += prefix + letter + sharp + duration + dot + mark;
+  }
+  return s;
+}
+
+TEST_F(MidiExport, RandomSongsSoundAsTheirTimelines) {
+  std::mt19937 rng(20261222);
+  const std::pair<int, int> rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 4}, {7, 8}};
+  for (const auto& [num, den] : rhythms) {
+    sbNewSong(st, 2);
+    st.song.RhythmNumerator = num;
+    st.song.RhythmDenominator = den;
+    for (int p = 0; p < kPartCount; ++p)
+      st.song.Parts[static_cast<size_t>(p)].Notes = randomNotes(rng, static_cast<int>(rng() % 30));
+    sbRelayoutSong(st);
+    const std::string path = out + "/random.mid";
+    ASSERT_TRUE(writeSongAsMidi(st, path, ctx()).ok());
+    auto rb = test::readBackFile(path);
+    ASSERT_TRUE(rb.ok) << rb.diagnostics;
+    EXPECT_GT(rb.notes.size(), 20u);
+    EXPECT_EQ(rb.notes, expectedNotes(st)) << num << "/" << den;
+  }
+  EXPECT_TRUE(filesIn(tmp).empty());
 }
 
 TEST_F(MidiExport, RefusedChecksWriteNothing) {
