@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "song/SongChecks.h"
+#include "song/SongState.h"
+
+namespace nt {
+
+enum class ExportStatus {
+  Ok,
+  CheckFailed,     // a save check refused the song; it showed its own message
+  TempFileFailed,  // the temporary song text could not be made
+  WriteFailed,     // the MIDI file could not be written; nothing half-written is left
+};
+
+struct ExportResult {
+  ExportStatus status = ExportStatus::Ok;
+  std::string detail;  // the system's words for a file failure
+  bool ok() const { return status == ExportStatus::Ok; }
+};
+
+// Key of the message shown when an export cannot write its files.
+inline constexpr const char* kExportFailedKey = "ExportFailed";
+
+// The export of the current song after its file dialog: the song text goes to a
+// private temporary file in the system's temporary folder, is converted into the MIDI
+// file (written safely under midiPath), and the temporary file is removed, also on
+// failure. A failure is shown through the prompter and leaves SongChanged as it was;
+// success clears it. The caller has run bCheckSongForSave.
+ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx);
+
+// The same, after the save checks (bCheckSongForSave) that Export makes first.
+ExportResult exportSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx);
+
+}  // namespace nt

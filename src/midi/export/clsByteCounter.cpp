@@ -1,0 +1,21 @@
+#include "midi/export/clsByteCounter.h"
+
+#include <cstdint>
+
+namespace nt {
+
+void clsByteCounter::sbCountStart() {
+  if (counting()) return;
+  m_lengthAt = m_data.Count();
+  m_data.Append(std::int32_t{0});
+  m_startAt = m_data.Count();
+}
+
+void clsByteCounter::sbCountEnd() {
+  if (!counting()) return;
+  m_data.Update(m_lengthAt, static_cast<std::int32_t>(m_data.Count() - m_startAt));
+  m_lengthAt = -1;
+  m_startAt = -1;
+}
+
+}  // namespace nt

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <random>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include "MidiReadBack.h"
+#include "base/AtomicFile.h"
+#include "base/MessageTable.h"
+#include "base/ScriptedPrompter.h"
+#include "midi/export/MidiExport.h"
+#include "midi/export/SongToMidi.h"
+#include "song/NoteTokens.h"
+#include "song/SongFile.h"
+
+namespace nt {
+namespace {
+
+using test::HeardNote;
+using test::toHex;
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  return names;
+}
+
+std::vector<std::uint8_t> fileBytes(const std::string& path) {
+  const std::string s = test::slurp(path);
+  return {s.begin(), s.end()};
+}
+
+// Each test gets a folder for its MIDI files and its own system temporary folder, so
+// it can see that the export leaves no temporary file behind.
+class MidiExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out = test::makeTempDir();
+    tmp = test::makeTempDir();
+    const char* old = ::getenv("TMPDIR");
+    if (old) oldTmp = old;
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    sbNewSong(st, 2);
+  }
+  void TearDown() override {
+    injectWriteFailureAfter(-1);
+    if (oldTmp.empty()) ::unsetenv("TMPDIR");
+    else ::setenv("TMPDIR", oldTmp.c_str(), 1);
+    for (const auto& dir : {out, tmp}) {
+      for (const auto& f : filesIn(dir)) ::unlink((dir + "/" + f).c_str());
+      ::rmdir(dir.c_str());
+    }
+  }
+  void notes(int part, std::string n) {
+    st.song.Parts[static_cast<size_t>(part - 1)].Notes = std::move(n);
+    sbRelayoutSong(st);
+  }
+  CheckContext ctx() { return {texts, prompter}; }
+
+  std::string out, tmp, oldTmp;
+  SongState st;
+  MessageTable texts;
+  ScriptedPrompter prompter;
+};
+
+TEST_F(MidiExport, SongNamedAIsExportedByteForByte) {
+  st.song.Name = "A";
+  notes(1, "  C  4  ");
+  st.VolumeLevels[0] = 3;
+  st.SongChanged = true;
+  prompter.answers = {Answer::Yes};  // silence the parts without notes
+  const std::string path = out + "/A.mid";
+
+  ASSERT_TRUE(exportSongAsMidi(st, path, ctx()).ok());
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Confirm4"});
+  EXPECT_FALSE(st.SongChanged);
+  EXPECT_TRUE(filesIn(tmp).empty());
+
+  std::string expected =
+      "4D 54 68 64 00 00 00 06 00 01 00 0A 01 E0 "
+      "4D 54 72 6B 00 00 00 26 00 FF 03 01 41 00 FF 51 03 07 53 00 00 FF 58 04 04 02 18 08 "
+      "00 FF 59 02 00 00 00 F0 05 7E 7F 09 01 F7 00 FF 2F 00 "
+      "4D 54 72 6B 00 00 00 1D 00 B0 07 4B 00 B0 0A 40 00 B0 0B 7F 00 C0 00 8F 00 "
+      "90 3C 64 83 30 90 3C 00 30 FF 2F 00";
+  for (int ch = 1; ch < 9; ++ch) {
+    char track[160];
+    std::snprintf(track, sizeof track,
+                  " 4D 54 72 6B 00 00 00 16 00 B%d 07 00 00 B%d 0A 40 00 B%d 0B 7F 00 C%d 00 8F 00 00 00 FF 2F 00",
+                  ch, ch, ch, ch);
+    expected += track;
+  }
+  EXPECT_EQ(toHex(fileBytes(path)), expected);
+  auto rb = test::readBackFile(path);
+  EXPECT_TRUE(rb.ok) << rb.diagnostics;
+  EXPECT_EQ(rb.notes, (std::vector<HeardNote>{{0, 1920, 432, 60}}));
+}
+
+TEST_F(MidiExport, TheFileHoldsTheSongsNotesAsLaidOutByBars) {
+  // Two parts in 3/4 at speed 1; a dotted half crosses a bar line and is split there.
+  st.song.Speed = 1;
+  st.song.RhythmNumerator = 3;
+  st.song.Parts[1].Volume = st.VolumeLevels[1] = 3;
+  st.song.Parts[0].Notes = "  C  4    E  4  > C  2.   G  4  ";
+  notes(2, "  R  4  < A  4  < A# 4 =< A# 8    R  8  ");
+  for (int k = 2; k < kPartCount; ++k) st.VolumeLevels[static_cast<size_t>(k)] = 0;
+  const std::string path = out + "/tune.mid";
+
+  ASSERT_TRUE(exportSongAsMidi(st, path, ctx()).ok());
+  EXPECT_TRUE(prompter.shown.empty());
+  const auto bytes = fileBytes(path);
+  EXPECT_EQ(bytes, midiFromSongText(songText(st.song), st.VolumeLevels));
+  EXPECT_NE(toHex(bytes).find("00 FF 51 03 1D 4C 00 00 FF 58 04 03 02 18 08"), std::string::npos);
+
+  auto rb = test::readBackFile(path);
+  ASSERT_TRUE(rb.ok) << rb.diagnostics;
+  const long lead = 3 * 480;
+  EXPECT_EQ(rb.notes, (std::vector<HeardNote>{{0, lead, 432, 60},
+                                              {0, lead + 480, 432, 64},
+                                              {0, lead + 960, 1296, 72},  // tied over the bar line
+                                              {0, lead + 2400, 432, 67},
+                                              {1, lead + 480, 432, 57},
+                                              {1, lead + 960, 648, 58}}));
+}
+
+// What a listener should hear from a laid-out song, worked out from its timelines:
+// a note sounds from its cell for nine tenths of its length, tied tokens join the
+// note before them, and the parts begin after a lead-in of numerator quarters.
+std::vector<HeardNote> expectedNotes(const SongState& st) {
+  const long lead = 480L * st.song.RhythmNumerator;
+  std::vector<HeardNote> notes;
+  for (int p = 0; p < kPartCount; ++p) {
+    const PartTimeline& tl = st.Timelines[static_cast<size_t>(p)];
+    long noteStart = -1, noteTicks = 0;
+    int key = 0;
+    bool tied = false;
+    auto close = [&] {
+      if (noteStart >= 0) notes.push_back({p, lead + noteStart, noteTicks * 9 / 10, key});
+      noteStart = -1;
+    };
+    for (int t = 0; t < tl.Length; ++t) {
+      const TimelineCell& c = tl.Cells[static_cast<size_t>(t)];
+      if (c.empty()) continue;
+      std::string token = std::string(c.OctaveNo == 4 ? "< " : c.OctaveNo == 6 ? "> " : c.OctaveNo == 7 ? ">>" : "  ") +
+                          c.Note + c.Sharp + (c.Duration < 10 ? " " : "") + std::to_string(c.Duration) + c.Dot + c.Mark;
+      const long ticks = 40L * lTokenTicks(token);
+      const bool rest = c.Note == 'R';
+      if (tied) {
+        noteTicks += ticks;
+      } else if (!rest) {
+        close();
+        noteStart = 40L * t;
+        noteTicks = ticks;
+      }
+      if (!rest) {
+        static const std::map<char, int> semitone{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
+        key = 60 + semitone.at(c.Note) + (c.Sharp == '#' ? 1 : 0) + 12 * (c.OctaveNo - 5);
+      }
+      tied = !rest && (c.Mark == '=' || c.Mark == '|');
+    }
+    close();
+  }
+  std::sort(notes.begin(), notes.end(), [](const HeardNote& a, const HeardNote& b) {
+    return std::tie(a.channel, a.start) < std::tie(b.channel, b.start);
+  });
+  return notes;
+}
+
+// A random note string of whole triplet groups, dotted notes, ties and rests.
+std::string randomNotes(std::mt19937& rng, int tokens) {
+  static const char* prefixes[] = {"< ", "  ", "> ", ">>"};
+  static const char* letters = "CDEFGABR";
+  static const char* durations[] = {" 1", " 2", " 4", " 8", "16", " 2", " 4", " 8"};
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string s;
+  while (tokens-- > 0) {
+    const char letter = letters[pick(8)];
+    const std::string prefix = letter == 'R' ? "  " : prefixes[pick(4)];
+    const char sharp = letter != 'R' && letter != 'E' && letter != 'B' && pick(3) == 0 ? '#' : ' ';
+    const char mark = letter != 'R' && pick(5) == 0 ? '=' : ' ';
+    if (pick(8) == 0) {  // a triplet group
+      for (int i = 0; i < 3; ++i) s += prefix + letter + sharp + "12 " + (i == 2 ? mark : ' ');
+      continue;
+    }
+    const std::string duration = durations[pick(8)];
+    const char dot = duration != "16" && pick(4) == 0 ? '.' : ' ';
+    s += prefix + letter + sharp + duration + dot + mark;
+  }
+  return s;
+}
+
+TEST_F(MidiExport, RandomSongsSoundAsTheirTimelines) {
+  std::mt19937 rng(20261222);
+  const std::pair<int, int> rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 4}, {7, 8}};
+  for (const auto& [num, den] : rhythms) {
+    sbNewSong(st, 2);
+    st.song.RhythmNumerator = num;
+    st.song.RhythmDenominator = den;
+    for (int p = 0; p < kPartCount; ++p)
+      st.song.Parts[static_cast<size_t>(p)].Notes = randomNotes(rng, static_cast<int>(rng() % 30));
+    sbRelayoutSong(st);
+    const std::string path = out + "/random.mid";
+    ASSERT_TRUE(writeSongAsMidi(st, path, ctx()).ok());
+    auto rb = test::readBackFile(path);
+    ASSERT_TRUE(rb.ok) << rb.diagnostics;
+    EXPECT_GT(rb.notes.size(), 20u);
+    EXPECT_EQ(rb.notes, expectedNotes(st)) << num << "/" << den;
+  }
+  EXPECT_TRUE(filesIn(tmp).empty());
+}
+
+TEST_F(MidiExport, RefusedChecksWriteNothing) {
+  const std::string path = out + "/x.mid";
+  notes(1, "  C  4  ");
+  st.SongChanged = true;
+
+  prompter.answers = {Answer::No};  // keep the volumes of the empty parts
+  EXPECT_EQ(exportSongAsMidi(st, path, ctx()).status, ExportStatus::CheckFailed);
+
+  st.song.Shift = 38;
+  prompter.answers = {Answer::Yes};
+  EXPECT_EQ(exportSongAsMidi(st, path, ctx()).status, ExportStatus::CheckFailed);
+  EXPECT_EQ(prompter.keys(), (std::vector<std::string>{"Confirm4", "Confirm4", "Err4"}));
+  EXPECT_TRUE(filesIn(out).empty());
+  EXPECT_TRUE(filesIn(tmp).empty());
+  EXPECT_TRUE(st.SongChanged);
+}
+
+TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
+  notes(1, "  C  4    D  4  ");
+  for (auto& v : st.VolumeLevels) v = 0;
+  st.VolumeLevels[0] = 2;
+  const std::string path = out + "/song.mid";
+  { std::ofstream(path) << "the user's earlier file"; }
+  st.SongChanged = true;
+
+  injectWriteFailureAfter(30);
+  const ExportResult half = exportSongAsMidi(st, path, ctx());
+  injectWriteFailureAfter(-1);
+  EXPECT_EQ(half.status, ExportStatus::WriteFailed);
+  EXPECT_EQ(test::slurp(path), "the user's earlier file");
+  EXPECT_EQ(filesIn(out), std::vector<std::string>{"song.mid"});
+
+  const ExportResult noFolder = exportSongAsMidi(st, out + "/missing/song.mid", ctx());
+  EXPECT_EQ(noFolder.status, ExportStatus::WriteFailed);
+
+  ASSERT_EQ(prompter.shown.size(), 2u);
+  for (const auto& m : prompter.shown) {
+    EXPECT_EQ(m.key, kExportFailedKey);
+    EXPECT_EQ(m.title, "Error Message");
+    EXPECT_NE(m.text.find("could not be written"), std::string::npos);
+  }
+  EXPECT_NE(prompter.shown[1].text.find(out + "/missing/song.mid"), std::string::npos);
+  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(filesIn(tmp).empty());
+}
+
+TEST_F(MidiExport, NoTemporaryFolderMeansNoExport) {
+  notes(1, "  C  4  ");
+  for (auto& v : st.VolumeLevels) v = 0;
+  ::setenv("TMPDIR", (tmp + "/gone").c_str(), 1);
+  const ExportResult r = writeSongAsMidi(st, out + "/x.mid", ctx());
+  EXPECT_EQ(r.status, ExportStatus::TempFileFailed);
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{kExportFailedKey});
+  EXPECT_TRUE(filesIn(out).empty());
+}
+
+}  // namespace
+}  // namespace nt

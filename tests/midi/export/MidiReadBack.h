@@ -1,0 +1,172 @@
+#pragma once
+
+// Reading exported MIDI files back with an independent tool (midicsv), so the files
+// are checked by something other than the code that wrote them.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace nt::test {
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+inline std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A fresh private folder for a test's files.
+inline std::string makeTempDir() {
+  std::string tmpl = "/tmp/nt_midi_export_XXXXXX";
+  if (!::mkdtemp(tmpl.data())) std::abort();
+  return tmpl;
+}
+
+// Runs a program with an argument list (no shell) and collects its streams.
+inline RunResult runProgram(const std::vector<std::string>& args) {
+  std::string dir = makeTempDir();
+  std::string outPath = dir + "/stdout", errPath = dir + "/stderr";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&fa, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  RunResult r;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  r.out = slurp(outPath);
+  r.err = slurp(errPath);
+  ::unlink(outPath.c_str());
+  ::unlink(errPath.c_str());
+  ::rmdir(dir.c_str());
+  return r;
+}
+
+// One sounding note as a reader of the file sees it.
+struct HeardNote {
+  int channel = 0;
+  long start = 0;
+  long length = 0;
+  int key = 0;
+  bool operator==(const HeardNote&) const = default;
+  friend void PrintTo(const HeardNote& n, std::ostream* os) {
+    *os << "{ch " << n.channel << " at " << n.start << " for " << n.length << " key " << n.key << "}";
+  }
+};
+
+struct ReadBack {
+  bool ok = false;         // midicsv read the file without complaint
+  std::string diagnostics; // what it said when it did not
+  std::string csv;
+  std::vector<HeardNote> notes;  // sorted by channel, then start
+};
+
+inline std::vector<std::string> csvFields(const std::string& line) {
+  std::vector<std::string> f;
+  std::string cur;
+  for (char c : line) {
+    if (c == ',') {
+      f.push_back(cur);
+      cur.clear();
+    } else if (c != ' ' && c != '\r') {
+      cur.push_back(c);
+    }
+  }
+  f.push_back(cur);
+  return f;
+}
+
+// Reads a MIDI file with midicsv and pairs each note-on with the note end that follows.
+inline ReadBack readBackFile(const std::string& midiPath) {
+  ReadBack rb;
+  RunResult r = runProgram({"/usr/bin/midicsv", midiPath});
+  rb.csv = r.out;
+  rb.diagnostics = r.err;
+  rb.ok = r.exitCode == 0 && r.err.empty() && r.out.find("End_of_file") != std::string::npos;
+  std::map<std::pair<int, int>, std::vector<long>> open;  // (channel, key) -> starts
+  std::istringstream lines(r.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    auto f = csvFields(line);
+    if (f.size() < 6) continue;
+    const bool on = f[2] == "Note_on_c", off = f[2] == "Note_off_c";
+    if (!on && !off) continue;
+    const long time = std::stol(f[1]);
+    const int ch = std::stoi(f[3]), key = std::stoi(f[4]), vel = std::stoi(f[5]);
+    auto& starts = open[{ch, key}];
+    if (on && vel > 0) {
+      starts.push_back(time);
+    } else if (!starts.empty()) {
+      rb.notes.push_back({ch, starts.front(), time - starts.front(), key});
+      starts.erase(starts.begin());
+    }
+  }
+  std::sort(rb.notes.begin(), rb.notes.end(), [](const HeardNote& a, const HeardNote& b) {
+    return std::tie(a.channel, a.start) < std::tie(b.channel, b.start);
+  });
+  return rb;
+}
+
+inline ReadBack readBackBytes(const std::vector<std::uint8_t>& bytes) {
+  std::string dir = makeTempDir();
+  std::string path = dir + "/check.mid";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  ReadBack rb = readBackFile(path);
+  ::unlink(path.c_str());
+  ::rmdir(dir.c_str());
+  return rb;
+}
+
+// "4D 54 72 6B" to bytes, for golden data written as in a hex dump.
+inline std::vector<std::uint8_t> hex(const std::string& text) {
+  std::vector<std::uint8_t> out;
+  std::istringstream in(text);
+  std::string byte;
+  while (in >> byte) out.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+  return out;
+}
+
+inline std::string toHex(const std::vector<std::uint8_t>& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string s;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (i) s.push_back(' ');
+    s.push_back(digits[bytes[i] >> 4]);
+    s.push_back(digits[bytes[i] & 15]);
+  }
+  return s;
+}
+
+}  // namespace nt::test

@@ -1,0 +1,72 @@
+// ninetone-cli export SONG.sng OUT.mid: a song file as a Standard MIDI File, after
+// the same checks as the program's Export.
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "base/MessageTable.h"
+#include "base/Prompter.h"
+#include "midi/export/MidiExport.h"
+#include "song/SongChecks.h"
+#include "song/SongFile.h"
+#include "song/SongState.h"
+
+namespace {
+
+// Message texts break lines with CR LF; a terminal wants LF.
+std::string plain(const std::string& text) {
+  std::string out;
+  for (char c : text)
+    if (c != '\r') out.push_back(c);
+  return out;
+}
+
+// Messages go to stderr; the one question of the checks (silence the parts without
+// notes) is answered Yes, as a batch job must get on.
+class StderrPrompter : public nt::Prompter {
+ public:
+  void error(const nt::Message& m) override { std::fprintf(stderr, "%s\n", plain(m.text).c_str()); }
+  void information(const nt::Message& m) override { error(m); }
+  bool askYesNo(const nt::Message& m) override {
+    std::fprintf(stderr, "%s\n-> answered Yes\n", plain(m.text).c_str());
+    return true;
+  }
+  nt::Answer askYesNoCancel(const nt::Message& m) override {
+    std::fprintf(stderr, "%s\n-> answered Cancel\n", plain(m.text).c_str());
+    return nt::Answer::Cancel;
+  }
+  std::optional<std::string> askText(const nt::Message&, const std::string&) override { return std::nullopt; }
+};
+
+int runExport(const std::vector<std::string>& args);
+
+nt::cli::Command exportCommand() {
+  return {"export", "export SONG.sng OUT.mid", "write a song as a Standard MIDI File, checked as Export does",
+          runExport};
+}
+
+const nt::cli::CommandRegistration kExport{exportCommand()};
+
+int runExport(const std::vector<std::string>& args) {
+  if (args.size() != 2) return nt::cli::usageError(exportCommand());
+  const std::string& songPath = args[0];
+  const std::string& midiPath = args[1];
+
+  nt::SongState st;
+  nt::sbNewSong(st, 2);
+  if (nt::lReadSongFile(st, songPath) != 0) {
+    std::fprintf(stderr, "ninetone-cli export: cannot open %s\n", songPath.c_str());
+    return 1;
+  }
+  nt::sbTakeSongSettings(st);
+  nt::sbRelayoutSong(st);
+
+  nt::MessageTable texts;
+  StderrPrompter prompter;
+  const nt::ExportResult r = nt::exportSongAsMidi(st, midiPath, nt::CheckContext{texts, prompter});
+  return r.ok() ? 0 : 1;
+}
+
+}  // namespace
