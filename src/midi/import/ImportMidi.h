@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/MessageTable.h"
+#include "base/Prompter.h"
+#include "midi/import/ChannelChoice.h"
+#include "midi/import/ConvertChannelTrack.h"
+#include "midi/import/NotePicker.h"
+#include "midi/import/SmfReader.h"
+#include "song/SongState.h"
+
+namespace nt {
+
+enum class ImportStatus {
+  Ok,
+  Rejected,    // the cleaner refused the file (Err18); the song is untouched
+  BadFormat,   // the normalised file is not format 0 or 1 (Err16); the song is untouched
+  Incomplete,  // a channel did not convert completely (Err17); its lines are kept
+};
+
+struct ImportResult {
+  ImportStatus status = ImportStatus::Ok;
+  SmfFault fault = SmfFault::None;  // why the cleaner refused the file
+  bool ok() const { return status == ImportStatus::Ok; }
+};
+
+// Sets the song's name, speed and rhythm from the conductor track of the normalised
+// file (the track's data, without its chunk header).
+void ReadSongSettings(std::string_view track, Song& song);
+
+// The conversion of a normalised file: settings from track 1, the chosen channels into
+// WorkLines, triplets completed, and every line with a note copied into its part.
+ImportResult importNormalised(std::string_view normalised, const ChannelChoice& choice, NotePicker& picker,
+                              Song& song, WorkLines& work);
+
+struct ImportContext {
+  std::string appFolder;  // where "clean.mid" lives during the import
+  const MessageTable& texts;
+  Prompter& prompter;
+  NotePicker& picker;
+};
+
+// Imports a Standard MIDI File into the song, which the caller has just reset with
+// sbNewSong. The channels come from the channel dialog. Shows Err18, Err16 or Err17 on
+// failure. The normalised copy "clean.mid" in the application folder is deleted
+// whatever happens.
+ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelChoice& choice, const ImportContext& ctx);
+
+}  // namespace nt

@@ -1,0 +1,175 @@
+#include "midi/import/ImportTokens.h"
+
+#include <array>
+
+namespace nt {
+
+namespace {
+
+struct Row {
+  std::int64_t size;      // ticks (tables N, R) or units (table U)
+  std::string_view text;  // for table N the part after the head
+  int units;
+  int tokens;
+  bool triplet;
+};
+
+constexpr std::array<Row, 11> kNoteRows = {{
+    {2880, " 1.=", 72, 1, false},
+    {1920, " 1 =", 48, 1, false},
+    {1440, " 2.=", 36, 1, false},
+    {960, " 2 =", 24, 1, false},
+    {720, " 4.=", 18, 1, false},
+    {480, " 4 =", 12, 1, false},
+    {360, " 8.=", 9, 1, false},
+    {320, "12 =", 8, 2, true},
+    {240, " 8 =", 6, 1, false},
+    {160, "12 =", 4, 1, true},
+    {120, "16 =", 3, 1, false},
+}};
+
+constexpr std::array<Row, 8> kRestRows = {{
+    {1920, "  R  1  ", 48, 1, false},
+    {960, "  R  2  ", 24, 1, false},
+    {480, "  R  4  ", 12, 1, false},
+    {360, "  R  8    R 16  ", 9, 2, false},
+    {320, "  R 12    R 12  ", 8, 2, true},
+    {240, "  R  8  ", 6, 1, false},
+    {160, "  R 12  ", 4, 1, true},
+    {120, "  R 16  ", 3, 1, false},
+}};
+
+template <size_t N>
+bool buildRun(const std::array<Row, N>& rows, bool useUnits, std::int64_t value, std::int64_t stop,
+              std::string_view head, bool afterTriplet, std::int64_t maxTokens, TokenRun& out) {
+  out = TokenRun{};
+  // Count first: a huge length must not be built just to be refused.
+  std::array<std::int64_t, N> uses{};
+  std::int64_t left = value;
+  for (size_t r = 0; r < N && left >= stop; ++r) {
+    const std::int64_t size = useUnits ? rows[r].units : rows[r].size;
+    uses[r] = left / size;
+    left %= size;
+    out.tokens += uses[r] * rows[r].tokens;
+    out.units += uses[r] * rows[r].units;
+  }
+  if (out.tokens > maxTokens) {
+    out = TokenRun{};
+    return false;
+  }
+  for (size_t r = 0; r < N; ++r) {
+    std::string piece;
+    for (int t = 0; t < rows[r].tokens; ++t) {
+      piece += head;
+      piece += rows[r].text;
+    }
+    for (std::int64_t u = 0; u < uses[r]; ++u) {
+      if (afterTriplet && rows[r].triplet)
+        out.text.insert(0, piece);
+      else
+        out.text += piece;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string noteHead(int key) {
+  static constexpr std::array<std::string_view, 12> names = {"C ", "C#", "D ", "D#", "E ", "F ",
+                                                             "F#", "G ", "G#", "A ", "A#", "B "};
+  if (key < 57 || key > 95) return "  R ";
+  std::string_view prefix = key < 60 ? "< " : key < 72 ? "  " : key < 84 ? "> " : ">>";
+  return std::string(prefix) + std::string(names[static_cast<size_t>(key % 12)]);
+}
+
+int tokenUnits(std::string_view token) {
+  if (token.size() < 7) return 0;
+  const std::string_view f = token.substr(4, 3);
+  if (f == " 1.") return 72;
+  if (f == " 1 ") return 48;
+  if (f == " 2.") return 36;
+  if (f == " 2 ") return 24;
+  if (f == " 4.") return 18;
+  if (f == " 4 ") return 12;
+  if (f == " 8.") return 9;
+  if (f == " 8 ") return 6;
+  if (f == "12 ") return 4;
+  if (f == "16 ") return 3;
+  return 0;
+}
+
+bool isTripletToken(std::string_view token) { return token.size() >= 6 && token.substr(4, 2) == "12"; }
+
+std::string_view tokenAt(std::string_view text, std::int64_t i) {
+  if (i < 0 || static_cast<std::uint64_t>(i) >= text.size() / 8) return {};
+  return text.substr(static_cast<size_t>(i) * 8, 8);
+}
+
+bool noteRun(std::int64_t ticks, std::string_view head, bool afterTriplet, std::int64_t maxTokens, TokenRun& out) {
+  if (!buildRun(kNoteRows, false, ticks, 120, head, afterTriplet, maxTokens, out)) return false;
+  if (!out.text.empty()) out.text.back() = ' ';  // only the note's last piece is untied
+  return true;
+}
+
+bool restRunTicks(std::int64_t ticks, bool afterTriplet, std::int64_t maxTokens, TokenRun& out) {
+  return buildRun(kRestRows, false, ticks, 120, "", afterTriplet, maxTokens, out);
+}
+
+bool restRunUnits(std::int64_t units, bool afterTriplet, std::int64_t maxTokens, TokenRun& out) {
+  return buildRun(kRestRows, true, units, 3, "", afterTriplet, maxTokens, out);
+}
+
+std::int64_t restUnitsForTicks(std::int64_t ticks) {
+  std::int64_t units = 0;
+  for (const Row& r : kRestRows) {
+    if (ticks < 120) break;
+    units += (ticks / r.size) * r.units;
+    ticks %= r.size;
+  }
+  return units;
+}
+
+std::string silenceText(std::int64_t units) {
+  struct Piece {
+    int units;
+    std::string_view text;
+  };
+  static constexpr std::array<Piece, 11> pieces = {{
+      {72, "  R  1. "}, {48, "  R  1  "}, {36, "  R  2. "}, {24, "  R  2  "}, {18, "  R  4. "}, {12, "  R  4  "},
+      {9, "  R  8. "}, {8, "  R 12    R 12  "}, {6, "  R  8  "}, {4, "  R 12  "}, {3, "  R 16  "},
+  }};
+  std::string text;
+  // Silences come from differences of positions within one line, so they stay small;
+  // the whole rests are counted rather than looped over.
+  if (units >= 72) {
+    const std::int64_t n = units / 72;
+    text.reserve(static_cast<size_t>(n) * 8 + 64);
+    for (std::int64_t i = 0; i < n; ++i) text += pieces[0].text;
+    units -= n * 72;
+  }
+  while (units >= 3) {
+    for (const Piece& p : pieces) {
+      if (p.units > units) continue;
+      if (p.units == 8)
+        text.insert(0, p.text);
+      else
+        text += p.text;
+      units -= p.units;
+      break;
+    }
+  }
+  return text;
+}
+
+std::int64_t roundHalfEven(std::int64_t n, std::int64_t d) {
+  std::int64_t q = n / d, r = n % d;
+  if (r < 0) {
+    r += d;
+    --q;
+  }
+  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
+  return q;
+}
+
+}  // namespace nt

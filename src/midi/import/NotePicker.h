@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nt {
+
+// Nine entries, one per line of a chord; a used entry begins with the four characters
+// of a pitch (octave prefix, letter, accidental), an unused one is empty.
+using NoteCandidates = std::array<std::string, 9>;
+
+// A box of the picker's staff: a white key 0..22 (A of octave 4 up to B of octave 7)
+// or a black key 0..15 (A sharp of octave 4 up to A sharp of octave 7).
+struct PickerKey {
+  bool black = false;
+  int index = 0;
+  bool operator==(const PickerKey&) const = default;
+};
+
+// The box of an entry's pitch; none for an empty entry, a rest or a pitch off the staff.
+std::optional<PickerKey> pickerKeyOf(std::string_view entry);
+// The four-character pitch code of a box.
+std::string pickerPitchCode(PickerKey key);
+// The boxes the automatic first choice takes: the shown ones in the order white 0,
+// black 0, white 1, black 1, ... white 22, until three are chosen.
+std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates);
+// OK of the picker: every entry whose pitch is not among the chosen becomes empty (two
+// entries of one chosen pitch both stay).
+void keepChosen(NoteCandidates& candidates, const std::vector<PickerKey>& chosen);
+
+// Asks which three of four or more pitches of a chord remain.
+class NotePicker {
+ public:
+  virtual ~NotePicker() = default;
+  // On return every entry whose pitch was not chosen is empty.
+  virtual void selectNotes(NoteCandidates& candidates) = 0;
+};
+
+// The picker with its automatic first choice taken as the answer.
+class AutoNotePicker : public NotePicker {
+ public:
+  void selectNotes(NoteCandidates& candidates) override { keepChosen(candidates, automaticChoice(candidates)); }
+};
+
+}  // namespace nt

@@ -1,0 +1,270 @@
+#include "midi/import/clsMIDIClean.h"
+
+#include <array>
+#include <optional>
+#include <queue>
+
+#include "base/AtomicFile.h"
+#include "midi/export/clsMIDIHeader.h"
+#include "midi/export/clsMIDITrack.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kChannels = 16;
+constexpr int kCleanDivision = 480;
+// Deltas of the normalised tracks are written in 28 bits.
+constexpr std::int64_t kLatestNoteEnd = 0x0FFFFFFF;
+
+struct Image {
+  std::string_view bytes;
+  std::uint8_t at(const SmfEvent& e, std::uint32_t i) const {
+    return static_cast<std::uint8_t>(bytes[e.dataOffset + i]);
+  }
+  // The event's bytes, status first, as stored.
+  std::vector<std::uint8_t> whole(const SmfEvent& e) const {
+    std::vector<std::uint8_t> out;
+    out.reserve(e.dataLength + 1);
+    out.push_back(e.status);
+    for (std::uint32_t i = 0; i < e.dataLength; ++i) out.push_back(at(e, i));
+    return out;
+  }
+  bool startsWith(const SmfEvent& e, std::uint8_t status, std::uint8_t second) const {
+    return e.status == status && e.dataLength >= 1 && at(e, 0) == second;
+  }
+};
+
+bool isNoteOn(const SmfEvent& e) { return e.kind() == 0x90; }
+bool isNoteOff(const SmfEvent& e) { return e.kind() == 0x80; }
+
+void absoluteTimes(SmfTrackList& track) {
+  std::int64_t t = 0;
+  for (auto& e : track) {
+    t += e.delta;
+    e.absTime = t;
+  }
+}
+
+void noteOffRewrite(SmfTrackList& track, const Image& img) {
+  for (auto& e : track)
+    if (isNoteOn(e) && img.at(e, 1) == 0) e.status = static_cast<std::uint8_t>(0x80 | e.channel());
+}
+
+// Pairs each note-on with the note-off that closes it, counting the repeated note-ons
+// of the same channel and key in between: a stack per channel and key gives the same
+// pairing (outermost first) in one pass.
+void noteLengths(SmfTrackList& track, const Image& img) {
+  if (track.empty()) return;
+  std::vector<int> below(track.size(), -1);
+  std::array<int, kChannels * 256> top;
+  top.fill(-1);
+  auto slot = [&](const SmfEvent& e) { return e.channel() * 256 + img.at(e, 0); };
+  for (int i = 0; i < static_cast<int>(track.size()); ++i) {
+    SmfEvent& e = track[static_cast<size_t>(i)];
+    if (isNoteOn(e)) {
+      const int s = slot(e);
+      below[static_cast<size_t>(i)] = top[static_cast<size_t>(s)];
+      top[static_cast<size_t>(s)] = i;
+    } else if (isNoteOff(e)) {
+      const int s = slot(e);
+      const int on = top[static_cast<size_t>(s)];
+      if (on < 0) continue;
+      top[static_cast<size_t>(s)] = below[static_cast<size_t>(on)];
+      SmfEvent& n = track[static_cast<size_t>(on)];
+      n.duration = e.absTime - n.absTime;
+    }
+  }
+  const std::int64_t last = track.back().absTime;
+  for (int s = 0; s < kChannels * 256; ++s)
+    for (int on = top[static_cast<size_t>(s)]; on >= 0; on = below[static_cast<size_t>(on)]) {
+      SmfEvent& n = track[static_cast<size_t>(on)];
+      n.duration = last - n.absTime;
+    }
+}
+
+// Twelfths of a quarter, raised to a sixteenth from one twelfth on, rounded down to
+// sixteenths, in ticks of 480 per quarter.
+std::int64_t quantise(std::int64_t v, int division) {
+  std::int64_t u = (12 * v) / division;
+  if (u > 0 && u < 3) u = 3;
+  u = 3 * (u / 3);
+  return 40 * u;
+}
+
+SmfFault grid(SmfTrackList& track, int division) {
+  for (auto& e : track) {
+    if (!isNoteOn(e)) continue;
+    if (division == 0) return SmfFault::ZeroDivision;
+    e.absTime = quantise(e.absTime, division);
+    e.duration = quantise((e.duration * 10) / 9, division);
+    if (e.absTime + e.duration > kLatestNoteEnd) return SmfFault::TimeTooLarge;
+  }
+  return SmfFault::None;
+}
+
+// What the merged order gives: the conductor's searches and the note-ons per channel.
+struct MergeResult {
+  const SmfEvent* name = nullptr;
+  const SmfEvent* tempo = nullptr;
+  const SmfEvent* timeSignature = nullptr;
+  std::array<const SmfEvent*, kChannels> volume{};
+  std::array<std::vector<const SmfEvent*>, kChannels> notes;
+};
+
+// Repeatedly the track whose next event is earliest (lower track first on equal
+// times) gives that event; times are compared as stored.
+MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img) {
+  MergeResult r;
+  using Head = std::pair<std::int64_t, std::pair<int, size_t>>;  // time, track, index
+  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  for (int t = 0; t < static_cast<int>(tracks.size()); ++t)
+    if (!tracks[static_cast<size_t>(t)].empty()) heads.push({tracks[static_cast<size_t>(t)][0].absTime, {t, 0}});
+  while (!heads.empty()) {
+    const auto [time, where] = heads.top();
+    heads.pop();
+    const auto& track = tracks[static_cast<size_t>(where.first)];
+    const SmfEvent& e = track[where.second];
+    if (where.second + 1 < track.size()) heads.push({track[where.second + 1].absTime, {where.first, where.second + 1}});
+
+    if (isNoteOn(e)) {
+      r.notes[static_cast<size_t>(e.channel())].push_back(&e);
+    } else if (e.status == 0xFF) {
+      if (!r.name && img.startsWith(e, 0xFF, 0x03)) r.name = &e;
+      if (!r.tempo && img.startsWith(e, 0xFF, 0x51)) r.tempo = &e;
+      if (!r.timeSignature && img.startsWith(e, 0xFF, 0x58)) r.timeSignature = &e;
+    } else if (e.kind() == 0xB0) {
+      auto& v = r.volume[static_cast<size_t>(e.channel())];
+      if (!v && img.at(e, 0) == 0x07) v = &e;
+    }
+  }
+  return r;
+}
+
+std::uint32_t fittedTempo(std::uint32_t t) {
+  if (t <= 240000) return 240000;
+  if (t <= 480000) return 480000;
+  return 960000;
+}
+
+void fitTimeSignature(int& n, int& p) {
+  if (p == 0) p = 1;
+  if (p > 4) p = 4;
+  static constexpr int lo[] = {0, 1, 1, 3, 4};
+  static constexpr int hi[] = {0, 3, 7, 15, 16};
+  if (n < lo[p]) n = lo[p];
+  if (n > hi[p]) n = hi[p];
+}
+
+int fittedVolume(int v) {
+  if (v == 0) return 0;
+  if (v <= 25) return 25;
+  if (v <= 50) return 50;
+  if (v <= 75) return 75;
+  if (v <= 100) return 100;
+  if (v <= 124) return v;
+  return 125;
+}
+
+SmfFault conductorEvents(const MergeResult& m, const Image& img, std::vector<std::vector<std::uint8_t>>& out) {
+  if (m.name) {
+    out.push_back(img.whole(*m.name));
+  } else {
+    out.push_back({0xFF, 0x03, 0x06, 'N', 'o', 'N', 'a', 'm', 'e'});
+  }
+
+  std::uint32_t tempo = 480000;
+  if (m.tempo) {
+    if (m.tempo->dataLength != 5 || img.at(*m.tempo, 1) != 0x03) return SmfFault::BadTempo;
+    tempo = fittedTempo((static_cast<std::uint32_t>(img.at(*m.tempo, 2)) << 16) |
+                        (static_cast<std::uint32_t>(img.at(*m.tempo, 3)) << 8) | img.at(*m.tempo, 4));
+  }
+  out.push_back({0xFF, 0x51, 0x03, static_cast<std::uint8_t>(tempo >> 16), static_cast<std::uint8_t>(tempo >> 8),
+                 static_cast<std::uint8_t>(tempo)});
+
+  int n = 4, p = 2;
+  if (m.timeSignature) {
+    if (m.timeSignature->dataLength != 6 || img.at(*m.timeSignature, 1) != 0x04) return SmfFault::BadTimeSignature;
+    n = img.at(*m.timeSignature, 2);
+    p = img.at(*m.timeSignature, 3);
+    fitTimeSignature(n, p);
+  }
+  out.push_back({0xFF, 0x58, 0x04, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(p), 24, 8});
+
+  for (int c = 0; c < kChannels; ++c) {
+    int v = 50;
+    if (const SmfEvent* e = m.volume[static_cast<size_t>(c)]) {
+      if (e->dataLength != 2) return SmfFault::BadVolume;
+      v = fittedVolume(img.at(*e, 1));
+    }
+    out.push_back({static_cast<std::uint8_t>(0xB0 | c), 0x07, static_cast<std::uint8_t>(v)});
+  }
+  return SmfFault::None;
+}
+
+void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m, const Image& img,
+                     clsMIDIHeader& file) {
+  file.sbSetHeader(1, 0, kCleanDivision);
+  clsMIDITrack first;
+  first.sbStartTrack();
+  for (const auto& ev : conductor) first.sbSetMIDIData(ev);
+  first.sbEndTrack();
+  file.AddTrack(std::move(first));
+  for (int c = 0; c < kChannels; ++c) {
+    clsMIDITrack track;
+    track.sbStartTrack();
+    for (const SmfEvent* e : m.notes[static_cast<size_t>(c)]) {
+      track.sbMoveAbsTime(e->absTime);
+      track.sbSetNoteON(c, img.at(*e, 0), 64, static_cast<std::int32_t>(e->duration), -1, kPutNoteOnZero);
+    }
+    track.sbEndTrack();
+    file.AddTrack(std::move(track));
+  }
+}
+
+}  // namespace
+
+SmfFault clsMIDIClean::clean(std::string_view source, clsMIDIHeader& file) {
+  SmfFile smf;
+  if (SmfFault f = readSmf(source, smf); f != SmfFault::None) return f;
+  const Image img{source};
+  for (auto& track : smf.tracks) {
+    absoluteTimes(track);
+    noteOffRewrite(track, img);
+    noteLengths(track, img);
+    if (SmfFault f = grid(track, smf.division); f != SmfFault::None) return f;
+  }
+  const MergeResult merged = merge(smf.tracks, img);
+  std::vector<std::vector<std::uint8_t>> conductor;
+  if (SmfFault f = conductorEvents(merged, img, conductor); f != SmfFault::None) return f;
+  writeNormalised(conductor, merged, img, file);
+  return SmfFault::None;
+}
+
+std::int32_t clsMIDIClean::lCleanMIDIBytes(std::string_view source, std::vector<std::uint8_t>& normalised) {
+  normalised.clear();
+  clsMIDIHeader file;
+  m_fault = clean(source, file);
+  if (m_fault != SmfFault::None) return -1;
+  normalised = file.fileBytes();
+  return 0;
+}
+
+std::int32_t clsMIDIClean::lCleanMIDI(const std::string& sInFName, const std::string& sOutFName) {
+  std::string source;
+  if (!readWholeFile(sInFName, source)) {
+    m_fault = SmfFault::CannotRead;
+    return -1;
+  }
+  clsMIDIHeader file;
+  m_fault = clean(source, file);
+  if (m_fault != SmfFault::None) return -1;
+  // A normalised file that could not be written is a failure, not a success to read later.
+  if (file.lSaveMIDIFile(sOutFName) != 0) {
+    m_fault = SmfFault::CannotWrite;
+    return -1;
+  }
+  return 0;
+}
+
+}  // namespace nt

@@ -1,0 +1,112 @@
+// The clean and import subcommands run as the user runs them.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "MidiFixtures.h"
+#include "base/AtomicFile.h"
+#include "midi/import/clsMIDIClean.h"
+
+#include <unistd.h>
+
+namespace nt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCli = fs::path(NT_APP_DIR) / "ninetone-cli";
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_dir = fs::path(::testing::TempDir()) / ("cli_import_" + std::to_string(::getpid()));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override { fs::remove_all(m_dir); }
+
+  // Runs ninetone-cli in the test folder; the arguments are our own paths, quoted.
+  int run(const std::vector<std::string>& args, const std::string& stdoutFile = "/dev/null") {
+    std::string cmd = "cd '" + m_dir.string() + "' && '" + kCli.string() + "'";
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " >'" + stdoutFile + "' 2>/dev/null";
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::ofstream(m_dir / name, std::ios::binary) << bytes;
+    return (m_dir / name).string();
+  }
+  std::string read(const fs::path& p) {
+    std::string s;
+    readWholeFile(p.string(), s);
+    return s;
+  }
+
+  fs::path m_dir;
+};
+
+TEST_F(CliTest, CleanWritesTheNormalisedCopyOrRefuses) {
+  const std::string source = smf(0, 480, {noteEvents({{0, 480, 60}, {480, 240, 62}})});
+  const std::string out = (m_dir / "out.mid").string();
+  ASSERT_EQ(run({"clean", file("in.mid", source), out}), 0);
+  clsMIDIClean c;
+  std::vector<std::uint8_t> expected;
+  ASSERT_EQ(c.lCleanMIDIBytes(source, expected), 0);
+  EXPECT_EQ(read(out), std::string(expected.begin(), expected.end()));
+
+  EXPECT_EQ(run({"clean", file("bad.mid", smf(2, 480, {endOfTrack()})), (m_dir / "bad-out.mid").string()}), 1);
+  EXPECT_FALSE(fs::exists(m_dir / "bad-out.mid"));
+  EXPECT_EQ(run({"clean", out}), 2);
+}
+
+TEST_F(CliTest, ImportExitCodes) {
+  const std::string good = file("good.mid", smf(0, 480, {noteEvents({{0, 432, 60}})}));
+  const std::string song = (m_dir / "song.sng").string();
+  ASSERT_EQ(run({"import", good, song, "--channels", "1,-,-"}), 0);
+  EXPECT_NE(read(song).find("@1 W:0 V:2 N:[NoName] A:1 D:127 R:1 S:1\r\n  C  4  \r\n"), std::string::npos);
+
+  std::vector<Note> many;
+  for (int i = 0; i < 1001; ++i) many.push_back({120 * i, 108, 60});
+  ASSERT_EQ(run({"import", file("long.mid", smf(0, 480, {noteEvents(many)})), song, "--channels", "-,1,-"}), 3);
+  EXPECT_NE(read(song).find("@4 "), std::string::npos);
+
+  fs::remove(song);
+  EXPECT_EQ(run({"import", file("bad.mid", smf(1, 100, {endOfTrack()})), song, "--channels", "1,2,3"}), 1);
+  EXPECT_FALSE(fs::exists(song));
+  for (const char* channels : {"1,1,-", "-,-,-", "0,1,2", "17,-,-", "1,2", "1,2,3,4", "a,-,-"})
+    EXPECT_EQ(run({"import", good, song, "--channels", channels}), 2) << channels;
+  // The normalised copy lives in a private temporary folder, not in the current one.
+  EXPECT_FALSE(fs::exists(m_dir / "clean.mid"));
+}
+
+TEST_F(CliTest, RealFilesImportAndReadBack) {
+  const fs::path folder = "/usr/share/planetblupi/music";
+  if (!fs::exists(folder)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".mid") continue;
+    ++files;
+    for (const char* channels : {"1,2,3", "7,8,9", "10,6,5"}) {
+      const fs::path song = m_dir / (entry.path().stem().string() + ".sng");
+      const int rc = run({"import", entry.path().string(), song.string(), "--channels", channels});
+      EXPECT_TRUE(rc == 0 || rc == 3) << entry.path() << " " << channels << " exit " << rc;
+      // The written song is already laid out: reading it back and writing it again
+      // gives the same bytes.
+      const fs::path again = m_dir / "again.sng";
+      ASSERT_EQ(run({"layout", song.string()}, again.string()), 0);
+      EXPECT_EQ(read(again), read(song)) << entry.path() << " " << channels;
+    }
+  }
+  EXPECT_GT(files, 0);
+  // One of them converts its three channels completely.
+  const fs::path song = m_dir / "music003.sng";
+  EXPECT_EQ(run({"import", (folder / "music003.mid").string(), song.string(), "--channels", "7,8,9"}), 0);
+}
+
+}  // namespace
+}  // namespace nt::test

@@ -1,0 +1,96 @@
+#include "MidiFixtures.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace nt::test {
+
+std::string noteEvents(const std::vector<Note>& notes, int channel, bool offAsVelocityZero) {
+  std::vector<std::tuple<std::int64_t, int, int>> events;  // time, order (ends first), key
+  for (const Note& n : notes) {
+    events.emplace_back(n.start, 1, n.key);
+    events.emplace_back(n.start + n.length, 0, n.key);
+  }
+  std::stable_sort(events.begin(), events.end());
+  std::string out;
+  std::int64_t now = 0;
+  for (const auto& [t, on, key] : events) {
+    const int status = (on || offAsVelocityZero ? 0x90 : 0x80) | channel;
+    out += ev(static_cast<std::uint32_t>(t - now), {status, key, on ? 100 : (offAsVelocityZero ? 0 : 64)});
+    now = t;
+  }
+  return out + endOfTrack();
+}
+
+std::string normalisedTrack(const std::vector<Note>& notes, int channel) {
+  clsMIDITrack t;
+  t.sbStartTrack();
+  for (const Note& n : notes) {
+    t.sbMoveAbsTime(n.start);
+    t.sbSetNoteON(channel, static_cast<std::uint8_t>(n.key), 64, static_cast<std::int32_t>(n.length), -1, 1);
+  }
+  t.sbEndTrack();
+  const auto& b = t.bytes();
+  return std::string(b.begin() + 8, b.end());
+}
+
+namespace {
+
+std::uint32_t readVlq(std::string_view s, size_t& pos) {
+  std::uint32_t v = 0;
+  for (int i = 0; i < 4 && pos < s.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(s[pos++]);
+    v = v * 128 + (b & 0x7F);
+    if (b < 0x80) break;
+  }
+  return v;
+}
+
+}  // namespace
+
+std::vector<std::vector<TimedEvent>> readNormalised(std::string_view file) {
+  std::vector<std::vector<TimedEvent>> tracks;
+  size_t pos = 14;
+  while (pos + 8 <= file.size()) {
+    const auto len = (std::uint32_t(std::uint8_t(file[pos + 4])) << 24) | (std::uint8_t(file[pos + 5]) << 16) |
+                     (std::uint8_t(file[pos + 6]) << 8) | std::uint8_t(file[pos + 7]);
+    std::string_view data = file.substr(pos + 8, len);
+    pos += 8 + len;
+    std::vector<TimedEvent> events;
+    size_t p = 0;
+    std::int64_t t = 0;
+    while (p < data.size()) {
+      t += readVlq(data, p);
+      const size_t start = p;
+      const auto status = static_cast<std::uint8_t>(data[p]);
+      if (status == 0xFF) {
+        p += 2;
+        const std::uint32_t n = readVlq(data, p);
+        p += n;
+      } else {
+        p += 3;
+      }
+      events.push_back({t, std::string(data.substr(start, p - start))});
+    }
+    tracks.push_back(std::move(events));
+  }
+  return tracks;
+}
+
+std::vector<Note> notesOf(const std::vector<TimedEvent>& track) {
+  std::vector<Note> notes;
+  for (size_t i = 0; i < track.size(); ++i) {
+    const auto& e = track[i];
+    if ((std::uint8_t(e.bytes[0]) & 0xF0) != 0x90 || e.bytes[2] == 0) continue;
+    Note n{e.time, 0, std::uint8_t(e.bytes[1])};
+    for (size_t j = i + 1; j < track.size(); ++j)
+      if (track[j].bytes.size() == 3 && track[j].bytes[1] == e.bytes[1] && track[j].bytes[2] == 0) {
+        n.length = track[j].time - e.time;
+        break;
+      }
+    notes.push_back(n);
+  }
+  return notes;
+}
+
+}  // namespace nt::test

@@ -1,0 +1,79 @@
+#pragma once
+
+// Small Standard MIDI Files built in the tests, and a reader for normalised files.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "midi/export/clsMIDITrack.h"
+
+namespace nt::test {
+
+inline std::string bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s += static_cast<char>(b);
+  return s;
+}
+
+inline std::string vlq(std::uint32_t v) {
+  std::string out(1, static_cast<char>(v & 0x7F));
+  while (v >>= 7) out.insert(out.begin(), static_cast<char>(0x80 | (v & 0x7F)));
+  return out;
+}
+
+inline std::string be32(std::uint32_t v) {
+  return bytes({int(v >> 24) & 0xFF, int(v >> 16) & 0xFF, int(v >> 8) & 0xFF, int(v) & 0xFF});
+}
+
+inline std::string chunk(std::string_view type, std::string_view data) {
+  return std::string(type) + be32(static_cast<std::uint32_t>(data.size())) + std::string(data);
+}
+
+inline std::string header(int format, int tracks, int division) {
+  return chunk("MThd", bytes({format >> 8, format & 0xFF, tracks >> 8, tracks & 0xFF, division >> 8, division & 0xFF}));
+}
+
+// One event: delta then bytes.
+inline std::string ev(std::uint32_t delta, std::initializer_list<int> b) { return vlq(delta) + bytes(b); }
+inline std::string endOfTrack(std::uint32_t delta = 0) { return ev(delta, {0xFF, 0x2F, 0x00}); }
+inline std::string track(std::string_view events) { return chunk("MTrk", events); }
+
+inline std::string smf(int format, int division, std::initializer_list<std::string> tracks) {
+  std::string out = header(format, static_cast<int>(tracks.size()), division);
+  for (const auto& t : tracks) out += track(t);
+  return out;
+}
+
+struct Note {
+  std::int64_t start;  // ticks
+  std::int64_t length;
+  int key;
+};
+
+// Note-on/note-off events of one channel, in time order, as a track's event bytes.
+std::string noteEvents(const std::vector<Note>& notes, int channel = 0, bool offAsVelocityZero = false);
+
+// A channel track as the normalised file holds it (written by the MIDI writer): the
+// data of the chunk, without its header.
+std::string normalisedTrack(const std::vector<Note>& notes, int channel = 0);
+
+// An event of a normalised file with its absolute time.
+struct TimedEvent {
+  std::int64_t time;
+  std::string bytes;
+  bool operator==(const TimedEvent&) const = default;
+};
+
+// Tracks of a normalised file, events with absolute times (end of track included).
+std::vector<std::vector<TimedEvent>> readNormalised(std::string_view file);
+
+// The notes of one channel track of a normalised file (start, length, key).
+std::vector<Note> notesOf(const std::vector<TimedEvent>& track);
+
+inline bool operator==(const Note& a, const Note& b) {
+  return a.start == b.start && a.length == b.length && a.key == b.key;
+}
+
+}  // namespace nt::test

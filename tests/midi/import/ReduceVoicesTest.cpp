@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include "midi/import/ImportTokens.h"
+#include "midi/import/ReduceVoices.h"
+
+namespace nt {
+namespace {
+
+struct CountingPicker : AutoNotePicker {
+  int shown = 0;
+  void selectNotes(NoteCandidates& c) override {
+    ++shown;
+    AutoNotePicker::selectNotes(c);
+  }
+};
+
+using Three = std::array<std::string, 3>;
+
+struct Reduced {
+  Three lines;
+  int pickerShown;
+};
+
+Reduced reduce(const std::vector<std::string>& texts, const std::vector<std::int64_t>& marks) {
+  std::vector<VoiceLine> lines(texts.size());
+  std::vector<const VoiceLine*> used;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(texts[i].size() % 8, 0u) << texts[i];
+    lines[i].append(texts[i]);
+    used.push_back(&lines[i]);
+  }
+  WorkLines work;
+  CountingPicker picker;
+  EXPECT_TRUE(ReduceVoices(used, marks, 6, work, picker));
+  return {{work[6], work[7], work[8]}, picker.shown};
+}
+
+TEST(ReduceVoices, MoreThanThreePitchesAskThePicker) {
+  const Reduced r = reduce({"  C  1  ", "  E  1  ", "  G  1  ", "  B  1  "}, {0, 48});
+  EXPECT_EQ(r.pickerShown, 1);
+  EXPECT_EQ(r.lines, (Three{"  C  1  ", "  E  1  ", "  G  1  "}));
+}
+
+TEST(ReduceVoices, EqualPitchesLoseTheirLongerNote) {
+  // The whole C (number 1) goes against the quarter C (number 4); three remain.
+  const Reduced r = reduce({"  C  1  ", "  E  4    R  2. ", "  G  4    R  2. ", "  C  4    R  2. "}, {0, 12, 48});
+  EXPECT_EQ(r.pickerShown, 0);
+  EXPECT_EQ(r.lines, (Three{"  E  4    R  2. ", "  G  4    R  2. ", "  C  4    R  2. "}));
+}
+
+TEST(ReduceVoices, AChordNeedsLinesFromZeroWithoutAGap) {
+  // At 12 lines 0, 1 and 3 start notes but line 2 rests: no chord there.
+  const Reduced r = reduce({"  C  4    D  4  ", "  E  4    F  4  ", "  G  4    R  4  ", "  B  4    A  4  "}, {0, 12, 24});
+  EXPECT_EQ(r.lines, (Three{"  C  4    D  4  ", "  E  4    F  4  ", "  G  4    R  4  "}));
+}
+
+TEST(ReduceVoices, ShorterLinesAreSilencedUntilTheLongestNoteEnds) {
+  const Reduced r = reduce({"  C  1    C  4  ", "  E  2    R  2    E  4  ", "  G  2    R  2    G  4  ",
+                            "  B  4    R  2.   B  4  "},
+                           {0, 12, 24, 48, 60});
+  EXPECT_EQ(r.pickerShown, 2);
+  EXPECT_EQ(r.lines, (Three{"  C  1    C  4  ", "  R  1    E  4  ", "  R  1    G  4  "}));
+}
+
+TEST(ReduceVoices, TheLongestLineTakesNotesIntoItsRests) {
+  // Line 0's rest at 12 becomes line 3's A, which starts there and lasts as long.
+  const Reduced r = reduce({"  C  4    R  4    C  2  ", "  E  4    R  4    E  2  ", "  G  4    R  4    G  2  ",
+                            "  B  4    A  4    B  2  "},
+                           {0, 12, 24, 48});
+  EXPECT_EQ(r.lines, (Three{"  C  4    A  4    C  2  ", "  E  4    R  4    E  2  ", "  G  4    R  4    G  2  "}));
+}
+
+TEST(ReduceVoices, WithoutAChordTheLowestThreeLinesStay) {
+  const Reduced r = reduce({"  C  1  ", "  R  4    E  2. ", "  R  2    G  2  ", "  R  2.   B  4  "}, {0, 12, 24, 36, 48});
+  EXPECT_EQ(r.pickerShown, 0);
+  EXPECT_EQ(r.lines, (Three{"  C  1  ", "  R  4    E  2. ", "  R  2    G  2  "}));
+}
+
+TEST(ReduceVoices, SilenceTextTakesTheLargestPieces) {
+  EXPECT_EQ(silenceText(60), "  R  1    R  4  ");
+  EXPECT_EQ(silenceText(32), "  R 12    R 12    R  2  ");
+  EXPECT_EQ(silenceText(2), "");
+  EXPECT_EQ(silenceText(153), "  R  1.   R  1.   R  8. ");
+}
+
+TEST(NotePicker, AutomaticChoiceTakesTheFirstThreeInStaffOrder) {
+  struct Case {
+    NoteCandidates in;
+    NoteCandidates out;
+  };
+  const Case cases[] = {
+      {{"  C  1  ", "  E  1  ", "  G  1  ", "  B  1  "}, {"  C  1  ", "  E  1  ", "  G  1  ", ""}},
+      {{"  C  4  ", "< B  4  ", "< A# 4  ", "< A  4  "}, {"", "< B  4  ", "< A# 4  ", "< A  4  "}},
+      // Two parts of one chosen pitch both stay.
+      {{"> D  4  ", "  D  2  ", "> D  8  ", ">>B  4  ", "  F# 4  "},
+       {"> D  4  ", "  D  2  ", "> D  8  ", "", "  F# 4  "}},
+  };
+  for (const Case& k : cases) {
+    NoteCandidates c = k.in;
+    AutoNotePicker().selectNotes(c);
+    EXPECT_EQ(c, k.out) << k.in[0];
+  }
+}
+
+TEST(NotePicker, StaffIndexesOfPitches) {
+  EXPECT_EQ(pickerKeyOf("< A  4  "), (PickerKey{false, 0}));
+  EXPECT_EQ(pickerKeyOf(">>B  4  "), (PickerKey{false, 22}));
+  EXPECT_EQ(pickerKeyOf("< A# 4  "), (PickerKey{true, 0}));
+  EXPECT_EQ(pickerKeyOf(">>A# 4  "), (PickerKey{true, 15}));
+  EXPECT_EQ(pickerKeyOf("  R  4  "), std::nullopt);
+  EXPECT_EQ(pickerKeyOf("< C  4  "), std::nullopt);  // below the staff
+  for (int w = 0; w <= 22; ++w) EXPECT_EQ(pickerKeyOf(pickerPitchCode({false, w})), (PickerKey{false, w}));
+  for (int k = 0; k <= 15; ++k) EXPECT_EQ(pickerKeyOf(pickerPitchCode({true, k})), (PickerKey{true, k}));
+}
+
+}  // namespace
+}  // namespace nt

@@ -1,0 +1,125 @@
+// import IN.mid OUT.sng --channels A,B,C: a MIDI file into a song, as the program's
+// Import does with the channels chosen in the dialog and the picker's first choice.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "Command.h"
+#include "base/MessageTable.h"
+#include "midi/import/ImportMidi.h"
+#include "song/SongFile.h"
+
+namespace nt::cli {
+namespace {
+
+extern const Command kImport;
+
+// The import's messages, kept for the summary the command prints.
+class CollectingPrompter : public Prompter {
+ public:
+  std::vector<std::string> keys;
+  void error(const Message& m) override { keys.push_back(m.key); }
+  void information(const Message& m) override { keys.push_back(m.key); }
+  bool askYesNo(const Message&) override { return false; }
+  Answer askYesNoCancel(const Message&) override { return Answer::Cancel; }
+  std::optional<std::string> askText(const Message&, const std::string&) override { return std::nullopt; }
+};
+
+// "A,B,C": each 1 to 16 or "-"; the dialog's rule applies (no channel twice, one chosen).
+bool parseChannels(const std::string& text, std::array<int, 3>& rows) {
+  size_t start = 0;
+  for (int r = 0; r < 3; ++r) {
+    const size_t comma = text.find(',', start);
+    if ((r < 2) == (comma == std::string::npos)) return false;
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma + 1;
+    if (item == "-") {
+      rows[static_cast<size_t>(r)] = kNoChoice;
+      continue;
+    }
+    if (item.empty() || item.size() > 2 || item.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int ch = std::atoi(item.c_str());
+    if (ch < 1 || ch > 16) return false;
+    rows[static_cast<size_t>(r)] = ch;
+  }
+  return checkChannelRows(rows).okEnabled;
+}
+
+// A private folder for the normalised copy, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ninetone-import-XXXXXX").string();
+    if (ec) pattern = "/tmp/ninetone-import-XXXXXX";
+    if (char* made = mkdtemp(pattern.data())) m_path = made;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+  }
+  const std::string& path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+int runImport(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  std::string channels;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--channels" && i + 1 < args.size())
+      channels = args[++i];
+    else if (!args[i].empty() && args[i][0] != '-')
+      files.push_back(args[i]);
+    else
+      return usageError(kImport);
+  }
+  std::array<int, 3> rows{};
+  if (files.size() != 2 || !parseChannels(channels, rows)) return usageError(kImport);
+
+  TempFolder folder;
+  if (folder.path().empty()) {
+    std::fprintf(stderr, "ninetone-cli import: cannot make a temporary folder: %s\n", std::strerror(errno));
+    return 1;
+  }
+  SongState st;
+  sbNewSong(st, 2);
+  MessageTable texts;
+  CollectingPrompter prompter;
+  AutoNotePicker picker;
+  const ImportResult r =
+      ImportMidi(st, files[0], ChannelChoice::fromRows(rows), ImportContext{folder.path(), texts, prompter, picker});
+  if (r.status == ImportStatus::Rejected) {
+    std::fprintf(stderr, "ninetone-cli import: Err18: '%s' is refused: %s\n", files[0].c_str(), smfFaultText(r.fault));
+    return 1;
+  }
+  if (r.status == ImportStatus::BadFormat) {
+    std::fprintf(stderr, "ninetone-cli import: Err16: the normalised file has an unknown format\n");
+    return 1;
+  }
+  const WriteResult w = writeSongFile(st, files[1]);
+  if (!w.ok()) {
+    std::fprintf(stderr, "ninetone-cli import: cannot write '%s': %s\n", files[1].c_str(), w.detail.c_str());
+    return 1;
+  }
+  if (r.status == ImportStatus::Incomplete) {
+    std::fprintf(stderr,
+                 "ninetone-cli import: Err17: a channel did not convert completely (a line would pass 1000 tokens, "
+                 "or it sounds ten notes at once); the song keeps what was converted\n");
+    return 3;
+  }
+  return 0;
+}
+
+const Command kImport{"import", "import IN.mid OUT.sng --channels A,B,C",
+                      "import MIDI channels (1-16 or -) into melodies 1-3, 4-6, 7-9 of a song file", runImport};
+
+const CommandRegistration kRegistration{kImport};
+
+}  // namespace
+}  // namespace nt::cli
