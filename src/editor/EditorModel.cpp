@@ -116,8 +116,8 @@ void EditorModel::fillCell(int s, std::string_view token, int code) {
   EditCell& cell = m_grid[s];
   cell.Octave = {token[0], token[1]};
   cell.Note = token[2];
-  cell.Sharp = token[3] == '#' || token[3] == '!' ? token[3] : ' ';
-  cell.Kind = static_cast<std::int16_t>(code);
+  cell.Sharp = token[3] == '#' || token[3] == '!' ? token[3] : '\0';
+  cell.Kind = static_cast<std::int8_t>(code);
   cell.Dot = token[6];
   cell.Mark = token[7];
 }
@@ -151,42 +151,45 @@ bool EditorModel::sbBuildGrid(std::string_view text) {
   int p = 1;
   int s = 0;
   const bool advance = !m_st.Undoing && !m_st.Deleting;
-  // One token per cell at most: tokens last 3 ticks or more, so s never falls behind i.
-  for (int i = 0; i <= kLast; ++i) {
-    if (p <= count) {
-      if (s > kLast) return overflow();
-      const std::string_view token = text.substr(static_cast<size_t>(p - 1) * kTokenSize,
-                                                 kTokenSize);
-      int duration = durationNumber(token);
-      const int code = sbDurationCode(token[2], duration);
-      const int d = lTokenTicks(token);
-      fillCell(s, token, code);
-      EditCell& cell = m_grid[s];
-      if (p >= 2 && text[static_cast<size_t>(p - 1) * kTokenSize - 1] == '|') {
-        cell.TokenNo = -p;
-        if (p == m_st.CursorToken + 1) {
-          m_st.CursorToken = p;
-          m_st.ScrollArmed = true;
-        }
-      } else {
-        cell.TokenNo = p;
+  // The grid takes one token per cell: tokens last 3 ticks or more, so the start of
+  // token p never falls behind cell p-1, and slots are looked for only after the cell
+  // where the last token was taken.
+  // More tokens than that can only be tokens without length; they do not fit either.
+  const int taken = std::min(count, EditGrid::kCellCount / 3 + 1);
+  for (; p <= taken; ++p) {
+    if (s > kLast) return overflow();
+    const std::string_view token = text.substr(static_cast<size_t>(p - 1) * kTokenSize,
+                                               kTokenSize);
+    int duration = durationNumber(token);
+    const int code = sbDurationCode(token[2], duration);
+    const int d = lTokenTicks(token);
+    fillCell(s, token, code);
+    EditCell& cell = m_grid[s];
+    if (p >= 2 && text[static_cast<size_t>(p - 1) * kTokenSize - 1] == '|') {
+      cell.TokenNo = -p;
+      if (p == m_st.CursorToken + 1) {
+        m_st.CursorToken = p;
+        m_st.ScrollArmed = true;
       }
-      if (code == 5 || code == 50) {
-        cell.TripletNo = static_cast<std::int8_t>(t);
-        t = t % 3 + 1;
-      }
-      coverCells(s, d, code, token[7]);
-      if (advance) advanceCursor(s, d, token[3], token[7]);
-      m_st.TokenCount = p;
-      s += std::max(d, 0);
-      ++p;
-    } else if (i % 3 == 0 && m_grid[i].TokenNo == 0) {
-      m_grid[i].TokenNo = p;
-      if (!text.empty() && m_st.EndCell == 0) m_st.EndCell = i;
-      ++p;
+    } else {
+      cell.TokenNo = static_cast<std::int16_t>(p);
     }
+    if (code == 5 || code == 50) {
+      cell.TripletNo = static_cast<std::int8_t>(t);
+      t = t % 3 + 1;
+    }
+    coverCells(s, d, code, token[7]);
+    if (advance) advanceCursor(s, d, token[3], token[7]);
+    m_st.TokenCount = p;
+    s += std::max(d, 0);
   }
-  if (p <= count) return overflow();  // only tokens without length get here
+  for (int i = (taken + 2) / 3 * 3; i <= kLast; i += 3) {
+    if (m_grid[i].TokenNo != 0) continue;
+    m_grid[i].TokenNo = static_cast<std::int16_t>(p);
+    if (!text.empty() && m_st.EndCell == 0) m_st.EndCell = i;
+    ++p;
+  }
+  if (taken < count) return overflow();  // only tokens without length get here
   if (text.empty()) m_st.TokenCount = 0;
   return true;
 }
