@@ -1,0 +1,694 @@
+#include "editor/EditorModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "editor/ClipText.h"
+#include "song/NoteTokens.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kLast = EditGrid::kLastCell;
+
+// Rounding to the nearest integer with halves to even (the default rounding mode).
+int roundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+size_t tokenOffset(int tokenNo, size_t size) {
+  if (tokenNo < 1) return 0;
+  return std::min(static_cast<size_t>(tokenNo - 1) * kTokenSize, size);
+}
+
+int durationNumber(std::string_view token) {
+  int n = 0;
+  for (char ch : token.substr(4, 2))
+    if (ch >= '0' && ch <= '9') n = n * 10 + (ch - '0');
+  return n;
+}
+
+const char* const kOctaves[] = {"< ", "  ", "> ", ">>"};
+const char* const kDurations[] = {" 1", " 2", " 4", " 8", "12", "16"};
+
+}  // namespace
+
+EditorModel::EditorModel(SongState& song, const MessageTable& texts, Prompter& prompter,
+                         Clipboard& clipboard)
+    : m_song(song), m_texts(texts), m_prompter(prompter), m_clipboard(clipboard) {}
+
+void EditorModel::open() {
+  const int first = std::clamp(m_song.edit.TopCell, 0, kLast);
+  m_st = EditorState{};
+  m_st.CursorCell = first;
+  m_st.Rebuild = true;
+  sbReadClipboard();
+  const int steps = roundHalfEven(first / 12.0);
+  m_song.edit.TopCell = 0;
+  if (steps < 1)
+    sbRefreshScore();
+  else
+    sbScrollTo(steps);
+}
+
+bool EditorModel::cursorOnToken() const {
+  const EditCell& cell = m_grid[m_st.CursorCell];
+  return cell.hasToken() && cell.TokenNo > 0;
+}
+
+int EditorModel::tripletNo(int cell) const {
+  return EditGrid::contains(cell) ? m_grid[cell].TripletNo : 0;
+}
+
+std::string EditorModel::tokenAt(int tokenNo) const {
+  const std::string& text = noteText();
+  const size_t at = tokenOffset(tokenNo, text.size());
+  return text.substr(at, std::min<size_t>(kTokenSize, text.size() - at));
+}
+
+int EditorModel::sbDurationCode(char letter, int& duration) {
+  static const int kTicks[] = {48, 24, 12, 6, 4, 3};
+  int code = 0;
+  switch (duration) {
+    case 1: code = 1; break;
+    case 2: code = 2; break;
+    case 4: code = 3; break;
+    case 8: code = 4; break;
+    case 12: code = 5; break;
+    case 16: code = 6; break;
+    default: duration = 0; return 0;
+  }
+  duration = kTicks[code - 1];
+  return letter == 'R' ? code * 10 : code;
+}
+
+// ---- rebuild -------------------------------------------------------------------
+
+void EditorModel::sbRefreshScore() {
+  if (m_st.Rebuild) {
+    std::string& text = m_song.edit.NoteText;
+    text = sLayoutBars(text, m_song.RhythmWork.Numerator, m_song.RhythmWork.Denominator);
+    // Cleared first: the overflow undo and the scroll below refresh again.
+    m_st.Rebuild = false;
+    m_overflowUndone = false;
+    if (sbBuildGrid(text))
+      sbAutoScroll(text);
+    else if (m_overflowUndone)
+      return;  // the undo has refreshed the score already
+  }
+  m_st.MoveHandleShown = m_st.MoveHandleShown && cellVisible(m_st.CursorCell);
+  m_st.CursorShown = false;
+  if (!cellVisible(m_st.CursorCell)) {
+    m_st.MoveHandleShown = false;
+    return;
+  }
+  int cell = m_st.CursorCell;
+  if (m_grid.tokenNo(cell) < 0) {
+    // A continuation piece: the cursor goes on to the next place it may stand.
+    while (cell <= bottomCell() && m_grid.tokenNo(cell) <= 0) ++cell;
+    if (cell > bottomCell()) return;
+  }
+  sbSetCursor(cell - topCell());
+}
+
+void EditorModel::fillCell(int s, std::string_view token, int code) {
+  EditCell& cell = m_grid[s];
+  cell.Octave = {token[0], token[1]};
+  cell.Note = token[2];
+  cell.Sharp = token[3] == '#' || token[3] == '!' ? token[3] : '\0';
+  cell.Kind = static_cast<std::int8_t>(code);
+  cell.Dot = token[6];
+  cell.Mark = token[7];
+}
+
+void EditorModel::coverCells(int s, int d, int code, char mark) {
+  if (code == 5 || code == 50) {
+    for (int k = s + 1; k <= std::min(s + d - 1, kLast); ++k) m_grid[k].TokenNo = -1;
+    return;
+  }
+  // A split piece covers the cell where its continuation starts as well.
+  const int end = std::min(mark == '|' ? s + d : s + d - 3, kLast);
+  for (int k = s + 3; k <= end; k += 3) m_grid[k].TokenNo = -1;
+}
+
+void EditorModel::advanceCursor(int s, int d, char sharp, char mark) {
+  if (s != m_st.CursorCell) return;
+  if (sharp != '!' && mark != '|')
+    m_st.NextCell = std::min(s + d, kLast);
+  else if (!m_song.RhythmChanged)
+    m_st.CursorCell += d;  // pass over filler rests and the pieces of a split note
+}
+
+bool EditorModel::sbBuildGrid(std::string_view text) {
+  m_grid.clear();
+  m_st.BarTicks = std::max(1, lBarTicks(m_song.RhythmWork.Numerator,
+                                        m_song.RhythmWork.Denominator));
+  for (int i = 0; i <= kLast; i += m_st.BarTicks) m_grid[i].BarTop = 1;
+  m_st.EndCell = 0;
+  const int count = static_cast<int>(text.size() / kTokenSize);
+  int t = 1;  // triplet member number, counted over the whole melody
+  int p = 1;
+  int s = 0;
+  const bool advance = !m_st.Undoing && !m_st.Deleting;
+  // The grid takes one token per cell: tokens last 3 ticks or more, so the start of
+  // token p never falls behind cell p-1, and slots are looked for only after the cell
+  // where the last token was taken.
+  // More tokens than that can only be tokens without length; they do not fit either.
+  const int taken = std::min(count, EditGrid::kCellCount / 3 + 1);
+  for (; p <= taken; ++p) {
+    if (s > kLast) return overflow();
+    const std::string_view token = text.substr(static_cast<size_t>(p - 1) * kTokenSize,
+                                               kTokenSize);
+    int duration = durationNumber(token);
+    const int code = sbDurationCode(token[2], duration);
+    const int d = lTokenTicks(token);
+    fillCell(s, token, code);
+    EditCell& cell = m_grid[s];
+    if (p >= 2 && text[static_cast<size_t>(p - 1) * kTokenSize - 1] == '|') {
+      cell.TokenNo = -p;
+      if (p == m_st.CursorToken + 1) {
+        m_st.CursorToken = p;
+        m_st.ScrollArmed = true;
+      }
+    } else {
+      cell.TokenNo = static_cast<std::int16_t>(p);
+    }
+    if (code == 5 || code == 50) {
+      cell.TripletNo = static_cast<std::int8_t>(t);
+      t = t % 3 + 1;
+    }
+    coverCells(s, d, code, token[7]);
+    if (advance) advanceCursor(s, d, token[3], token[7]);
+    m_st.TokenCount = p;
+    s += std::max(d, 0);
+  }
+  for (int i = (taken + 2) / 3 * 3; i <= kLast; i += 3) {
+    if (m_grid[i].TokenNo != 0) continue;
+    m_grid[i].TokenNo = static_cast<std::int16_t>(p);
+    if (!text.empty() && m_st.EndCell == 0) m_st.EndCell = i;
+    ++p;
+  }
+  if (taken < count) return overflow();  // only tokens without length get here
+  if (text.empty()) m_st.TokenCount = 0;
+  return true;
+}
+
+bool EditorModel::overflow() {
+  m_prompter.error(m_texts.error("Err5"));
+  // With no edit to take back (a melody opened too long, or the undo copy itself too
+  // long) the grid keeps what fits and nothing is changed.
+  if (m_st.UndoEnabled && !m_st.Undoing) {
+    sbUndo();
+    m_overflowUndone = true;
+  }
+  return false;
+}
+
+void EditorModel::sbAutoScroll(std::string_view text) {
+  const int top = topCell();
+  int first = top;
+  while (first <= kLast && m_grid.tokenNo(first) <= 0) ++first;
+  if (first > kLast) return;
+  const int i = first - top;
+  const int n = m_grid.tokenNo(first);
+  const int nextNo = m_grid.tokenNo(m_st.NextCell);
+  long long total = n;
+  long long distance = 0;
+  const int count = static_cast<int>(text.size() / kTokenSize);
+  for (int j = 1; j <= count; ++j) {
+    const int d = lTokenTicks(text.substr(static_cast<size_t>(j - 1) * kTokenSize, kTokenSize));
+    total += d;
+    if (m_st.ScrollArmed && j >= n && j < nextNo) distance += d;
+  }
+  if (i + distance < EditorState::kVisibleCells) return;
+  const long long ceiling = total <= 96 ? 0 : (total - 96 + 11) / 12;
+  if (m_st.ScrollValue >= ceiling) return;
+  sbScrollTo(m_st.ScrollValue + roundHalfEven((i + distance - 96) / 12.0 + 0.9));
+}
+
+// ---- entries -------------------------------------------------------------------
+
+std::string EditorModel::newTokenText(int kind, int index) const {
+  std::string token;
+  if (kind == kWhiteKey) {
+    token = kOctaves[(index + 5) / 7];
+    token += "ABCDEFG"[index % 7];
+    token += ' ';
+  } else if (kind == kBlackKey) {
+    token = kOctaves[(index + 4) / 5];
+    token += "ACDFG"[index % 5];
+    token += '#';
+  } else {
+    token = "  R ";
+  }
+  int code = m_st.NoteKind >= 10 ? m_st.NoteKind / 10 : m_st.NoteKind;
+  if (code < 1 || code > 6) code = 3;
+  token += kDurations[code - 1];
+  token += m_st.DotMode ? '.' : ' ';
+  token += m_st.TieMode ? '=' : ' ';
+  return token;
+}
+
+void EditorModel::fixReplaceEnd() {
+  if (!m_st.ReplaceMode) return;
+  bool fixed = false;
+  if (m_st.TripletMode) {
+    m_st.ReplaceEnd = m_st.CursorToken + 1;
+    fixed = true;
+  }
+  if (m_st.SelActive) {
+    m_st.ReplaceEnd = std::abs(m_grid.tokenNo(m_st.SelLast)) + 1;
+    fixed = true;
+  }
+  if (m_st.Moving) {
+    m_st.ReplaceEnd = std::abs(m_grid.tokenNo(m_st.CursorCell)) + 1;
+    fixed = true;
+  }
+  // Without a range there is nothing to replace; an old ReplaceEnd would cut the melody.
+  if (!fixed) m_st.ReplaceMode = false;
+}
+
+void EditorModel::sbPutToken(int kind, int index) {
+  if (kind < kWhiteKey || kind > kModifiedNote) return;
+  if (kind == kWhiteKey && (index < 0 || index > 22)) return;
+  if (kind == kBlackKey && (index < 0 || index > 15)) return;
+  std::string text;
+  switch (kind) {
+    case kDeleteEntry: break;
+    case kPasteEntry:
+      sbReadClipboard();
+      // A paste with nothing to paste changes nothing (a selection stays).
+      if (m_st.ClipTokens.empty()) return;
+      text = m_st.ClipTokens;
+      break;
+    case kMovedNote: text = m_st.MoveToken; break;
+    case kModifiedNote: text = m_st.ModifyToken; break;
+    default: text = newTokenText(kind, index); break;
+  }
+  m_st.Dirty = true;
+  m_st.Rebuild = true;
+  m_st.ScrollArmed = true;
+  m_st.UndoEnabled = true;
+  if (kind <= kRestEntry && (m_st.NoteKind == 5 || m_st.NoteKind == 50) && !m_st.TripletMode) {
+    // A triplet starts a whole group: the entry and two rests that complete it.
+    const std::string rest = "  R " + text.substr(4, 4);
+    text += rest + rest;
+    m_st.TripletMode = true;
+    sbSetTripletPalette();
+  }
+  fixReplaceEnd();
+  if (kind == kDeleteEntry) m_st.Deleting = true;
+  sbSpliceText(text);
+  sbRefreshScore();
+  sbUpdateSelection();
+}
+
+std::string EditorModel::gapRests() const {
+  const int gap = 3 * (m_st.CursorToken - m_st.TokenCount - 1);
+  int cell = m_st.EndCell;
+  while (cell < m_st.CursorCell && cell % m_st.BarTicks != 0) ++cell;
+  const int first = std::min(cell - m_st.EndCell, gap);
+  return sRestRun(gap, m_st.BarTicks, first, 0);
+}
+
+void EditorModel::sbSpliceText(const std::string& t) {
+  std::string& text = m_song.edit.NoteText;
+  m_st.UndoText = text;
+  m_st.SavedTokenCount = m_st.TokenCount;
+  m_st.SavedCursorCell = m_st.CursorCell;
+  if (m_st.ReplaceMode) {
+    int first = m_st.CursorToken;
+    if (m_st.SelActive) {
+      m_st.CursorCell = m_st.SelFirst;
+      first = std::abs(m_grid.tokenNo(m_st.SelFirst));
+    }
+    const size_t from = tokenOffset(first, text.size());
+    const size_t to = std::max(from, tokenOffset(m_st.ReplaceEnd, text.size()));
+    text = text.substr(0, from) + t + text.substr(to);
+    m_st.ReplaceMode = false;
+    m_st.SelActive = false;
+  } else if (m_st.CursorToken > m_st.TokenCount + 1) {
+    text += gapRests() + t;
+  } else {
+    text.insert(tokenOffset(m_st.CursorToken, text.size()), t);
+  }
+}
+
+void EditorModel::sbUndo() {
+  std::swap(m_song.edit.NoteText, m_st.UndoText);
+  std::swap(m_st.CursorCell, m_st.SavedCursorCell);
+  std::swap(m_st.TokenCount, m_st.SavedTokenCount);
+  m_st.NextCell = 0;
+  m_st.SelActive = false;
+  m_st.Rebuild = true;
+  const bool wasUndoing = std::exchange(m_st.Undoing, true);
+  sbRefreshScore();
+  sbUpdateSelection();
+  m_st.Undoing = wasUndoing;
+}
+
+void EditorModel::sbPutRest() {
+  sbPutToken(kRestEntry, 0);
+  if (m_st.NextCell != 0) sbSetCursor(m_st.NextCell - topCell());
+}
+
+void EditorModel::sbKeyboardNote(int kind, int key) {
+  if (m_st.NoteKind >= 10) return;  // a rest value is chosen
+  if (kind == kWhiteKey ? (key < 0 || key > 22)
+                        : (kind != kBlackKey || key < 0 || key > 15))
+    return;
+  sbPutToken(kind, key);
+  if (m_st.NextCell != 0) {
+    if (m_st.NextCell < topCell()) scrollToBarOf(m_st.NextCell);
+    sbSetCursor(m_st.NextCell - topCell());
+  }
+  // Tie and dot apply to one entry.
+  m_st.TieMode = false;
+  m_st.DotMode = false;
+}
+
+// ---- cursor and view -----------------------------------------------------------
+
+int EditorModel::sbSetCursor(int v) {
+  const int top = topCell();
+  int start;
+  if (v <= 0 && top == 0) {
+    start = 0;
+  } else if (v < 0) {
+    start = top - 1;
+  } else if (v >= EditorState::kVisibleCells) {
+    start = top + 95;
+    v = 95;
+  } else {
+    start = top + v - 1;
+  }
+  for (int cell = start; cell <= start + 2; ++cell) {
+    if (m_grid.tokenNo(cell) <= 0) continue;
+    m_st.CursorCell = cell;
+    m_st.CursorToken = m_grid.tokenNo(cell);
+    const bool inGroup = m_grid[cell].TripletNo >= 2;
+    m_st.TripletMode = inGroup;
+    m_st.ReplaceMode = inGroup;
+    sbSetTripletPalette();
+    m_st.CursorShown = cellVisible(cell);
+    if (!m_st.SelActive) sbShowMoveHandle();
+    return cell - top;
+  }
+  m_st.ReplaceMode = false;
+  sbShowMoveHandle();
+  return v;
+}
+
+void EditorModel::sbShowMoveHandle() {
+  const EditCell& cell = m_grid[std::clamp(m_st.CursorCell, 0, kLast)];
+  m_st.MoveHandleShown = cell.hasToken() && !cell.isRest() && cell.Mark != '|' &&
+                         cell.TokenNo > 0 && cellVisible(m_st.CursorCell);
+  if (m_st.MoveHandleShown) {
+    const std::string token = tokenAt(cell.TokenNo);
+    if (token.size() == kTokenSize) m_st.MoveToken = token.substr(4, 4);
+  }
+}
+
+bool EditorModel::sbMakeMoveToken(int top, char accidental) {
+  // Note places are 4 pixels apart from the B of octave ">>" (13) down to the A of
+  // octave "< " (101); an octave spans 28 pixels.
+  if (top < 13 || top > 101 || (top - 13) % 4 != 0) return false;
+  if (m_st.MoveToken.size() < 4) return false;
+  const int octave = (top - 13) / 28;
+  const char letter = "BAGFEDC"[((top - 13) % 28) / 4];
+  std::string token = kOctaves[3 - octave];
+  token += letter;
+  token += accidental == '#' ? '#' : ' ';
+  token += m_st.MoveToken.substr(m_st.MoveToken.size() - 4);
+  m_st.MoveToken = token;
+  return true;
+}
+
+void EditorModel::sbSetTripletPalette() {
+  // Entering a group leaves only the triplet values to choose; leaving it keeps the
+  // value. The palette's grey cells follow the modes (NotePalette).
+  if (m_st.TripletMode) {
+    m_st.DotMode = false;
+    m_st.NoteKind = 5;
+  }
+}
+
+void EditorModel::sbScrollTo(int value) {
+  value = std::clamp(value, 0, EditorState::kScrollMax);
+  m_st.ScrollValue = value;
+  if (value == m_st.LastScroll) return;
+  m_song.edit.TopCell = std::max(0, m_song.edit.TopCell + 12 * (value - m_st.LastScroll));
+  m_st.LastScroll = value;
+  sbRefreshScore();
+  sbUpdateSelection();
+}
+
+int EditorModel::scrollStepsForBar(int bar) const {
+  return roundHalfEven(bar * m_st.BarTicks / 12.0);
+}
+
+void EditorModel::scrollToBarOf(int cell) {
+  sbScrollTo(scrollStepsForBar(cell / m_st.BarTicks));
+}
+
+// ---- selection -----------------------------------------------------------------
+
+void EditorModel::sbUpdateSelection() {
+  if (m_st.SelOther < m_st.SelAnchor) {
+    m_st.SelDirection = 1;
+    sbSelectBackward();
+  } else if (m_st.SelOther > m_st.SelAnchor) {
+    m_st.SelDirection = 2;
+    sbSelectForward();
+  } else {
+    m_st.SelDirection = 0;
+  }
+}
+
+void EditorModel::sbClearSelection() {
+  m_st.SelAnchor = -1;
+  m_st.SelOther = -1;
+  m_st.CutCopyDeleteEnabled = false;
+  m_st.SelActive = false;
+  m_st.HighlightShown = false;
+  // Without a selection an entry inserts again (a triplet member or a moved note still
+  // replaces its token).
+  if (!m_st.TripletMode && !m_st.Moving) m_st.ReplaceMode = false;
+}
+
+void EditorModel::showHighlight(int from, int to) {
+  m_st.HighlightShown = true;
+  m_st.HighlightStart = from;
+  m_st.HighlightEnd = to;
+}
+
+void EditorModel::enableSelectionCommands() {
+  m_st.CutCopyDeleteEnabled = true;
+  m_st.ReplaceMode = true;
+}
+
+void EditorModel::sbSelectForward() {
+  m_st.HighlightShown = false;
+  if (!m_st.SelActive) {
+    sbClearSelection();
+    return;
+  }
+  const int top = topCell();
+  int a = m_st.SelAnchor;
+  const int e = std::min(m_st.SelOther, kLast);
+  bool clipped = false;
+  if (a < top) {
+    if (e < top) return;  // all of it is scrolled away; it stays selected
+    a = top;
+    clipped = true;
+  }
+  int c = -1;
+  bool firstToken = true;
+  for (int i = std::max(a, 0); i <= e; ++i) {
+    const EditCell& cell = m_grid[i];
+    if (!cell.hasToken()) continue;
+    if (firstToken) {
+      firstToken = false;
+      if (cell.TripletNo > 1) {  // it would begin inside a triplet group
+        sbClearSelection();
+        return;
+      }
+      if (!clipped) a = i;
+    }
+    if ((cell.TripletNo == 0 || cell.TripletNo == 3) && cell.Mark != '|')
+      c = i;
+    else if (cell.TripletNo == 1 && i == a)
+      c = a;
+  }
+  if (c < 0) {
+    // Nothing whole is covered (inside a split note): no selection, so that a later
+    // entry or Delete does not act on an earlier range that is no longer shown.
+    sbClearSelection();
+    return;
+  }
+  m_st.TripletMode = tripletNo(c) == 1 && tripletNo(a) == 1;
+  sbSetTripletPalette();
+  m_st.SelFirst = clipped ? m_st.SelAnchor : a;
+  m_st.SelLast = c;
+  showHighlight(a, c);
+  enableSelectionCommands();
+}
+
+void EditorModel::sbSelectBackward() {
+  m_st.HighlightShown = false;
+  if (!m_st.SelActive) {
+    sbClearSelection();
+    return;
+  }
+  const int anchor = m_st.SelAnchor;
+  if (!EditGrid::contains(anchor)) {
+    sbClearSelection();
+    return;
+  }
+  const EditCell& a = m_grid[anchor];
+  if (a.TripletNo >= 2 || (a.TripletNo != 1 && a.Mark == '|')) {
+    sbClearSelection();
+    return;
+  }
+  const int top = topCell();
+  const int from = std::max(m_st.SelOther, 0);
+  int start = from;
+  bool clipped = false;
+  if (start < top) {
+    if (anchor < top) return;
+    start = top;
+    clipped = true;
+  }
+  int highlight = anchor;
+  if (a.TripletNo == 1) {
+    highlight = anchor;  // the walk covers the first member alone
+  } else if (clipped) {
+    highlight = top;
+  } else {
+    for (int i = start; i <= anchor; ++i) {
+      const EditCell& cell = m_grid[i];
+      if (cell.hasToken() && cell.TokenNo > 0 && cell.TripletNo < 2) {
+        highlight = i;
+        break;
+      }
+    }
+  }
+  // The range replaced or copied is the one highlighted: from a first member only that
+  // member, even when the drag went further back.
+  int first = anchor;
+  if (a.TripletNo != 1) {
+    for (int i = from; i <= anchor; ++i) {
+      if (m_grid.tokenNo(i) > 0 && m_grid[i].TripletNo <= 1) {
+        first = i;
+        break;
+      }
+    }
+  }
+  m_st.SelFirst = first;
+  m_st.SelLast = anchor;
+  m_st.TripletMode = tripletNo(highlight) == 1 && a.TripletNo == 1;
+  sbSetTripletPalette();
+  showHighlight(highlight, anchor);
+  enableSelectionCommands();
+}
+
+void EditorModel::selectFromCursor(int otherCell) {
+  if (!cursorOnToken()) return;
+  m_st.SelAnchor = m_st.CursorCell;
+  m_st.SelOther = otherCell;
+  if (m_st.SelAnchor == m_st.SelOther) return;
+  m_st.SelActive = true;
+  m_st.MoveHandleShown = false;
+  sbUpdateSelection();
+}
+
+void EditorModel::selectNoteAtCursor() { selectFromCursor(m_st.CursorCell + 1); }
+
+// ---- clipboard and Edit menu ---------------------------------------------------
+
+void EditorModel::sbCopySelection() {
+  const int first = std::abs(m_grid.tokenNo(m_st.SelFirst));
+  const int last = std::abs(m_grid.tokenNo(m_st.SelLast));
+  m_st.ReplaceEnd = last + 1;
+  const std::string& text = noteText();
+  const size_t from = tokenOffset(first, text.size());
+  const size_t to = std::max(from, tokenOffset(last + 1, text.size()));
+  m_st.ClipTokens = text.substr(from, to - from);
+  m_clipboard.setText(sClipText(m_st.ClipTokens));
+  m_st.PasteEnabled = true;
+}
+
+void EditorModel::sbReadClipboard() {
+  const auto tokens = sClipTokens(m_clipboard.text());
+  if (!tokens) {
+    m_st.ClipTokens.clear();
+    return;
+  }
+  m_st.ClipTokens = *tokens;
+  if (!m_st.ClipTokens.empty()) m_st.PasteEnabled = true;
+}
+
+void EditorModel::editUndo() {
+  if (m_st.UndoEnabled) sbUndo();
+}
+
+void EditorModel::editCopy() {
+  if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
+  sbCopySelection();
+}
+
+void EditorModel::editCut() {
+  if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
+  sbCopySelection();
+  editDelete();
+}
+
+void EditorModel::editPaste() {
+  if (m_st.TripletMode) return;
+  sbPutToken(kPasteEntry, 0);
+  sbRefreshScore();
+  sbUpdateSelection();
+}
+
+void EditorModel::editDelete() {
+  if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
+  sbPutToken(kDeleteEntry, 0);
+  sbRefreshScore();
+  if (m_st.SelDirection == 2 && m_st.CursorCell < topCell()) scrollToBarOf(m_st.CursorCell);
+  sbUpdateSelection();
+  m_st.Deleting = false;
+}
+
+// ---- other changes -------------------------------------------------------------
+
+void EditorModel::moveNote(int handleTop, bool sharp) {
+  if (!m_st.MoveHandleShown || !cursorOnToken()) return;
+  if (!sbMakeMoveToken(handleTop, sharp ? '#' : ' ')) return;
+  m_st.ReplaceMode = true;
+  m_st.Moving = true;
+  sbPutToken(kMovedNote, 0);
+  sbRefreshScore();
+  sbUpdateSelection();
+  m_st.Moving = false;
+}
+
+void EditorModel::applyRhythmChange(bool fromPicture) {
+  m_st.Rebuild = true;
+  if (fromPicture) m_st.CursorCell = 0;
+  sbRefreshScore();
+  if (fromPicture) {
+    sbScrollTo(0);
+    m_song.song.RhythmNumerator = m_song.RhythmWork.Numerator;
+    m_song.song.RhythmDenominator = m_song.RhythmWork.Denominator;
+    sbRelayoutSong(m_song);
+  }
+  m_song.RhythmChanged = false;
+}
+
+void EditorModel::reflect() {
+  sbApplyEditedPart(m_song);
+  m_st.Dirty = false;
+}
+
+}  // namespace nt

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/MessageTable.h"
+#include "base/Prompter.h"
+#include "editor/Clipboard.h"
+#include "editor/EditGrid.h"
+#include "editor/EditorState.h"
+#include "song/SongState.h"
+
+namespace nt {
+
+// Kinds of change passed to sbPutToken.
+enum TokenKind {
+  kWhiteKey = 1,
+  kBlackKey = 2,
+  kRestEntry = 3,
+  kDeleteEntry = 4,
+  kPasteEntry = 5,
+  kMovedNote = 6,
+  kModifiedNote = 7,
+};
+
+// The melody editor's model: the note string of the edit buffer, the grid of ticks
+// built from it, cursor, selection, one-level undo and clipboard. Every change goes
+// through sbPutToken; after it the string is laid out by bars and the grid rebuilt.
+// The window draws from state() and grid() and calls the operations below; nothing
+// here draws.
+class EditorModel {
+ public:
+  EditorModel(SongState& song, const MessageTable& texts, Prompter& prompter,
+              Clipboard& clipboard);
+
+  // Opening: the edit buffer has been filled; its TopCell is the first cell to show.
+  void open();
+
+  const EditorState& state() const { return m_st; }
+  EditorState& state() { return m_st; }
+  const EditGrid& grid() const { return m_grid; }
+  const std::string& noteText() const { return m_song.edit.NoteText; }
+  int topCell() const { return m_song.edit.TopCell; }
+  int bottomCell() const { return topCell() + EditorState::kVisibleCells - 1; }
+  bool cellVisible(int cell) const { return cell >= topCell() && cell <= bottomCell(); }
+  bool endMarkerVisible() const { return m_st.EndCell > 0 && cellVisible(m_st.EndCell); }
+  int barNumber() const { return m_st.CursorCell / m_st.BarTicks + 1; }
+  bool cursorOnToken() const;
+
+  // Duration code of a letter and duration number (1..6, times 10 for rests; 0 when
+  // unknown); the duration number is replaced by the token's ticks without the dot.
+  static int sbDurationCode(char letter, int& duration);
+
+  void sbRefreshScore();
+  // Fills the grid from a note string. False when the string did not fit (Err5 shown).
+  bool sbBuildGrid(std::string_view text);
+  void sbPutToken(int kind, int index);
+  void sbSpliceText(const std::string& text);
+  // Moves the cursor near visible cell v; returns the visible cell taken (v when none).
+  int sbSetCursor(int v);
+  void sbPutRest();
+  void sbUpdateSelection();
+  void sbSelectForward();
+  void sbSelectBackward();
+  void sbClearSelection();
+  void sbCopySelection();
+  void sbReadClipboard();
+  void sbUndo();
+  void sbAutoScroll(std::string_view text);
+  // Switches the palette's choice for entering or leaving a triplet group.
+  void sbSetTripletPalette();
+  void sbShowMoveHandle();
+  // MoveToken for a drag handle top (pixels in the score) and accidental; false when
+  // the top is not one of the note places.
+  bool sbMakeMoveToken(int top, char accidental);
+  // A key of the on-screen keyboard: kind 1 white (0..22), 2 black (0..15).
+  void sbKeyboardNote(int kind, int key);
+  // The scroll bar moved to value (clamped to 0..kScrollMax).
+  void sbScrollTo(int value);
+  // Scroll so that the bar holding cell begins the view.
+  void scrollToBarOf(int cell);
+
+  // Selection from the cursor's token to another cell, as a drag or Shift-click makes it.
+  void selectFromCursor(int otherCell);
+  // The cursor's token alone (or its triplet group / split note), as a double-click.
+  void selectNoteAtCursor();
+
+  // Edit menu. Cut, Copy, Paste and Delete do nothing in TripletMode or when disabled.
+  void editUndo();
+  void editCut();
+  void editCopy();
+  void editPaste();
+  void editDelete();
+
+  // The drag handle was released at a new top: the note takes that pitch.
+  void moveNote(int handleTop, bool sharp);
+  // The rhythm dialog changed RhythmWork. From the rhythm picture the cursor goes back
+  // to cell 0 and the whole song is re-split for the new rhythm.
+  void applyRhythmChange(bool fromPicture);
+  // Stores the edit into the song (the editor closed with Yes).
+  void reflect();
+
+ private:
+  void fillCell(int s, std::string_view token, int code);
+  void coverCells(int s, int d, int code, char mark);
+  void advanceCursor(int s, int d, char sharp, char mark);
+  bool overflow();
+  std::string newTokenText(int kind, int index) const;
+  void fixReplaceEnd();
+  std::string gapRests() const;
+  void showHighlight(int from, int to);
+  void enableSelectionCommands();
+  int tripletNo(int cell) const;
+  std::string tokenAt(int tokenNo) const;
+  int scrollStepsForBar(int bar) const;
+
+  SongState& m_song;
+  const MessageTable& m_texts;
+  Prompter& m_prompter;
+  Clipboard& m_clipboard;
+  EditorState m_st;
+  EditGrid m_grid;
+  bool m_overflowUndone = false;  // the last overflow was taken back by an undo
+};
+
+}  // namespace nt

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "EditorFixture.h"
+
+namespace nt::test {
+namespace {
+
+constexpr const char* C4 = "  C  4  ";
+constexpr const char* E4 = "  E  4  ";
+constexpr const char* G4 = "  G  4  ";
+
+// Cells: C4 0, triplets 12 16 20, a dotted half split at the bar line (24, 48), E4 60.
+const std::string kMixed = join({C4, "  C 12  ", "  D 12  ", "  E 12  ", "  D  2. ", E4});
+const std::string kMixedLaidOut =
+    join({C4, "  C 12  ", "  D 12  ", "  E 12  ", "  D  2 |", "  D  4  ", E4});
+
+class EditorSelection : public EditorFixture {
+ protected:
+  void SetUp() override {
+    open(kMixed);
+    ASSERT_EQ(text(), kMixedLaidOut);
+  }
+};
+
+TEST_F(EditorSelection, SelectionsHoldWholeGroupsAndWholeSplitNotes) {
+  struct Row {
+    const char* name;
+    int anchor, other;
+    bool active;
+    int first, last, highlightStart;
+    bool tripletMode;
+  };
+  const std::vector<Row> rows = {
+      {"forward, ends before a group", 0, 16, true, 0, 0, 0, false},
+      {"forward, first member alone", 12, 16, true, 12, 12, 12, true},
+      {"forward, whole group", 12, 30, true, 12, 20, 12, false},
+      {"forward, through a split note", 0, 50, true, 0, 48, 0, false},
+      {"forward from a second member", 16, 30, false, 0, 0, 0, true},
+      {"forward inside a split note", 24, 40, false, 0, 0, 0, false},
+      {"backward, starts after a group", 60, 14, true, 24, 60, 24, false},
+      {"backward, from the start", 60, 0, true, 0, 60, 0, false},
+      {"backward from a first member", 12, 0, true, 12, 12, 12, true},
+      {"backward from a split piece", 24, 0, false, 0, 0, 0, false},
+      {"backward from a third member", 20, 0, false, 0, 0, 0, true},
+  };
+  for (const Row& r : rows) {
+    click(r.anchor);
+    m.selectFromCursor(r.other);
+    EXPECT_EQ(s().SelActive, r.active) << r.name;
+    EXPECT_EQ(s().CutCopyDeleteEnabled, r.active) << r.name;
+    EXPECT_EQ(s().HighlightShown, r.active) << r.name;
+    EXPECT_EQ(s().TripletMode, r.tripletMode) << r.name;
+    if (!r.active) {
+      EXPECT_EQ(s().ReplaceMode, r.tripletMode) << r.name;  // a key inserts again
+      continue;
+    }
+    EXPECT_EQ(s().SelFirst, r.first) << r.name;
+    EXPECT_EQ(s().SelLast, r.last) << r.name;
+    EXPECT_EQ(s().HighlightStart, r.highlightStart) << r.name;
+    EXPECT_EQ(s().HighlightEnd, r.last) << r.name;
+  }
+}
+
+TEST_F(EditorSelection, ASelectionGivenUpInsideASplitNoteLeavesNothingToReplace) {
+  click(24);
+  m.selectFromCursor(50);
+  ASSERT_TRUE(s().SelActive);
+  m.selectFromCursor(40);  // dragged back into the note
+  ASSERT_FALSE(s().SelActive);
+  m.sbKeyboardNote(kWhiteKey, kG5);
+  // Inserted before the half note, which is then split 12 + 24.
+  EXPECT_EQ(text(), join({C4, "  C 12  ", "  D 12  ", "  E 12  ", G4, "  D  4 |",
+                          "  D  2  ", E4}));
+}
+
+TEST_F(EditorSelection, ATripletValueOverAFirstMemberReplacesThatMemberOnly) {
+  click(12);
+  m.selectFromCursor(0);  // backward from the first member
+  m.sbKeyboardNote(kWhiteKey, kG5);
+  EXPECT_EQ(text(), join({C4, "  G 12  ", "  D 12  ", "  E 12  ", "  D  2 |", "  D  4  ", E4}));
+}
+
+TEST_F(EditorSelection, TypingOverASelectionReplacesIt) {
+  click(0);
+  m.selectFromCursor(22);
+  m.sbKeyboardNote(kWhiteKey, kG5);
+  // The half note moves into the first bar and is whole again.
+  EXPECT_EQ(text(), join({G4, "  D  2. ", E4}));
+  EXPECT_FALSE(s().SelActive);
+}
+
+TEST_F(EditorSelection, DeleteAndCutRemoveTheSelectedRange) {
+  click(0);
+  m.selectFromCursor(50);
+  m.editDelete();
+  EXPECT_EQ(text(), E4);
+  EXPECT_FALSE(s().SelActive);
+  EXPECT_FALSE(s().CutCopyDeleteEnabled);
+  EXPECT_EQ(s().CursorCell, 0);
+  m.editUndo();
+  EXPECT_EQ(text(), kMixedLaidOut);
+
+  click(12);
+  m.selectFromCursor(30);
+  m.editCut();
+  EXPECT_EQ(text(), join({C4, "  D  2. ", E4}));
+  EXPECT_EQ(clipboard.text(), "Melody  C 12    D 12    E 12  ");
+  EXPECT_TRUE(s().PasteEnabled);
+}
+
+TEST_F(EditorSelection, EditCommandsNeedASelectionOutsideTripletEntry) {
+  click(60);
+  m.editDelete();
+  m.editCut();
+  m.editCopy();
+  EXPECT_EQ(text(), kMixedLaidOut);
+  EXPECT_EQ(clipboard.text(), "");
+  EXPECT_FALSE(s().UndoEnabled);
+}
+
+using EditorCopyPaste = EditorFixture;
+
+TEST_F(EditorCopyPaste, TripletGroupAndTiedPairArePastedBeforeTheCursorToken) {
+  const std::string group = join({"  C 12  ", "  D 12  ", "  E 12  "});
+  const std::string tied = join({"  F  4 =", "  F  4  "});
+  open(group + tied + G4);
+  click(0);
+  m.selectFromCursor(24);
+  ASSERT_EQ(s().SelLast, 24);
+  m.editCopy();
+  EXPECT_EQ(clipboard.text(), "Melody" + group + tied);
+  click(36);
+  m.editPaste();
+  EXPECT_EQ(text(), group + tied + group + tied + G4);
+  // The pasted group is numbered on from the first.
+  EXPECT_EQ(m.grid()[36].TripletNo, 1);
+  EXPECT_EQ(m.grid()[44].TripletNo, 3);
+  // With a selection the pasted tokens replace it.
+  click(72);
+  m.selectNoteAtCursor();
+  m.editPaste();
+  EXPECT_EQ(text(), group + tied + group + tied + group + tied);
+}
+
+TEST_F(EditorCopyPaste, PasteOnALaterSlotFillsTheGap) {
+  open(C4);
+  clipboard.setText(std::string("Melody") + E4);
+  click(24);
+  m.editPaste();
+  EXPECT_EQ(text(), join({C4, "  R  4  ", E4}));
+}
+
+}  // namespace
+}  // namespace nt::test
