@@ -1,0 +1,328 @@
+#include "song/SongFile.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+
+#include "base/AtomicFile.h"
+#include "song/NoteTokens.h"
+#include "song/SongState.h"
+
+namespace nt {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fixture(const char* name) {
+  std::string bytes;
+  EXPECT_TRUE(readWholeFile(std::string(NT_TEST_DATA_DIR) + "/data/" + name, bytes)) << name;
+  return bytes;
+}
+
+Song readText(std::string_view text) {
+  SongState st;
+  sbNewSong(st, 2);
+  readSongText(st.song, text);
+  return st.song;
+}
+
+// The song of tune.sng, built by hand.
+Song tuneSong() {
+  SongState st;
+  sbNewSong(st, 2);
+  Song& s = st.song;
+  s.Name = "Tune";
+  s.RhythmNumerator = 3;
+  s.RhythmDenominator = 4;
+  s.Parts[0].Notes = "  C  4    E  4    G  4  > C  2. ";
+  s.Parts[1].Wave = 1;
+  s.Parts[1].Volume = 3;
+  s.Parts[1].Name = "Bass";
+  s.Parts[1].Notes = "  R  4  < A  4  < A  4    R  2. ";
+  return s;
+}
+
+TEST(SongFileTest, WorkedExampleIsWrittenByteForByte) {
+  EXPECT_EQ(songText(tuneSong()), fixture("tune.sng"));
+}
+
+TEST(SongFileTest, WorkedExampleReadsBackToTheSameSong) {
+  Song s = readText(fixture("tune.sng"));
+  Song want = tuneSong();
+  EXPECT_EQ(s.Name, "Tune");
+  EXPECT_EQ(s.Speed, 3);
+  EXPECT_EQ(s.RhythmNumerator, 3);
+  EXPECT_EQ(s.RhythmDenominator, 4);
+  EXPECT_EQ(s.Shift, 0);
+  for (size_t i = 0; i < kPartCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(s.Parts[i].Notes, want.Parts[i].Notes);
+    EXPECT_EQ(s.Parts[i].Name, want.Parts[i].Name);
+    EXPECT_EQ(s.Parts[i].Wave, want.Parts[i].Wave);
+    EXPECT_EQ(s.Parts[i].Volume, want.Parts[i].Volume);
+    EXPECT_EQ(s.Parts[i].Decay, 127);
+  }
+}
+
+TEST(SongFileTest, NotesAreLaidOutByBarsAndCutIntoLinesOfTen) {
+  Song s = tuneSong();
+  s.RhythmNumerator = 4;
+  s.Parts[2].Notes.clear();
+  for (int i = 0; i < 10; ++i) s.Parts[2].Notes += "  D  4  ";  // exactly 80 characters
+  s.Parts[3].Notes = s.Parts[2].Notes + "  E  4  ";
+  std::string text = songText(s);
+  EXPECT_NE(text.find("\r\n  C  4    E  4    G  4  > C  4 |> C  2  \r\n@2 "), std::string::npos);
+  EXPECT_NE(text.find("S:1\r\n" + s.Parts[2].Notes + "\r\n\r\n@4 "), std::string::npos);
+  EXPECT_NE(text.find("S:1\r\n" + s.Parts[2].Notes + "\r\n  E  4  \r\n@5 "), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 7), "S:1\r\n\r\n");  // an empty part: header and an empty line
+}
+
+TEST(SongFileTest, NumbersAreWrittenPlainAndNegativeShiftSigned) {
+  Song s = tuneSong();
+  s.Shift = -3;
+  s.Speed = 1;
+  s.Parts[8] = {1, 5, "Lead", 3, 1, 2, 31, ""};
+  std::string text = songText(s);
+  EXPECT_NE(text.find("\r\nShift:-3\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\nSpeed:1\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n@9 W:1 V:5 N:[Lead] A:3 D:1 R:2 S:31\r\n"), std::string::npos);
+}
+
+TEST(SongFileTest, HeaderOnOneLineIsReadCompletely) {
+  Song s = readText("{Name:[Tune] Speed:2 Rhythm:3/4 Shift:-2}\r\n");
+  EXPECT_EQ(s.Name, "Tune");
+  EXPECT_EQ(s.Speed, 2);
+  EXPECT_EQ(s.RhythmNumerator, 3);
+  EXPECT_EQ(s.RhythmDenominator, 4);
+  EXPECT_EQ(s.Shift, -2);
+}
+
+struct HeaderCase {
+  const char* line;
+  int speed, numerator, denominator, shift;
+};
+
+TEST(SongFileTest, HeaderValuesAreFittedIntoRange) {
+  const HeaderCase cases[] = {
+      {"Rhythm:6", 3, 6, 4, 0},
+      {"Rhythm:3/5", 3, 3, 8, 0},
+      {"Rhythm:20/3", 3, 16, 4, 0},
+      {"Rhythm:0/1", 3, 1, 2, 0},
+      {"Rhythm:7/9", 3, 7, 16, 0},
+      {"Rhythm:7/17", 3, 7, 4, 0},
+      {"rhythm:2/2/8", 3, 2, 8, 0},  // the last "/" counts
+      {"Speed:9", 4, 4, 4, 0},
+      {"Speed:0", 1, 4, 4, 0},
+      {"Speed:2.5", 2, 4, 4, 0},  // halves to even
+      {"Speed:3.5", 4, 4, 4, 0},
+      {"Speed:1.5000001", 2, 4, 4, 0},
+      {"Speed:25e-1", 2, 4, 4, 0},
+      {"Speed:x", 1, 4, 4, 0},  // no number reads as 0
+      {"Shift:-50", 3, 4, 4, -38},
+      {"Shift:-\t1\t2 3", 3, 4, 4, -12},  // tabs inside are skipped, a space ends the value
+      {"Shift:-0.5", 3, 4, 4, 0},
+      {"Shift:0.05e1", 3, 4, 4, 0},
+      {"Shift:0.051e2", 3, 4, 4, 5},
+      // Too large for 32 bits: clamped, never wrapped.
+      {"Shift:4294967297", 3, 4, 4, 38},
+      {"Shift:-99999999999999999999999", 3, 4, 4, -38},
+      {"Shift:1e999999999999999999", 3, 4, 4, 38},
+      {"Shift:-1e-999999999999999999", 3, 4, 4, 0},
+      {"Speed:2147483648 Rhythm:4294967300/4294967298", 4, 16, 4, 0},
+      {"Speed:2 Speed:1", 1, 4, 4, 0},  // the last occurrence counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    Song s = readText(std::string("{\r") + c.line + "\r}\r");
+    EXPECT_EQ(s.Speed, c.speed);
+    EXPECT_EQ(s.RhythmNumerator, c.numerator);
+    EXPECT_EQ(s.RhythmDenominator, c.denominator);
+    EXPECT_EQ(s.Shift, c.shift);
+  }
+}
+
+TEST(SongFileTest, NamesAndPartHeaders) {
+  EXPECT_EQ(readText("{Name:[Tune\r}").Name, "Tune");
+  EXPECT_EQ(readText("{NAME:\r}").Name, "NoName");
+  EXPECT_EQ(readText("{\rName:   [Mixed Case]]\r}").Name, "Mixed Case");
+  EXPECT_EQ(readText("").Name, "NoName");
+
+  Song s = readText("@3 w:1 v:9 n:[Low Bass] a:0 d:500 r:2 s:40\r");
+  EXPECT_EQ(s.Parts[2].Wave, 1);
+  EXPECT_EQ(s.Parts[2].Volume, 5);
+  EXPECT_EQ(s.Parts[2].Name, "Low Bass");
+  EXPECT_EQ(s.Parts[2].Attack, 1);
+  EXPECT_EQ(s.Parts[2].Decay, 127);
+  EXPECT_EQ(s.Parts[2].Release, 2);
+  EXPECT_EQ(s.Parts[2].Sustain, 31);
+  EXPECT_EQ(s.Parts[0].Name, "");  // parts without a header keep the file defaults
+  EXPECT_EQ(s.Parts[0].Volume, 2);
+
+  // A key inside a part name wins over the real one before it.
+  EXPECT_EQ(readText("@1 W:0 N:[xW:1]\r").Parts[0].Wave, 1);
+
+  // Part numbers out of range go to the first or last part; a digit after the space joins.
+  struct {
+    const char* header;
+    size_t part;
+  } numbers[] = {{"@0", 0}, {"@-4", 0}, {"@9", 8}, {"@10", 8}, {"@1 2", 8},
+                 {"@99999999999999999999", 8}, {"@", 0}, {"@2.5", 1}};
+  for (const auto& n : numbers) {
+    SCOPED_TRACE(n.header);
+    Song p = readText(std::string(n.header) + " N:[here]\rC\r");
+    EXPECT_EQ(p.Parts[n.part].Name, "here");
+    EXPECT_EQ(p.Parts[n.part].Notes, "  C  4  ");
+  }
+}
+
+TEST(SongFileTest, TokenReader) {
+  const struct {
+    const char* line;
+    const char* notes;
+  } cases[] = {
+      {"c4d8.e16.<a2=", "  C  4    D  8.   E 16  < A  2 ="},
+      {"C3 C5 C10 C0", "  C  4    C  8    C 12    C  4  "},
+      {"C123", "  C 12  "},  // digits after the second are ignored
+      {"C99 C13", "  C 16    C 16  "},
+      {"C12. C1.", "  C 12    C  1. "},
+      {"<<C >>C >>>C <C", "  C  4  >>C  4    C  4  < C  4  "},
+      {">R2 <R", "  R  2    R  4  "},  // rests are always "  "
+      {"4.|#C", "  C# 4.|"},  // values before a letter belong to it
+      {"r!16 f#8", "  R!16    F# 8  "},
+      {"}  x y z C", "  C  4  "},  // unknown characters are ignored
+      {"C<", "  C  4  "},
+      {"<", ""},
+      {"\x83\x41" "C", "  C  4  "},  // the second byte of a double-byte character is no "A"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(readText(c.line).Parts[0].Notes, c.notes);
+  }
+}
+
+TEST(SongFileTest, LinesEndWithCrLfOrCrButNotLf) {
+  Song s = readText("{\rName:[A\nB]\r\nSpeed:1\n\rShift:5\r\r\n}\rC\nD\r\n@2\rE");
+  EXPECT_EQ(s.Name, "A\nB");
+  EXPECT_EQ(s.Speed, 1);  // "1\n" is one value
+  EXPECT_EQ(s.Shift, 5);
+  EXPECT_EQ(s.Parts[0].Notes, "  C  4    D  4  ");  // one line: the LF is ignored
+  EXPECT_EQ(s.Parts[1].Notes, "  E  4  ");           // the last line needs no line end
+}
+
+TEST(SongFileTest, LineStatesCommentsAndRepeatedParts) {
+  Song s = readText(
+      "C\r"                     // before any part header: part 1
+      "{\rSpeed:2\r;Speed:4\r"  // a comment is skipped and ends the header...
+      "Shift:1\r"               // ...so this line is notes: the F of "SHIFT" with a 1
+      "}C\r"                    // the closing line is read as notes
+      "@2 V:1\rD\r@2 V:4\rE\r");  // two headers of one part: later values, notes appended
+  EXPECT_EQ(s.Speed, 2);
+  EXPECT_EQ(s.Shift, 0);
+  EXPECT_EQ(s.Parts[0].Notes, "  C  4    F  1    C  4  ");
+  EXPECT_EQ(s.Parts[1].Volume, 4);
+  EXPECT_EQ(s.Parts[1].Notes, "  D  4    E  4  ");
+}
+
+TEST(SongFileTest, ReaderAppendsToTheNoteStrings) {
+  SongState st;
+  sbNewSong(st, 2);
+  st.song.Parts[0].Notes = "  C  4  ";
+  st.song.Name = "Before";
+  readSongText(st.song, "@1\rD\r");
+  EXPECT_EQ(st.song.Parts[0].Notes, "  C  4    D  4  ");
+  EXPECT_EQ(st.song.Name, "NoName");
+}
+
+TEST(SongFileTest, LegacyCodePageNamesRoundTrip) {
+  // "ゾ" is 83 5D in CP932: its second byte is "]" and must not end the name.
+  const std::string zo = "\xe3\x82\xbe";
+  const std::string bytes = "{\r\nName:[\x83\x5d\x93\xfa]\r\n}\r\n@1 N:[\x83\x5d]\r\n";
+  Song s = readText(bytes);
+  EXPECT_EQ(s.Name, zo + "\xe6\x97\xa5");
+  EXPECT_EQ(s.Parts[0].Name, zo);
+  std::string text = songText(s);
+  EXPECT_NE(text.find("\r\nName:[\x83\x5d\x93\xfa]\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\r\n@1 W:0 V:2 N:[\x83\x5d] A:1"), std::string::npos);
+
+  // A broken double-byte character at a line end does not swallow the line end.
+  Song broken = readText("{\r\nName:[A\x82\r\nSpeed:1\r\n}\r\n");
+  EXPECT_EQ(broken.Name, "A?");
+  EXPECT_EQ(broken.Speed, 1);
+}
+
+TEST(SongFileTest, WrittenTokensReadBackUnchanged) {
+  Song s = tuneSong();
+  s.RhythmNumerator = 4;
+  s.Parts[0].Notes =
+      "< C# 1.   R 16  >>B  8.|>>B 16    D 12    D 12    D 12  > F  2 =  A  4  "
+      "  C  4    C  4    C  4  > G  2. < A 16    G  8.   E  4 =  E  4 |  E  2  ";
+  std::string once = songText(s);
+  Song again = readText(once);
+  EXPECT_EQ(songText(again), once);
+  EXPECT_EQ(again.Parts[0].Notes, sLayoutBars(s.Parts[0].Notes, 4, 4));
+}
+
+class SongFileOnDiskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("nt_songfile_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    injectWriteFailureAfter(-1);
+    fs::remove_all(dir);
+  }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  fs::path dir;
+};
+
+TEST_F(SongFileOnDiskTest, ReadsAndWritesFiles) {
+  SongState st;
+  sbNewSong(st, 2);
+  ASSERT_EQ(lReadSongFile(st, std::string(NT_TEST_DATA_DIR) + "/data/tune.sng"), 0);
+  EXPECT_EQ(st.song.Parts[1].Name, "Bass");
+  st.SongChanged = true;
+  ASSERT_TRUE(bWriteSongFile(st, path("copy.sng")));
+  EXPECT_FALSE(st.SongChanged);
+  std::string written;
+  ASSERT_TRUE(readWholeFile(path("copy.sng"), written));
+  EXPECT_EQ(written, fixture("tune.sng"));
+}
+
+TEST_F(SongFileOnDiskTest, UnreadableFileChangesNothing) {
+  SongState st;
+  sbNewSong(st, 2);
+  EXPECT_EQ(lReadSongFile(st, path("missing.sng")), -1);
+  EXPECT_EQ(lReadSongFile(st, dir.string()), -1);  // a folder
+  EXPECT_EQ(st.song.Name, "NoTitle");
+  EXPECT_EQ(st.song.Parts[0].Name, "NoName");
+}
+
+TEST_F(SongFileOnDiskTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
+  SongState st;
+  sbNewSong(st, 2);
+  st.song.Name = "Old";
+  ASSERT_TRUE(bWriteSongFile(st, path("a.sng")));
+  std::string before;
+  ASSERT_TRUE(readWholeFile(path("a.sng"), before));
+
+  st.song = tuneSong();
+  st.SongChanged = true;
+  injectWriteFailureAfter(10);
+  WriteResult r = writeSongFile(st, path("a.sng"));
+  EXPECT_FALSE(r.ok());
+  EXPECT_TRUE(st.SongChanged);
+  std::string after;
+  ASSERT_TRUE(readWholeFile(path("a.sng"), after));
+  EXPECT_EQ(after, before);
+
+  injectWriteFailureAfter(-1);
+  EXPECT_FALSE(bWriteSongFile(st, path("no/such/folder.sng")));
+  EXPECT_TRUE(st.SongChanged);
+}
+
+}  // namespace
+}  // namespace nt
