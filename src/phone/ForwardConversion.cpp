@@ -1,0 +1,180 @@
+#include "phone/ForwardConversion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "song/NoteTokens.h"
+#include "song/PitchTables.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kTargetVolumeSum = 460;
+
+const TimelineCell* cellAt(const PartTimeline& timeline, int tick) {
+  if (tick < 0 || static_cast<size_t>(tick) >= timeline.Cells.size()) return nullptr;
+  return &timeline.Cells[static_cast<size_t>(tick)];
+}
+
+bool isSounding(const TimelineCell* cell) {
+  return cell != nullptr && cell->Duration > 0 && cell->Note != 'R' && cell->Note != ' ' &&
+         cell->Sharp != '!';
+}
+
+bool isRest(const TimelineCell* cell) { return cell != nullptr && cell->Duration > 0 && !isSounding(cell); }
+
+int amplitudeOf(int index, int volume) {
+  const double f = frequencyTable()[static_cast<size_t>(index)];
+  return static_cast<int>(std::trunc(std::sin(2.0 * std::numbers::pi * f / 80000.0) * (8.0 * volume)));
+}
+
+// A tied note waiting for its continuation on one part.
+struct OpenTie {
+  bool open = false;
+  int tone = 0;
+  size_t step = 0;
+};
+
+struct Walk {
+  std::vector<ForwardStep> steps;
+  int lastTick = 0;
+};
+
+Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volumes) {
+  const Song& song = st.song;
+  const int slot = lPhoneUnit(song.Speed) / 3;
+  int length = 0;
+  for (const PartTimeline& timeline : st.Timelines) length = std::max(length, timeline.Length);
+
+  Walk walk;
+  std::array<OpenTie, kPartCount> ties{};
+  std::array<bool, kPartCount> started{};
+  for (int t = 0; t <= length; ++t) {
+    bool starts = false;
+    for (int k = 0; k < kPartCount; ++k) {
+      const TimelineCell* cell = cellAt(st.Timelines[k], t);
+      // A rest after a tied note ends the tie: a later note of the same pitch is a new
+      // note, not a continuation across the rest.
+      if (isRest(cell)) ties[k].open = false;
+      starts = starts || isSounding(cell);
+    }
+    if (!starts) continue;
+
+    ForwardStep step;
+    step.Delay = (t - (walk.steps.empty() ? 0 : walk.lastTick)) * slot;
+    const size_t here = walk.steps.size();
+    for (int k = 0; k < kPartCount; ++k) {
+      const TimelineCell* cell = cellAt(st.Timelines[k], t);
+      if (!isSounding(cell)) continue;
+      const MelodyPart& part = song.Parts[k];
+      int index = 0;
+      lPitchIndex(*cell, song.Shift, index);
+      ChannelEntry& c = step.Channels[k];
+      c.Sound = true;
+      c.ToneCoefficient = toneCoefficientTable()[static_cast<size_t>(index)];
+      c.Length = lNoteUnits(cell->Duration, cell->Dot, song.Speed);
+      c.Amplitude = amplitudeOf(index, volumes[k]);
+      c.Wave = part.Wave;
+
+      const bool tied = cell->Mark == '=' || cell->Mark == '|';
+      OpenTie& tie = ties[k];
+      if (tie.open && tie.tone == c.ToneCoefficient) {
+        walk.steps[tie.step].Channels[k].Length += c.Length;
+        tie.open = tied;
+        continue;
+      }
+      step.Active[k] = true;
+      tie = OpenTie{tied, c.ToneCoefficient, here};
+      if (!started[k]) {
+        started[k] = true;
+        c.Envelope = true;
+        c.Attack = part.Attack;
+        c.Decay = part.Decay;
+        c.Release = part.Release;
+        c.Sustain = part.Sustain;
+      }
+    }
+    walk.steps.push_back(step);
+    walk.lastTick = t;
+  }
+
+  // The closing step marks the end of the song; the phone counts its delay one unit
+  // short, which the first step makes up.
+  ForwardStep closing;
+  closing.Delay = (length + 1 - walk.lastTick) * slot - 1;
+  closing.Active[0] = true;
+  closing.Channels[0].Sound = true;
+  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
+  closing.Channels[0].Length = 1;
+  if (walk.steps.empty()) closing.Delay += 1;
+  else walk.steps.front().Delay += 1;
+
+  for (ForwardStep& step : walk.steps)
+    for (int k = 0; k < kPartCount; ++k)
+      if (step.Channels[k].Length > 1) step.Channels[k].Length -= song.Parts[k].Release;
+  walk.steps.push_back(closing);
+  return walk;
+}
+
+}  // namespace
+
+std::array<int, kPartCount> normalisedVolumes(const SongState& st, bool allParts) {
+  std::array<int, kPartCount> v{};
+  int sum = 0;
+  for (int k = 0; k < kPartCount; ++k) {
+    v[k] = (allParts || st.ListenParts[k]) ? std::clamp(st.song.Parts[k].Volume, 0, 5) : 0;
+    sum += v[k];
+  }
+  if (sum == 0) return v;
+  // The factor has one decimal: floor(460 / sum * 10) / 10; integers keep it exact.
+  const int factorTenths = kTargetVolumeSum * 10 / sum;
+  for (int& x : v) x = x * factorTenths / 10;
+  return v;
+}
+
+int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out) {
+  const Song& song = st.song;
+  Walk walk = walkTimelines(st, normalisedVolumes(st, allParts));
+
+  out = ForwardFile{};
+  out.Name = song.Name;
+  out.ShiftByte = shiftByteOf(song.Shift);
+  out.RhythmByte = rhythmByteOf(song.RhythmNumerator, song.RhythmDenominator, song.Speed);
+
+  // Total time: every delay (a left-out step's delay moves to the next one, so it
+  // still counts) plus the longest entry of the last step before the closing step.
+  uint32_t total = 0;
+  for (const ForwardStep& step : walk.steps) total += static_cast<uint32_t>(step.Delay);
+  if (walk.steps.size() >= 2) {
+    const ForwardStep& last = walk.steps[walk.steps.size() - 2];
+    int longest = 0;
+    for (const ChannelEntry& c : last.Channels) longest = std::max(longest, c.Length);
+    total += static_cast<uint32_t>(longest);
+  }
+  out.TotalTime = total;
+
+  int carried = 0;
+  int words = 0;
+  for (ForwardStep& step : walk.steps) {
+    if (!step.anyActive()) {
+      carried += step.Delay;
+      continue;
+    }
+    step.Delay += carried;
+    carried = 0;
+    if (step.Delay > kMaxDelay) return kForwardDelayTooLong;
+    for (int k = 0; k < kPartCount; ++k)
+      if (step.Active[k] && step.Channels[k].Length > kMaxLength) return kForwardLengthTooLong;
+    for (int k = 0; k < kPartCount; ++k)
+      if (!step.Active[k]) step.Channels[k] = ChannelEntry{};  // merged notes are not written
+    words += step.words();
+    out.Steps.push_back(step);
+  }
+  out.WordCount = words + 1;
+  return kForwardOk;
+}
+
+}  // namespace nt

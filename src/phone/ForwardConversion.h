@@ -1,0 +1,23 @@
+#pragma once
+
+#include <array>
+
+#include "phone/PhoneFormat.h"
+#include "song/SongState.h"
+
+namespace nt {
+
+// Results of the conversion: the numbers of the messages that explain a refusal.
+constexpr int kForwardOk = 0;
+constexpr int kForwardDelayTooLong = 6;   // Err6
+constexpr int kForwardLengthTooLong = 7;  // Err7
+
+// The nine volumes scaled so that they sum to about 460: all parts, or only those the
+// user listens to (the others 0).
+std::array<int, kPartCount> normalisedVolumes(const SongState& st, bool allParts);
+
+// Converts the laid-out song (Timelines) into the phone's melody format. Returns 0,
+// 6 or 7; on 6 and 7 `out` must not be written. Touches no file.
+int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out);
+
+}  // namespace nt

@@ -1,0 +1,289 @@
+#include "phone/ForwardReading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <vector>
+
+#include "base/AtomicFile.h"
+#include "song/NoteTokens.h"
+#include "song/PitchTables.h"
+
+namespace nt {
+
+namespace {
+
+double sineOf(int index) {
+  const double f = frequencyTable()[static_cast<size_t>(index)];
+  return std::sin(2.0 * std::numbers::pi * f / 80000.0);
+}
+
+// The table position of a tone coefficient; 0 when none matches.
+int indexOfTone(int tone) {
+  const auto& table = toneCoefficientTable();
+  for (int i = 0; i < kPitchCount; ++i)
+    if (table[static_cast<size_t>(i)] == tone) return i;
+  return 0;
+}
+
+void readHeader(Song& song, const ForwardFile& f) {
+  song.Name = f.Name;
+  song.Shift = std::clamp((f.ShiftByte & 0x7F) - 38, -38, 38);
+  song.RhythmNumerator = f.RhythmByte / 16 + 1;
+  song.RhythmDenominator = 1 << (((f.RhythmByte / 4) & 3) + 1);
+  song.Speed = (f.RhythmByte & 3) + 1;
+}
+
+// Waves, envelopes and volume estimates from the first notes of each part. The
+// amplitude of a note at index 38 is too small to tell its volume, so such notes keep
+// the search going.
+std::array<int, kPartCount> readParts(Song& song, const std::vector<ForwardStep>& steps, int closing) {
+  std::array<int, kPartCount> volumes{};
+  std::array<bool, kPartCount> found{}, envelopeRead{};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (static_cast<int>(i) == closing) break;  // the end mark is no note of part 1
+    for (int k = 0; k < kPartCount; ++k) {
+      if (!steps[i].Active[k]) continue;
+      const ChannelEntry& c = steps[i].Channels[k];
+      MelodyPart& part = song.Parts[k];
+      if (c.Sound && !found[k]) {
+        const int index = indexOfTone(c.ToneCoefficient);
+        part.Wave = c.Wave;
+        volumes[k] = static_cast<int>(c.Amplitude / sineOf(index) / 8.0 + 0.9);
+        found[k] = index != 38;
+      }
+      if (c.Envelope && !envelopeRead[k]) {
+        envelopeRead[k] = true;
+        part.Attack = std::clamp(c.Attack, 1, 3);
+        part.Decay = std::clamp(c.Decay, 1, 127);
+        part.Release = std::clamp(c.Release, 1, 3);
+        part.Sustain = std::clamp(c.Sustain, 1, 31);
+      }
+    }
+  }
+  return volumes;
+}
+
+int durationOfField(std::string_view field) {
+  if (field == " 1") return 1;
+  if (field == " 2") return 2;
+  if (field == " 4") return 4;
+  if (field == " 8") return 8;
+  if (field == "12") return 12;
+  if (field == "16") return 16;
+  return 0;
+}
+
+struct PlacedPitch {
+  int octave = 5;
+  char letter = 'C';
+  char sharp = ' ';
+};
+
+// A pitch without shift: octave 4 holds -9..2, then 12 semitones an octave up to 38.
+PlacedPitch pitchOf(int pitch) {
+  static constexpr char kLetters[] = "CCDDEFFGGAAB";
+  static constexpr char kSharps[] = " # #  # # # ";
+  pitch = std::clamp(pitch, -9, 38);
+  PlacedPitch out;
+  int semitone;
+  if (pitch <= 2) out.octave = 4, semitone = pitch + 9;
+  else if (pitch <= 14) out.octave = 5, semitone = pitch - 3;
+  else if (pitch <= 26) out.octave = 6, semitone = pitch - 15;
+  else out.octave = 7, semitone = pitch - 27;
+  out.letter = kLetters[semitone];
+  out.sharp = kSharps[semitone];
+  return out;
+}
+
+// One part's timeline while it is being filled.
+struct PartFill {
+  PartTimeline* timeline = nullptr;
+  int elapsed = 0;     // units since the start of its last note
+  int lastLength = 0;  // units of its last note
+  int triplets = 0;    // triplet eighths of an open group
+  int placedEnd = 0;   // tick after the last piece placed
+
+  void reach(int tick) {
+    if (timeline->Cells.size() <= static_cast<size_t>(tick)) timeline->Cells.resize(static_cast<size_t>(tick) + 1);
+  }
+  // Removes pieces that would overlap what is placed from `tick` on.
+  void clearFrom(int tick) {
+    for (int t = std::max(tick, 0); t < placedEnd && static_cast<size_t>(t) < timeline->Cells.size(); ++t)
+      timeline->Cells[static_cast<size_t>(t)] = TimelineCell{};
+    placedEnd = std::min(placedEnd, std::max(tick, 0));
+  }
+  // Places tokens one after another from `tick`; none begins at or after `limit`.
+  void place(const std::string& tokens, int tick, int limit, const PlacedPitch* pitch) {
+    clearFrom(tick);
+    const size_t count = tokens.size() / kTokenSize;
+    for (size_t i = 0; i < count && tick < limit; ++i) {
+      std::string_view t = std::string_view(tokens).substr(i * kTokenSize, kTokenSize);
+      reach(tick);
+      TimelineCell& cell = timeline->Cells[static_cast<size_t>(tick)];
+      cell = TimelineCell{};
+      cell.OctaveNo = pitch ? pitch->octave : 5;
+      cell.Note = pitch ? pitch->letter : 'R';
+      cell.Sharp = pitch ? pitch->sharp : ' ';
+      cell.Duration = durationOfField(t.substr(4, 2));
+      cell.Dot = t[6];
+      cell.Mark = (pitch && i + 1 < count) ? '=' : ' ';
+      if (cell.Duration == 12) triplets = (triplets + 1) % 3;
+      tick += lTokenTicks(t);
+      placedEnd = tick;
+    }
+  }
+};
+
+void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int closing) {
+  const Song& song = st.song;
+  const int u = lPhoneUnit(song.Speed);
+  const int slot = u / 3;
+  const int bar = (1 << (3 - lDenominatorCode(song.RhythmDenominator))) * u * song.RhythmNumerator / slot;
+
+  std::array<PartFill, kPartCount> parts;
+  for (int k = 0; k < kPartCount; ++k) {
+    st.Timelines[k].clear();
+    parts[k].timeline = &st.Timelines[k];
+  }
+  int p = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const ForwardStep& step = steps[i];
+    const bool isClosing = static_cast<int>(i) == closing;
+    // The first delay was sent one unit long.
+    const int delay = i == 0 ? std::max(step.Delay - 1, 0) : step.Delay;
+    p += delay / slot;
+    for (int k = 0; k < kPartCount; ++k) {
+      PartFill& part = parts[k];
+      part.reach(p);
+      part.elapsed += delay;
+      if (!step.Active[k]) continue;
+      const ChannelEntry& c = step.Channels[k];
+      if (part.lastLength < part.elapsed) {
+        const int rest = std::min((part.elapsed - part.lastLength) / slot, p);
+        if (rest > 0) {
+          const int from = p - rest;
+          const int first = std::min(rest, bar - from % bar);
+          part.place(sRestRun(rest, bar, first, part.triplets), from, p, nullptr);
+        }
+      }
+      part.elapsed = 0;
+      if (isClosing) continue;
+      const PlacedPitch pitch = pitchOf(indexOfTone(c.ToneCoefficient) - song.Shift);
+      const int ticks = c.Length / slot;
+      // R(ticks, triplets) of the rest runs, written with this note's pitch.
+      part.place(sRestRun(ticks, ticks, ticks, part.triplets), p, p + ticks, &pitch);
+      part.lastLength = c.Length;
+    }
+  }
+  int end = p;
+  if (closing >= 0) {
+    end = std::max(p - 1, 0);
+  } else {
+    for (const PartFill& part : parts) end = std::max(end, part.placedEnd);
+  }
+  for (PartTimeline& timeline : st.Timelines) {
+    timeline.Cells.resize(static_cast<size_t>(end) + 1);
+    timeline.Length = end;
+  }
+}
+
+}  // namespace
+
+std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartCount>& volumes) {
+  std::vector<int> distinct;
+  for (int v : volumes)
+    if (v > 0 && distinct.size() < 5 && std::find(distinct.begin(), distinct.end(), v) == distinct.end())
+      distinct.push_back(v);
+  std::sort(distinct.begin(), distinct.end());
+  const size_t n = distinct.size();
+  // value(5) is the largest, value(4) the next, ...
+  auto value = [&](int place) -> double {
+    const int i = place - 1 - static_cast<int>(5 - n);
+    return i >= 0 ? distinct[static_cast<size_t>(i)] : 0.0;
+  };
+  std::vector<int> levels;
+  if (n == 1) {
+    levels = {2};
+  } else if (n == 2) {
+    const double x = value(5) / value(4);
+    if (x < 1.29) levels = {4, 5};
+    else if (x < 1.5) levels = {3, 4};
+    else if (x < 1.66) levels = {2, 3};
+    else if (x < 2) levels = {3, 5};
+    else if (x < 2.5) levels = {2, 4};
+    else if (x < 3) levels = {2, 5};
+    else if (x < 4) levels = {1, 3};
+    else if (x < 5) levels = {1, 4};
+    else levels = {1, 5};
+  } else if (n == 3) {
+    const double x = value(4) / value(3), y = value(5) / value(3);
+    if (x < 1.5) levels = {3, 4, 5};
+    else if (x < 2) levels = {2, 3, y >= 2.5 ? 5 : 4};
+    else if (x >= 3) levels = x >= 4 ? std::vector<int>{1, 4, 5} : std::vector<int>{1, 3, y >= 5 ? 5 : 4};
+    else if (y >= 3) levels = {1, 2, y >= 5 ? 5 : y >= 4 ? 4 : 3};
+    else levels = {2, 4, 5};
+  } else if (n == 4) {
+    const double x = value(3) / value(2), y = value(4) / value(2), z = value(5) / value(2);
+    if (x < 2) levels = {2, 3, 4, 5};
+    else if (x >= 3) levels = {1, 3, 4, 5};
+    else if (y >= 4) levels = {1, 2, 4, 5};
+    else if (z >= 5) levels = {1, 2, 3, 5};
+    else levels = {1, 2, 3, 4};
+  } else if (n == 5) {
+    levels = {1, 2, 3, 4, 5};
+  }
+
+  std::array<int, kPartCount> out{};
+  for (int k = 0; k < kPartCount; ++k) {
+    if (volumes[k] <= 0) continue;
+    // A value beyond the fifth distinct one takes the level of the nearest kept value.
+    size_t best = 0;
+    for (size_t i = 1; i < n; ++i)
+      if (std::abs(distinct[i] - volumes[k]) < std::abs(distinct[best] - volumes[k])) best = i;
+    out[k] = levels[best];
+  }
+  return out;
+}
+
+void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
+  sbNewSong(st, 0);
+  readHeader(st.song, parsed.file);
+  std::vector<ForwardStep> steps = parsed.file.Steps;
+  const std::array<int, kPartCount> volumes = readParts(st.song, steps, parsed.closingStep);
+
+  // The release was taken off every note when it was sent. A note is never shorter
+  // than 3 units, so lengths of 0 and 1 also lost their release and get it back.
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (static_cast<int>(i) == parsed.closingStep) continue;
+    for (int k = 0; k < kPartCount; ++k)
+      if (steps[i].Active[k]) steps[i].Channels[k].Length += st.song.Parts[k].Release;
+  }
+
+  const std::array<int, kPartCount> levels = volumeLevelsFromVolumes(volumes);
+  for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Volume = levels[k];
+  buildTimelines(st, steps, parsed.closingStep);
+}
+
+bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
+                      Prompter& prompter) {
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) {
+    prompter.error(texts.message("Err3", "Title5"));
+    return false;
+  }
+  ForwardParseResult parsed = parseForwardFile(bytes);
+  if (!parsed.ok()) {
+    prompter.error(texts.error("Err11"));
+    return false;
+  }
+  sbApplyForwardFile(st, parsed);
+  return true;
+}
+
+void sbNotesFromTimelines(SongState& st) {
+  for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Notes = sNotesFromTimeline(st.Timelines[k]);
+}
+
+}  // namespace nt

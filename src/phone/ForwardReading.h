@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "base/MessageTable.h"
+#include "base/Prompter.h"
+#include "phone/PhoneFormat.h"
+#include "song/SongState.h"
+
+namespace nt {
+
+// Volume levels 1..5 from the normalised volumes found in a song (0 stays 0).
+std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartCount>& volumes);
+
+// Replaces the current song with a parsed Forward.ti: header, waves, envelopes, volume
+// levels, and the nine Timelines. Note strings are not touched (see
+// sbNotesFromTimelines).
+void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed);
+
+// Reads a Forward.ti into the current song; true when the song was replaced. A missing
+// file shows Err3, a file too short to be one Err11; the song is then unchanged.
+bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
+                      Prompter& prompter);
+
+// After a load: every part's note string rebuilt from its timeline.
+void sbNotesFromTimelines(SongState& st);
+
+}  // namespace nt

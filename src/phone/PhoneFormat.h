@@ -1,0 +1,89 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "song/Song.h"
+
+namespace nt {
+
+// The phone's melody format as it stands in Forward.ti: a 48-byte header, then steps
+// of 16-bit words, then the end mark 00 00.
+constexpr int kForwardHeaderSize = 48;
+constexpr int kNameUnits = 20;  // UTF-16 code units of a name
+constexpr int kMaxDelay = 127;
+constexpr int kMaxLength = 1023;
+
+// One channel (melody part) of a step.
+struct ChannelEntry {
+  bool Sound = false;     // an amplitude word follows the length word
+  bool Envelope = false;  // an envelope word follows
+  int ToneCoefficient = 0;  // 14 bits
+  int Length = 0;           // units, 10 bits
+  int Amplitude = 0;        // 12 bits
+  int Wave = 0;             // 0 sine, 1 square
+  int Attack = 0, Decay = 0, Release = 0, Sustain = 0;
+
+  bool operator==(const ChannelEntry&) const = default;
+};
+
+// One step: the notes that start together, after a delay from the previous step.
+struct ForwardStep {
+  int Delay = 0;  // units, 7 bits
+  std::array<bool, kPartCount> Active{};
+  std::array<ChannelEntry, kPartCount> Channels;
+
+  bool anyActive() const;
+  // Words of the step: the header word and the words of each active channel.
+  int words() const;
+  bool operator==(const ForwardStep&) const = default;
+};
+
+// The content of Forward.ti.
+struct ForwardFile {
+  std::string Name;        // UTF-8
+  uint32_t TotalTime = 0;  // units
+  int WordCount = 1;       // W: words of step data plus 1
+  uint8_t ShiftByte = 38;
+  uint8_t RhythmByte = 0;
+  std::vector<ForwardStep> Steps;
+
+  bool operator==(const ForwardFile&) const = default;
+};
+
+// Byte 46 and byte 47 from the song's header fields.
+uint8_t shiftByteOf(int shift);
+uint8_t rhythmByteOf(int numerator, int denominator, int speed);
+
+// The bytes of Forward.ti. Fields are masked to their bit widths; the caller has
+// refused delays and lengths that do not fit.
+std::string forwardFileBytes(const ForwardFile& file);
+
+enum class ForwardParseStatus {
+  Ok,          // header and every announced step read
+  Truncated,   // the step data ends early; the complete steps are kept
+  TooShort,    // not even the 48-byte header
+};
+
+struct ForwardParseResult {
+  ForwardParseStatus status = ForwardParseStatus::TooShort;
+  ForwardFile file;
+  // Index of the closing step in file.Steps, or -1 when the data has none.
+  int closingStep = -1;
+  bool ok() const { return status != ForwardParseStatus::TooShort; }
+};
+
+// Reads Forward.ti: the header, then 2W - 2 bytes of step data (the end mark is not
+// read). Reading stops after the closing step. Never reads beyond the bytes given.
+ForwardParseResult parseForwardFile(std::string_view bytes);
+
+// Names in the phone's files: UTF-16 little-endian, zero-filled to 40 bytes.
+std::string nameRecord(std::string_view utf8);
+// The text before the first zero unit (all 20 units when there is none), as UTF-8;
+// an unpaired surrogate becomes U+FFFD.
+std::string nameFromRecord(std::string_view record);
+
+}  // namespace nt

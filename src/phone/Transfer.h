@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/MessageTable.h"
+#include "base/Prompter.h"
+#include "phone/InterchangeFiles.h"
+
+namespace nt {
+
+// How the transfer program ended.
+struct TransferExit {
+  bool finished = false;  // false: it could not be started, or it crashed
+  int exitCode = 0;
+};
+
+// Starts a program with an argument list (never through a shell) and waits for its
+// end. The windows run it with QProcess, tests with a scripted stand-in.
+class TransferRunner {
+ public:
+  virtual ~TransferRunner() = default;
+  virtual TransferExit run(const std::string& program, const std::vector<std::string>& args) = 0;
+};
+
+// The slot number that stands for the current song when listening to it.
+constexpr int kCurrentSongSlot = 255;
+
+enum class TransferOp {
+  List,         // 2 10 * Name.bin
+  Send,         // 2 3 slot Forward.ti
+  PlayCurrent,  // 2 4 255 Forward.ti
+  PlaySlot,     // 2 5 slot
+  Stop,         // 2 6 slot (255 for the current song)
+  Delete,       // 2 7 slot
+  Load,         // 2 1 slot Forward.ti
+};
+
+// The arguments of one operation; slot 1..10 (255 for PlayCurrent and Stop of the
+// current song). File paths are full paths in the application folder.
+std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneFiles& files);
+
+// Everything an operation needs.
+struct TransferContext {
+  const PhoneFiles& files;
+  TransferRunner& runner;
+  const MessageTable& texts;
+  Prompter& prompter;
+};
+
+// Judges RtnInf.rtn: absent or 0 is success; below -499 shows Err11, above 0 Err15;
+// -499..-1 fails silently. A result file that is not a number shows Err11.
+bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter);
+
+// Runs one operation and judges its result. The old RtnInf.rtn is removed first; a
+// program that cannot be started or crashes shows Err11.
+bool bTransfer(const TransferContext& ctx, TransferOp op, int slot = 0);
+
+// Lists the phone's songs into names ("NoFile" for empty slots). A list that reports
+// success without a whole Name.bin shows Err11 and fails.
+bool bListPhoneSongs(const TransferContext& ctx, PhoneSlotNames& names);
+
+}  // namespace nt

@@ -1,0 +1,135 @@
+#include "phone/ForwardConversion.h"
+
+#include <gtest/gtest.h>
+
+#include "PhoneTestSongs.h"
+
+namespace nt {
+namespace {
+
+using test::songOf;
+
+ForwardFile convert(const SongState& st, bool allParts = true) {
+  ForwardFile f;
+  EXPECT_EQ(lMakeForwardData(st, allParts, f), kForwardOk);
+  return f;
+}
+
+TEST(ForwardConversionTest, VolumesAreScaledToASumNear460) {
+  struct Row {
+    std::array<int, kPartCount> volumes;
+    std::array<int, kPartCount> expected;
+  };
+  for (const Row& r : {Row{{2, 3}, {184, 276}}, Row{{2}, {460}}, Row{{0, 0, 5}, {0, 0, 460}},
+                       Row{{1, 2}, {153, 306}}, Row{{5, 5, 5, 5, 5}, {92, 92, 92, 92, 92}},
+                       Row{{}, {}}}) {
+    SongState st = songOf({});
+    for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Volume = r.volumes[k];
+    EXPECT_EQ(normalisedVolumes(st, true), r.expected);
+  }
+}
+
+TEST(ForwardConversionTest, ListeningUsesOnlyTheChosenParts) {
+  SongState st = songOf({"  C  4  ", "  E  4  "});
+  st.song.Parts[1].Volume = 3;
+  st.ListenParts.fill(false);
+  st.ListenParts[1] = true;
+  EXPECT_EQ(normalisedVolumes(st, false), (std::array<int, kPartCount>{0, 459}));
+  EXPECT_EQ(normalisedVolumes(st, true), (std::array<int, kPartCount>{184, 276}));
+
+  // The silent part's notes are still sent, without amplitude.
+  const ForwardFile f = convert(st, false);
+  EXPECT_TRUE(f.Steps[0].Active[0]);
+  EXPECT_EQ(f.Steps[0].Channels[0].Amplitude, 0);
+  EXPECT_GT(f.Steps[0].Channels[1].Amplitude, 0);
+}
+
+TEST(ForwardConversionTest, TiedQuartersBecomeOneNoteAndTheEmptyStepIsLeftOut) {
+  // Part 1 ties two quarter Cs; part 2 starts notes only at ticks 0 and 24.
+  SongState st = songOf({"  C  4 =  C  4    E  4  "});
+  const ForwardFile f = convert(st);
+  ASSERT_EQ(f.Steps.size(), 3u);  // C (48 units), E, closing
+  EXPECT_EQ(f.Steps[0].Channels[0].Length, 48 - 1);
+  EXPECT_EQ(f.Steps[0].Delay, 1);
+  EXPECT_EQ(f.Steps[1].Delay, 48);  // the left-out step's 24 units moved here
+  EXPECT_EQ(f.Steps[1].Channels[0].Length, 24 - 1);
+  EXPECT_FALSE(f.Steps[1].Channels[0].Envelope);
+  EXPECT_EQ(f.WordCount, 5 + 4 + 4 + 1);
+  // Delays 1 + 48 + (37 - 24) * 2 - 1, then the longest entry of the E step.
+  EXPECT_EQ(f.TotalTime, 1u + 48u + 25u + 23u);
+}
+
+TEST(ForwardConversionTest, TiesJoinOnlyTheSamePitchWithoutARestBetween) {
+  struct Row {
+    const char* notes;
+    std::vector<int> lengths;  // of part 1's sent notes, release 1 taken off
+  };
+  for (const Row& r : {
+           Row{"  C  4 =  D  4  ", {23, 23}},          // another pitch: two notes
+           Row{"  C  4 =  D  4    D  4  ", {23, 23, 23}},  // the D is not tied onward
+           Row{"  C  4 =  C  4 =  C  2  ", {95}},      // a chain joins into one
+           Row{"  C  4 =  R  4    C  4  ", {23, 23}},  // a rest ends the tie
+           Row{"  C  2    C  2.  ", {47, 71}},          // a bar-line split joins again
+       }) {
+    SCOPED_TRACE(r.notes);
+    SongState st = songOf({r.notes});
+    const ForwardFile f = convert(st);
+    std::vector<int> lengths;
+    for (size_t i = 0; i + 1 < f.Steps.size(); ++i) lengths.push_back(f.Steps[i].Channels[0].Length);
+    EXPECT_EQ(lengths, r.lengths);
+  }
+}
+
+TEST(ForwardConversionTest, StepsCarryEveryStartingPartWithItsEnvelopeOnce) {
+  SongState st = songOf({"  C  4    C  4  ", "", "  R  4  > E# 4  "});
+  st.song.Parts[2].Wave = 1;
+  st.song.Parts[2].Release = 3;
+  st.song.Shift = 2;
+  const ForwardFile f = convert(st);
+  ASSERT_EQ(f.Steps.size(), 3u);
+  EXPECT_TRUE(f.Steps[0].Active[0]);
+  EXPECT_FALSE(f.Steps[0].Active[2]);
+  EXPECT_TRUE(f.Steps[0].Channels[0].Envelope);
+  const ForwardStep& second = f.Steps[1];
+  EXPECT_TRUE(second.Active[0] && second.Active[2]);
+  EXPECT_FALSE(second.Channels[0].Envelope);
+  EXPECT_TRUE(second.Channels[2].Envelope);
+  EXPECT_EQ(second.Channels[2].Wave, 1);
+  EXPECT_EQ(second.Channels[2].Length, 24 - 3);
+  // "> E#" is index 15 + 5 = 20, shifted by 2 to 22: 8192 cos(2 pi 15649 / 80000).
+  EXPECT_EQ(second.Channels[2].ToneCoefficient, 2745);
+  EXPECT_EQ(second.words(), 1 + 3 + 4);
+}
+
+TEST(ForwardConversionTest, LongGapsAndLongNotesAreRefused) {
+  struct Row {
+    std::vector<std::string> parts;
+    int speed;
+    int result;
+  };
+  // Eighths on part 2 keep the gaps between steps short while part 1 holds a note.
+  std::string eighths20, eighths22;
+  for (int i = 0; i < 20; ++i) eighths20 += "  E  8  ";
+  eighths22 = eighths20 + "  E  8    E  8  ";
+  for (const Row& r : {
+           Row{{"  C  2    C  2  "}, 1, kForwardDelayTooLong},  // 24 ticks at speed 1: 192 units
+           Row{{"  C  2    C  2  "}, 3, kForwardOk},            // 48 units at speed 3
+           Row{{"  C  8    R  8    C  8  "}, 1, kForwardOk},    // 12 ticks: 96 units
+           Row{{"  C  8    R  8.   C  8  "}, 1, kForwardOk},    // 15 ticks: 120 units
+           Row{{"  C  4    R 12    C  8  "}, 1, kForwardDelayTooLong},  // 16 ticks: 128 units
+           Row{{"  C  1.=  C  1  ", eighths20}, 1, kForwardOk},              // 576 + 384 = 960
+           Row{{"  C  1.=  C  1 =  C  4  ", eighths22}, 1, kForwardLengthTooLong},  // 1056
+       }) {
+    SCOPED_TRACE(r.parts[0]);
+    SongState st;
+    sbNewSong(st, 2);
+    st.song.Speed = r.speed;
+    for (size_t k = 0; k < r.parts.size(); ++k) st.song.Parts[k].Notes = r.parts[k];
+    sbRelayoutSong(st);
+    ForwardFile f;
+    EXPECT_EQ(lMakeForwardData(st, true, f), r.result);
+  }
+}
+
+}  // namespace
+}  // namespace nt

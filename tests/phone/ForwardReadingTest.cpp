@@ -1,0 +1,207 @@
+#include "phone/ForwardReading.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <tuple>
+#include <vector>
+
+#include "PhoneTestSongs.h"
+#include "base/ScriptedPrompter.h"
+#include "phone/ForwardConversion.h"
+#include "song/NoteTokens.h"
+
+namespace nt {
+namespace {
+
+using test::songOf;
+
+// Sends the song and loads it back as the main window's Load does.
+SongState roundTrip(const SongState& sent) {
+  ForwardFile f;
+  EXPECT_EQ(lMakeForwardData(sent, true, f), kForwardOk);
+  const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(f));
+  SongState st;
+  sbApplyForwardFile(st, parsed);
+  sbTakeSongSettings(st);
+  sbNotesFromTimelines(st);
+  sbRelayoutSong(st);
+  return st;
+}
+
+// What the phone plays of a note string: (start tick, pitch, ticks) of each note,
+// tied pieces of one pitch joined.
+using Sounded = std::vector<std::tuple<int, int, int>>;
+Sounded soundOf(const std::string& notes, int shift) {
+  Sounded out;
+  int tick = 0;
+  bool open = false;
+  for (size_t at = 0; at + 8 <= notes.size(); at += 8) {
+    const std::string t = notes.substr(at, 8);
+    const int ticks = lTokenTicks(t);
+    if (t[2] == 'R') {
+      open = false;
+    } else {
+      int index = 0;
+      lPitchIndex(t, shift, index);
+      if (open && std::get<1>(out.back()) == index)
+        std::get<2>(out.back()) += ticks;
+      else
+        out.emplace_back(tick, index, ticks);
+      open = t[7] == '=' || t[7] == '|';
+    }
+    tick += ticks;
+  }
+  return out;
+}
+
+void expectSameMusic(const SongState& a, const SongState& b) {
+  EXPECT_EQ(b.song.Name, a.song.Name);
+  EXPECT_EQ(b.song.Speed, a.song.Speed);
+  EXPECT_EQ(b.song.Shift, a.song.Shift);
+  EXPECT_EQ(b.song.RhythmNumerator, a.song.RhythmNumerator);
+  EXPECT_EQ(b.song.RhythmDenominator, a.song.RhythmDenominator);
+  for (int k = 0; k < kPartCount; ++k) {
+    SCOPED_TRACE(testing::Message() << "part " << k + 1);
+    const MelodyPart& x = a.song.Parts[k];
+    const MelodyPart& y = b.song.Parts[k];
+    EXPECT_EQ(soundOf(y.Notes, b.song.Shift), soundOf(x.Notes, a.song.Shift));
+    if (soundOf(x.Notes, 0).empty()) continue;
+    EXPECT_EQ(std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain),
+              std::tie(x.Wave, x.Attack, x.Decay, x.Release, x.Sustain));
+  }
+}
+
+TEST(ForwardReadingTest, SongsComeBackWithTheirNotesRhythmAndSettings) {
+  SongState tune = songOf({"  C  4    E  4    G  4  > C  2. ",
+                           "  R  4    A  4    A  4    R  2.   G  8    G  8 =  G  8    F# 8  "});
+  tune.song.Shift = -2;
+  tune.song.Parts[1].Wave = 1;
+  tune.song.Parts[1].Attack = 2;
+  tune.song.Parts[1].Decay = 40;
+  tune.song.Parts[1].Release = 3;
+  tune.song.Parts[1].Sustain = 9;
+
+  // Part 1 silent: the closing step is channel 0's first activity.
+  SongState waltz = songOf({"", "  E 12    F 12    G 12  > C  2    R  4    B  8.   A 16  ",
+                            "< G  2.   R  8  < B  8    C  4 =  C  8    D  8  "},
+                           2, 3);
+  waltz.song.RhythmNumerator = 3;
+  waltz.song.Shift = 5;
+  waltz.song.Parts[2].Release = 2;
+  sbRelayoutSong(waltz);
+
+  // Notes below the phone's range, lifted by the shift; speed 4 and 6/8.
+  SongState lifted = songOf({"< C  8  < D  8  < E  4.   R  8. < F 16  ", "", "", "", "", "", "",
+                             "", "> B 16  > A 16    R  2  "},
+                            4, 4);
+  lifted.song.RhythmNumerator = 6;
+  lifted.song.RhythmDenominator = 8;
+  lifted.song.Shift = 12;
+  // Sixteenths at speed 4 with release 2 are sent 1 unit long, like the end mark.
+  lifted.song.Parts[0].Release = 2;
+  lifted.song.Parts[8].Release = 2;
+  sbRelayoutSong(lifted);
+
+  for (const SongState* song : {&tune, &waltz, &lifted}) expectSameMusic(*song, roundTrip(*song));
+}
+
+TEST(ForwardReadingTest, VolumeLevelsFromNormalisedVolumes) {
+  struct Row {
+    std::array<int, kPartCount> volumes;
+    std::array<int, kPartCount> levels;
+  };
+  for (const Row& r : {
+           Row{{184, 276}, {2, 3}},            // x = 1.5
+           Row{{0, 0, 460}, {0, 0, 2}},        // one volume: level 2
+           Row{{204, 255}, {4, 5}},            // x = 1.25 (levels 4 and 5 as sent)
+           Row{{197, 262}, {3, 4}},            // x = 1.33 (levels 3 and 4 as sent)
+           Row{{100, 350, 100}, {1, 3, 1}},    // x = 3.5
+           Row{{10, 20, 30, 40, 50, 60}, {1, 2, 3, 4, 5, 5}},  // a sixth value: nearest level
+       }) {
+    EXPECT_EQ(volumeLevelsFromVolumes(r.volumes), r.levels);
+  }
+}
+
+TEST(ForwardReadingTest, VolumeLevelsSurviveTheTrip) {
+  const std::vector<std::vector<int>> combos = {
+      {2}, {5}, {2, 3}, {3, 4}, {4, 5}, {3, 5}, {2, 4}, {2, 5}, {1, 3}, {1, 4}, {1, 5},
+      {1, 2, 3}, {2, 3, 4}, {2, 3, 5}, {3, 4, 5}, {1, 2, 4}, {1, 2, 5}, {2, 4, 5}, {1, 3, 4},
+      {1, 3, 5}, {1, 4, 5}, {1, 2, 3, 4}, {1, 2, 3, 5}, {1, 2, 4, 5}, {1, 3, 4, 5},
+      {2, 3, 4, 5}, {1, 2, 3, 4, 5}, {1, 1, 1, 1, 1, 1, 1, 1, 4}};
+  // Not every mix can come back: 1 and 2 scale like 2 and 4, and the truncated volumes of
+  // 2, 2, 3, 3, 5 (61 and 91) fall below the ratio 1.5 of 2 and 3.
+  for (const std::vector<int>& levels : combos) {
+    SCOPED_TRACE(testing::PrintToString(levels));
+    SongState st = songOf({});
+    for (size_t k = 0; k < levels.size(); ++k) {
+      st.song.Parts[k].Notes = "  C  4    G  4  ";
+      st.song.Parts[k].Volume = levels[k];
+    }
+    sbRelayoutSong(st);
+    const SongState back = roundTrip(st);
+    std::vector<int> got;
+    for (size_t k = 0; k < levels.size(); ++k) got.push_back(back.song.Parts[k].Volume);
+    // A single level always comes back as 2.
+    EXPECT_EQ(got, levels.size() == 1 ? std::vector<int>{2} : levels);
+  }
+}
+
+TEST(ForwardReadingTest, TheClosingStepIsNoNoteOfPartOne) {
+  // Notes at index 38 cannot tell their volume, so every note is tried; the silent
+  // end mark on channel 0 must not be taken for the last of them.
+  SongState st = songOf({">>B  4  >>B  4  "});
+  st.song.Parts[0].Wave = 1;
+  const SongState back = roundTrip(st);
+  EXPECT_EQ(back.song.Parts[0].Volume, 2);
+  EXPECT_EQ(back.song.Parts[0].Wave, 1);
+}
+
+TEST(ForwardReadingTest, RestsAreSplitAtBarLines) {
+  // Part 2 rests across the first bar line from the start, and later from mid-bar.
+  SongState st = songOf({"  C  1    C  1    C  1    C  1  ", "  R  1.   E  4    R  1    E  2  "});
+  const SongState back = roundTrip(st);
+  EXPECT_EQ(back.song.Parts[1].Notes,
+            "  R  1    R  2    E  4    R  4    R  2.   E  2  ");
+}
+
+TEST(ForwardReadingTest, ATripletGroupCompletedByRestsLeavesTheNextNoteWhole) {
+  SongState st = songOf({"  C  4    C  4    C  4    C  4  ", "  R 12    R 12    E 12    E  4  "});
+  const SongState back = roundTrip(st);
+  EXPECT_EQ(back.song.Parts[1].Notes, "  R 12    R 12    E 12    E  4  ");
+}
+
+TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
+  const std::string path = testing::TempDir() + "/reading_Forward.ti";
+  std::remove(path.c_str());
+  SongState st = songOf({"  C  4  "});
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  EXPECT_FALSE(lReadForwardFile(st, path, texts, prompter));
+  ASSERT_EQ(prompter.keys(), std::vector<std::string>{"Err3"});
+  EXPECT_EQ(prompter.shown[0].title, "Open File");
+
+  FILE* out = std::fopen(path.c_str(), "wb");
+  std::fputs("short", out);
+  std::fclose(out);
+  EXPECT_FALSE(lReadForwardFile(st, path, texts, prompter));
+  EXPECT_EQ(prompter.keys().back(), "Err11");
+  EXPECT_EQ(st.song.Name, "Tune");
+  EXPECT_EQ(st.song.Parts[0].Notes, "  C  4  ");
+
+  ForwardFile f;
+  ASSERT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  out = std::fopen(path.c_str(), "wb");
+  const std::string bytes = forwardFileBytes(f);
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  SongState loaded;
+  sbNewSong(loaded, 2);
+  EXPECT_TRUE(lReadForwardFile(loaded, path, texts, prompter));
+  EXPECT_EQ(loaded.song.Parts[0].Volume, 2);
+  EXPECT_EQ(loaded.Timelines[0].Cells[0].Note, 'C');
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace nt

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+
+#include "song/SongState.h"
+
+namespace nt::test {
+
+// A laid-out song from note strings, part 1 first; parts with notes get `volume`.
+inline SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int volume = 2) {
+  SongState st;
+  sbNewSong(st, 0);
+  st.song.Name = "Tune";
+  st.song.Speed = speed;
+  int k = 0;
+  for (const std::string& notes : parts) {
+    st.song.Parts[k].Notes = notes;
+    st.song.Parts[k].Volume = notes.empty() ? 0 : volume;
+    ++k;
+  }
+  sbRelayoutSong(st);
+  return st;
+}
+
+// Bytes from hex text; blanks and "|" separate words for the reader.
+inline std::string hexBytes(std::string_view hex) {
+  std::string out;
+  int nibble = -1;
+  for (char ch : hex) {
+    int v = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+    if (v < 0) continue;
+    if (nibble < 0) {
+      nibble = v;
+    } else {
+      out += static_cast<char>(nibble * 16 + v);
+      nibble = -1;
+    }
+  }
+  return out;
+}
+
+}  // namespace nt::test

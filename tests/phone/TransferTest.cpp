@@ -1,0 +1,157 @@
+#include "phone/Transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "base/ScriptedPrompter.h"
+
+namespace nt {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeFile(const std::string& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Stands in for the transfer program: records each call and acts on the folder.
+class ScriptedRunner : public TransferRunner {
+ public:
+  struct Call {
+    std::string program;
+    std::vector<std::string> args;
+  };
+  std::vector<Call> calls;
+  std::function<void()> effect;
+  bool finishes = true;
+
+  TransferExit run(const std::string& program, const std::vector<std::string>& args) override {
+    calls.push_back({program, args});
+    if (effect) effect();
+    return {finishes, 0};
+  }
+};
+
+class TransferTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder = testing::TempDir() + "/transfer_" + testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    files.folder = folder;
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  TransferContext ctx() { return {files, runner, texts, prompter}; }
+
+  std::string folder;
+  PhoneFiles files;
+  ScriptedRunner runner;
+  MessageTable texts;
+  ScriptedPrompter prompter;
+};
+
+TEST_F(TransferTest, EveryOperationHasItsArgumentList) {
+  const std::string ti = folder + "/Forward.ti";
+  struct Row {
+    TransferOp op;
+    int slot;
+    std::vector<std::string> args;
+  };
+  for (const Row& r : {Row{TransferOp::List, 0, {"2", "10", "*", folder + "/Name.bin"}},
+                       Row{TransferOp::Send, 3, {"2", "3", "3", ti}},
+                       Row{TransferOp::PlayCurrent, 255, {"2", "4", "255", ti}},
+                       Row{TransferOp::PlaySlot, 10, {"2", "5", "10"}},
+                       Row{TransferOp::Stop, 255, {"2", "6", "255"}},
+                       Row{TransferOp::Delete, 7, {"2", "7", "7"}},
+                       Row{TransferOp::Load, 1, {"2", "1", "1", ti}}}) {
+    EXPECT_EQ(transferArguments(r.op, r.slot, files), r.args);
+  }
+  EXPECT_TRUE(bTransfer(ctx(), TransferOp::Send, 3));
+  ASSERT_EQ(runner.calls.size(), 1u);
+  EXPECT_EQ(runner.calls[0].program, folder + "/Comport");
+}
+
+TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
+  struct Row {
+    const char* content;  // nullptr: no file
+    bool ok;
+    std::vector<std::string> messages;
+  };
+  for (const Row& r : {Row{nullptr, true, {}}, Row{"0", true, {}}, Row{" 0\r\n", true, {}},
+                       Row{"-500", false, {"Err11"}}, Row{"-2147483648", false, {"Err11"}},
+                       Row{"-499", false, {}}, Row{"-1", false, {}}, Row{"1", false, {"Err15"}},
+                       Row{"", false, {"Err11"}}, Row{"OK", false, {"Err11"}},
+                       Row{"99999999999", false, {"Err11"}}, Row{"1 2", false, {"Err11"}}}) {
+    SCOPED_TRACE(r.content ? r.content : "(none)");
+    fs::remove(files.resultFile());
+    if (r.content) writeFile(files.resultFile(), r.content);
+    ScriptedPrompter p;
+    EXPECT_EQ(bTransferResultOk(files, texts, p), r.ok);
+    EXPECT_EQ(p.keys(), r.messages);
+  }
+}
+
+TEST_F(TransferTest, AnOldResultIsNotJudgedAgainAndAFailedStartIsNoSuccess) {
+  writeFile(files.resultFile(), "-600");
+  EXPECT_TRUE(bTransfer(ctx(), TransferOp::PlaySlot, 2));
+  EXPECT_TRUE(prompter.shown.empty());
+
+  runner.finishes = false;
+  EXPECT_FALSE(bTransfer(ctx(), TransferOp::PlaySlot, 2));
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
+}
+
+TEST_F(TransferTest, ListingReadsTheTenSlotNames) {
+  std::string names;
+  for (int i = 0; i < kSlotCount; ++i) names += nameRecord(i == 1 ? "" : "Song" + std::to_string(i + 1));
+  runner.effect = [&] { writeFile(files.nameFile(), names); };
+  PhoneSlotNames slots;
+  ASSERT_TRUE(bListPhoneSongs(ctx(), slots));
+  EXPECT_EQ(slots[0], "Song1");
+  EXPECT_EQ(slots[1], "NoFile");
+  EXPECT_EQ(slots[9], "Song10");
+  EXPECT_EQ(runner.calls[0].args[1], "10");
+}
+
+TEST_F(TransferTest, AListWithoutAWholeNameFileFails) {
+  PhoneSlotNames slots;
+  slots.fill("before");
+  // An old Name.bin is removed before the list, so it cannot pass for the phone's.
+  writeFile(files.nameFile(), std::string(400, 'a'));
+  EXPECT_FALSE(bListPhoneSongs(ctx(), slots));
+  runner.effect = [&] { writeFile(files.nameFile(), std::string(399, '\0')); };
+  EXPECT_FALSE(bListPhoneSongs(ctx(), slots));
+  EXPECT_EQ(prompter.keys(), (std::vector<std::string>{"Err11", "Err11"}));
+  EXPECT_EQ(slots[0], "before");
+
+  // A failed list shows only the result's own message.
+  runner.effect = [&] { writeFile(files.resultFile(), "3"); };
+  EXPECT_FALSE(bListPhoneSongs(ctx(), slots));
+  EXPECT_EQ(prompter.keys().back(), "Err15");
+}
+
+TEST_F(TransferTest, InterchangeFilesAreWrittenSafelyAndRemoved) {
+  ForwardFile f;
+  f.Name = "Tune";
+  writeFile(files.resultFile(), "0");
+  ASSERT_TRUE(sbWriteForwardFile(files, f).ok());
+  EXPECT_FALSE(fs::exists(files.resultFile()));
+  EXPECT_EQ(fs::file_size(files.forwardFile()), 50u);  // header and end mark
+
+  injectWriteFailureAfter(10);
+  EXPECT_FALSE(sbWriteForwardFile(files, ForwardFile{}).ok());
+  injectWriteFailureAfter(-1);
+  EXPECT_EQ(fs::file_size(files.forwardFile()), 50u);
+
+  writeFile(files.nameFile(), "x");
+  writeFile(files.resultFile(), "0");
+  deleteInterchangeFiles(files);
+  EXPECT_TRUE(fs::is_empty(folder));
+}
+
+}  // namespace
+}  // namespace nt

@@ -1,0 +1,58 @@
+// from-phone IN.ti OUT.sng: a phone melody file loaded as Load does, saved as a song.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Command.h"
+#include "base/AtomicFile.h"
+#include "phone/ForwardReading.h"
+#include "phone/PhoneFormat.h"
+#include "song/SongFile.h"
+#include "song/SongState.h"
+
+namespace nt::cli {
+namespace {
+
+extern const Command kFromPhone;
+constexpr const char* kPrefix = "ninetone-cli from-phone: ";
+
+int runFromPhone(const std::vector<std::string>& args) {
+  if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' || args[1][0] == '-')
+    return usageError(kFromPhone);
+  std::string bytes;
+  if (!readWholeFile(args[0], bytes)) {
+    std::fprintf(stderr, "%scannot read '%s': %s\n", kPrefix, args[0].c_str(), std::strerror(errno));
+    return 1;
+  }
+  const ForwardParseResult parsed = parseForwardFile(bytes);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "%s'%s' is not a phone melody file (%zu bytes, less than its 48-byte header)\n",
+                 kPrefix, args[0].c_str(), bytes.size());
+    return 1;
+  }
+  if (parsed.status == ForwardParseStatus::Truncated)
+    std::fprintf(stderr, "%s'%s' ends inside its notes; the song is read as far as it goes\n", kPrefix,
+                 args[0].c_str());
+
+  SongState st;
+  sbApplyForwardFile(st, parsed);
+  st.LoadedFromPhone = true;
+  sbTakeSongSettings(st);
+  sbNotesFromTimelines(st);
+  sbRelayoutSong(st);
+  const WriteResult written = writeSongFile(st, args[1]);
+  if (!written.ok()) {
+    std::fprintf(stderr, "%scannot write '%s': %s\n", kPrefix, args[1].c_str(), written.detail.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+const Command kFromPhone{"from-phone", "from-phone IN.ti OUT.sng",
+                         "read a phone melody file as Load does and save it as a song", runFromPhone};
+
+const CommandRegistration kRegistration{kFromPhone};
+
+}  // namespace
+}  // namespace nt::cli
