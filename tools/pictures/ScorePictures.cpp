@@ -44,7 +44,7 @@ QRectF drawNote(QPainter& p, const QColor& c, Value v, bool dotted, double x, do
   if (v != Whole) {
     // A stem of whole pixels stays crisp; it ends inside the head's right edge.
     const double stemW = std::max(1.0, std::round(kStem * space / kSpace));
-    const double stemX = std::floor(hb.right() - 0.2) - stemW + (space < kSpace ? 0.5 : 0.0);
+    const double stemX = std::floor(hb.right() - 0.2) - stemW;
     const QRectF stem(stemX, y + stemTop, stemW, headLine - 0.8 * space / kSpace - stemTop);
     p.fillRect(stem, c);
     if (v == Eighth || v == Sixteenth) {
@@ -227,7 +227,9 @@ void paletteCell(QPainter& p, int x, int y, bool chosen) {
     if (col == 0) {
       drawNote(p, c, v, false, dx + 3, dy - 1, sp, 19.5, 7.5, 3.0);
     } else {
-      drawRest(p, c, v, false, dx + 3, dy + 2, sp, 0.5);
+      drawRest(p, c, v, false, dx + 3, dy + 5, sp, 0.5);
+      // A short line tells the whole rest (hanging) from the half rest (sitting).
+      if (row <= 1) p.fillRect(QRectF(dx + 7, dy + 5 + 0.5 + (row == 0 ? 1 : 2) * sp - 0.5, 13, 1), c);
     }
     if (row == 4) ink::fill(p, tripletThree(QRectF(dx + 3, dy + 3, 5, 7)), c);
   } else if (col == 0) {  // tie switch: two heads joined by a tie

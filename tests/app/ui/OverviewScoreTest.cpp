@@ -1,8 +1,10 @@
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app/ui/OverviewLayout.h"
 #include "app/ui/OverviewScore.h"
+#include "song/NoteTokens.h"
 
 using namespace nt;
 
@@ -56,6 +58,8 @@ class OverviewScoreTest : public QObject {
   void scrollingMovesFirstTickOnlyWithNotes();
   void rhythmAreaClick();
   void writesScreenshotOnRequest();
+  void samplesAreWrittenAsTheWriterLaysThemOut_data();
+  void samplesAreWrittenAsTheWriterLaysThemOut();
 };
 
 void OverviewScoreTest::scrollRange_data() {
@@ -288,6 +292,65 @@ void OverviewScoreTest::writesScreenshotOnRequest() {
   OverviewScore view(st, pictureFolder());
   view.redraw();
   QVERIFY(view.render().save(QString::fromLocal8Bit(path)));
+}
+
+void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut_data() {
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<int>("numerator");
+  QTest::addColumn<int>("denominator");
+  QTest::addColumn<int>("partsWithNotes");
+  QTest::newRow("nine voices") << "NineVoices.sng" << 4 << 4 << 9;
+  QTest::newRow("waltz") << "LittleWaltz.sng" << 3 << 4 << 4;
+  QTest::newRow("short tune") << "Chime.sng" << 4 << 4 << 2;
+}
+
+void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
+  // Each part's note lines are its laid-out string cut into 80 characters, the last
+  // line shorter (empty for an empty part); every line ends with CR LF.
+  QFETCH(QString, file);
+  QFETCH(int, numerator);
+  QFETCH(int, denominator);
+  QFETCH(int, partsWithNotes);
+  QFile f(QStringLiteral(NT_SOURCE_DIR "/data/Sample/") + file);
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  QVERIFY(bytes.endsWith("\r\n"));
+  QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+  QList<QByteArray> lines = bytes.split('\n');
+  lines.removeLast();
+  for (QByteArray& l : lines) l.chop(1);
+  QCOMPARE(lines.at(3), QByteArray("Rhythm:") + QByteArray::number(numerator) + "/" +
+                            QByteArray::number(denominator));
+  SongState st;
+  sbNewSong(st, 2);
+  st.song.RhythmNumerator = numerator;
+  st.song.RhythmDenominator = denominator;
+  st.RhythmWork = {numerator, denominator};
+  int part = -1, withNotes = 0;
+  std::vector<QByteArray> noteLines[kPartCount];
+  for (qsizetype i = 6; i < lines.size(); ++i) {
+    if (lines[i].startsWith('@')) ++part;
+    else noteLines[part].push_back(lines[i]);
+  }
+  QCOMPARE(part, 8);
+  for (int k = 0; k < kPartCount; ++k) {
+    std::string notes;
+    for (const QByteArray& l : noteLines[k]) notes += l.toStdString();
+    QCOMPARE(notes, sLayoutBars(notes, numerator, denominator));
+    QCOMPARE(noteLines[k].size(), notes.size() / 80 + 1);
+    for (size_t n = 0; n + 1 < noteLines[k].size(); ++n) QCOMPARE(noteLines[k][n].size(), 80);
+    st.song.Parts[static_cast<size_t>(k)].Notes = notes;
+    withNotes += notes.empty() ? 0 : 1;
+  }
+  QCOMPARE(withNotes, partsWithNotes);
+  sbRelayoutSong(st);
+  QVERIFY(st.SongHasNotes);
+  const QByteArray path = qgetenv("NT_OVERVIEW_PNG");
+  if (!path.isEmpty()) {
+    OverviewScore view(st, pictureFolder());
+    view.redraw();
+    view.render().save(QString::fromLocal8Bit(path).replace(".png", "-" + file + ".png"));
+  }
 }
 
 QTEST_MAIN(OverviewScoreTest)
