@@ -309,9 +309,7 @@ void paintEnvName(QPainter& p, QSize s) {
 void paintDesktop(QPainter& p, QSize) {
   begin(p);
   monitor(p, QRectF(2, 3, 28, 20));
-  p.setPen(Qt::NoPen);
-  p.fillPath(ink::fitInto(MusicFont::instance().glyph(MusicFont::HeadBlack, 8), QRectF(9, 10, 6, 5)), ink::kOutline);
-  noteGlyph(p, QPointF(12, 16.5), 3.5, ink::kOutline);
+  noteGlyph(p, QPointF(11, 18.5), 3.6, ink::kOutline);
 }
 
 void paintTel(QPainter& p, QSize) {

@@ -121,7 +121,9 @@ QImage renderPicture(const PictureSpec& spec) {
     case PictureKind::Bitmap:
       break;
   }
-  const QColor bg = spec.folder == "Bmp" && isIconPainter(spec.paint) ? ink::kButtonFace : ink::kWhite;
+  // Score pictures are copied with AND and need pure white; the button folder's
+  // pictures sit on dialogs and get the button face.
+  const QColor bg = spec.folder == "Bmp" ? ink::kButtonFace : ink::kWhite;
   return paintOn(spec, QImage::Format_RGB32, bg);
 }
 

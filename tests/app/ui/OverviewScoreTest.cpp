@@ -54,6 +54,7 @@ class OverviewScoreTest : public QObject {
   void barLinesAfterEachBarFromAnyStart();
   void pixelsOfStaffNoteAndBarLine();
   void selectedPartIsPink();
+  void missingPicturesLeaveOnlyTheLines();
   void emptyStripsShowStaffClefAndTime();
   void scrollingMovesFirstTickOnlyWithNotes();
   void rhythmAreaClick();
@@ -220,6 +221,16 @@ void OverviewScoreTest::selectedPartIsPink() {
   img = view.render();
   QVERIFY(isDark(img.pixel(low)));
   QVERIFY(isPink(img.pixel(high)));
+}
+
+void OverviewScoreTest::missingPicturesLeaveOnlyTheLines() {
+  SongState st = songWith({{1, "  F  4    F  4    F  4    F  4    F  4  "}});
+  OverviewScore view(st, QStringLiteral("/nonexistent"));
+  view.redraw();
+  const QImage img = view.render();
+  QVERIFY(isDark(img.pixel(500, 80)));
+  QVERIFY(isDark(img.pixel(95 + 8 * 48, 84)));   // bar line
+  QVERIFY(isWhite(img.pixel(95 + 13, 81 + 27)));  // no glyphs
 }
 
 void OverviewScoreTest::emptyStripsShowStaffClefAndTime() {
