@@ -1,0 +1,47 @@
+// layout SONG.sng: the song file as Save would write it again, on standard output.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Command.h"
+#include "base/AtomicFile.h"
+#include "song/SongFile.h"
+#include "song/SongState.h"
+
+namespace nt::cli {
+namespace {
+
+extern const Command kLayout;
+
+int runLayout(const std::vector<std::string>& args) {
+  if (args.size() != 1 || args[0].empty() || args[0] == "-h" || args[0] == "--help")
+    return usageError(kLayout);
+  const std::string& path = args[0];
+  std::string bytes;
+  if (!readWholeFile(path, bytes)) {
+    int err = errno;
+    std::fprintf(stderr, "ninetone-cli layout: cannot read '%s': %s\n", path.c_str(),
+                 err != 0 ? std::strerror(err) : "not a readable file");
+    return 1;
+  }
+  SongState st;
+  sbNewSong(st, 2);
+  readSongText(st.song, bytes);
+  const std::string text = songText(st.song);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "ninetone-cli layout: cannot write the output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
+const Command kLayout{
+    "layout", "layout SONG.sng",
+    "print the song file as Save writes it (CP932, CR LF, notes laid out by bars)",
+    runLayout};
+
+const CommandRegistration kRegistration{kLayout};
+
+}  // namespace
+}  // namespace nt::cli
