@@ -1,0 +1,156 @@
+#include "app/ui/OverviewScore.h"
+
+#include <QDir>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+#include "app/ui/OverviewLayout.h"
+
+namespace nt {
+
+namespace {
+QImage loadPicture(const QString& folder, const char* name) {
+  QImage img(QDir(folder).filePath(QString::fromLatin1(name)));
+  return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
+}
+
+constexpr int kRhythmCellW = 21, kRhythmCellH = 16;
+const QRect kRhythmArea(40, 80, 21, 33);  // imgRhythm inside each strip
+}  // namespace
+
+OverviewScore::OverviewScore(SongState& state, const QString& pictureFolder, QWidget* parent)
+    : QWidget(parent), m_state(state) {
+  m_black = loadPicture(pictureFolder, "ScoreNote.bmp");
+  m_pink = loadPicture(pictureFolder, "ScoreNote_Pink.bmp");
+  m_flag = loadPicture(pictureFolder, "Flag.bmp");
+  m_mark = loadPicture(pictureFolder, "Mark.bmp");
+  m_rhythm = loadPicture(pictureFolder, "Rhythm.bmp");
+
+  m_scroll = new QScrollBar(Qt::Horizontal, this);
+  m_scroll->setObjectName("sclScore");
+  m_scroll->setRange(0, 0);
+  m_scroll->setSingleStep(1);
+  m_scroll->setPageStep(4);
+  m_scroll->setGeometry(0, kScrollBarTop, kStripWidth, 17);
+  connect(m_scroll, &QScrollBar::valueChanged, this, &OverviewScore::onScrollChanged);
+  setFixedSize(sizeHint());
+  clear();
+}
+
+QSize OverviewScore::sizeHint() const { return {kStripWidth, kScrollBarTop + 17}; }
+
+const QImage& OverviewScore::sheet(int which) const {
+  switch (static_cast<OverviewSheet>(which)) {
+    case OverviewSheet::Pink: return m_pink;
+    case OverviewSheet::Flag: return m_flag;
+    case OverviewSheet::Black: break;
+  }
+  return m_black;
+}
+
+void OverviewScore::drawBackground(QImage& back) const {
+  back.fill(Qt::white);
+  QPainter p(&back);
+  p.setPen(Qt::black);
+  for (int y = 80; y <= 112; y += 8) p.drawLine(0, y, back.width() - 1, y);
+  p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  if (!m_mark.isNull()) p.drawImage(5, 72, m_mark);
+  const auto number = [&](int n, int y) {
+    if (m_rhythm.isNull() || n < 1 || n > 16) return;
+    p.drawImage(40, y, m_rhythm, kRhythmCellW * (n - 1), 0, kRhythmCellW, kRhythmCellH);
+  };
+  number(m_state.RhythmWork.Numerator, 81);
+  number(m_state.RhythmWork.Denominator, 97);
+}
+
+QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {
+  QImage back(kBackWidth, kBackHeight, QImage::Format_RGB32);
+  drawBackground(back);
+  if (withNotes) {
+    const OverviewStripPlan plan = planOverviewStrip(m_state, strip, first);
+    QPainter p(&back);
+    p.setPen(Qt::black);
+    for (const OverviewLine& l : plan.lines) p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    for (const OverviewBlit& b : plan.blits) {
+      const QImage& src = sheet(static_cast<int>(b.sheet));
+      if (!src.isNull()) p.drawImage(b.dx, b.dy, src, b.sx, b.sy, b.w, b.h);
+    }
+  }
+  QImage out(kStripWidth, kStripHeight, QImage::Format_RGB32);
+  out.fill(Qt::white);
+  QPainter p(&out);
+  p.drawImage(0, 0, back);
+  return out;
+}
+
+void OverviewScore::redraw() {
+  for (int s = 0; s < 3; ++s) m_strips[static_cast<size_t>(s)] = renderStrip(s, m_state.FirstTick);
+  update();
+}
+
+void OverviewScore::clear() {
+  const QImage empty = renderStrip(0, 0, false);
+  for (QImage& s : m_strips) s = empty;
+  update();
+}
+
+void OverviewScore::updateRange() {
+  m_scroll->setMaximum(nOverviewScrollMax(nOverviewLength(m_state)));
+}
+
+void OverviewScore::resetScroll() {
+  m_settingRange = true;
+  m_scroll->setValue(0);
+  m_scroll->setMaximum(0);
+  m_settingRange = false;
+  m_lastScroll = 0;
+}
+
+int OverviewScore::scrollMax() const { return m_scroll->maximum(); }
+int OverviewScore::scroll() const { return m_scroll->value(); }
+void OverviewScore::setScroll(int quarterSteps) { m_scroll->setValue(quarterSteps); }
+
+void OverviewScore::onScrollChanged(int value) {
+  // Without notes there is nothing to move, and the previous value stays as it was.
+  if (m_settingRange || !m_state.SongHasNotes) return;
+  m_state.FirstTick = std::max(0, m_state.FirstTick + (value - m_lastScroll) * 12);
+  m_lastScroll = value;
+  redraw();
+}
+
+QImage OverviewScore::render() const {
+  QImage out(kStripWidth, 2 * kStripPitch + kStripHeight, QImage::Format_RGB32);
+  out.fill(palette().color(QPalette::Window));
+  QPainter p(&out);
+  for (int s = 0; s < 3; ++s) p.drawImage(0, s * kStripPitch, m_strips[static_cast<size_t>(s)]);
+  return out;
+}
+
+void OverviewScore::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (int s = 0; s < 3; ++s) p.drawImage(0, s * kStripPitch, m_strips[static_cast<size_t>(s)]);
+}
+
+bool OverviewScore::overRhythm(const QPoint& pos) const {
+  for (int s = 0; s < 3; ++s)
+    if (kRhythmArea.translated(0, s * kStripPitch).contains(pos)) return true;
+  return false;
+}
+
+void OverviewScore::mousePressEvent(QMouseEvent* event) {
+  m_pressOnRhythm = event->button() == Qt::LeftButton && overRhythm(event->position().toPoint());
+  QWidget::mousePressEvent(event);
+}
+
+void OverviewScore::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = m_pressOnRhythm && event->button() == Qt::LeftButton &&
+                     overRhythm(event->position().toPoint());
+  m_pressOnRhythm = false;
+  if (click) emit rhythmClicked();
+  QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace nt

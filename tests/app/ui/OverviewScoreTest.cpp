@@ -1,0 +1,294 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/ui/OverviewLayout.h"
+#include "app/ui/OverviewScore.h"
+
+using namespace nt;
+
+namespace {
+
+// A new song whose parts hold the given note strings, laid out.
+SongState songWith(std::initializer_list<std::pair<int, std::string>> parts) {
+  SongState st;
+  sbNewSong(st, 2);
+  for (const auto& [part, notes] : parts) st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
+  sbRelayoutSong(st);
+  return st;
+}
+
+std::vector<OverviewBlit> blitsAt(const OverviewStripPlan& plan, int dx) {
+  std::vector<OverviewBlit> out;
+  for (const OverviewBlit& b : plan.blits)
+    if (b.dx == dx) out.push_back(b);
+  return out;
+}
+
+bool hasLine(const OverviewStripPlan& plan, const OverviewLine& line) {
+  return std::find(plan.lines.begin(), plan.lines.end(), line) != plan.lines.end();
+}
+
+QString pictureFolder() { return QStringLiteral(NT_APP_DIR "/Image"); }
+
+bool isDark(QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; }
+bool isPink(QRgb c) { return qRed(c) > 180 && qGreen(c) < 120 && qBlue(c) > 60; }
+bool isWhite(QRgb c) { return qRed(c) > 240 && qGreen(c) > 240 && qBlue(c) > 240; }
+
+}  // namespace
+
+class OverviewScoreTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void scrollRange_data();
+  void scrollRange();
+  void noteTops_data();
+  void noteTops();
+  void chordColumnsKeepTheirGlyphs();
+  void closeEighthsShareOneFlag();
+  void flagPictureTakesTheLargestCountAndItsColour();
+  void distantEighthsKeepTheLowerFlag();
+  void signsAndLedgerLines();
+  void restsShowTheShortestAndTriplets();
+  void barLinesAfterEachBarFromAnyStart();
+  void pixelsOfStaffNoteAndBarLine();
+  void selectedPartIsPink();
+  void emptyStripsShowStaffClefAndTime();
+  void scrollingMovesFirstTickOnlyWithNotes();
+  void rhythmAreaClick();
+  void writesScreenshotOnRequest();
+};
+
+void OverviewScoreTest::scrollRange_data() {
+  QTest::addColumn<int>("length");
+  QTest::addColumn<int>("max");
+  QTest::newRow("empty") << 0 << 0;
+  QTest::newRow("one view") << 110 << 0;
+  QTest::newRow("just over") << 111 << 9;
+  QTest::newRow("500 ticks") << 500 << 37;
+  QTest::newRow("half goes to even") << 1000 << 82;
+}
+
+void OverviewScoreTest::scrollRange() {
+  QFETCH(int, length);
+  QFETCH(int, max);
+  QCOMPARE(nOverviewScrollMax(length), max);
+}
+
+void OverviewScoreTest::noteTops_data() {
+  QTest::addColumn<int>("octave");
+  QTest::addColumn<char>("letter");
+  QTest::addColumn<int>("top");
+  QTest::newRow("C5") << 5 << 'C' << 93;
+  QTest::newRow("B5") << 5 << 'B' << 69;
+  QTest::newRow("A4") << 4 << 'A' << 101;
+  QTest::newRow("G6") << 6 << 'G' << 49;
+  QTest::newRow("B7") << 7 << 'B' << 13;
+}
+
+void OverviewScoreTest::noteTops() {
+  QFETCH(int, octave);
+  QFETCH(char, letter);
+  QFETCH(int, top);
+  TimelineCell c;
+  c.OctaveNo = octave;
+  c.Note = letter;
+  c.Duration = 4;
+  QCOMPARE(nOverviewNoteTop(c), top);
+}
+
+void OverviewScoreTest::chordColumnsKeepTheirGlyphs() {
+  // Three quarters a third apart: three heads in one column, no flag picture.
+  SongState st = songWith({{1, "  C  4  "}, {2, "  E  4  "}, {3, "  G  4  "}});
+  const auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
+  QCOMPARE(column.size(), size_t(3));
+  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Black, 53, 0, 25, 32, 95, 77}));  // G, top first
+  QCOMPARE(column[1].dy, 85);
+  QCOMPARE(column[2].dy, 93);
+  QCOMPARE(column[2].sheet, OverviewSheet::Pink);  // part 1 is selected after a new song
+}
+
+void OverviewScoreTest::closeEighthsShareOneFlag() {
+  SongState st = songWith({{4, "  C  8  "}, {5, "  D  8  "}, {6, "  E  8  "}});
+  const auto column = blitsAt(planOverviewStrip(st, 1, 0), 95);
+  QCOMPARE(column.size(), size_t(4));
+  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Flag, 1, 0, 25, 32, 95, 85}));  // one flag on E
+  for (size_t i = 1; i < 4; ++i) QCOMPARE(column[i].sx, 53);                     // all quarter glyphs
+}
+
+void OverviewScoreTest::flagPictureTakesTheLargestCountAndItsColour() {
+  // A sixteenth over a dotted eighth: two flags, pink because the selected part gave them.
+  SongState st = songWith({{1, "  E 16  "}, {2, "  G  8. "}});
+  st.SelectedPart = 1;
+  auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
+  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Flag, 27, 33, 25, 32, 95, 77}));
+  QCOMPARE(column[1].sx, 183);  // the dotted eighth became a dotted quarter
+  QCOMPARE(column[2].sx, 53);
+  st.SelectedPart = 2;  // part 2 gave only one flag: the two-flag picture is black
+  column = blitsAt(planOverviewStrip(st, 0, 0), 95);
+  QCOMPARE(column[0].sy, 0);
+}
+
+void OverviewScoreTest::distantEighthsKeepTheLowerFlag() {
+  SongState st = songWith({{1, "< C  8  "}, {2, "> C  8  "}});
+  const auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
+  QCOMPARE(column.size(), size_t(3));  // flag, upper quarter, lower eighth
+  QCOMPARE(column[0].sheet, OverviewSheet::Flag);
+  QCOMPARE(column[0].dy, 65);
+  QCOMPARE(column[1].sx, 53);
+  QCOMPARE(column[2].sx, 79);
+  QCOMPARE(column[2].dy, 121);
+}
+
+void OverviewScoreTest::signsAndLedgerLines() {
+  // A tied sharp C of octave 5, a triplet tied G of octave 7 a quarter later.
+  SongState st = songWith({{1, "  C# 4 =  C# 4  >>G 12 =>>G 12  >>G 12  "}});
+  st.SelectedPart = 9;
+  const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
+  const auto c = blitsAt(plan, 95);
+  QVERIFY(std::count(c.begin(), c.end(), OverviewBlit{OverviewSheet::Black, 235, 0, 25, 16, 95, 125}));
+  QVERIFY(std::count(c.begin(), c.end(), OverviewBlit{OverviewSheet::Black, 235, 16, 25, 16, 95, 109}));
+  QVERIFY(hasLine(plan, {100, 120, 115, 120}));  // middle C's ledger line
+  const int gx = 95 + 8 * 24;
+  const auto g = blitsAt(plan, gx);  // G7: top 21, head line 48
+  QVERIFY(std::count(g.begin(), g.end(), OverviewBlit{OverviewSheet::Black, 235, 0, 25, 16, gx, 63}));
+  QVERIFY(std::count(g.begin(), g.end(), OverviewBlit{OverviewSheet::Black, 235, 33, 25, 16, gx, 53}));
+  for (int y : {48, 56, 64, 72}) QVERIFY(hasLine(plan, {gx + 5, y, gx + 20, y}));
+  QVERIFY(!hasLine(plan, {gx + 5, 40, gx + 20, 40}));
+}
+
+void OverviewScoreTest::restsShowTheShortestAndTriplets() {
+  // A half rest against an eighth rest: one eighth rest glyph, pink in the selected strip.
+  SongState st = songWith({{1, "  R  2    C  4  "}, {2, "  R  8    C  4  "}, {4, "  R 12  "}});
+  auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
+  QCOMPARE(column.size(), size_t(1));
+  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Pink, 79, 33, 25, 32, 95, 81}));
+  column = blitsAt(planOverviewStrip(st, 1, 0), 95);  // triplet rest: eighth rest and a 3
+  QCOMPARE(column.size(), size_t(2));
+  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Black, 79, 33, 25, 32, 95, 81}));
+  QCOMPARE(column[1], (OverviewBlit{OverviewSheet::Black, 235, 33, 25, 16, 95, 105}));
+  // A filler rest before a triplet that would cross the bar line is drawn as a rest.
+  SongState filler = songWith({{1, "  C  2    C  4    C  8.   C 12    C 12    C 12  "}});
+  const int at = 95 + 8 * 45;
+  column = blitsAt(planOverviewStrip(filler, 0, 0), at);
+  QCOMPARE(column.size(), size_t(1));
+  QCOMPARE(column[0].sx, 105);
+  QCOMPARE(column[0].sy, 33);
+}
+
+void OverviewScoreTest::barLinesAfterEachBarFromAnyStart() {
+  SongState st = songWith({{1, "  C  1    C  1    C  1  "}});
+  OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
+  QVERIFY(hasLine(plan, {95 + 8 * 48, 80, 95 + 8 * 48, 112}));
+  QVERIFY(hasLine(plan, {95 + 8 * 96, 80, 95 + 8 * 96, 112}));
+  plan = planOverviewStrip(st, 0, 5);  // the view starts inside the first bar
+  QVERIFY(hasLine(plan, {95 + 8 * 43, 80, 95 + 8 * 43, 112}));
+  st.RhythmWork = {3, 4};  // the rhythm being edited decides the bars
+  plan = planOverviewStrip(st, 0, 0);
+  QVERIFY(hasLine(plan, {95 + 8 * 36, 80, 95 + 8 * 36, 112}));
+}
+
+void OverviewScoreTest::pixelsOfStaffNoteAndBarLine() {
+  SongState st = songWith({{4, "  F  4    F  4    F  4    F  4    F  4  "}});
+  OverviewScore view(st, pictureFolder());
+  view.redraw();
+  const QImage img = view.render();
+  const int strip1 = OverviewScore::kStripPitch;
+  QVERIFY(isDark(img.pixel(500, strip1 + 80)));         // staff line
+  QVERIFY(isWhite(img.pixel(500, strip1 + 84)));
+  QVERIFY(isDark(img.pixel(95 + 13, strip1 + 81 + 27)));  // head of F between the lines
+  QVERIFY(isWhite(img.pixel(95 + 13, strip1 + 81 + 27 - 8)));
+  const int bar = 95 + 8 * 48;
+  QVERIFY(isDark(img.pixel(bar, strip1 + 84)));
+  QVERIFY(isWhite(img.pixel(bar + 3, strip1 + 84)));
+  QVERIFY(isWhite(img.pixel(bar - 3, strip1 + 84)));
+}
+
+void OverviewScoreTest::selectedPartIsPink() {
+  SongState st = songWith({{1, "  F  4  "}, {2, "> E  4  "}});
+  OverviewScore view(st, pictureFolder());
+  view.redraw();
+  const QPoint low(95 + 13, 81 + 27), high(95 + 13, 57 + 27);
+  QImage img = view.render();
+  QVERIFY(isPink(img.pixel(low)));
+  QVERIFY(isDark(img.pixel(high)));
+  st.SelectedPart = 2;
+  view.redraw();
+  img = view.render();
+  QVERIFY(isDark(img.pixel(low)));
+  QVERIFY(isPink(img.pixel(high)));
+}
+
+void OverviewScoreTest::emptyStripsShowStaffClefAndTime() {
+  SongState st = songWith({{1, "  C  4  "}});
+  OverviewScore view(st, pictureFolder());
+  view.redraw();
+  const QImage strips = view.render();
+  const QImage empty = view.renderStrip(1, 0, false);
+  const QImage second = strips.copy(0, OverviewScore::kStripPitch, OverviewScore::kStripWidth,
+                                    OverviewScore::kStripHeight);
+  QCOMPARE(second, empty);
+  QCOMPARE(strips.copy(0, 2 * OverviewScore::kStripPitch, OverviewScore::kStripWidth,
+                       OverviewScore::kStripHeight), empty);
+  auto darkIn = [&](QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += isDark(empty.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  QVERIFY(darkIn(QRect(5, 72, 30, 7)) > 3);    // the clef rises above the staff
+  QVERIFY(darkIn(QRect(42, 83, 17, 4)) > 5);   // numerator 4 between the top lines
+  QVERIFY(darkIn(QRect(42, 99, 17, 4)) > 5);   // denominator 4
+}
+
+void OverviewScoreTest::scrollingMovesFirstTickOnlyWithNotes() {
+  SongState st = songWith({});
+  OverviewScore view(st, pictureFolder());
+  // L = 500 ticks gives 37 quarter steps.
+  for (PartTimeline& t : st.Timelines) t.extendTo(500);
+  view.updateRange();
+  QCOMPARE(view.scrollMax(), 37);
+  view.setScroll(2);  // no notes: ignored, the previous value stays 0
+  QCOMPARE(st.FirstTick, 0);
+  st.SongHasNotes = true;
+  view.setScroll(3);
+  QCOMPARE(st.FirstTick, 36);
+  view.setScroll(1);
+  QCOMPARE(st.FirstTick, 12);
+  view.resetScroll();
+  QCOMPARE(view.scroll(), 0);
+  QCOMPARE(view.scrollMax(), 0);
+  QCOMPARE(st.FirstTick, 12);  // the caller sets FirstTick itself
+}
+
+void OverviewScoreTest::rhythmAreaClick() {
+  SongState st = songWith({});
+  OverviewScore view(st, pictureFolder());
+  QSignalSpy spy(&view, &OverviewScore::rhythmClicked);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(50, 2 * OverviewScore::kStripPitch + 96));
+  QCOMPARE(spy.count(), 1);
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(200, 96));
+  QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(50, 120));
+  QCOMPARE(spy.count(), 1);
+}
+
+void OverviewScoreTest::writesScreenshotOnRequest() {
+  // NT_OVERVIEW_PNG=path writes the overview of a small song for a look by eye.
+  const QByteArray path = qgetenv("NT_OVERVIEW_PNG");
+  if (path.isEmpty()) QSKIP("set NT_OVERVIEW_PNG to write a picture");
+  SongState st = songWith({
+      {1, "> C  4  > D  8  > E  8  > F# 4. > G  8  >>C 16  >>D 16  >>E  8  > B  2 => B  4    R  4  "
+          "> A 12  > B 12  >>C 12  > G  2.   R  4  "},
+      {2, "  E  4    F  8    G  8    A  4.   B  8  > C  4    G  2 =  G  4    R  4    E  1  "},
+      {3, "< C  2  < G  2    C  2    C  4  < B  4  < A  1  "},
+      {4, "  C 16    D 16    E 16    F 16    G  8    A  8    B  4  > C  4  < A  4. < B  8  "},
+      {5, "  R  1    E  4    E  4    R  2  "},
+  });
+  st.SelectedPart = 2;
+  st.song.RhythmNumerator = 4;
+  OverviewScore view(st, pictureFolder());
+  view.redraw();
+  QVERIFY(view.render().save(QString::fromLocal8Bit(path)));
+}
+
+QTEST_MAIN(OverviewScoreTest)
+#include "OverviewScoreTest.moc"

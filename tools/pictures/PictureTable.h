@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QSize>
+#include <QString>
+
+// How a picture is written: a Windows bitmap on white, an icon (transparent, written
+// with a 16 x 16 companion) or the greyed bitmap a button shows while disabled.
+enum class PictureKind { Bitmap, Icon, DisabledBitmap };
+
+using PaintFunction = void (*)(QPainter&, QSize);
+
+struct PictureSpec {
+  QString folder;  // "Image" or "Bmp"
+  QString name;    // the installed file name
+  QSize size;
+  PictureKind kind;
+  PaintFunction paint;
+};
+
+// Every picture of the installation.
+const QList<PictureSpec>& pictureTable();
+
+// The picture as it is written (for an icon its largest image).
+QImage renderPicture(const PictureSpec& spec);
+
+// Writes one picture below the application folder; false with a message on failure.
+bool writePicture(const PictureSpec& spec, const QString& appDir, QString* error);
