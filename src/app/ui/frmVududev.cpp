@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "app/ui/OverviewHost.h"
+#include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
 #include "app/ui/ShellRules.h"
 #include "base/Prompter.h"
@@ -149,8 +149,10 @@ void frmVududev::buildControls() {
   cmdFocus->setGeometry(16, 84, 80, 24);
   cmdFocus->lower();
 
-  m_overview = new OverviewHost(m_st, m_paths.imageFolder, client);
-  connect(m_overview, &OverviewHost::rhythmClicked, this, &frmVududev::cmdRhythm);
+  m_overview = new OverviewScore(m_st, m_paths.imageFolder, client);
+  m_overview->setObjectName("overview");
+  m_overview->move(16, 84);
+  connect(m_overview, &OverviewScore::rhythmClicked, this, &frmVududev::cmdRhythm);
 
   ShiftDrag::install(this);
 }
@@ -249,7 +251,7 @@ void frmVududev::sbResetDisplay() {
   refreshTitle();
   m_lblTitle_Name->setText("NoTitle");
   refreshLabels();
-  m_overview->setScroll(0);
+  m_overview->resetScroll();
 }
 
 void frmVududev::sbShowSongSettings() {
@@ -282,7 +284,10 @@ QString frmVududev::songNameShown() const { return m_lblTitle_Name->text(); }
 QString frmVududev::volumesShown() const { return m_lblVol_R->text(); }
 QString frmVududev::shiftShown() const { return m_lblShift_R->text(); }
 
-void frmVududev::songLaidOut() { m_overview->redraw(); }
+void frmVududev::songLaidOut() {
+  m_overview->redraw();
+  m_overview->updateRange();
+}
 int frmVududev::overviewScrollMax() const { return m_overview->scrollMax(); }
 void frmVududev::setOverviewScroll(int quarterSteps) { m_overview->setScroll(quarterSteps); }
 void frmVududev::volumesChanged() { m_lblVol_R->setText(q("(" + sVolumesText(m_st) + ")")); }

@@ -20,7 +20,7 @@ class QToolButton;
 namespace nt {
 
 class PartSelector;
-class OverviewHost;
+class OverviewScore;
 
 // The main window: the current song's name, the part selector and the overview score,
 // the current file, and every command. It refreshes itself when the song operations
@@ -72,6 +72,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   QString volumesShown() const;
   QString shiftShown() const;
   PartSelector* partSelector() const { return m_pctNote; }
+  OverviewScore* overview() const { return m_overview; }
   QAction* action(const QString& name) const;
 
   // SongDisplay
@@ -122,7 +123,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   QProgressBar* m_barSpeed = nullptr;
   QToolButton* m_cmdFormat = nullptr;
   QToolButton* m_cmdLoad = nullptr;
-  OverviewHost* m_overview = nullptr;
+  OverviewScore* m_overview = nullptr;
   QMenu* m_mnuFile = nullptr;
   QMenu* m_mnuEdit = nullptr;
   QMenu* m_mnuCommunicate = nullptr;

@@ -45,6 +45,7 @@ frmRhythm::frmRhythm(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, paren
   m_pctRhythm->setGeometry(226, 12, 145, 129);
   m_pctRhythm->setFrameShape(QFrame::Box);
   m_clef = ctx.pictures.image("Mark.bmp");
+  m_numbers = ctx.pictures.image("Rhythm.bmp").toImage().convertToFormat(QImage::Format_RGB32);
   placeButtons(262, 154);
 
   const Rhythm start = ctx.st.RhythmWork;
@@ -103,8 +104,8 @@ void frmRhythm::drawPreview() {
     p.drawPixmap(5, 40, m_clef);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
   }
-  drawTimeSignatureNumber(p, 33, 49, numerator());
-  drawTimeSignatureNumber(p, 33, 65, denominator());
+  drawTimeSignatureNumber(p, m_numbers, 33, 49, numerator());
+  drawTimeSignatureNumber(p, m_numbers, 33, 65, denominator());
   p.end();
   m_pctRhythm->setPixmap(surface);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <array>
 
@@ -39,6 +40,7 @@ class frmRhythm : public SettingsDialog {
   std::array<QRadioButton*, 4> m_den{};
   QLabel* m_pctRhythm;
   QPixmap m_clef;
+  QImage m_numbers;
 };
 
 }  // namespace nt
