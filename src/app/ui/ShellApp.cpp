@@ -1,10 +1,10 @@
 #include "app/ui/ShellApp.h"
 
-#include <QFileInfo>
-
+#include "app/LanguageSetup.h"
 #include "app/ui/frmLanguage.h"
 #include "app/ui/frmOpening.h"
 #include "app/ui/frmVududev.h"
+#include "base/Prompter.h"
 #include "dialogs/ui/UiContext.h"
 #include "song/PitchTables.h"
 
@@ -19,10 +19,18 @@ ShellApp::ShellApp(const QString& appFolder, Prompter* prompterOverride, FileCho
 ShellApp::~ShellApp() = default;
 
 void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
-  if (!QFileInfo::exists(app.paths.languageFile)) {
-    frmLanguage window(app.paths.languageFolder, app.paths.languageFile, app.prompter);
+  LanguageChooser choose = [&](const std::vector<std::string>& files, size_t preselected) {
+    frmLanguage window(files, preselected);
     if (options.runLanguage) options.runLanguage(window);
     else window.exec();
+    return window.chosen();
+  };
+  LanguageResult r = sbInitLanguage(app.paths.appFolder.toStdString(), app.texts, choose);
+  if (r.status == LanguageStatus::CopyFailed) {
+    // This run has its texts; the choice is asked again at the next start.
+    app.prompter.error(Message{"", app.texts.messages().text("Title0"),
+                               "The chosen language could not be kept in\n" +
+                                   app.paths.languageFile.toStdString() + "\n" + r.detail});
   }
 }
 

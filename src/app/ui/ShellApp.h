@@ -9,7 +9,7 @@
 #include "app/ui/QtFileChooser.h"
 #include "dialogs/ui/PictureStore.h"
 #include "dialogs/ui/QtPrompter.h"
-#include "dialogs/ui/UiTexts.h"
+#include "app/UiTexts.h"
 #include "song/SongState.h"
 
 namespace nt {

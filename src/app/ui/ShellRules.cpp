@@ -102,10 +102,4 @@ int speedBarLevel(int speed) {
   }
 }
 
-int preselectLanguage(const std::vector<std::string>& files) {
-  auto it = std::find(files.begin(), files.end(), "English.ini");
-  if (it != files.end()) return static_cast<int>(it - files.begin());
-  return files.empty() ? -1 : 0;
-}
-
 }  // namespace nt

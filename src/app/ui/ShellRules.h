@@ -41,8 +41,4 @@ std::vector<std::string> dialogFilters(std::string_view filter);
 // The speed bar's level for a speed; -1 leaves the bar as it is (speed 1).
 int speedBarLevel(int speed);
 
-// The language file offered first: "English.ini" when listed, else the first one;
-// -1 for an empty list.
-int preselectLanguage(const std::vector<std::string>& files);
-
 }  // namespace nt

@@ -1,23 +1,16 @@
 #include "app/ui/frmLanguage.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/ui/ShellRules.h"
-#include "base/AtomicFile.h"
-#include "base/Prompter.h"
-
 namespace nt {
 
-frmLanguage::frmLanguage(QString languageFolder, QString activeFile, Prompter& prompter,
-                         QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_folder(std::move(languageFolder)), m_activeFile(std::move(activeFile)), m_prompter(prompter) {
+frmLanguage::frmLanguage(const std::vector<std::string>& files, size_t preselected, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName("frmLanguage");
   setWindowTitle("Language Select");
   setModal(true);
@@ -33,12 +26,8 @@ frmLanguage::frmLanguage(QString languageFolder, QString activeFile, Prompter& p
   m_list = new QListWidget(this);
   m_list->setObjectName("filLanguage");
   m_list->setGeometry(10, 28, 190, 86);
-  std::vector<std::string> names;
-  for (const QString& name : QDir(m_folder).entryList({"*.ini"}, QDir::Files, QDir::Name | QDir::IgnoreCase)) {
-    m_list->addItem(name);
-    names.push_back(name.toStdString());
-  }
-  if (int i = preselectLanguage(names); i >= 0) m_list->setCurrentRow(i);
+  for (const std::string& f : files) m_list->addItem(QString::fromStdString(f));
+  if (preselected < files.size()) m_list->setCurrentRow(static_cast<int>(preselected));
 
   auto* ok = new QPushButton("Ok", this);
   ok->setObjectName("cmdOk");
@@ -51,29 +40,13 @@ frmLanguage::frmLanguage(QString languageFolder, QString activeFile, Prompter& p
     move(screen->availableGeometry().center() - rect().center());
 }
 
-QString frmLanguage::selectedFile() const {
+std::optional<std::string> frmLanguage::chosen() const {
   QListWidgetItem* item = m_list->currentItem();
-  return item ? item->text() : QString();
+  if (!item) return std::nullopt;
+  return item->text().toStdString();
 }
 
 void frmLanguage::okClicked() {
-  const QString chosen = selectedFile();
-  if (!chosen.isEmpty()) {
-    std::string bytes;
-    const QString source = QDir(m_folder).filePath(chosen);
-    WriteResult r;
-    if (!readWholeFile(source.toStdString(), bytes)) {
-      r = WriteResult{WriteStatus::CannotCreate, "cannot read " + source.toStdString()};
-    } else {
-      r = writeFileAtomically(m_activeFile.toStdString(), bytes);
-    }
-    if (!r.ok()) {
-      // The program goes on with its built-in texts and asks again next time.
-      m_prompter.error(Message{"", "Language Select",
-                               "The language file could not be copied to\n" +
-                                   m_activeFile.toStdString() + "\n" + r.detail});
-    }
-  }
   m_done = true;
   accept();
 }

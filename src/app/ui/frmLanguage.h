@@ -1,24 +1,25 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QListWidget;
 
 namespace nt {
 
-class Prompter;
-
-// The first-start language choice: the language files of the language folder,
-// "English.ini" preselected; Ok copies the chosen one to the active language file.
-// Its own texts are fixed, since no language file exists yet. Ok is the only way out.
+// The first-start language choice: the language files of the language folder with
+// one preselected ("English.ini" when present). Its own texts are fixed, since no
+// language file has been read yet, and Ok is the only way out.
 class frmLanguage : public QDialog {
   Q_OBJECT
  public:
-  frmLanguage(QString languageFolder, QString activeFile, Prompter& prompter,
-              QWidget* parent = nullptr);
+  frmLanguage(const std::vector<std::string>& files, size_t preselected, QWidget* parent = nullptr);
 
   QListWidget* list() const { return m_list; }
-  QString selectedFile() const;
+  // The file chosen with Ok; nothing when the list is empty.
+  std::optional<std::string> chosen() const;
 
  public slots:
   void okClicked();
@@ -28,9 +29,6 @@ class frmLanguage : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  QString m_folder;
-  QString m_activeFile;
-  Prompter& m_prompter;
   QListWidget* m_list;
   bool m_done = false;
 };

@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 
@@ -48,8 +50,13 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
       m_ctx(ctx), m_st(ctx.st), m_paths(std::move(paths)), m_chooser(chooser) {
   setObjectName("frmVududev");
   m_runModal = [](QDialog& d) { return d.exec(); };
+  // The menus stay inside the window so that its layout is the same on every desktop.
+  menuBar()->setNativeMenuBar(false);
   buildMenus();
   buildControls();
+  setFixedSize(sizeHint());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
   m_st.display = this;
   applyTexts();
   refreshTitle();
@@ -296,7 +303,7 @@ void frmVududev::volumesChanged() { m_lblVol_R->setText(q("(" + sVolumesText(m_s
 
 bool frmVududev::saveFirst() {
   if (!m_st.SongChanged) return true;
-  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages.question("Confirm2"))) {
+  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
     case Answer::Cancel: return false;
     case Answer::No: return true;
     case Answer::Yes: return cmdSave();
@@ -329,7 +336,7 @@ void frmVududev::cmdOpen() {
   m_dlgFilter = songFilter();
   if (!choice) return;
   if (!fileExists(choice->path)) {
-    m_ctx.prompter.error(m_ctx.texts.messages.message("Err3", "Title5"));
+    m_ctx.prompter.error(m_ctx.texts.messages().message("Err3", "Title5"));
     return;
   }
   sbNewSong(m_st, 2);
@@ -337,7 +344,7 @@ void frmVududev::cmdOpen() {
   sbTakeCurrentFile(choice->path, choice->title);
   if (endsWithMid(m_path)) {
     if (!importMidi) {
-      m_ctx.prompter.error(Message{"", m_ctx.texts.messages.text("Title0"),
+      m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
                                    "MIDI files are read by File > Import, which is not available yet."});
     } else if (importMidi(m_path)) {
       bCheckSongSize(m_st, m_ctx.checks());
@@ -355,7 +362,7 @@ bool frmVududev::writeTo(const std::string& path) {
   // Saying nothing would let the user believe the song is safe.
   std::string text = "The song could not be saved to\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
-  m_ctx.prompter.error(Message{"", m_ctx.texts.messages.text("Title0"), text});
+  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
   return false;
 }
 
@@ -369,7 +376,7 @@ bool frmVududev::cmdSave() {
       std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
       if (!choice) return false;
       if (fileExists(choice->path)) {
-        Message m = m_ctx.texts.messages.message("Confirm3", "Title4");
+        Message m = m_ctx.texts.messages().message("Confirm3", "Title4");
         m.text = choice->path + " " + m.text;
         if (!m_ctx.prompter.askYesNo(m)) return false;
       }
@@ -394,7 +401,7 @@ void frmVududev::cmdSaveAs() {
     sbTakeCurrentFile(choice->path, choice->title);
     if (endsWithMid(m_path)) {
       if (!exportMidi) {
-        m_ctx.prompter.error(Message{"", m_ctx.texts.messages.text("Title0"),
+        m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
                                      "MIDI files are written by File > Export, which is not available yet."});
         return;
       }
@@ -413,7 +420,7 @@ void frmVududev::closeEvent(QCloseEvent* event) {
   }
   bool end = true;
   if (m_st.SongChanged) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages.question("Confirm2"))) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
       case Answer::Cancel: end = false; break;
       case Answer::No: end = true; break;
       case Answer::Yes: end = cmdSave(); break;
@@ -429,7 +436,7 @@ void frmVududev::closeEvent(QCloseEvent* event) {
 
 void frmVududev::openCommandLineFile(const std::string& commandLine) {
   const std::string p = commandLineFile(commandLine);
-  if (!p.empty() && !fileExists(p)) m_ctx.prompter.error(m_ctx.texts.messages.message("Err3", "Title5"));
+  if (!p.empty() && !fileExists(p)) m_ctx.prompter.error(m_ctx.texts.messages().message("Err3", "Title5"));
   if (p.empty() || !fileExists(p)) {
     sbNewSong(m_st, 2);
     sbResetDisplay();
@@ -479,7 +486,7 @@ void frmVududev::cmdRhythm() {
 
 void frmVududev::cmdName() {
   std::optional<std::string> answer = m_ctx.prompter.askText(
-      m_ctx.texts.messages.message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
+      m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
   // Cancel gives an empty answer, which keeps the name.
   std::string name = answer.value_or(std::string());
   if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
@@ -496,7 +503,7 @@ void frmVududev::selectPart(int x) {
 }
 
 void frmVududev::cmdAbout() {
-  m_ctx.prompter.information(m_ctx.texts.messages.message("Information4", "Title2"));
+  m_ctx.prompter.information(m_ctx.texts.messages().message("Information4", "Title2"));
 }
 
 void frmVududev::cmdReadme() {

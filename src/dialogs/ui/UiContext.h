@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialogs/ui/PictureStore.h"
-#include "dialogs/ui/UiTexts.h"
+#include "app/UiTexts.h"
 #include "song/SongChecks.h"
 #include "song/SongState.h"
 
@@ -17,7 +17,7 @@ struct UiContext {
   Prompter& prompter;
   PictureStore& pictures;
 
-  CheckContext checks() const { return CheckContext{texts.messages, prompter}; }
+  CheckContext checks() const { return CheckContext{texts.messages(), prompter}; }
 };
 
 }  // namespace nt

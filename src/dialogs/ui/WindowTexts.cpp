@@ -152,9 +152,9 @@ void place(QWidget& window, const TextRule& rule, const QString& text) {
 
 void applyFonts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
   const QFont base = window.font();
-  const QFont other = fontFor(texts.font(FontRole::Other), base);
-  const QFont information = fontFor(texts.font(FontRole::Information), base);
-  const QFont button = fontFor(texts.font(FontRole::Button), base);
+  const QFont other = fontFor(texts.otherFont(), base);
+  const QFont information = fontFor(texts.informationFont(), base);
+  const QFont button = fontFor(texts.buttonFont(), base);
   window.setFont(other);
   for (QWidget* w : window.findChildren<QWidget*>()) {
     const QString name = w->objectName();
@@ -189,10 +189,8 @@ std::string windowSection(std::string_view windowName) {
 
 QFont fontFor(const FontSetting& setting, const QFont& base) {
   QFont f = base;
-  f.setFamilies({q(setting.name.empty() ? std::string("Arial") : setting.name)});
-  bool ok = false;
-  double size = QString::fromStdString(setting.size).trimmed().toDouble(&ok);
-  if (ok && size > 0) f.setPointSizeF(size);
+  f.setFamilies({q(setting.Name.empty() ? std::string("Arial") : setting.Name)});
+  if (setting.Size > 0) f.setPointSizeF(setting.Size);
   return f;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/ui/UiTexts.h"
+#include "app/UiTexts.h"
 
 class QWidget;
 
@@ -14,8 +14,7 @@ namespace nt {
 // "Interval" -> "Form-Musical Interval", ...); empty for an unknown name.
 std::string windowSection(std::string_view windowName);
 
-// A font setting as a QFont; the size is applied only when it reads as a positive
-// number, otherwise the base font's size stays.
+// A font setting as a QFont; a size that is not positive keeps the base font's size.
 QFont fontFor(const FontSetting& setting, const QFont& base);
 
 // A window takes its texts and fonts when it loads. Controls are found by their

@@ -68,7 +68,7 @@ void frmInterval::step(int delta) {
 bool frmInterval::apply() {
   const int v = shownValue();
   if (m_ctx.st.SongHasNotes && !m_range.contains(v)) {
-    m_ctx.prompter.error(m_ctx.texts.messages.error("Err4"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error("Err4"));
     return false;
   }
   m_ctx.st.ShiftText = sShiftText(v);
