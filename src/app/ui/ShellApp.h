@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/ui/AppPaths.h"
+#include "app/ui/QtFileChooser.h"
+#include "dialogs/ui/PictureStore.h"
+#include "dialogs/ui/QtPrompter.h"
+#include "app/UiTexts.h"
+#include "song/SongState.h"
+
+namespace nt {
+
+class frmLanguage;
+class frmOpening;
+class frmVududev;
+
+// Everything the program owns for its whole run: the shared song state, the texts,
+// the folders and the main window. Tests give their own prompter and file chooser.
+class ShellApp {
+ public:
+  explicit ShellApp(const QString& appFolder, Prompter* prompter = nullptr,
+                    FileChooser* chooser = nullptr);
+  ~ShellApp();
+
+  AppPaths paths;
+  SongState st;
+  UiTexts texts;
+  Prompter& prompter;
+  FileChooser& chooser;
+  PictureStore pictures;
+  std::unique_ptr<frmVududev> main;
+
+ private:
+  QtPrompter m_qtPrompter;
+  QtFileChooser m_qtChooser;
+};
+
+struct StartUpOptions {
+  int splashMilliseconds = 3000;
+  // How the modal windows of start-up are run; tests answer them here.
+  std::function<void(frmLanguage&)> runLanguage;
+  std::function<void(frmOpening&)> runSplash;
+};
+
+// The language set-up: the language choice when the active language file is
+// missing, then the texts and fonts of the active file.
+void sbInitLanguage(ShellApp& app, const StartUpOptions& options);
+
+// Start-up: texts, the hidden main window, the pitch tables, the splash window, then a
+// new song or the song file named on the command line.
+void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options = {});
+
+}  // namespace nt

@@ -1,0 +1,59 @@
+#include "app/ui/frmLanguage.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+namespace nt {
+
+frmLanguage::frmLanguage(const std::vector<std::string>& files, size_t preselected, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName("frmLanguage");
+  setWindowTitle("Language Select");
+  setModal(true);
+  setFixedSize(298, 122);
+
+  auto* label = new QLabel("Select your language.", this);
+  label->setObjectName("lblInfo");
+  QFont bold = label->font();
+  bold.setBold(true);
+  label->setFont(bold);
+  label->setGeometry(10, 6, 278, 20);
+
+  m_list = new QListWidget(this);
+  m_list->setObjectName("filLanguage");
+  m_list->setGeometry(10, 28, 190, 86);
+  for (const std::string& f : files) m_list->addItem(QString::fromStdString(f));
+  if (preselected < files.size()) m_list->setCurrentRow(static_cast<int>(preselected));
+
+  auto* ok = new QPushButton("Ok", this);
+  ok->setObjectName("cmdOk");
+  ok->setGeometry(210, 28, 78, 26);
+  ok->setDefault(true);
+  connect(ok, &QPushButton::clicked, this, &frmLanguage::okClicked);
+  connect(m_list, &QListWidget::itemDoubleClicked, this, &frmLanguage::okClicked);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+std::optional<std::string> frmLanguage::chosen() const {
+  QListWidgetItem* item = m_list->currentItem();
+  if (!item) return std::nullopt;
+  return item->text().toStdString();
+}
+
+void frmLanguage::okClicked() {
+  m_done = true;
+  accept();
+}
+
+void frmLanguage::closeEvent(QCloseEvent* event) {
+  if (m_done) event->accept();
+  else event->ignore();
+}
+
+}  // namespace nt

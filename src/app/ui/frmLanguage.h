@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QListWidget;
+
+namespace nt {
+
+// The first-start language choice: the language files of the language folder with
+// one preselected ("English.ini" when present). Its own texts are fixed, since no
+// language file has been read yet, and Ok is the only way out.
+class frmLanguage : public QDialog {
+  Q_OBJECT
+ public:
+  frmLanguage(const std::vector<std::string>& files, size_t preselected, QWidget* parent = nullptr);
+
+  QListWidget* list() const { return m_list; }
+  // The file chosen with Ok; nothing when the list is empty.
+  std::optional<std::string> chosen() const;
+
+ public slots:
+  void okClicked();
+  void reject() override {}  // no close box and no Escape
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QListWidget* m_list;
+  bool m_done = false;
+};
+
+}  // namespace nt

@@ -1,0 +1,514 @@
+#include "app/ui/frmVududev.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/ui/OverviewScore.h"
+#include "app/ui/PartSelector.h"
+#include "app/ui/ShellRules.h"
+#include "base/Prompter.h"
+#include "dialogs/ui/ShiftDrag.h"
+#include "dialogs/ui/WindowTexts.h"
+#include "dialogs/ui/frmInterval.h"
+#include "dialogs/ui/frmRhythm.h"
+#include "dialogs/ui/frmSpeed.h"
+#include "dialogs/ui/frmVol.h"
+#include "song/SongChecks.h"
+#include "song/SongFile.h"
+
+namespace nt {
+
+namespace {
+
+constexpr const char* kBuiltInFilter = "MusicFile (*.sng)|*.sng";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+bool fileExists(const std::string& path) {
+  QFileInfo info(q(path));
+  return info.exists() && info.isFile();
+}
+
+}  // namespace
+
+frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_ctx(ctx), m_st(ctx.st), m_paths(std::move(paths)), m_chooser(chooser) {
+  setObjectName("frmVududev");
+  m_runModal = [](QDialog& d) { return d.exec(); };
+  // The menus stay inside the window so that its layout is the same on every desktop.
+  menuBar()->setNativeMenuBar(false);
+  buildMenus();
+  buildControls();
+  setFixedSize(sizeHint());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  m_st.display = this;
+  applyTexts();
+  refreshTitle();
+}
+
+frmVududev::~frmVududev() {
+  if (m_st.display == this) m_st.display = nullptr;
+}
+
+// ---------------------------------------------------------------- construction
+
+void frmVududev::buildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(1016, 561);
+  setCentralWidget(client);
+
+  auto* line1 = new QFrame(client);
+  line1->setObjectName("Line1");
+  line1->setGeometry(0, 1, 1016, 1);
+  line1->setStyleSheet("background: white;");
+  auto* line2 = new QFrame(client);
+  line2->setObjectName("Line2");
+  line2->setGeometry(0, 0, 1016, 1);
+  line2->setStyleSheet("background: gray;");
+
+  m_pctNote = new PartSelector(m_ctx.pictures.image("Melody.bmp"), client);
+  m_pctNote->move(0, 2);
+  connect(m_pctNote, &PartSelector::partPressed, this, &frmVududev::selectPart);
+
+  auto button = [&](const char* name, const char* icon, QRect geometry) {
+    auto* b = new QToolButton(client);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    QPixmap picture = m_ctx.pictures.button(icon);
+    if (!picture.isNull()) {
+      b->setIcon(QIcon(picture));
+      b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 4));
+    }
+    return b;
+  };
+  m_cmdFormat = button("cmdFormat", "Pc-to-Tel.ico", {284, 1, 64, 32});
+  m_cmdLoad = button("cmdLoad", "Tel-to-Pc.ico", {348, 1, 64, 32});
+  QToolButton* cmdSerialPort = button("cmdSerialPort", "Cable.ico", {412, 1, 64, 32});
+  QToolButton* cmdName = button("cmdName", "Name-B.ico", {16, 33, 32, 32});
+  QToolButton* cmdSpeed = button("cmdSpeed", "Speed-B.ico", {488, 33, 32, 32});
+  QToolButton* cmdShift = button("cmdShift", "Shift-B.ico", {548, 33, 32, 32});
+  QToolButton* cmdVol = button("cmdVol", "Vol-B.ico", {608, 33, 32, 32});
+  // Forward, Load and Connection arrive with the phone windows.
+  m_cmdFormat->setEnabled(false);
+  m_cmdLoad->setEnabled(false);
+  cmdSerialPort->setEnabled(false);
+  cmdSerialPort->hide();
+  connect(cmdName, &QToolButton::clicked, this, &frmVududev::cmdName);
+  connect(cmdSpeed, &QToolButton::clicked, this, &frmVududev::cmdSpeed);
+  connect(cmdShift, &QToolButton::clicked, this, &frmVududev::cmdShift);
+  connect(cmdVol, &QToolButton::clicked, this, &frmVududev::cmdVol);
+
+  auto label = [&](const char* name, const QString& text, QPoint at) {
+    auto* l = new QLabel(text, client);
+    l->setObjectName(name);
+    l->move(at);
+    return l;
+  };
+  label("lblTitle", "Song", {16, 48})->hide();
+  m_lblTitle_Name = label("lblTitle_Name", "NoTitle", {56, 48});
+  m_lblTitle_Name->setFixedSize(361, 17);
+  m_lblTitle_Name->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; }");
+
+  m_barSpeed = new QProgressBar(client);
+  m_barSpeed->setObjectName("barSpeed");
+  m_barSpeed->setGeometry(532, 48, 163, 17);
+  m_barSpeed->setRange(0, 10);
+  m_barSpeed->setTextVisible(false);
+  m_barSpeed->hide();
+  auto* imgSlow = new QLabel(client);
+  imgSlow->setObjectName("imgSlow");
+  imgSlow->setPixmap(m_ctx.pictures.button("Wark.ico"));
+  imgSlow->move(532, 16);
+  imgSlow->hide();
+  auto* imgFast = new QLabel(client);
+  imgFast->setObjectName("imgFast");
+  imgFast->setPixmap(m_ctx.pictures.button("Run.ico"));
+  imgFast->move(664, 16);
+  imgFast->hide();
+  label("lblSpeed", "Speed", {532, 0})->hide();
+  label("lblSlow", "Slow", {560, 16})->hide();
+  label("lblFast", "Fast", {630, 16})->hide();
+  m_lblShift_L = label("lblShift_L", "Shift =", {712, 48});
+  m_lblShift_R = label("lblShift_R", "0", {760, 48});
+  m_lblVol_L = label("lblVol_L", "Vol", {804, 48});
+  m_lblVol_R = label("lblVol_R", "", {840, 48});
+  for (QLabel* l : {m_lblShift_L, m_lblShift_R, m_lblVol_L, m_lblVol_R}) l->hide();
+
+  auto* cmdFocus = new QPushButton("Command1", client);
+  cmdFocus->setObjectName("cmdFocus");
+  cmdFocus->setGeometry(16, 84, 80, 24);
+  cmdFocus->lower();
+
+  m_overview = new OverviewScore(m_st, m_paths.imageFolder, client);
+  m_overview->setObjectName("overview");
+  m_overview->move(16, 84);
+  connect(m_overview, &OverviewScore::rhythmClicked, this, &frmVududev::cmdRhythm);
+
+  ShiftDrag::install(this);
+}
+
+void frmVududev::buildMenus() {
+  auto item = [this](QMenu* menu, const QString& name, const QString& text,
+                     const QKeySequence& keys, void (frmVududev::*slot)()) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    a->setParent(menu);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    if (slot) connect(a, &QAction::triggered, this, slot);
+    else a->setEnabled(false);
+    return a;
+  };
+  m_mnuFile = menuBar()->addMenu("File(&F)");
+  m_mnuFile->setObjectName("mnuFile");
+  item(m_mnuFile, "mnuFile_0", "New(&N)", QKeySequence("Ctrl+N"), &frmVududev::cmdNew);
+  item(m_mnuFile, "mnuFile_1", "Open(&O)...", QKeySequence("Ctrl+O"), &frmVududev::cmdOpen);
+  m_mnuFile->addSeparator();
+  item(m_mnuFile, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), nullptr);
+  item(m_mnuFile, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), nullptr);
+  m_mnuFile->addSeparator();
+  QAction* save = item(m_mnuFile, "mnuFile_6", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
+  connect(save, &QAction::triggered, this, [this] { cmdSave(); });
+  save->setEnabled(true);
+  item(m_mnuFile, "mnuFile_7", "SaveAs(&A)...", {}, &frmVududev::cmdSaveAs);
+  m_mnuFile->addSeparator();
+  QAction* exit = item(m_mnuFile, "mnuFile_9", "Exit(&X)", QKeySequence("Ctrl+Q"), nullptr);
+  connect(exit, &QAction::triggered, this, [this] { close(); });
+  exit->setEnabled(true);
+
+  m_mnuEdit = menuBar()->addMenu("Edit(&E)");
+  m_mnuEdit->setObjectName("mnuEdit");
+  item(m_mnuEdit, "mnuEdit_0", "Edit Melody(&M)...", {}, nullptr);
+  m_mnuEdit->addSeparator();
+  item(m_mnuEdit, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &frmVududev::cmdSpeed);
+  item(m_mnuEdit, "mnuEdit_3", "Shift(&H)...", QKeySequence("Ctrl+H"), &frmVududev::cmdShift);
+  item(m_mnuEdit, "mnuEdit_4", "Volume(&V)...", QKeySequence("Ctrl+M"), &frmVududev::cmdVol);
+  item(m_mnuEdit, "mnuEdit_5", "Rhythm(&R)...", QKeySequence("Ctrl+R"), &frmVududev::cmdRhythm);
+
+  m_mnuCommunicate = menuBar()->addMenu("Communicate(&C)");
+  m_mnuCommunicate->setObjectName("mnuCommunicate");
+  item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
+  m_mnuCommunicate->addSeparator();
+  item(m_mnuCommunicate, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
+  m_mnuCommunicate->addSeparator();
+  item(m_mnuCommunicate, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
+
+  QMenu* help = menuBar()->addMenu("Help(&H)");
+  help->setObjectName("mnuHelp");
+  // The readme item is hidden and disabled by design; the command stays available.
+  QAction* readme = item(help, "mnuHelp_0", "Readme(&R)...", {}, &frmVududev::cmdReadme);
+  readme->setEnabled(false);
+  readme->setVisible(false);
+  item(help, "mnuHelp_1", "About(&A)...", {}, &frmVududev::cmdAbout);
+}
+
+void frmVududev::applyTexts() {
+  sbApplyTexts(*this, "Zizodir", m_ctx.texts);
+  m_pctNote->setMelodyWord(q(m_ctx.texts.text("Form-Zizodir", "Melody")));
+  // The values sit 10 pixels right of their captions.
+  for (auto [caption, value] : {std::pair{m_lblShift_L, m_lblShift_R}, std::pair{m_lblVol_L, m_lblVol_R}}) {
+    caption->adjustSize();
+    value->move(caption->x() + caption->width() + 10, caption->y());
+  }
+  m_dlgFolder = m_paths.appFolder.toStdString();
+  m_dlgFilter = songFilter();
+}
+
+QAction* frmVududev::action(const QString& name) const { return findChild<QAction*>(name); }
+
+std::string frmVududev::captionText() const { return m_ctx.texts.text("Form-Zizodir", "Form"); }
+
+std::string frmVududev::songFilter() const {
+  std::string f = m_ctx.texts.text("Form-Zizodir", "Filter");
+  return f.empty() ? std::string(kBuiltInFilter) : f;
+}
+
+int frmVududev::runModal(QDialog& d) { return m_runModal(d); }
+
+// ---------------------------------------------------------------- display
+
+void frmVududev::refreshTitle() { setWindowTitle(q(nt::windowTitle(captionText(), m_title))); }
+
+void frmVududev::refreshLabels() {
+  if (int level = speedBarLevel(m_st.SpeedLevel); level >= 0) m_barSpeed->setValue(level);
+  m_lblShift_R->setText(q(m_st.ShiftText));
+  volumesChanged();
+}
+
+void frmVududev::sbResetDisplay() {
+  m_pctNote->setHighlighted(m_st.SelectedPart);
+  m_path.clear();
+  m_title = "Untitled";
+  refreshTitle();
+  m_lblTitle_Name->setText("NoTitle");
+  refreshLabels();
+  m_overview->resetScroll();
+}
+
+void frmVududev::sbShowSongSettings() {
+  sbTakeSongSettings(m_st);
+  m_lblTitle_Name->setText(q(m_st.song.Name));
+  refreshLabels();
+}
+
+void frmVududev::sbTakeCurrentFile(const std::string& dialogPath, const std::string& dialogTitle) {
+  CurrentFile f = takeCurrentFile(dialogPath, dialogTitle);
+  m_path = f.path;
+  m_title = f.title;
+  refreshTitle();
+  m_dlgFolder = f.folder;
+  m_dlgFileName = f.title;
+}
+
+void frmVududev::sbLockForEditor(bool on) {
+  m_mnuFile->setEnabled(!on);
+  m_mnuEdit->setEnabled(!on);
+  m_mnuCommunicate->setEnabled(!on);
+  m_pctNote->setEnabled(!on);
+  m_cmdFormat->setVisible(!on);
+  m_cmdLoad->setVisible(!on);
+}
+
+void frmVududev::clearOverview() { m_overview->clear(); }
+
+QString frmVududev::songNameShown() const { return m_lblTitle_Name->text(); }
+QString frmVududev::volumesShown() const { return m_lblVol_R->text(); }
+QString frmVududev::shiftShown() const { return m_lblShift_R->text(); }
+
+void frmVududev::songLaidOut() {
+  m_overview->redraw();
+  m_overview->updateRange();
+}
+int frmVududev::overviewScrollMax() const { return m_overview->scrollMax(); }
+void frmVududev::setOverviewScroll(int quarterSteps) { m_overview->setScroll(quarterSteps); }
+void frmVududev::volumesChanged() { m_lblVol_R->setText(q("(" + sVolumesText(m_st) + ")")); }
+
+// ---------------------------------------------------------------- file commands
+
+bool frmVududev::saveFirst() {
+  if (!m_st.SongChanged) return true;
+  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
+    case Answer::Cancel: return false;
+    case Answer::No: return true;
+    case Answer::Yes: return cmdSave();
+  }
+  return false;
+}
+
+void frmVududev::cmdNew() {
+  m_midiMode = false;
+  if (saveFirst()) {
+    sbNewSong(m_st, 2);
+    sbResetDisplay();
+    m_dlgFolder.clear();
+    m_dlgFileName.clear();
+    clearOverview();
+  }
+  m_dlgFilter = songFilter();
+}
+
+void frmVududev::cmdOpen() {
+  m_midiMode = false;
+  if (!saveFirst()) return;
+  m_dlgFileName.clear();
+  if (m_firstOpen) {
+    if (QFileInfo(m_paths.sampleFolder).isDir()) m_dlgFolder = m_paths.sampleFolder.toStdString();
+    m_firstOpen = false;
+  }
+  m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", false};
+  std::optional<FileChoice> choice = m_chooser.open(m_lastRequest);
+  m_dlgFilter = songFilter();
+  if (!choice) return;
+  if (!fileExists(choice->path)) {
+    m_ctx.prompter.error(m_ctx.texts.messages().message("Err3", "Title5"));
+    return;
+  }
+  sbNewSong(m_st, 2);
+  sbResetDisplay();
+  sbTakeCurrentFile(choice->path, choice->title);
+  if (endsWithMid(m_path)) {
+    if (!importMidi) {
+      m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
+                                   "MIDI files are read by File > Import, which is not available yet."});
+    } else if (importMidi(m_path)) {
+      bCheckSongSize(m_st, m_ctx.checks());
+    }
+  } else {
+    lReadSongFile(m_st, m_path);
+  }
+  sbShowSongSettings();
+  sbRelayoutSong(m_st);
+}
+
+bool frmVududev::writeTo(const std::string& path) {
+  WriteResult r = writeSongFile(m_st, path);
+  if (r.ok()) return true;
+  // Saying nothing would let the user believe the song is safe.
+  std::string text = "The song could not be saved to\n" + path;
+  if (!r.detail.empty()) text += "\n" + r.detail;
+  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
+  return false;
+}
+
+bool frmVududev::cmdSave() {
+  m_midiMode = false;
+  bool ok = [&] {
+    if (!bCheckSongForSave(m_st, m_ctx.checks())) return false;
+    if (m_path.empty() || endsWithMid(m_path)) {
+      if (std::string proposal = saveFileName(m_path); !proposal.empty()) m_dlgFileName = proposal;
+      m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", false};
+      std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
+      if (!choice) return false;
+      if (fileExists(choice->path)) {
+        Message m = m_ctx.texts.messages().message("Confirm3", "Title4");
+        m.text = choice->path + " " + m.text;
+        if (!m_ctx.prompter.askYesNo(m)) return false;
+      }
+      sbTakeCurrentFile(choice->path, choice->title);
+    }
+    return writeTo(m_path);
+  }();
+  m_dlgFilter = songFilter();
+  return ok;
+}
+
+void frmVududev::cmdSaveAs() {
+  m_midiMode = false;
+  [&] {
+    if (!bCheckSongForSave(m_st, m_ctx.checks())) return;
+    if (std::string proposal = saveAsFileName(m_title, m_midiMode); !proposal.empty())
+      m_dlgFileName = proposal;
+    // The dialog itself warns before it replaces a file.
+    m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", true};
+    std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
+    if (!choice) return;
+    sbTakeCurrentFile(choice->path, choice->title);
+    if (endsWithMid(m_path)) {
+      if (!exportMidi) {
+        m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
+                                     "MIDI files are written by File > Export, which is not available yet."});
+        return;
+      }
+      exportMidi(m_path);
+      return;
+    }
+    writeTo(m_path);
+  }();
+  m_dlgFilter = songFilter();
+}
+
+void frmVududev::closeEvent(QCloseEvent* event) {
+  if (editor && editor->isVisible()) {
+    event->ignore();
+    return;
+  }
+  bool end = true;
+  if (m_st.SongChanged) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
+      case Answer::Cancel: end = false; break;
+      case Answer::No: end = true; break;
+      case Answer::Yes: end = cmdSave(); break;
+    }
+  }
+  if (!end) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit ending();
+}
+
+void frmVududev::openCommandLineFile(const std::string& commandLine) {
+  const std::string p = commandLineFile(commandLine);
+  if (!p.empty() && !fileExists(p)) m_ctx.prompter.error(m_ctx.texts.messages().message("Err3", "Title5"));
+  if (p.empty() || !fileExists(p)) {
+    sbNewSong(m_st, 2);
+    sbResetDisplay();
+    clearOverview();
+    return;
+  }
+  m_dlgFileName = p;
+  m_dlgFolder = p;
+  sbNewSong(m_st, 2);
+  sbResetDisplay();
+  sbTakeCurrentFile(p, "");
+  lReadSongFile(m_st, m_path);
+  sbShowSongSettings();
+  sbRelayoutSong(m_st);
+}
+
+// ---------------------------------------------------------------- song commands
+
+void frmVududev::cmdSpeed() {
+  frmSpeed d(m_ctx, this);
+  runModal(d);
+  refreshLabels();
+}
+
+void frmVududev::cmdShift() {
+  frmInterval d(m_ctx, this);
+  runModal(d);
+  refreshLabels();
+}
+
+void frmVududev::cmdVol() {
+  frmVol d(m_ctx, this);
+  runModal(d);
+  refreshLabels();
+}
+
+void frmVududev::cmdRhythm() {
+  frmRhythm d(m_ctx, this);
+  runModal(d);
+  if (!m_st.RhythmChanged) return;
+  m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
+  m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
+  m_st.SongChanged = true;
+  sbRelayoutSong(m_st);
+  m_st.RhythmChanged = false;
+}
+
+void frmVududev::cmdName() {
+  std::optional<std::string> answer = m_ctx.prompter.askText(
+      m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
+  // Cancel gives an empty answer, which keeps the name.
+  std::string name = answer.value_or(std::string());
+  if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
+  m_lblTitle_Name->setText(q(name));
+  m_st.song.Name = name;
+  m_st.SongChanged = true;
+}
+
+void frmVududev::selectPart(int x) {
+  const int n = partAtX(x);
+  m_pctNote->setHighlighted(n);
+  m_st.SelectedPart = n;
+  if (m_st.SongHasNotes) m_overview->redraw();
+}
+
+void frmVududev::cmdAbout() {
+  m_ctx.prompter.information(m_ctx.texts.messages().message("Information4", "Title2"));
+}
+
+void frmVududev::cmdReadme() {
+  // The desktop's program for text files opens it; no command line is built here.
+  QDesktopServices::openUrl(QUrl::fromLocalFile(m_paths.readme));
+}
+
+}  // namespace nt

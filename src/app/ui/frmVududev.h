@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "app/ui/AppPaths.h"
+#include "app/ui/FileChooser.h"
+#include "dialogs/ui/UiContext.h"
+#include "song/SongState.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+
+namespace nt {
+
+class PartSelector;
+class OverviewScore;
+
+// The main window: the current song's name, the part selector and the overview score,
+// the current file, and every command. It refreshes itself when the song operations
+// lay the song out or change the volumes.
+class frmVududev : public QMainWindow, public SongDisplay {
+  Q_OBJECT
+ public:
+  frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWidget* parent = nullptr);
+  ~frmVududev() override;
+
+  // Runs a modal window; tests replace it to answer the dialogs.
+  using ModalRunner = std::function<int(QDialog&)>;
+  void setModalRunner(ModalRunner run) { m_runModal = std::move(run); }
+  // The MIDI import and export and the melody editor join later; until then the
+  // commands that need them refuse with a message.
+  std::function<bool(const std::string& path)> importMidi;
+  std::function<bool(const std::string& midiPath)> exportMidi;
+  QPointer<QWidget> editor;
+
+  // Display operations.
+  void sbResetDisplay();
+  void sbShowSongSettings();
+  void sbTakeCurrentFile(const std::string& dialogPath, const std::string& dialogTitle);
+  void sbLockForEditor(bool on);
+  void clearOverview();
+
+  // Commands.
+  void cmdNew();
+  void cmdOpen();
+  bool cmdSave();
+  void cmdSaveAs();
+  void cmdSpeed();
+  void cmdShift();
+  void cmdVol();
+  void cmdRhythm();
+  void cmdName();
+  void cmdAbout();
+  void cmdReadme();
+  void selectPart(int x);
+
+  // Start-up: the file named on the command line (missing files reported).
+  void openCommandLineFile(const std::string& commandLine);
+  void setFirstOpen(bool on) { m_firstOpen = on; }
+
+  const std::string& currentPath() const { return m_path; }
+  const std::string& currentTitle() const { return m_title; }
+  const FileRequest& lastRequest() const { return m_lastRequest; }
+  QString songNameShown() const;
+  QString volumesShown() const;
+  QString shiftShown() const;
+  PartSelector* partSelector() const { return m_pctNote; }
+  OverviewScore* overview() const { return m_overview; }
+  QAction* action(const QString& name) const;
+
+  // SongDisplay
+  void songLaidOut() override;
+  int overviewScrollMax() const override;
+  void setOverviewScroll(int quarterSteps) override;
+  void volumesChanged() override;
+
+ signals:
+  void ending();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildMenus();
+  void applyTexts();
+  void refreshTitle();
+  void refreshLabels();
+  bool saveFirst();
+  bool writeTo(const std::string& path);
+  std::string captionText() const;
+  std::string songFilter() const;
+  int runModal(QDialog& d);
+
+  UiContext m_ctx;
+  SongState& m_st;
+  AppPaths m_paths;
+  FileChooser& m_chooser;
+  ModalRunner m_runModal;
+
+  std::string m_path;
+  std::string m_title = "Untitled";
+  std::string m_dlgFolder;
+  std::string m_dlgFileName;
+  std::string m_dlgFilter;
+  FileRequest m_lastRequest;
+  bool m_midiMode = false;
+  bool m_firstOpen = true;
+
+  PartSelector* m_pctNote = nullptr;
+  QLabel* m_lblTitle_Name = nullptr;
+  QLabel* m_lblShift_L = nullptr;
+  QLabel* m_lblShift_R = nullptr;
+  QLabel* m_lblVol_L = nullptr;
+  QLabel* m_lblVol_R = nullptr;
+  QProgressBar* m_barSpeed = nullptr;
+  QToolButton* m_cmdFormat = nullptr;
+  QToolButton* m_cmdLoad = nullptr;
+  OverviewScore* m_overview = nullptr;
+  QMenu* m_mnuFile = nullptr;
+  QMenu* m_mnuEdit = nullptr;
+  QMenu* m_mnuCommunicate = nullptr;
+};
+
+}  // namespace nt

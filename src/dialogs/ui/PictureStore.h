@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <set>
+
+namespace nt {
+
+class Prompter;
+
+// The installed pictures: "Image/" holds score and dialog pictures, "Bmp/" the button
+// icons and the splash picture. A missing picture is reported once, with its path,
+// and the window goes on without it (an empty pixmap).
+class PictureStore {
+ public:
+  PictureStore(QString imageFolder, QString bmpFolder, Prompter* prompter)
+      : m_imageFolder(std::move(imageFolder)), m_bmpFolder(std::move(bmpFolder)),
+        m_prompter(prompter) {}
+
+  QPixmap image(const QString& name) { return load(m_imageFolder, name); }
+  QPixmap button(const QString& name) { return load(m_bmpFolder, name); }
+
+  const QString& imageFolder() const { return m_imageFolder; }
+  const QString& bmpFolder() const { return m_bmpFolder; }
+  // The pictures that could not be read so far, by full path.
+  const std::set<QString>& missing() const { return m_missing; }
+
+ private:
+  QPixmap load(const QString& folder, const QString& name);
+
+  QString m_imageFolder;
+  QString m_bmpFolder;
+  Prompter* m_prompter;
+  std::set<QString> m_missing;
+  bool m_reported = false;
+};
+
+}  // namespace nt

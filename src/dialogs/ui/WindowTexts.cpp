@@ -1,0 +1,227 @@
+#include "dialogs/ui/WindowTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+#include <vector>
+
+namespace nt {
+
+namespace {
+
+enum class Place { Text, ToolTip, Title, Menu };
+
+// One text of a window: the control, where it goes, its key, and whether an empty
+// text still replaces the design text.
+struct TextRule {
+  const char* control;
+  Place place;
+  const char* section;  // nullptr: the window's own section
+  const char* key;
+  bool always;
+  const char* suffix = "";
+};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const std::vector<TextRule>& mainWindowRules() {
+  static const std::vector<TextRule> rules = {
+      {"mnuFile", Place::Menu, nullptr, "File0", true},
+      {"mnuFile_0", Place::Menu, nullptr, "File1", true},
+      {"mnuFile_1", Place::Menu, nullptr, "File2", true},
+      {"mnuFile_3", Place::Menu, nullptr, "File3", true},
+      {"mnuFile_4", Place::Menu, nullptr, "File4", true},
+      {"mnuFile_6", Place::Menu, nullptr, "File5", true},
+      {"mnuFile_7", Place::Menu, nullptr, "File6", true},
+      {"mnuFile_9", Place::Menu, nullptr, "File7", true},
+      {"mnuEdit", Place::Menu, nullptr, "Edit0", true},
+      {"mnuEdit_0", Place::Menu, nullptr, "Edit1", true},
+      {"mnuEdit_2", Place::Menu, nullptr, "Edit2", true},
+      {"mnuEdit_3", Place::Menu, nullptr, "Edit3", true},
+      {"mnuEdit_4", Place::Menu, nullptr, "Edit4", true},
+      {"mnuEdit_5", Place::Menu, nullptr, "Edit5", true},
+      {"mnuCommunicate", Place::Menu, nullptr, "Communicate0", true},
+      {"mnuCommunicate_0", Place::Menu, nullptr, "Communicate1", true},
+      {"mnuCommunicate_2", Place::Menu, nullptr, "Communicate2", true},
+      {"mnuCommunicate_4", Place::Menu, nullptr, "Communicate3", true},
+      {"mnuHelp", Place::Menu, nullptr, "help0", true},
+      {"mnuHelp_0", Place::Menu, nullptr, "help1", true},
+      {"mnuHelp_1", Place::Menu, nullptr, "help2", true},
+      {"lblSpeed", Place::Text, nullptr, "Speed", false},
+      {"cmdSpeed", Place::ToolTip, nullptr, "Speed", false},
+      {"lblSlow", Place::Text, nullptr, "Slow", false},
+      {"imgSlow", Place::ToolTip, nullptr, "Slow", false},
+      {"lblFast", Place::Text, nullptr, "Fast", false},
+      {"imgFast", Place::ToolTip, nullptr, "Fast", false},
+      {"lblShift_L", Place::Text, nullptr, "Shift", false, " ="},
+      {"cmdShift", Place::ToolTip, nullptr, "Shift", false},
+      {"lblVol_L", Place::Text, nullptr, "Vol", false},
+      {"cmdVol", Place::ToolTip, nullptr, "Vol", false},
+      {"lblTitle", Place::Text, nullptr, "Song", false},
+      {"cmdName", Place::ToolTip, nullptr, "Song", false},
+      {"cmdFormat", Place::ToolTip, nullptr, "Forward", false},
+      {"cmdLoad", Place::ToolTip, nullptr, "Load", false},
+      {"cmdSerialPort", Place::ToolTip, nullptr, "Port", false},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& editorRules() {
+  static const std::vector<TextRule> rules = {
+      {"mnuFile", Place::Menu, nullptr, "File0", true},
+      {"mnuFile_0", Place::Menu, nullptr, "File1", true},
+      {"mnuEdit", Place::Menu, nullptr, "Edit0", true},
+      {"mnuEdit_0", Place::Menu, nullptr, "Edit1", true},
+      {"mnuEdit_1", Place::Menu, nullptr, "Edit2", true},
+      {"mnuEdit_2", Place::Menu, nullptr, "Edit3", true},
+      {"mnuEdit_3", Place::Menu, nullptr, "Edit4", true},
+      {"mnuEdit_4", Place::Menu, nullptr, "Edit5", true},
+      {"mnuSets", Place::Menu, nullptr, "Sets0", true},
+      {"mnuSets_0", Place::Menu, nullptr, "Sets1", true},
+      {"mnuSets_1", Place::Menu, nullptr, "Sets2", true},
+      {"mnuSets_2", Place::Menu, nullptr, "Sets3", true},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& envelopeRules() {
+  static const std::vector<TextRule> rules = {
+      {"mnuFile", Place::Menu, nullptr, "File0", true},
+      {"mnuFile_0", Place::Menu, nullptr, "File1", true},
+      {"mnuFile_2", Place::Menu, nullptr, "File2", true},
+      {"mnuFile_3", Place::Menu, nullptr, "File3", true},
+      {"mnuFile_5", Place::Menu, nullptr, "File4", true},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& rhythmRules() {
+  static const std::vector<TextRule> rules = {
+      {"fraNumerator", Place::Title, nullptr, "Numerator", false},
+      {"fraDenominator", Place::Title, nullptr, "Denominator", false},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& volumeRules() {
+  static const std::vector<TextRule> rules = {
+      {"lblVol", Place::Text, "Form-Editor", "Melody", true},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& noRules() {
+  static const std::vector<TextRule> rules;
+  return rules;
+}
+
+const std::vector<TextRule>& rulesFor(std::string_view windowName) {
+  if (windowName == "Zizodir") return mainWindowRules();
+  if (windowName == "Edit") return editorRules();
+  if (windowName == "Envelope") return envelopeRules();
+  if (windowName == "Rhythm") return rhythmRules();
+  if (windowName == "Volume") return volumeRules();
+  return noRules();
+}
+
+void place(QWidget& window, const TextRule& rule, const QString& text) {
+  QObject* target = window.findChild<QObject*>(rule.control);
+  if (!target) return;
+  switch (rule.place) {
+    case Place::Menu:
+      if (auto* menu = qobject_cast<QMenu*>(target)) menu->setTitle(text);
+      else if (auto* action = qobject_cast<QAction*>(target)) action->setText(text);
+      break;
+    case Place::Title:
+      if (auto* frame = qobject_cast<QGroupBox*>(target)) frame->setTitle(text);
+      break;
+    case Place::ToolTip:
+      if (auto* w = qobject_cast<QWidget*>(target)) w->setToolTip(text);
+      break;
+    case Place::Text:
+      if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
+      else if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setText(text);
+      break;
+  }
+}
+
+void applyFonts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
+  const QFont base = window.font();
+  const QFont other = fontFor(texts.otherFont(), base);
+  const QFont information = fontFor(texts.informationFont(), base);
+  const QFont button = fontFor(texts.buttonFont(), base);
+  window.setFont(other);
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    if (qobject_cast<QGroupBox*>(w) || name == "lblInfo") {
+      w->setFont(information);
+    } else if (qobject_cast<QCheckBox*>(w)) {
+      w->setFont(windowName == "Melody" ? information : other);
+    } else if (qobject_cast<QAbstractButton*>(w) && name.startsWith("cmd")) {
+      w->setFont(button);
+    } else if (qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w)) {
+      // Labels that carry their own font on purpose (big digits) keep it.
+      if (!w->property("ntKeepFont").toBool()) w->setFont(other);
+    }
+  }
+}
+
+}  // namespace
+
+std::string windowSection(std::string_view windowName) {
+  static const std::pair<std::string_view, std::string_view> table[] = {
+      {"Zizodir", "Form-Zizodir"},     {"Edit", "Form-Editor"},
+      {"Envelope", "Form-Envelope"},   {"Interval", "Form-Musical Interval"},
+      {"Forward", "Form-Forward"},     {"Load", "Form-Load"},
+      {"Melody", "Form-Melody"},       {"Speed", "Form-Speed"},
+      {"Volume", "Form-Volume"},       {"Rhythm", "Form-Rhythm"},
+      {"Wave", "Form-Wave"},           {"SerialPort", "Form-SerialPort"},
+  };
+  for (const auto& [name, section] : table)
+    if (name == windowName) return std::string(section);
+  return {};
+}
+
+QFont fontFor(const FontSetting& setting, const QFont& base) {
+  QFont f = base;
+  f.setFamilies({q(setting.Name.empty() ? std::string("Arial") : setting.Name)});
+  if (setting.Size > 0) f.setPointSizeF(setting.Size);
+  return f;
+}
+
+void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
+  const std::string section = windowSection(windowName);
+  applyFonts(window, windowName, texts);
+
+  if (std::string form = texts.text(section, "Form"); !form.empty() && windowName != "Zizodir")
+    window.setWindowTitle(q(form));
+  if (std::string info = texts.text(section, "Text"); !info.empty())
+    if (auto* label = window.findChild<QLabel*>("lblInfo")) label->setText(q(info));
+
+  const QString ok = q(texts.button("Ok"));
+  const QString cancel = q(texts.button("Cancel"));
+  if (auto* b = window.findChild<QWidget*>("cmdOkV")) b->setToolTip(ok);
+  if (auto* b = window.findChild<QWidget*>("cmdCancelV")) b->setToolTip(cancel);
+  if (auto* b = window.findChild<QAbstractButton*>("cmdOk")) b->setText(ok);
+  if (auto* b = window.findChild<QAbstractButton*>("cmdCancel")) b->setText(cancel);
+
+  for (const TextRule& rule : rulesFor(windowName)) {
+    std::string value = texts.text(rule.section ? std::string(rule.section) : section, rule.key);
+    if (value.empty() && !rule.always) continue;
+    place(window, rule, q(value + rule.suffix));
+  }
+
+  if (windowName == "Melody") {
+    const std::string check = texts.text(section, "Check");
+    for (int i = 0; i < 9; ++i)
+      if (auto* box = window.findChild<QCheckBox*>(QString("chkMelody_%1").arg(i)))
+        box->setText(q(check + " " + std::to_string(i + 1)));
+  }
+}
+
+}  // namespace nt
