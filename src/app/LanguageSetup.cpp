@@ -27,13 +27,23 @@ bool isPlainName(const std::string& name, const std::vector<std::string>& files)
   return std::find(files.begin(), files.end(), name) != files.end();
 }
 
-void readTexts(const std::string& file, UiTexts& texts) {
+// Reads the texts; true when the file gave at least one known text.
+bool readTexts(const std::string& file, UiTexts& texts) {
   std::string bytes;
   if (!readWholeFile(file, bytes)) bytes.clear();
-  texts.load(PrivateProfile::parse(bytes));
+  const PrivateProfile profile = PrivateProfile::parse(bytes);
+  texts.load(profile);
+  return hasKnownText(profile);
 }
 
 }  // namespace
+
+bool hasKnownText(const PrivateProfile& profile) {
+  const auto& keys = UiTexts::keys();
+  return std::any_of(keys.begin(), keys.end(), [&](const TextKey& k) {
+    return !profile.read(k.section, k.key).empty();
+  });
+}
 
 std::string activeLanguageFile(const std::string& appDir) { return appDir + "Language.ini"; }
 
@@ -64,8 +74,8 @@ LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
   const std::string active = activeLanguageFile(appDir);
   std::error_code error;
   if (fs::exists(active, error)) {
-    readTexts(active, texts);
-    return {LanguageStatus::Read, {}};
+    const bool known = readTexts(active, texts);
+    return {LanguageStatus::Read, {}, !known};
   }
 
   const std::string languageDir = appDir + "Language/";
@@ -83,10 +93,12 @@ LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
     texts.load(PrivateProfile{});
     return {LanguageStatus::NoLanguageFile, "cannot read " + source};
   }
-  texts.load(PrivateProfile::parse(bytes));
+  const PrivateProfile profile = PrivateProfile::parse(bytes);
+  texts.load(profile);
+  const bool known = hasKnownText(profile);
   WriteResult written = writeFileAtomically(active, bytes);
-  if (!written.ok()) return {LanguageStatus::CopyFailed, written.detail};
-  return {LanguageStatus::Chosen, {}};
+  if (!written.ok()) return {LanguageStatus::CopyFailed, written.detail, !known};
+  return {LanguageStatus::Chosen, {}, !known};
 }
 
 }  // namespace nt

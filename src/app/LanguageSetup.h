@@ -26,7 +26,13 @@ enum class LanguageStatus {
 struct LanguageResult {
   LanguageStatus status = LanguageStatus::Read;
   std::string detail;  // the system's words when the copy failed
+  // The language file that was read holds none of the known keys (a damaged or
+  // foreign file): every text is a built-in one.
+  bool noKnownText = false;
 };
+
+// Whether the profile gives at least one of the keys a language file may hold.
+bool hasKnownText(const PrivateProfile& profile);
 
 // "Language.ini" in the application folder (which ends with "/").
 std::string activeLanguageFile(const std::string& appDir);
