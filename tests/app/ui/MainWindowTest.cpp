@@ -11,6 +11,7 @@
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
+#include "app/ui/frmLanguage.h"
 #include "app/ui/frmVududev.h"
 #include "dialogs/ui/frmRhythm.h"
 #include "song/NoteTokens.h"
@@ -62,6 +63,7 @@ class MainWindowTest : public QObject {
   void rhythmClickRelaysTheSong();
   void savedSongReadsBackTheSameWithTheCommandLineTool();
   void aboutShowsTheVersion();
+  void writesScreenshotsOnRequest();
 };
 
 void MainWindowTest::geometryMenusAndShortcuts() {
@@ -424,6 +426,22 @@ void MainWindowTest::aboutShowsTheVersion() {
   s.w.action("mnuHelp_1")->trigger();
   QCOMPARE(s.keys(), Keys{"Information4"});
   QCOMPARE(s.shell.prompter.shown[0].text, std::string("Ninetone\r\nVersion 1.0"));
+}
+
+void MainWindowTest::writesScreenshotsOnRequest() {
+  // NT_SCREENSHOT_DIR=folder writes the main window (a part selected, scrolled) and the
+  // language window, for a look by eye.
+  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
+  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
+  Started s;
+  s.open("Sample/LittleWaltz.sng");
+  QTest::mousePress(s.w.partSelector(), Qt::LeftButton, {}, QPoint(30, 10));
+  s.w.overview()->setScroll(6);
+  QCOMPARE(s.st.FirstTick, 72);
+  QVERIFY(s.w.grab().save(dir + "/main-scrolled.png"));
+  frmLanguage language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);
+  language.show();
+  QVERIFY(language.grab().save(dir + "/language.png"));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -75,6 +75,7 @@ class SettingsDialogsTest : public QObject {
   void volumeConfirm4();
   void melodyTicksTheListenedParts();
   void dialogsTakeTheirTexts();
+  void writesScreenshotsOnRequest();
 };
 
 // Each dialog: how to change it, and whether its value has reached the song.
@@ -425,6 +426,24 @@ void SettingsDialogsTest::dialogsTakeTheirTexts() {
         QVERIFY2(k.d->rect().contains(w->geometry()), qPrintable(w->objectName()));
   }
   QVERIFY(c.prompter.shown.empty());  // every picture was found
+}
+
+void SettingsDialogsTest::writesScreenshotsOnRequest() {
+  // NT_SCREENSHOT_DIR=folder writes each dialog as it opens for a small song.
+  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
+  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
+  Context c({{1, "  D  4  > B  4  "}, {2, "  C  2  "}});
+  c.st.VolumeLevels = {4, 2, 0, 0, 0, 0, 0, 0, 0};
+  c.st.ListenParts = {true, true, false, false, false, false, false, false, false};
+  c.st.RhythmWork = {6, 8};
+  std::pair<std::unique_ptr<SettingsDialog>, const char*> dialogs[] = {
+      {std::make_unique<frmSpeed>(c.ui()), "speed"},   {std::make_unique<frmInterval>(c.ui()), "shift"},
+      {std::make_unique<frmRhythm>(c.ui()), "rhythm"}, {std::make_unique<frmVol>(c.ui()), "volume"},
+      {std::make_unique<frmMelody>(c.ui()), "melody"}};
+  for (auto& [d, name] : dialogs) {
+    d->show();
+    QVERIFY(d->grab().save(dir + "/" + name + ".png"));
+  }
 }
 
 QTEST_MAIN(SettingsDialogsTest)
