@@ -5,6 +5,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -60,6 +61,7 @@ class MainWindowTest : public QObject {
   void songName_data();
   void songName();
   void partSelection();
+  void overviewScrollsInQuarterSteps();
   void rhythmClickRelaysTheSong();
   void savedSongReadsBackTheSameWithTheCommandLineTool();
   void aboutShowsTheVersion();
@@ -362,6 +364,31 @@ void MainWindowTest::partSelection() {
   QTest::mousePress(selector, Qt::LeftButton, {}, QPoint(210, 10));
   QCOMPARE(pinkIn(0), 0);
   QVERIFY(pinkIn(2) > 0);
+}
+
+void MainWindowTest::overviewScrollsInQuarterSteps() {
+  Started s;
+  // 500 ticks: ten whole notes, a quarter and two triplet eighths.
+  std::string notes;
+  for (int i = 0; i < 10; ++i) notes += "  C  1  ";
+  s.st.song.Parts[3].Notes = notes + "  C  4    C 12    C 12  ";
+  sbRelayoutSong(s.st);
+  QCOMPARE(s.st.Timelines[0].Length, 500);
+  QScrollBar* bar = s.w.overview()->scrollBar();
+  QCOMPARE(bar->maximum(), 37);
+  QCOMPARE(bar->pageStep(), 4);
+  const QImage start = s.w.overview()->render();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 40, bar->height() / 2));
+  QCOMPARE(bar->value(), 4);  // a click beside the thumb moves by the large change
+  QCOMPARE(s.st.FirstTick, 48);
+  QCOMPARE(s.w.overview()->render(), start);  // one bar on: whole notes look alike
+  bar->setValue(37);
+  QCOMPARE(s.st.FirstTick, 444);
+  QVERIFY(s.w.overview()->render() != start);
+  s.w.cmdNew();
+  QCOMPARE(bar->maximum(), 0);
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(s.st.FirstTick, 0);
 }
 
 void MainWindowTest::rhythmClickRelaysTheSong() {
