@@ -31,19 +31,11 @@ bool isPlainName(const std::string& name, const std::vector<std::string>& files)
 bool readTexts(const std::string& file, UiTexts& texts) {
   std::string bytes;
   if (!readWholeFile(file, bytes)) bytes.clear();
-  const PrivateProfile profile = PrivateProfile::parse(bytes);
-  texts.load(profile);
-  return hasKnownText(profile);
+  texts.load(PrivateProfile::parse(bytes));
+  return texts.hasLanguageTexts();
 }
 
 }  // namespace
-
-bool hasKnownText(const PrivateProfile& profile) {
-  const auto& keys = UiTexts::keys();
-  return std::any_of(keys.begin(), keys.end(), [&](const TextKey& k) {
-    return !profile.read(k.section, k.key).empty();
-  });
-}
 
 std::string activeLanguageFile(const std::string& appDir) { return appDir + "Language.ini"; }
 
@@ -93,9 +85,8 @@ LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
     texts.load(PrivateProfile{});
     return {LanguageStatus::NoLanguageFile, "cannot read " + source};
   }
-  const PrivateProfile profile = PrivateProfile::parse(bytes);
-  texts.load(profile);
-  const bool known = hasKnownText(profile);
+  texts.load(PrivateProfile::parse(bytes));
+  const bool known = texts.hasLanguageTexts();
   WriteResult written = writeFileAtomically(active, bytes);
   if (!written.ok()) return {LanguageStatus::CopyFailed, written.detail, !known};
   return {LanguageStatus::Chosen, {}, !known};

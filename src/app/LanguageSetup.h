@@ -31,9 +31,6 @@ struct LanguageResult {
   bool noKnownText = false;
 };
 
-// Whether the profile gives at least one of the keys a language file may hold.
-bool hasKnownText(const PrivateProfile& profile);
-
 // "Language.ini" in the application folder (which ends with "/").
 std::string activeLanguageFile(const std::string& appDir);
 // The "*.ini" files of a folder, sorted by name without regard to case.

@@ -1,6 +1,8 @@
 // Start-up of the whole program: the command line, the first-start language choice,
 // the splash, and an installation that is incomplete or damaged.
+#include <QAction>
 #include <QListWidget>
+#include <QMenu>
 #include <QTest>
 #include <QTimer>
 
@@ -184,6 +186,7 @@ void ShellStartUpTest::damagedInstallation() {
   frmVududev& w = *shell.app.main;
   QVERIFY(w.isVisible());
   QCOMPARE(w.songNameShown(), QString("Chime"));
+  QVERIFY(!w.findChild<QMenu*>("mnuFile")->title().isEmpty());
   w.selectPart(30);
   QCOMPARE(shell.app.st.SelectedPart, 2);
   QVERIFY(!w.overview()->render().isNull());
@@ -204,7 +207,10 @@ void ShellStartUpTest::garbageLanguageFileIsReported() {
   // The built-in texts stand in.
   QCOMPARE(shell.app.texts.text("MSG-Title", "Title5"), std::string("Open File"));
   QCOMPARE(shell.app.main->windowTitle(), QString(" - Untitled"));
-  QVERIFY(shell.app.main->action("mnuFile_0"));
+  // The menus keep their design captions instead of turning blank.
+  QCOMPARE(shell.app.main->findChild<QMenu*>("mnuFile")->title(), QString("File(&F)"));
+  QCOMPARE(shell.app.main->action("mnuFile_0")->text(), QString("New(&N)"));
+  QCOMPARE(shell.app.main->action("mnuHelp_1")->text(), QString("About(&A)..."));
 }
 
 QTEST_MAIN(ShellStartUpTest)
