@@ -1,6 +1,7 @@
 // The main window's commands, driven as a user would with scripted message boxes
 // and file dialogs.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -48,6 +49,7 @@ class MainWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void geometryMenusAndShortcuts();
+  void shortcutsAndButtonsOpenTheirDialogs();
   void newAsksBeforeDroppingChanges_data();
   void newAsksBeforeDroppingChanges();
   void openStartsInTheSampleFolderThenInTheFileFolder();
@@ -117,6 +119,30 @@ void MainWindowTest::geometryMenusAndShortcuts() {
   }
   QVERIFY(!s.w.findChild<QWidget*>("cmdSerialPort")->isVisible());
   QCOMPARE(s.w.overview()->geometry().topLeft(), QPoint(16, 84));
+}
+
+void MainWindowTest::shortcutsAndButtonsOpenTheirDialogs() {
+  Started s;
+  QStringList opened;
+  s.w.setModalRunner([&](QDialog& d) {
+    opened << d.objectName();
+    return 0;
+  });
+  QApplication::setActiveWindow(&s.w);
+  QVERIFY(QTest::qWaitForWindowActive(&s.w));
+  for (Qt::Key key : {Qt::Key_T, Qt::Key_H, Qt::Key_M, Qt::Key_R})
+    QTest::keyClick(&s.w, key, Qt::ControlModifier);
+  for (const char* button : {"cmdSpeed", "cmdShift", "cmdVol"})
+    QTest::mouseClick(s.w.findChild<QToolButton*>(button), Qt::LeftButton);
+  QCOMPARE(opened, QStringList({"frmSpeed", "frmInterval", "frmVol", "frmRhythm", "frmSpeed",
+                                "frmInterval", "frmVol"}));
+  s.st.SongChanged = true;
+  s.answers({Answer::Cancel});
+  QTest::keyClick(&s.w, Qt::Key_N, Qt::ControlModifier);
+  s.answers({Answer::Cancel});
+  QTest::keyClick(&s.w, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(s.keys(), (Keys{"Confirm2", "Confirm2"}));
+  QVERIFY(s.w.isVisible());
 }
 
 void MainWindowTest::newAsksBeforeDroppingChanges_data() {
