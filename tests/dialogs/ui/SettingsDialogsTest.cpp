@@ -33,9 +33,10 @@ struct Context {
   ScriptedPrompter prompter;
   PictureStore pictures{QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"), &prompter};
 
-  explicit Context(std::initializer_list<std::pair<int, std::string>> parts = {}) {
+  explicit Context(std::initializer_list<std::pair<int, std::string>> parts = {},
+                   const std::string& language = "English.ini") {
     std::string bytes;
-    readWholeFile(NT_APP_DIR "/Language/English.ini", bytes);
+    readWholeFile(NT_APP_DIR "/Language/" + language, bytes);
     texts.load(PrivateProfile::parse(bytes));
     sbNewSong(st, 2);
     for (const auto& [part, notes] : parts) st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
@@ -429,10 +430,12 @@ void SettingsDialogsTest::dialogsTakeTheirTexts() {
 }
 
 void SettingsDialogsTest::writesScreenshotsOnRequest() {
-  // NT_SCREENSHOT_DIR=folder writes each dialog as it opens for a small song.
+  // NT_SCREENSHOT_DIR=folder writes each dialog as it opens for a small song, in the
+  // language file NT_SCREENSHOT_LANGUAGE (English.ini when not set).
   const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
   if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
-  Context c({{1, "  D  4  > B  4  "}, {2, "  C  2  "}});
+  const QString language = qEnvironmentVariable("NT_SCREENSHOT_LANGUAGE", "English.ini");
+  Context c({{1, "  D  4  > B  4  "}, {2, "  C  2  "}}, language.toStdString());
   c.st.VolumeLevels = {4, 2, 0, 0, 0, 0, 0, 0, 0};
   c.st.ListenParts = {true, true, false, false, false, false, false, false, false};
   c.st.RhythmWork = {6, 8};
