@@ -27,10 +27,12 @@ bool isPlainName(const std::string& name, const std::vector<std::string>& files)
   return std::find(files.begin(), files.end(), name) != files.end();
 }
 
-void readTexts(const std::string& file, UiTexts& texts) {
+// Reads the texts; true when the file gave at least one known text.
+bool readTexts(const std::string& file, UiTexts& texts) {
   std::string bytes;
   if (!readWholeFile(file, bytes)) bytes.clear();
   texts.load(PrivateProfile::parse(bytes));
+  return texts.hasLanguageTexts();
 }
 
 }  // namespace
@@ -64,8 +66,8 @@ LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
   const std::string active = activeLanguageFile(appDir);
   std::error_code error;
   if (fs::exists(active, error)) {
-    readTexts(active, texts);
-    return {LanguageStatus::Read, {}};
+    const bool known = readTexts(active, texts);
+    return {LanguageStatus::Read, {}, !known};
   }
 
   const std::string languageDir = appDir + "Language/";
@@ -84,9 +86,10 @@ LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
     return {LanguageStatus::NoLanguageFile, "cannot read " + source};
   }
   texts.load(PrivateProfile::parse(bytes));
+  const bool known = texts.hasLanguageTexts();
   WriteResult written = writeFileAtomically(active, bytes);
-  if (!written.ok()) return {LanguageStatus::CopyFailed, written.detail};
-  return {LanguageStatus::Chosen, {}};
+  if (!written.ok()) return {LanguageStatus::CopyFailed, written.detail, !known};
+  return {LanguageStatus::Chosen, {}, !known};
 }
 
 }  // namespace nt

@@ -26,6 +26,9 @@ enum class LanguageStatus {
 struct LanguageResult {
   LanguageStatus status = LanguageStatus::Read;
   std::string detail;  // the system's words when the copy failed
+  // The language file that was read holds none of the known keys (a damaged or
+  // foreign file): every text is a built-in one.
+  bool noKnownText = false;
 };
 
 // "Language.ini" in the application folder (which ends with "/").

@@ -97,9 +97,11 @@ void UiTexts::load(const PrivateProfile& profile) {
   m_informationFont = readFont(profile, "Font-Information");
   m_otherFont = readFont(profile, "Font-Other");
   m_buttonFont = readFont(profile, "Font-Button");
+  m_hasLanguageTexts = false;
   for (const TextKey& k : keys()) {
     if (isFontSection(k.section)) continue;
     std::string value = profile.read(k.section, k.key);
+    m_hasLanguageTexts = m_hasLanguageTexts || !value.empty();
     if (isMessageSection(k.section))
       m_messages.set(k.key, std::move(value));
     else

@@ -42,6 +42,9 @@ class UiTexts {
   std::string button(std::string_view key) const { return text("Button-Caption", key); }
 
   const MessageTable& messages() const { return m_messages; }
+  // False when the language file gave none of the known texts (missing, empty or not
+  // a language file at all): every text is then a built-in one.
+  bool hasLanguageTexts() const { return m_hasLanguageTexts; }
 
   const FontSetting& informationFont() const { return m_informationFont; }
   const FontSetting& otherFont() const { return m_otherFont; }
@@ -58,6 +61,7 @@ class UiTexts {
   std::map<std::pair<std::string, std::string>, std::string, std::less<>> m_texts;
   MessageTable m_messages;
   FontSetting m_informationFont, m_otherFont, m_buttonFont;
+  bool m_hasLanguageTexts = false;
 };
 
 }  // namespace nt

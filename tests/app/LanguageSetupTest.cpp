@@ -111,5 +111,27 @@ TEST_F(LanguageSetupTest, FailedCopyStillReadsTheChoice) {
   EXPECT_FALSE(fs::exists(activeLanguageFile(appDir)));
 }
 
+TEST_F(LanguageSetupTest, AFileWithoutAnyKnownTextIsFlagged) {
+  struct Case {
+    const char* bytes;
+    bool flagged;
+  };
+  const Case cases[] = {
+      {"[Form-Zizodir]\nForm=Composer\n", false},
+      {"[msg-err]\nerr3=Gone\n", false},  // sections and keys match without case
+      {"", true},
+      {"\x89PNG\r\n\x1a\n\x00\x00garbage=[", true},
+      {"[Unknown]\nForm=x\n[Form-Zizodir]\nNoSuchKey=1\n", true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writeFileAtomically(activeLanguageFile(appDir), c.bytes).ok());
+    UiTexts texts;
+    LanguageResult r = sbInitLanguage(appDir, texts, answer("English.ini"));
+    EXPECT_EQ(r.status, LanguageStatus::Read);
+    EXPECT_EQ(r.noKnownText, c.flagged) << c.bytes;
+    EXPECT_FALSE(texts.messages().text("Err3").empty());  // defaults stand in
+  }
+}
+
 }  // namespace
 }  // namespace nt

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/ui/OverviewLayout.h"
+#include "dialogs/ui/PictureStore.h"
 
 namespace nt {
 
@@ -22,11 +23,23 @@ const QRect kRhythmArea(40, 80, 21, 33);  // imgRhythm inside each strip
 
 OverviewScore::OverviewScore(SongState& state, const QString& pictureFolder, QWidget* parent)
     : QWidget(parent), m_state(state) {
-  m_black = loadPicture(pictureFolder, "ScoreNote.bmp");
-  m_pink = loadPicture(pictureFolder, "ScoreNote_Pink.bmp");
-  m_flag = loadPicture(pictureFolder, "Flag.bmp");
-  m_mark = loadPicture(pictureFolder, "Mark.bmp");
-  m_rhythm = loadPicture(pictureFolder, "Rhythm.bmp");
+  build([&](const char* name) { return loadPicture(pictureFolder, name); });
+}
+
+OverviewScore::OverviewScore(SongState& state, PictureStore& pictures, QWidget* parent)
+    : QWidget(parent), m_state(state) {
+  build([&](const char* name) {
+    QImage img = pictures.image(QString::fromLatin1(name)).toImage();
+    return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
+  });
+}
+
+void OverviewScore::build(const std::function<QImage(const char*)>& load) {
+  m_black = load("ScoreNote.bmp");
+  m_pink = load("ScoreNote_Pink.bmp");
+  m_flag = load("Flag.bmp");
+  m_mark = load("Mark.bmp");
+  m_rhythm = load("Rhythm.bmp");
 
   m_scroll = new QScrollBar(Qt::Horizontal, this);
   m_scroll->setObjectName("sclScore");

@@ -4,12 +4,15 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <functional>
 
 #include "song/SongState.h"
 
 class QScrollBar;
 
 namespace nt {
+
+class PictureStore;
 
 // The main window's read-only score of the whole song: three strips of three parts
 // each (pctScore(0..2)) over a scroll bar (sclScore) that moves in quarter steps of
@@ -28,6 +31,8 @@ class OverviewScore : public QWidget {
   // pictureFolder holds ScoreNote.bmp, ScoreNote_Pink.bmp, Mark.bmp, Flag.bmp and
   // Rhythm.bmp; a missing picture leaves its glyphs out.
   OverviewScore(SongState& state, const QString& pictureFolder, QWidget* parent = nullptr);
+  // The same pictures through the store, which tells the user about a missing one.
+  OverviewScore(SongState& state, PictureStore& pictures, QWidget* parent = nullptr);
 
   // sbDrawOverview(FirstTick): the three strips with their notes.
   void redraw();
@@ -61,6 +66,7 @@ class OverviewScore : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  void build(const std::function<QImage(const char* name)>& load);
   void onScrollChanged(int value);
   void drawBackground(QImage& back) const;
   bool overRhythm(const QPoint& pos) const;

@@ -26,6 +26,14 @@ void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
     return window.chosen();
   };
   LanguageResult r = sbInitLanguage(app.paths.appFolder.toStdString(), app.texts, choose);
+  if (r.status == LanguageStatus::NoLanguageFile) {
+    // The program still works, in English; the user learns why the choice was not asked.
+    app.prompter.error(Message{"", app.texts.messages().text("Title0"),
+                               "No language file was found in\n" +
+                                   app.paths.languageFolder.toStdString() +
+                                   "\nThe program uses its built-in English texts."});
+  }
+  if (r.noKnownText) app.prompter.error(app.texts.messages().error("Err0"));
   if (r.status == LanguageStatus::CopyFailed) {
     // This run has its texts; the choice is asked again at the next start.
     app.prompter.error(Message{"", app.texts.messages().text("Title0"),

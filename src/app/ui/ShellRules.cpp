@@ -31,7 +31,7 @@ std::string windowTitle(std::string_view caption, std::string_view fileTitle) {
 
 CurrentFile takeCurrentFile(std::string_view dialogPath, std::string_view dialogTitle) {
   CurrentFile f;
-  f.path = lowerLastThree(std::string(dialogPath));
+  f.path = std::string(dialogPath);
   if (!dialogTitle.empty()) {
     f.title = lowerLastThree(std::string(dialogTitle));
   } else {

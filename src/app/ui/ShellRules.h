@@ -13,9 +13,10 @@ std::string commandLineFile(std::string_view commandLine);
 // The main window's title: the caption, then " - " and the file title when there is one.
 std::string windowTitle(std::string_view caption, std::string_view fileTitle);
 
-// The current file after a file dialog (or the command line): the path and title with
-// their last three characters in lower case; the title is the part of the path after
-// the last folder separator when the dialog gives none.
+// The current file after a file dialog (or the command line): the path as chosen (names
+// that differ only in case are different files here) and the title with its last three
+// characters in lower case; the title is the part of the path after the last folder
+// separator when the dialog gives none.
 struct CurrentFile {
   std::string path;
   std::string title;

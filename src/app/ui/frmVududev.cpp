@@ -156,7 +156,7 @@ void frmVududev::buildControls() {
   cmdFocus->setGeometry(16, 84, 80, 24);
   cmdFocus->lower();
 
-  m_overview = new OverviewScore(m_st, m_paths.imageFolder, client);
+  m_overview = new OverviewScore(m_st, m_ctx.pictures, client);
   m_overview->setObjectName("overview");
   m_overview->move(16, 84);
   connect(m_overview, &OverviewScore::rhythmClicked, this, &frmVududev::cmdRhythm);

@@ -210,13 +210,15 @@ void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& t
   if (auto* b = window.findChild<QAbstractButton*>("cmdOk")) b->setText(ok);
   if (auto* b = window.findChild<QAbstractButton*>("cmdCancel")) b->setText(cancel);
 
+  // Without any language text the design captions stay, so that the menus can be read.
+  const bool emptyReplaces = texts.hasLanguageTexts();
   for (const TextRule& rule : rulesFor(windowName)) {
     std::string value = texts.text(rule.section ? std::string(rule.section) : section, rule.key);
-    if (value.empty() && !rule.always) continue;
+    if (value.empty() && !(rule.always && emptyReplaces)) continue;
     place(window, rule, q(value + rule.suffix));
   }
 
-  if (windowName == "Melody") {
+  if (windowName == "Melody" && emptyReplaces) {
     const std::string check = texts.text(section, "Check");
     for (int i = 0; i < 9; ++i)
       if (auto* box = window.findChild<QCheckBox*>(QString("chkMelody_%1").arg(i)))

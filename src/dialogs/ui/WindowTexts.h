@@ -25,7 +25,8 @@ QFont fontFor(const FontSetting& setting, const QFont& base);
 // label, frames and the melody check boxes, Font-Button for the buttons.
 // A text replaces the design text only when it is not empty, except the menu
 // captions, the button captions, the melody check boxes and the volume dialog's
-// "Melody" label, which are set even when empty.
+// "Melody" label, which are set even when empty - unless the language file gave no
+// known text at all, when every design caption stays.
 void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& texts);
 
 }  // namespace nt

@@ -8,7 +8,7 @@ namespace nt {
 frmMelody::frmMelody(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, parent) {
   setObjectName("frmMelody");
   setWindowTitle("Melody");
-  setFixedSize(340, 160);
+  setFixedSize(340, 172);
 
   auto* info = new QLabel("Check Melody to listen.", this);
   info->setObjectName("lblInfo");
@@ -21,7 +21,7 @@ frmMelody::frmMelody(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, paren
     connect(box, &QCheckBox::clicked, this, [this] { markChanged(); });
     m_boxes[static_cast<size_t>(i)] = box;
   }
-  placeButtons(252, 124);
+  placeButtons(252, 132);
   finishLoading("Melody");
 }
 

@@ -1,0 +1,501 @@
+// The main window's commands, driven as a user would with scripted message boxes
+// and file dialogs.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "ShellFixture.h"
+#include "app/ui/OverviewScore.h"
+#include "app/ui/PartSelector.h"
+#include "app/ui/frmLanguage.h"
+#include "app/ui/frmVududev.h"
+#include "dialogs/ui/frmRhythm.h"
+#include "song/NoteTokens.h"
+
+using namespace nt;
+using namespace nt::test;
+
+namespace {
+
+using Keys = std::vector<std::string>;
+
+// The program started without a file, its song marked as changed or not.
+struct Started {
+  AppFolder folder;
+  Shell shell{folder};
+  frmVududev& w;
+  SongState& st;
+  Started() : w((shell.start(), *shell.app.main)), st(shell.app.st) {}
+  void open(const QString& name) {
+    shell.chooser.answer(folder.file(name));
+    w.cmdOpen();
+    shell.chooser.opened.clear();
+  }
+  void answers(std::initializer_list<Answer> a) { shell.prompter.answers = a; }
+  Keys keys() const { return shell.prompter.keys(); }
+};
+
+bool isPink(QRgb c) { return qRed(c) > 180 && qGreen(c) < 120 && qBlue(c) > 60; }
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void geometryMenusAndShortcuts();
+  void shortcutsAndButtonsOpenTheirDialogs();
+  void newAsksBeforeDroppingChanges_data();
+  void newAsksBeforeDroppingChanges();
+  void openStartsInTheSampleFolderThenInTheFileFolder();
+  void openCancelAndMissingFile();
+  void saveOfANewSongAsksForANameAndBeforeReplacing();
+  void saveOfANamedSongWritesWithoutAsking();
+  void saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog();
+  void exit_data();
+  void exit();
+  void exitIsRefusedWhileTheEditorIsOpen();
+  void songName_data();
+  void songName();
+  void partSelection();
+  void overviewScrollsInQuarterSteps();
+  void rhythmClickRelaysTheSong();
+  void savedSongReadsBackTheSameWithTheCommandLineTool();
+  void aboutShowsTheVersion();
+  void writesScreenshotsOnRequest();
+};
+
+void MainWindowTest::geometryMenusAndShortcuts() {
+  Started s;
+  QCOMPARE(s.w.centralWidget()->size(), QSize(1016, 561));
+  QVERIFY(s.w.windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
+  QVERIFY(!(s.w.windowFlags() & Qt::WindowMaximizeButtonHint));
+  struct Item {
+    const char* name;
+    const char* text;
+    const char* keys;
+    bool enabled;
+  };
+  // Edit Melody, Import/Export, Forward, Load and Connection wait for their windows.
+  const Item items[] = {
+      {"mnuFile_0", "&New", "Ctrl+N", true},          {"mnuFile_1", "&Open...", "Ctrl+O", true},
+      {"mnuFile_3", "&Import MIDI...", "Ctrl+I", false},   {"mnuFile_4", "&Export MIDI...", "Ctrl+E", false},
+      {"mnuFile_6", "&Save", "Ctrl+S", true},         {"mnuFile_7", "Save &As...", "", true},
+      {"mnuFile_9", "E&xit", "Ctrl+Q", true},         {"mnuEdit_0", "Edit &Melody...", "", false},
+      {"mnuEdit_2", "Spee&d...", "Ctrl+T", true},     {"mnuEdit_3", "S&hift...", "Ctrl+H", true},
+      {"mnuEdit_4", "&Volume...", "Ctrl+M", true},    {"mnuEdit_5", "&Rhythm...", "Ctrl+R", true},
+      {"mnuCommunicate_0", "Se&nd to Phone...", "Ctrl+W", false},
+      {"mnuCommunicate_2", "&Load from Phone...", "Ctrl+L", false},
+      {"mnuCommunicate_4", "Serial &Port...", "", false},
+      {"mnuHelp_1", "&About...", "", true},
+  };
+  for (const Item& i : items) {
+    QAction* a = s.w.action(i.name);
+    QVERIFY2(a, i.name);
+    QCOMPARE(a->text(), QString::fromUtf8(i.text));
+    QCOMPARE(a->shortcut(), QKeySequence(QString(i.keys)));
+    QCOMPARE(a->isEnabled(), i.enabled);
+  }
+  QVERIFY(!s.w.action("mnuHelp_0")->isVisible());
+  struct Place {
+    const char* name;
+    QRect geometry;
+  };
+  const Place places[] = {
+      {"pctNote", {0, 2, 225, 25}},      {"cmdFormat", {284, 1, 64, 32}},
+      {"cmdLoad", {348, 1, 64, 32}},     {"cmdName", {16, 33, 32, 32}},
+      {"lblTitle_Name", {56, 48, 361, 17}}, {"cmdSpeed", {488, 33, 32, 32}},
+      {"cmdShift", {548, 33, 32, 32}},   {"cmdVol", {608, 33, 32, 32}},
+  };
+  for (const Place& p : places) {
+    QWidget* c = s.w.findChild<QWidget*>(p.name);
+    QVERIFY2(c, p.name);
+    QCOMPARE(c->geometry(), p.geometry);
+  }
+  QVERIFY(!s.w.findChild<QWidget*>("cmdSerialPort")->isVisible());
+  QCOMPARE(s.w.overview()->geometry().topLeft(), QPoint(16, 84));
+}
+
+void MainWindowTest::shortcutsAndButtonsOpenTheirDialogs() {
+  Started s;
+  QStringList opened;
+  s.w.setModalRunner([&](QDialog& d) {
+    opened << d.objectName();
+    return 0;
+  });
+  QApplication::setActiveWindow(&s.w);
+  QVERIFY(QTest::qWaitForWindowActive(&s.w));
+  for (Qt::Key key : {Qt::Key_T, Qt::Key_H, Qt::Key_M, Qt::Key_R})
+    QTest::keyClick(&s.w, key, Qt::ControlModifier);
+  for (const char* button : {"cmdSpeed", "cmdShift", "cmdVol"})
+    QTest::mouseClick(s.w.findChild<QToolButton*>(button), Qt::LeftButton);
+  QCOMPARE(opened, QStringList({"frmSpeed", "frmInterval", "frmVol", "frmRhythm", "frmSpeed",
+                                "frmInterval", "frmVol"}));
+  s.st.SongChanged = true;
+  s.answers({Answer::Cancel});
+  QTest::keyClick(&s.w, Qt::Key_N, Qt::ControlModifier);
+  s.answers({Answer::Cancel});
+  QTest::keyClick(&s.w, Qt::Key_Q, Qt::ControlModifier);
+  QCOMPARE(s.keys(), (Keys{"Confirm2", "Confirm2"}));
+  QVERIFY(s.w.isVisible());
+}
+
+void MainWindowTest::newAsksBeforeDroppingChanges_data() {
+  QTest::addColumn<bool>("changed");
+  QTest::addColumn<QList<int>>("answers");  // Answer values, then Cancel in the save dialog
+  QTest::addColumn<bool>("renewed");
+  QTest::addColumn<int>("questions");
+  QTest::newRow("unchanged") << false << QList<int>{} << true << 0;
+  QTest::newRow("changed, Cancel") << true << QList<int>{int(Answer::Cancel)} << false << 1;
+  QTest::newRow("changed, No") << true << QList<int>{int(Answer::No)} << true << 1;
+  // The opened song has a file: Yes saves it there without a dialog, then renews.
+  QTest::newRow("changed, Yes") << true << QList<int>{int(Answer::Yes)} << true << 1;
+}
+
+void MainWindowTest::newAsksBeforeDroppingChanges() {
+  QFETCH(bool, changed);
+  QFETCH(QList<int>, answers);
+  QFETCH(bool, renewed);
+  QFETCH(int, questions);
+  Started s;
+  s.open("Sample/Chime.sng");
+  s.st.SongChanged = changed;
+  s.st.song.Name = "Edited";
+  for (int a : answers) s.shell.prompter.answers.push_back(Answer(a));
+  s.w.cmdNew();
+  QCOMPARE(s.folder.read("Sample/Chime.sng").contains("Name:[Edited]"),
+           !answers.isEmpty() && answers[0] == int(Answer::Yes));
+  QCOMPARE(int(s.shell.prompter.shown.size()), questions);
+  if (questions) QCOMPARE(s.keys()[0], std::string("Confirm2"));
+  QCOMPARE(s.w.songNameShown(), renewed ? QString("NoTitle") : QString("Chime"));
+  QCOMPARE(s.w.windowTitle(), renewed ? QString("Ninetone - Untitled") : QString("Ninetone - Chime.sng"));
+  QCOMPARE(s.st.SongHasNotes, !renewed);
+  QCOMPARE(s.st.SongChanged, changed && !renewed);
+  QVERIFY(s.shell.chooser.saved.empty());
+}
+
+void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
+  Started s;
+  s.shell.chooser.answer(s.folder.file("Sample/LittleWaltz.sng"));
+  s.w.cmdOpen();
+  QCOMPARE(s.shell.chooser.opened.at(0).initialFolder, s.folder.file("Sample"));
+  QCOMPARE(s.shell.chooser.opened.at(0).filter, std::string("Song files (*.sng)|*.sng"));
+  QCOMPARE(s.w.windowTitle(), QString("Ninetone - LittleWaltz.sng"));
+  QCOMPARE(s.st.song.RhythmNumerator, 3);
+  QVERIFY(s.st.SongHasNotes);
+  QDir().mkpath(s.folder.path("Other"));
+  QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Other/Chime.sng"));
+  s.shell.chooser.answer(s.folder.file("Other/Chime.sng"));
+  s.w.cmdOpen();
+  QCOMPARE(s.shell.chooser.opened.at(1).initialFolder, s.folder.file("Sample/"));
+  QCOMPARE(s.shell.chooser.opened.at(1).fileName, std::string());
+  s.w.cmdOpen();  // Cancel
+  QCOMPARE(s.shell.chooser.opened.at(2).initialFolder, s.folder.file("Other/"));
+  QCOMPARE(s.w.songNameShown(), QString("Chime"));
+  QVERIFY(s.shell.prompter.shown.empty());
+}
+
+void MainWindowTest::openCancelAndMissingFile() {
+  Started s;
+  s.open("Sample/Chime.sng");
+  s.st.SongChanged = true;
+  s.answers({Answer::Cancel});
+  s.w.cmdOpen();
+  QVERIFY(s.shell.chooser.opened.empty());  // Cancel to the question stops before the dialog
+  s.answers({Answer::No});
+  s.shell.chooser.answer(s.folder.file("Sample/Gone.sng"));
+  s.w.cmdOpen();
+  QCOMPARE(s.keys(), (Keys{"Confirm2", "Confirm2", "Err3"}));
+  QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
+  QCOMPARE(s.w.songNameShown(), QString("Chime"));  // the song stays
+  QVERIFY(s.st.SongChanged);
+}
+
+void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
+  Started s;
+  s.w.cmdName();  // no answer: name kept
+  s.st.song.Parts[0].Notes = "  C  4  ";
+  sbRelayoutSong(s.st);
+  s.st.VolumeLevels.fill(0);
+  s.st.VolumeLevels[0] = 2;
+  s.st.SongChanged = true;
+  s.shell.prompter.shown.clear();
+  s.folder.write("Taken.sng", "old");
+
+  s.shell.chooser.cancel();
+  QVERIFY(!s.w.cmdSave());
+  s.shell.chooser.answer(s.folder.file("Taken.sng"));
+  s.answers({Answer::No});
+  QVERIFY(!s.w.cmdSave());
+  QCOMPARE(s.keys(), Keys{"Confirm3"});
+  QCOMPARE(s.shell.prompter.shown[0].title, std::string("Save As"));
+  QCOMPARE(s.shell.prompter.shown[0].text,
+           s.folder.file("Taken.sng") + " already exists. Do you want to replace it?");
+  QCOMPARE(s.folder.read("Taken.sng"), QByteArray("old"));
+  QCOMPARE(s.w.windowTitle(), QString("Ninetone - Untitled"));
+  QVERIFY(s.st.SongChanged);
+
+  s.shell.chooser.answer(s.folder.file("Taken.sng"));
+  s.answers({Answer::Yes});
+  QVERIFY(s.w.cmdSave());
+  QVERIFY(s.folder.read("Taken.sng").startsWith("{\r\nName:[NoTitle]\r\n"));
+  QCOMPARE(s.w.windowTitle(), QString("Ninetone - Taken.sng"));
+  QVERIFY(!s.st.SongChanged);
+  for (const FileRequest& r : s.shell.chooser.saved) QCOMPARE(r.defaultSuffix, std::string("sng"));
+}
+
+void MainWindowTest::saveOfANamedSongWritesWithoutAsking() {
+  Started s;
+  QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Mine.SNG"));
+  s.open("Mine.SNG");
+  QCOMPARE(s.w.currentTitle(), std::string("Mine.sng"));  // the last three letters lowered
+  s.st.song.Name = "Changed";
+  s.st.SongChanged = true;
+  QVERIFY(s.w.cmdSave());
+  QVERIFY(s.shell.chooser.saved.empty());
+  QVERIFY(s.shell.prompter.shown.empty());
+  // The file that was opened is written, whatever the case of its name.
+  QVERIFY(s.folder.read("Mine.SNG").contains("Name:[Changed]"));
+  QVERIFY(!QFile::exists(s.folder.path("Mine.sng")));
+  QVERIFY(!s.st.SongChanged);
+}
+
+void MainWindowTest::saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog() {
+  Started s;
+  s.open("Sample/Chime.sng");
+  s.folder.write("Copy.sng", "old");
+  s.shell.chooser.cancel();
+  s.w.cmdSaveAs();
+  QCOMPARE(s.shell.chooser.saved.at(0).fileName, std::string("Chime.sng"));
+  QVERIFY(s.shell.chooser.saved.at(0).confirmOverwrite);
+  QCOMPARE(s.w.windowTitle(), QString("Ninetone - Chime.sng"));
+  s.shell.chooser.answer(s.folder.file("Copy.sng"));
+  s.w.cmdSaveAs();
+  QVERIFY(s.shell.prompter.shown.empty());
+  QCOMPARE(s.folder.read("Copy.sng"), s.folder.read("Sample/Chime.sng"));
+  QCOMPARE(s.w.windowTitle(), QString("Ninetone - Copy.sng"));
+  QCOMPARE(s.w.currentPath(), s.folder.file("Copy.sng"));
+}
+
+void MainWindowTest::exit_data() {
+  QTest::addColumn<bool>("changed");
+  QTest::addColumn<QList<int>>("answers");
+  QTest::addColumn<bool>("saveTo");  // answer the save dialog with a file
+  QTest::addColumn<bool>("ends");
+  QTest::newRow("unchanged") << false << QList<int>{} << false << true;
+  QTest::newRow("changed, No") << true << QList<int>{int(Answer::No)} << false << true;
+  QTest::newRow("changed, Cancel") << true << QList<int>{int(Answer::Cancel)} << false << false;
+  QTest::newRow("changed, Yes, dialog cancelled") << true << QList<int>{int(Answer::Yes)} << false << false;
+  QTest::newRow("changed, Yes, saved") << true << QList<int>{int(Answer::Yes)} << true << true;
+}
+
+void MainWindowTest::exit() {
+  QFETCH(bool, changed);
+  QFETCH(QList<int>, answers);
+  QFETCH(bool, saveTo);
+  QFETCH(bool, ends);
+  Started s;
+  s.st.SongChanged = changed;
+  s.st.VolumeLevels.fill(0);  // the new song passes the checks before saving
+  for (int a : answers) s.shell.prompter.answers.push_back(Answer(a));
+  if (saveTo) s.shell.chooser.answer(s.folder.file("Kept.sng"));
+  int endings = 0;
+  QObject::connect(&s.w, &frmVududev::ending, [&] { ++endings; });
+  s.w.action("mnuFile_9")->trigger();
+  QCOMPARE(endings, ends ? 1 : 0);
+  QCOMPARE(s.w.isVisible(), !ends);
+  QCOMPARE(s.keys(), changed ? Keys{"Confirm2"} : Keys{});
+  QCOMPARE(QFile::exists(s.folder.path("Kept.sng")), saveTo);
+  QCOMPARE(s.st.SongChanged, changed && !saveTo);
+}
+
+void MainWindowTest::exitIsRefusedWhileTheEditorIsOpen() {
+  Started s;
+  s.st.SongChanged = true;
+  QWidget editor;
+  editor.show();
+  s.w.editor = &editor;
+  QVERIFY(!s.w.close());
+  QVERIFY(s.shell.prompter.shown.empty());
+  editor.hide();
+  s.answers({Answer::No});
+  QVERIFY(s.w.close());
+}
+
+void MainWindowTest::songName_data() {
+  QTest::addColumn<QVariant>("answer");  // invalid: Cancel
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<bool>("changed");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("accepted") << QVariant("Tune1") << "Tune1" << true << "";
+  QTest::newRow("cut to 20 bytes") << QVariant("ABCDEFGHIJKLMNOPQRSTUVWXYZ") << "ABCDEFGHIJKLMNOPQRST"
+                                   << true << "";
+  QTest::newRow("space refused") << QVariant("My Tune") << "Chime" << false << "Err8";
+  QTest::newRow("symbol refused") << QVariant("Tune!") << "Chime" << false << "Err8";
+  QTest::newRow("empty keeps") << QVariant("") << "Chime" << false << "";
+  QTest::newRow("cancel keeps") << QVariant() << "Chime" << false << "";
+}
+
+void MainWindowTest::songName() {
+  QFETCH(QVariant, answer);
+  QFETCH(QString, shown);
+  QFETCH(bool, changed);
+  QFETCH(QString, message);
+  Started s;
+  s.open("Sample/Chime.sng");
+  if (answer.isValid()) s.shell.prompter.texts.push_back(answer.toString().toStdString());
+  else s.shell.prompter.texts.push_back(std::nullopt);
+  QTest::mouseClick(s.w.findChild<QToolButton*>("cmdName"), Qt::LeftButton);
+  QCOMPARE(s.shell.prompter.shown.at(0).key, std::string("Information1"));
+  QCOMPARE(s.shell.prompter.shown.at(0).title, std::string("Song Name"));
+  QCOMPARE(s.w.songNameShown(), shown);
+  QCOMPARE(QString::fromStdString(s.st.song.Name), shown);
+  QCOMPARE(s.st.SongChanged, changed);
+  if (!message.isEmpty()) QCOMPARE(s.keys().back(), message.toStdString());
+  else QCOMPARE(s.shell.prompter.shown.size(), size_t(1));
+}
+
+void MainWindowTest::partSelection() {
+  Started s;
+  s.open("Sample/NineVoices.sng");
+  PartSelector* selector = s.w.partSelector();
+  QCOMPARE(selector->highlighted(), 1);
+  struct Case {
+    int x, part;
+  };
+  for (Case c : {Case{0, 1}, Case{24, 1}, Case{25, 2}, Case{224, 9}, Case{130, 6}}) {
+    QTest::mousePress(selector, Qt::LeftButton, {}, QPoint(c.x, 10));
+    QCOMPARE(s.st.SelectedPart, c.part);
+    QCOMPARE(selector->highlighted(), c.part);
+  }
+  QTest::mouseMove(selector, QPoint(60, 10));
+  QCOMPARE(selector->toolTip(), QString("Melody 3"));
+
+  // The selected part's notes turn pink in its strip, the others lose their pink.
+  auto pinkIn = [&](int strip) {
+    const QImage img = s.w.overview()->render();
+    int n = 0;
+    for (int y = strip * OverviewScore::kStripPitch; y < strip * OverviewScore::kStripPitch + 146; ++y)
+      for (int x = 90; x < 984; ++x) n += isPink(img.pixel(x, y)) ? 1 : 0;
+    return n;
+  };
+  QTest::mousePress(selector, Qt::LeftButton, {}, QPoint(10, 10));
+  QVERIFY(pinkIn(0) > 0);
+  QCOMPARE(pinkIn(2), 0);
+  QTest::mousePress(selector, Qt::LeftButton, {}, QPoint(210, 10));
+  QCOMPARE(pinkIn(0), 0);
+  QVERIFY(pinkIn(2) > 0);
+}
+
+void MainWindowTest::overviewScrollsInQuarterSteps() {
+  Started s;
+  // 500 ticks: ten whole notes, a quarter and two triplet eighths.
+  std::string notes;
+  for (int i = 0; i < 10; ++i) notes += "  C  1  ";
+  s.st.song.Parts[3].Notes = notes + "  C  4    C 12    C 12  ";
+  sbRelayoutSong(s.st);
+  QCOMPARE(s.st.Timelines[0].Length, 500);
+  QScrollBar* bar = s.w.overview()->scrollBar();
+  QCOMPARE(bar->maximum(), 37);
+  QCOMPARE(bar->pageStep(), 4);
+  const QImage start = s.w.overview()->render();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 40, bar->height() / 2));
+  QCOMPARE(bar->value(), 4);  // a click beside the thumb moves by the large change
+  QCOMPARE(s.st.FirstTick, 48);
+  QCOMPARE(s.w.overview()->render(), start);  // one bar on: whole notes look alike
+  bar->setValue(37);
+  QCOMPARE(s.st.FirstTick, 444);
+  QVERIFY(s.w.overview()->render() != start);
+  s.w.cmdNew();
+  QCOMPARE(bar->maximum(), 0);
+  QCOMPARE(bar->value(), 0);
+  QCOMPARE(s.st.FirstTick, 0);
+}
+
+void MainWindowTest::rhythmClickRelaysTheSong() {
+  Started s;
+  s.st.song.Parts[0].Notes = "  C  2    C  2  ";
+  sbRelayoutSong(s.st);
+  const std::string before = s.st.song.Parts[0].Notes;
+  s.w.setModalRunner([](QDialog& d) {
+    auto& rhythm = dynamic_cast<frmRhythm&>(d);
+    rhythm.chooseNumerator(3);
+    rhythm.okClicked();
+    return d.result();
+  });
+  QTest::mouseClick(s.w.overview(), Qt::LeftButton, {}, QPoint(50, 96));
+  QCOMPARE(s.st.song.RhythmNumerator, 3);
+  QCOMPARE(s.st.song.RhythmDenominator, 4);
+  QVERIFY(s.st.SongChanged);
+  QVERIFY(!s.st.RhythmChanged);
+  // The second half note now crosses the bar line at tick 36 and is split there; the
+  // note string itself stays as it was.
+  QCOMPARE(s.st.song.Parts[0].Notes, before);
+  QVERIFY(s.st.Timelines[0].Cells[36].Duration > 0);
+  QVERIFY(s.st.Timelines[0].Cells[24].Mark != ' ');  // tied over the bar line
+
+  // Cancel changes nothing.
+  s.st.SongChanged = false;
+  s.w.setModalRunner([](QDialog& d) {
+    dynamic_cast<frmRhythm&>(d).chooseNumerator(2);
+    dynamic_cast<frmRhythm&>(d).cancelClicked();
+    return d.result();
+  });
+  s.w.action("mnuEdit_5")->trigger();
+  QCOMPARE(s.st.song.RhythmNumerator, 3);
+  QVERIFY(!s.st.SongChanged);
+}
+
+void MainWindowTest::savedSongReadsBackTheSameWithTheCommandLineTool() {
+  const QString samples[] = {"NineVoices.sng", "LittleWaltz.sng", "Chime.sng"};
+  for (const QString& sample : samples) {
+    Started s;
+    s.open("Sample/" + sample);
+    s.shell.prompter.texts.push_back(std::string("Renamed"));
+    s.w.cmdName();
+    s.shell.chooser.answer(s.folder.file("Out.sng"));
+    s.w.cmdSaveAs();
+    const QByteArray written = s.folder.read("Out.sng");
+    QVERIFY(written.contains("Name:[Renamed]\r\n"));
+    QProcess cli;
+    cli.start(QStringLiteral(NT_APP_DIR "/ninetone-cli"), {"layout", s.folder.path("Out.sng")});
+    QVERIFY(cli.waitForFinished(20000));
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(cli.readAllStandardOutput(), written);
+    // Only the name differs from the sample, which is written as the writer lays it out.
+    QByteArray original = s.folder.read("Sample/" + sample);
+    QCOMPARE(QByteArray(written).replace("Name:[Renamed]", ""),
+             original.replace("Name:[" + sample.chopped(4).toUtf8() + "]", ""));
+  }
+}
+
+void MainWindowTest::aboutShowsTheVersion() {
+  Started s;
+  s.w.action("mnuHelp_1")->trigger();
+  QCOMPARE(s.keys(), Keys{"Information4"});
+  QCOMPARE(s.shell.prompter.shown[0].text, std::string("Ninetone\r\nVersion 1.0"));
+}
+
+void MainWindowTest::writesScreenshotsOnRequest() {
+  // NT_SCREENSHOT_DIR=folder writes the main window (a part selected, scrolled) and the
+  // language window, for a look by eye.
+  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
+  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
+  Started s;
+  s.open("Sample/LittleWaltz.sng");
+  QTest::mousePress(s.w.partSelector(), Qt::LeftButton, {}, QPoint(30, 10));
+  s.w.overview()->setScroll(6);
+  QCOMPARE(s.st.FirstTick, 72);
+  QVERIFY(s.w.grab().save(dir + "/main-scrolled.png"));
+  frmLanguage language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);
+  language.show();
+  QVERIFY(language.grab().save(dir + "/language.png"));
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,217 @@
+// Start-up of the whole program: the command line, the first-start language choice,
+// the splash, and an installation that is incomplete or damaged.
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "ShellFixture.h"
+#include "app/ui/OverviewScore.h"
+#include "app/ui/frmLanguage.h"
+#include "app/ui/frmOpening.h"
+#include "app/ui/frmVududev.h"
+
+using namespace nt;
+using namespace nt::test;
+
+class ShellStartUpTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void commandLine_data();
+  void commandLine();
+  void splashShowsForThreeSecondsBeforeTheMainWindow();
+  void firstStartPreselectsEnglishAndKeepsTheChoice();
+  void firstStartWithoutEnglishPreselectsTheFirstFile();
+  void damagedInstallation_data();
+  void damagedInstallation();
+  void garbageLanguageFileIsReported();
+};
+
+void ShellStartUpTest::commandLine_data() {
+  QTest::addColumn<QString>("commandLine");  // "@" stands for the app folder
+  QTest::addColumn<QString>("title");
+  QTest::addColumn<QString>("songName");
+  QTest::addColumn<bool>("missing");
+  QTest::newRow("none") << "" << "Ninetone - Untitled" << "NoTitle" << false;
+  QTest::newRow("plain path") << "@Sample/Chime.sng" << "Ninetone - Chime.sng" << "Chime" << false;
+  QTest::newRow("quoted path with spaces") << "\"@My Songs/Chime.sng\"" << "Ninetone - Chime.sng"
+                                           << "Chime" << false;
+  QTest::newRow("missing file") << "@Sample/Gone.sng" << "Ninetone - Untitled" << "NoTitle" << true;
+  // Four characters or fewer keep their quotes, so such a name is never found.
+  QTest::newRow("short quoted name") << "\"ab\"" << "Ninetone - Untitled" << "NoTitle" << true;
+  QTest::newRow("upper-case extension") << "@Sample/TUNE.SNG" << "Ninetone - TUNE.sng" << "Chime"
+                                        << false;
+}
+
+void ShellStartUpTest::commandLine() {
+  QFETCH(QString, commandLine);
+  QFETCH(QString, title);
+  QFETCH(QString, songName);
+  QFETCH(bool, missing);
+  AppFolder folder;
+  QDir().mkpath(folder.path("My Songs"));
+  QFile::copy(folder.path("Sample/Chime.sng"), folder.path("My Songs/Chime.sng"));
+  QFile::copy(folder.path("Sample/Chime.sng"), folder.path("Sample/TUNE.SNG"));
+  Shell shell(folder);
+  shell.start(commandLine.replace("@", folder.root()).toStdString());
+
+  frmVududev& w = *shell.app.main;
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.windowTitle(), title);
+  QCOMPARE(w.songNameShown(), songName);
+  if (missing) {
+    QCOMPARE(shell.prompter.keys(), std::vector<std::string>{"Err3"});
+    QCOMPARE(shell.prompter.shown[0].title, std::string("Open File"));
+    QCOMPARE(shell.prompter.shown[0].text, std::string("The file does not exist."));
+  } else {
+    QVERIFY(shell.prompter.shown.empty());
+  }
+  QCOMPARE(shell.app.st.SongHasNotes, songName != "NoTitle");
+  QVERIFY(!shell.app.st.SongChanged);
+}
+
+void ShellStartUpTest::splashShowsForThreeSecondsBeforeTheMainWindow() {
+  AppFolder folder;
+  Shell shell(folder);
+  StartUpOptions defaults;
+  QCOMPARE(defaults.splashMilliseconds, 3000);
+  bool checked = false;
+  StartUpOptions options;
+  options.runSplash = [&](frmOpening& splash) {
+    QVERIFY(shell.app.main && !shell.app.main->isVisible());
+    QCOMPARE(splash.size(), QSize(317, 360));
+    QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+    const auto timers = splash.findChildren<QTimer*>();
+    QCOMPARE(timers.size(), 1);
+    QCOMPARE(timers[0]->interval(), 3000);
+    QVERIFY(timers[0]->isSingleShot() && timers[0]->isActive());
+    checked = true;
+  };
+  shell.start({}, options);
+  QVERIFY(checked);
+  QVERIFY(shell.app.main->isVisible());
+
+  // The timer itself ends the splash.
+  frmOpening quick(QPixmap(), 30);
+  QElapsedTimer clock;
+  clock.start();
+  QCOMPARE(quick.exec(), int(QDialog::Accepted));
+  QVERIFY(clock.elapsed() >= 25);
+}
+
+void ShellStartUpTest::firstStartPreselectsEnglishAndKeepsTheChoice() {
+  AppFolder folder(false);
+  folder.write("Language/Deutsch.ini", "[Form-Zizodir]\nForm=Ninetone DE\n");
+  Shell shell(folder);
+  QStringList listed;
+  QString preselected;
+  StartUpOptions options;
+  options.runLanguage = [&](frmLanguage& window) {
+    for (int i = 0; i < window.list()->count(); ++i) listed << window.list()->item(i)->text();
+    preselected = window.list()->currentItem()->text();
+    QCOMPARE(window.size(), QSize(298, 122));
+    QCOMPARE(window.windowTitle(), QString("Language Select"));
+    window.show();
+    window.close();  // no way out but Ok
+    QVERIFY(window.isVisible());
+    window.list()->setCurrentRow(listed.indexOf("Japanese.ini"));
+    window.okClicked();
+  };
+  shell.start({}, options);
+  QCOMPARE(listed, QStringList({"Deutsch.ini", "English.ini", "Japanese.ini"}));
+  QCOMPARE(preselected, QString("English.ini"));
+  QCOMPARE(folder.read("Language.ini"), folder.read("Language/Japanese.ini"));
+  QCOMPARE(shell.app.texts.text("MSG-Title", "Title5"), std::string("ファイルを開く"));
+  QVERIFY(shell.prompter.shown.empty());
+
+  // The next start reads the kept choice and asks nothing.
+  Shell again(folder);
+  bool asked = false;
+  StartUpOptions second;
+  second.runLanguage = [&](frmLanguage& window) {
+    asked = true;
+    window.okClicked();
+  };
+  again.start({}, second);
+  QVERIFY(!asked);
+  QCOMPARE(again.app.texts.text("MSG-Title", "Title5"), std::string("ファイルを開く"));
+}
+
+void ShellStartUpTest::firstStartWithoutEnglishPreselectsTheFirstFile() {
+  AppFolder folder(false);
+  QFile::remove(folder.path("Language/English.ini"));
+  folder.write("Language/Albanian.ini", "[Form-Zizodir]\nForm=Ninetone AL\n");
+  Shell shell(folder);
+  StartUpOptions options;
+  options.runLanguage = [&](frmLanguage& window) {
+    QCOMPARE(window.list()->currentItem()->text(), QString("Albanian.ini"));
+    window.okClicked();
+  };
+  shell.start({}, options);
+  QCOMPARE(shell.app.main->windowTitle(), QString("Ninetone AL - Untitled"));
+}
+
+void ShellStartUpTest::damagedInstallation_data() {
+  QTest::addColumn<QString>("removed");
+  QTest::addColumn<bool>("activeLanguage");
+  QTest::addColumn<QString>("expected");  // a part of the one message shown
+  QTest::newRow("no Image folder") << "Image" << true << "Image";
+  QTest::newRow("no Bmp folder") << "Bmp" << true << "Bmp";
+  QTest::newRow("a missing picture") << "Image/ScoreNote.bmp" << true << "ScoreNote.bmp";
+  QTest::newRow("a damaged picture") << "!Image/Melody.bmp" << true << "Melody.bmp";
+  QTest::newRow("empty Language folder") << "Language" << false << "Language";
+}
+
+void ShellStartUpTest::damagedInstallation() {
+  QFETCH(QString, removed);
+  QFETCH(bool, activeLanguage);
+  QFETCH(QString, expected);
+  AppFolder folder(activeLanguage);
+  if (removed.startsWith('!')) {
+    folder.write(removed.mid(1), "BM this is not a picture");
+  } else if (QFileInfo(folder.path(removed)).isDir()) {
+    QDir(folder.path(removed)).removeRecursively();
+    if (removed == "Language") QDir().mkpath(folder.path(removed));
+  } else {
+    QFile::remove(folder.path(removed));
+  }
+  Shell shell(folder);
+  shell.start(folder.file("Sample/Chime.sng"));
+
+  QCOMPARE(shell.prompter.shown.size(), size_t(1));
+  QVERIFY2(QString::fromStdString(shell.prompter.shown[0].text).contains(expected),
+           shell.prompter.shown[0].text.c_str());
+  // The program goes on: the song is there and the commands work.
+  frmVududev& w = *shell.app.main;
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.songNameShown(), QString("Chime"));
+  QVERIFY(!w.findChild<QMenu*>("mnuFile")->title().isEmpty());
+  w.selectPart(30);
+  QCOMPARE(shell.app.st.SelectedPart, 2);
+  QVERIFY(!w.overview()->render().isNull());
+  shell.prompter.shown.clear();
+  w.cmdNew();
+  QCOMPARE(w.songNameShown(), QString("NoTitle"));
+  QVERIFY(shell.prompter.shown.empty());  // reported once, not at every drawing
+}
+
+void ShellStartUpTest::garbageLanguageFileIsReported() {
+  AppFolder folder;
+  QByteArray garbage;
+  for (int i = 0; i < 4096; ++i) garbage += char((i * 7919) % 256);
+  folder.write("Language.ini", garbage);
+  Shell shell(folder);
+  shell.start();
+  QCOMPARE(shell.prompter.keys(), std::vector<std::string>{"Err0"});
+  // The built-in texts stand in.
+  QCOMPARE(shell.app.texts.text("MSG-Title", "Title5"), std::string("Open File"));
+  QCOMPARE(shell.app.main->windowTitle(), QString(" - Untitled"));
+  // The menus keep their design captions instead of turning blank.
+  QCOMPARE(shell.app.main->findChild<QMenu*>("mnuFile")->title(), QString("File(&F)"));
+  QCOMPARE(shell.app.main->action("mnuFile_0")->text(), QString("New(&N)"));
+  QCOMPARE(shell.app.main->action("mnuHelp_1")->text(), QString("About(&A)..."));
+}
+
+QTEST_MAIN(ShellStartUpTest)
+#include "ShellStartUpTest.moc"
