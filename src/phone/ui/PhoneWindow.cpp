@@ -1,5 +1,6 @@
 #include "phone/ui/PhoneWindow.h"
 
+#include <QBitmap>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -25,6 +26,21 @@ constexpr std::pair<const char*, const char*> kButtonTips[] = {
 
 }  // namespace
 
+QIcon phoneButtonIcon(const QPixmap& normal, const QPixmap& disabled) {
+  QIcon icon;
+  if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal);
+  if (!disabled.isNull()) {
+    QPixmap clear = disabled;
+    // Only the square icons float on the button face; the wide bitmaps are the face.
+    if (disabled.width() == disabled.height()) {
+      const QImage image = disabled.toImage();
+      clear.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
+    }
+    icon.addPixmap(clear, QIcon::Disabled);
+  }
+  return icon;
+}
+
 PhoneWindow::PhoneWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& runner,
                          PhoneSlotNames& names, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -38,9 +54,7 @@ QToolButton* PhoneWindow::pictureButton(const char* name, const QPixmap& normal,
   auto* b = new QToolButton(parent ? parent : this);
   b->setObjectName(name);
   b->setGeometry(geometry);
-  QIcon icon;
-  if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal);
-  if (!disabled.isNull()) icon.addPixmap(disabled, QIcon::Disabled);
+  const QIcon icon = phoneButtonIcon(normal, disabled);
   b->setIcon(icon);
   const QSize picture = normal.isNull() ? QSize(32, 32) : normal.size();
   b->setIconSize(picture.boundedTo(geometry.size()));

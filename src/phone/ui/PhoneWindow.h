@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 #include <QPixmap>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,10 @@ class QLabel;
 class QToolButton;
 
 namespace nt {
+
+// A picture button's icon: its picture, and the one shown while it is disabled. The
+// disabled bitmaps have no transparency; their corner colour is taken as the background.
+QIcon phoneButtonIcon(const QPixmap& normal, const QPixmap& disabled);
 
 // What the forward and load windows share: the files and the transfer program, the
 // slot names, the listen frame with play and stop, and the three window states.

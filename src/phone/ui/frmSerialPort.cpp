@@ -15,6 +15,7 @@
 #include "dialogs/ui/WindowTexts.h"
 #include "phone/PortMapping.h"
 #include "phone/SerialPortSetup.h"
+#include "phone/ui/PhoneWindow.h"
 
 namespace nt {
 
@@ -27,10 +28,7 @@ QToolButton* pictureButton(QWidget* parent, const char* name, const QPixmap& nor
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setGeometry(geometry);
-  QIcon icon;
-  if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal);
-  if (!disabled.isNull()) icon.addPixmap(disabled, QIcon::Disabled);
-  b->setIcon(icon);
+  b->setIcon(phoneButtonIcon(normal, disabled));
   b->setIconSize(QSize(28, 28));
   return b;
 }
