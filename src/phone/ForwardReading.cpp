@@ -274,7 +274,8 @@ bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable
     return false;
   }
   ForwardParseResult parsed = parseForwardFile(bytes);
-  if (!parsed.ok()) {
+  // A file cut short is a transfer that went wrong: half a song is not loaded.
+  if (parsed.status != ForwardParseStatus::Ok) {
     prompter.error(texts.error("Err11"));
     return false;
   }

@@ -198,6 +198,9 @@ std::string nameFromRecord(std::string_view record) {
       ++i;
     } else if (u >= 0xD800 && u <= 0xDFFF) {
       appendUtf8(out, 0xFFFD);
+    } else if (u < 0x20 || u == 0x7F) {
+      // A line break or other control in a name would break the song file it is saved to.
+      out += '?';
     } else {
       appendUtf8(out, u);
     }

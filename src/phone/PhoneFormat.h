@@ -83,7 +83,7 @@ ForwardParseResult parseForwardFile(std::string_view bytes);
 // Names in the phone's files: UTF-16 little-endian, zero-filled to 40 bytes.
 std::string nameRecord(std::string_view utf8);
 // The text before the first zero unit (all 20 units when there is none), as UTF-8;
-// an unpaired surrogate becomes U+FFFD.
+// an unpaired surrogate becomes U+FFFD and a control character "?".
 std::string nameFromRecord(std::string_view record);
 
 }  // namespace nt

@@ -9,6 +9,13 @@ namespace nt {
 // RTS/CTS handshake.
 constexpr int kSearchBaudRate = 115200;
 
+// One exchange: the command is sent, the reply given 0.2 s to arrive, then taken as
+// soon as any bytes wait, for up to 2 s; nothing at all sends the command again, four
+// times at most.
+constexpr int kReplySettleMs = 200;
+constexpr int kReplyWaitMs = 2000;
+constexpr int kExchangeAttempts = 4;
+
 // The two AT exchanges that tell a phone from anything else, and the exact replies
 // (the echo of the command, then the answer).
 inline constexpr std::string_view kAtProbe = "AT\r";

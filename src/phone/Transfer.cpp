@@ -38,7 +38,9 @@ bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
   std::remove(ctx.files.resultFile().c_str());
   const TransferExit exit = ctx.runner.run(ctx.files.program(), transferArguments(op, slot, ctx.files));
   if (!exit.finished) {
-    ctx.prompter.error(ctx.texts.error("Err11"));
+    Message m = ctx.texts.error("Err11");
+    if (!exit.detail.empty()) m.text += "\r\n" + exit.detail;
+    ctx.prompter.error(m);
     return false;
   }
   return bTransferResultOk(ctx.files, ctx.texts, ctx.prompter);

@@ -13,6 +13,7 @@ namespace nt {
 struct TransferExit {
   bool finished = false;  // false: it could not be started, or it crashed
   int exitCode = 0;
+  std::string detail;  // why it did not finish, for the message
 };
 
 // Starts a program with an argument list (never through a shell) and waits for its

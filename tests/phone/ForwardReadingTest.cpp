@@ -195,6 +195,17 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   const std::string bytes = forwardFileBytes(f);
   std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);
+  // Cut inside the last step: no half song either.
+  out = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size() - 5, out);
+  std::fclose(out);
+  EXPECT_FALSE(lReadForwardFile(st, path, texts, prompter));
+  EXPECT_EQ(prompter.keys().back(), "Err11");
+  EXPECT_EQ(st.song.Parts[0].Notes, "  C  4  ");
+
+  out = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
   SongState loaded;
   sbNewSong(loaded, 2);
   EXPECT_TRUE(lReadForwardFile(loaded, path, texts, prompter));

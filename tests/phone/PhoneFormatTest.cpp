@@ -73,6 +73,8 @@ TEST(PhoneFormatTest, NamesAreCutToTwentyUnitsAndReadBack) {
   EXPECT_EQ(nameFromRecord(std::string("\x00\xD8" "A\0", 4)), "\xEF\xBF\xBD" "A");
   EXPECT_EQ(nameFromRecord(nameRecord("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(nameFromRecord(std::string(40, '\0')), "");
+  // Controls (a line break would end the song file's name line) become "?".
+  EXPECT_EQ(nameFromRecord(std::string("A\0\r\0\n\0\x7F\0B\0", 10)), "A???B");
 }
 
 TEST(PhoneFormatTest, BytesParseBackIntoTheSameFile) {

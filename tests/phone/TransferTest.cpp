@@ -31,7 +31,7 @@ class ScriptedRunner : public TransferRunner {
   TransferExit run(const std::string& program, const std::vector<std::string>& args) override {
     calls.push_back({program, args});
     if (effect) effect();
-    return {finishes, 0};
+    return {finishes, 0, finishes ? "" : "cannot start " + program};
   }
 };
 
@@ -103,6 +103,8 @@ TEST_F(TransferTest, AnOldResultIsNotJudgedAgainAndAFailedStartIsNoSuccess) {
   runner.finishes = false;
   EXPECT_FALSE(bTransfer(ctx(), TransferOp::PlaySlot, 2));
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
+  // The reason goes under the message, so a missing program can be told from a phone.
+  EXPECT_NE(prompter.shown[0].text.find("cannot start " + files.program()), std::string::npos);
 }
 
 TEST_F(TransferTest, ListingReadsTheTenSlotNames) {

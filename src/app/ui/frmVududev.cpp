@@ -25,6 +25,8 @@
 #include "dialogs/ui/frmRhythm.h"
 #include "dialogs/ui/frmSpeed.h"
 #include "dialogs/ui/frmVol.h"
+#include "phone/ForwardReading.h"
+#include "phone/ui/PhoneCommands.h"
 #include "song/SongChecks.h"
 #include "song/SongFile.h"
 
@@ -105,10 +107,9 @@ void frmVududev::buildControls() {
   QToolButton* cmdSpeed = button("cmdSpeed", "Speed-B.ico", {488, 33, 32, 32});
   QToolButton* cmdShift = button("cmdShift", "Shift-B.ico", {548, 33, 32, 32});
   QToolButton* cmdVol = button("cmdVol", "Vol-B.ico", {608, 33, 32, 32});
-  // Forward, Load and Connection arrive with the phone windows.
-  m_cmdFormat->setEnabled(false);
-  m_cmdLoad->setEnabled(false);
-  cmdSerialPort->setEnabled(false);
+  connect(m_cmdFormat, &QToolButton::clicked, action("mnuCommunicate_0"), &QAction::trigger);
+  connect(m_cmdLoad, &QToolButton::clicked, action("mnuCommunicate_2"), &QAction::trigger);
+  connect(cmdSerialPort, &QToolButton::clicked, action("mnuCommunicate_4"), &QAction::trigger);
   cmdSerialPort->hide();
   connect(cmdName, &QToolButton::clicked, this, &frmVududev::cmdName);
   connect(cmdSpeed, &QToolButton::clicked, this, &frmVududev::cmdSpeed);
@@ -203,11 +204,29 @@ void frmVududev::buildMenus() {
 
   m_mnuCommunicate = menuBar()->addMenu("Communicate(&C)");
   m_mnuCommunicate->setObjectName("mnuCommunicate");
-  item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
+  // The phone commands live with the phone windows; a load is shown here.
+  auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, m_paths.appFolder, this, m_runModal); };
+  QAction* forward = item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
+  connect(forward, &QAction::triggered, this, [phone] { phone()->cmdForward(NT_DEBUG_MODE); });
   m_mnuCommunicate->addSeparator();
-  item(m_mnuCommunicate, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
+  QAction* load = item(m_mnuCommunicate, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
+  connect(load, &QAction::triggered, this, [this, phone] {
+    auto commands = phone();
+    if (!saveFirst() || !commands->cmdLoad()) return;
+    sbResetDisplay();
+    m_path = m_title = m_st.song.Name + ".sng";
+    refreshTitle();
+    m_dlgFolder.clear();
+    m_dlgFileName.clear();
+    sbShowSongSettings();
+    sbNotesFromTimelines(m_st);
+    sbRelayoutSong(m_st);
+    commands->deleteInterchangeFiles();
+  });
   m_mnuCommunicate->addSeparator();
-  item(m_mnuCommunicate, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
+  QAction* connection = item(m_mnuCommunicate, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
+  connect(connection, &QAction::triggered, this, [phone] { phone()->cmdConnection(); });
+  for (QAction* a : {forward, load, connection}) a->setEnabled(true);
 
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("mnuHelp");

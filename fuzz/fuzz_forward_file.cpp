@@ -1,0 +1,45 @@
+// The Forward.ti reader and the load over arbitrary bytes: nothing may crash, and what
+// is loaded must be a song the program can hold.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "phone/ForwardReading.h"
+#include "phone/PhoneFormat.h"
+#include "song/SongState.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const nt::ForwardParseResult parsed = nt::parseForwardFile(bytes);
+  if (!parsed.ok()) {
+    check(size < nt::kForwardHeaderSize);
+    return 0;
+  }
+  check(parsed.closingStep < static_cast<int>(parsed.file.Steps.size()));
+  for (const nt::ForwardStep& step : parsed.file.Steps) {
+    check(step.Delay >= 0 && step.Delay <= nt::kMaxDelay);
+    for (const nt::ChannelEntry& c : step.Channels) check(c.Length >= 0 && c.Length <= nt::kMaxLength);
+  }
+
+  nt::SongState st;
+  nt::sbApplyForwardFile(st, parsed);
+  nt::sbTakeSongSettings(st);
+  nt::sbNotesFromTimelines(st);
+  nt::sbRelayoutSong(st);
+  check(st.song.Speed >= 1 && st.song.Speed <= 4);
+  check(st.song.Shift >= -38 && st.song.Shift <= 38);
+  for (const nt::MelodyPart& p : st.song.Parts) {
+    check(p.Volume >= 0 && p.Volume <= 5);
+    check(p.Notes.size() % 8 == 0);
+  }
+  return 0;
+}

@@ -1,0 +1,72 @@
+#include "phone/ui/PhoneCommands.h"
+
+#include <QDir>
+
+#include "phone/ui/QtTransferRunner.h"
+#include "phone/ui/frmForward.h"
+#include "phone/ui/frmLoad.h"
+#include "phone/ui/frmSerialPort.h"
+#include "song/SongChecks.h"
+
+namespace nt {
+
+namespace {
+
+std::string folderOf(const QString& appFolder) {
+  QString f = QDir::cleanPath(appFolder);
+  return f.toStdString();
+}
+
+}  // namespace
+
+PhoneCommands::PhoneCommands(UiContext ctx, const QString& appFolder, QWidget* parent, ModalRunner runModal)
+    : m_ctx(ctx), m_files{folderOf(appFolder)}, m_parent(parent), m_runModal(std::move(runModal)),
+      m_runner(std::make_unique<QtTransferRunner>()) {
+  if (!m_runModal) m_runModal = [](QDialog& d) { return d.exec(); };
+}
+
+PhoneCommands::~PhoneCommands() = default;
+
+bool PhoneCommands::listPhoneSongs() {
+  const TransferContext ctx{m_files, *m_runner, m_ctx.texts.messages(), m_ctx.prompter};
+  return bListPhoneSongs(ctx, m_names);
+}
+
+void PhoneCommands::cmdForward(bool developmentMode) {
+  SongState& st = m_ctx.st;
+  if (!bCheckVolumes(st, m_ctx.checks())) return;
+  if (st.SongHasNotes && bShiftOutOfRange(st)) {
+    m_ctx.prompter.error(m_ctx.texts.messages().error("Err4"));
+    return;
+  }
+  if (!bCheckSongSize(st, m_ctx.checks())) return;
+  bool listed = true;
+  if (developmentMode) {
+    for (int i = 0; i < kSlotCount; ++i) m_names[static_cast<size_t>(i)] = "UnknwonFile" + std::to_string(i);
+  } else {
+    listed = listPhoneSongs();
+  }
+  if (listed) {
+    frmForward window(m_ctx, m_files, *m_runner, m_names, m_parent);
+    m_runModal(window);
+  }
+  deleteInterchangeFiles();
+}
+
+bool PhoneCommands::cmdLoad() {
+  // Only a load of this command may tell the caller to take the phone's song.
+  m_ctx.st.LoadedFromPhone = false;
+  if (!listPhoneSongs()) return false;
+  frmLoad window(m_ctx, m_files, *m_runner, m_names, m_parent);
+  m_runModal(window);
+  return m_ctx.st.LoadedFromPhone;
+}
+
+void PhoneCommands::cmdConnection() {
+  frmSerialPort window(m_ctx, m_files.folder, m_parent);
+  m_runModal(window);
+}
+
+void PhoneCommands::deleteInterchangeFiles() { nt::deleteInterchangeFiles(m_files); }
+
+}  // namespace nt

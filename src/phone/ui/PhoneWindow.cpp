@@ -1,0 +1,177 @@
+#include "phone/ui/PhoneWindow.h"
+
+#include <QBitmap>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+#include "dialogs/ui/ShiftDrag.h"
+#include "dialogs/ui/WindowTexts.h"
+
+namespace nt {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
+
+// Tool tips of the phone windows' buttons, from the button captions.
+constexpr std::pair<const char*, const char*> kButtonTips[] = {
+    {"cmdForwardV", "Forward"}, {"cmdDelete", "Delete"}, {"cmdMelodyV", "Melody"},
+    {"cmdLoadV", "Load"},       {"cmdPlay", "Play"},     {"cmdStop", "Stop"},
+};
+
+}  // namespace
+
+QIcon phoneButtonIcon(const QPixmap& normal, const QPixmap& disabled) {
+  QIcon icon;
+  if (!normal.isNull()) icon.addPixmap(normal, QIcon::Normal);
+  if (!disabled.isNull()) {
+    QPixmap clear = disabled;
+    // Only the square icons float on the button face; the wide bitmaps are the face.
+    if (disabled.width() == disabled.height()) {
+      const QImage image = disabled.toImage();
+      clear.setMask(QBitmap::fromImage(image.createMaskFromColor(image.pixel(0, 0), Qt::MaskInColor)));
+    }
+    icon.addPixmap(clear, QIcon::Disabled);
+  }
+  return icon;
+}
+
+PhoneWindow::PhoneWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& runner,
+                         PhoneSlotNames& names, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_ctx(ctx), m_files(files), m_runner(runner), m_names(names) {
+  setModal(true);
+}
+
+QToolButton* PhoneWindow::pictureButton(const char* name, const QPixmap& normal, const QPixmap& disabled,
+                                        const QRect& geometry, QWidget* parent) {
+  auto* b = new QToolButton(parent ? parent : this);
+  b->setObjectName(name);
+  b->setGeometry(geometry);
+  const QIcon icon = phoneButtonIcon(normal, disabled);
+  b->setIcon(icon);
+  const QSize picture = normal.isNull() ? QSize(32, 32) : normal.size();
+  b->setIconSize(picture.boundedTo(geometry.size()));
+  if (icon.isNull()) b->setText(name);  // a missing picture still leaves a usable button
+  return b;
+}
+
+QLabel* PhoneWindow::picture(const char* name, const QPixmap& pixmap, const QRect& geometry) {
+  auto* l = new QLabel(this);
+  l->setObjectName(name);
+  l->setGeometry(geometry);
+  l->setPixmap(pixmap);
+  return l;
+}
+
+QComboBox* PhoneWindow::slotList(const char* name, QWidget* parent, QPoint at) {
+  auto* c = new QComboBox(parent);
+  c->setObjectName(name);
+  c->move(at);
+  c->setFixedWidth(157);
+  for (const std::string& n : m_names) c->addItem(q(n));
+  c->setCurrentIndex(0);
+  return c;
+}
+
+void PhoneWindow::buildListen(const QRect& frame, int listY, int buttonsY) {
+  m_fraListen = new QGroupBox("Listen", this);
+  m_fraListen->setObjectName("fraListen");
+  m_fraListen->setGeometry(frame);
+  m_cmbList = slotList("cmbList", m_fraListen, {12, listY});
+  m_cmdPlay = pictureButton("cmdPlay", m_ctx.pictures.image("play.bmp"), m_ctx.pictures.image("playN.bmp"),
+                            {12, buttonsY, 73, 21}, m_fraListen);
+  m_cmdStop = pictureButton("cmdStop", m_ctx.pictures.image("Stop.bmp"), m_ctx.pictures.image("StopN.bmp"),
+                            {96, buttonsY, 73, 21}, m_fraListen);
+  // The picture sits on the frame's top edge, in front of it.
+  m_pctListen = picture("pctListen", m_ctx.pictures.button("Listen-B.bmp"), {frame.x() + 8, frame.y() - 12, 32, 32});
+  m_pctListen->raise();
+  addControl(m_cmbList);
+  addControl(m_cmdPlay);
+}
+
+void PhoneWindow::applyPhoneTexts(std::string_view windowName) {
+  sbApplyTexts(*this, windowName, m_ctx.texts);
+  for (auto [control, key] : kButtonTips)
+    if (auto* w = findChild<QWidget*>(control))
+      if (std::string tip = m_ctx.texts.button(key); !tip.empty()) w->setToolTip(q(tip));
+  const std::string section = windowSection(windowName);
+  if (std::string address = m_ctx.texts.text(section, "Address"); !address.empty())
+    for (const char* name : {"imgTel", "cmbFile"})
+      if (auto* w = findChild<QWidget*>(name)) w->setToolTip(q(address));
+  if (std::string song = m_ctx.texts.text(section, "SongName"); !song.empty())
+    for (const char* name : {"imgDesktop", "lblSong"})
+      if (auto* w = findChild<QWidget*>(name)) w->setToolTip(q(song));
+  // The listen text is the frame's picture's tip; the frame then carries no caption.
+  if (std::string listen = m_ctx.texts.text("Form-Forward", "Listen"); !listen.empty() && m_fraListen) {
+    m_fraListen->setTitle("");
+    m_pctListen->setToolTip(q(listen));
+  }
+  for (const char* name : {"lblSong", "lblAddress"})
+    if (auto* w = findChild<QWidget*>(name)) w->setFont(fontFor(m_ctx.texts.informationFont(), font()));
+  ShiftDrag::install(this);
+}
+
+void PhoneWindow::setState(State s) {
+  m_state = s;
+  for (QWidget* w : m_controls) w->setEnabled(s == State::Idle);
+  if (m_cancel) m_cancel->setEnabled(s == State::Idle);
+  if (m_default) m_default->setEnabled(s == State::Idle);
+  if (m_cmdStop) m_cmdStop->setEnabled(s != State::Transferring);
+}
+
+bool PhoneWindow::transfer(TransferOp op, int slot) {
+  const TransferContext ctx{m_files, m_runner, m_ctx.texts.messages(), m_ctx.prompter};
+  return bTransfer(ctx, op, slot);
+}
+
+void PhoneWindow::stopPlaying(bool keepFlagOnFailure) {
+  if (!m_playing) return;
+  m_cmdStop->setEnabled(false);
+  const bool ok = transfer(TransferOp::Stop, m_playedSlot);
+  setState(State::Idle);
+  m_playing = keepFlagOnFailure && !ok;
+  m_cmdStop->setEnabled(true);
+}
+
+bool PhoneWindow::playSlot(int slot) {
+  m_playedSlot = slot;
+  setState(State::Playing);
+  m_playing = true;
+  if (transfer(TransferOp::PlaySlot, slot)) return true;
+  setState(State::Idle);
+  m_playing = false;
+  return false;
+}
+
+std::string PhoneWindow::listText() const { return trimmed(m_cmbList->currentText()); }
+std::string PhoneWindow::fileText() const { return trimmed(m_cmbFile->currentText()); }
+
+void PhoneWindow::showSlotName(int slot, const std::string& name, int listOffset) {
+  m_names[static_cast<size_t>(slot - 1)] = name;
+  m_cmbFile->setItemText(slot - 1, q(name));
+  m_cmbList->setItemText(slot - 1 + listOffset, q(name));
+}
+
+void PhoneWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter is the default button and Escape the cancel button, each only while usable.
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && m_default) {
+      if (m_default->isEnabled()) m_default->click();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape && m_cancel) {
+      if (m_cancel->isEnabled()) m_cancel->click();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace nt

@@ -1,0 +1,93 @@
+#include "phone/ui/QtTransferRunner.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace nt {
+
+namespace {
+
+// While the transfer runs nothing the user does reaches a window; paint, timer and
+// process events still pass.
+class InputBlock : public QObject {
+ public:
+  InputBlock() {
+    qApp->installEventFilter(this);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  }
+  ~InputBlock() override {
+    QApplication::restoreOverrideCursor();
+    qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::ContextMenu:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::TabletPress:
+      case QEvent::TabletRelease:
+        return true;
+      case QEvent::Close:
+        // A window closed under a running transfer would lose its answer.
+        event->ignore();
+        return true;
+      default:
+        return false;
+    }
+  }
+};
+
+}  // namespace
+
+TransferExit bRunTransfer(const QString& program, const QStringList& arguments) {
+  TransferExit exit;
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setWorkingDirectory(QFileInfo(program).absolutePath());
+  process.setStandardInputFile(QProcess::nullDevice());
+  process.setProcessChannelMode(QProcess::ForwardedChannels);
+
+  InputBlock block;
+  process.start();
+  if (!process.waitForStarted(-1)) {
+    exit.detail = "The transfer program could not be started: " + program.toStdString() + " (" +
+                  process.errorString().toStdString() + ")";
+    return exit;
+  }
+  if (process.state() != QProcess::NotRunning) {
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  if (process.exitStatus() == QProcess::CrashExit) {
+    exit.detail = "The transfer program stopped unexpectedly: " + program.toStdString();
+    return exit;
+  }
+  exit.finished = true;
+  exit.exitCode = process.exitCode();
+  return exit;
+}
+
+TransferExit QtTransferRunner::run(const std::string& program, const std::vector<std::string>& args) {
+  QStringList list;
+  for (const std::string& a : args) list << QString::fromStdString(a);
+  return bRunTransfer(QString::fromStdString(program), list);
+}
+
+}  // namespace nt

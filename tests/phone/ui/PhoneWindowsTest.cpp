@@ -1,0 +1,571 @@
+// The forward and load windows and the phone commands, driven against the stand-in
+// transfer program.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "PhoneTestFolder.h"
+#include "phone/ForwardConversion.h"
+#include "phone/PhoneFormat.h"
+#include "phone/ui/PhoneCommands.h"
+#include "phone/ui/QtTransferRunner.h"
+#include "phone/ui/frmForward.h"
+#include "phone/ui/frmLoad.h"
+#include "phone/ui/frmSerialPort.h"
+
+#include <QProcess>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace nt;
+using nt::test::PhoneTestFolder;
+using nt::test::readBytes;
+using nt::test::writeBytes;
+
+Q_DECLARE_METATYPE(std::vector<std::string>)
+
+namespace {
+
+QToolButton* button(QWidget& w, const char* name) { return w.findChild<QToolButton*>(name); }
+
+// The controls that can be used, by name, among those the windows disable.
+QStringList usable(QWidget& w) {
+  QStringList out;
+  for (const char* name : {"cmbFile", "cmbList", "cmdPlay", "cmdStop", "cmdForwardV", "cmdDelete", "cmdMelodyV",
+                           "cmdLoadV", "cmdCancelV"})
+    if (auto* c = w.findChild<QWidget*>(name); c && c->isEnabled()) out << name;
+  return out;
+}
+
+std::string songBytes(const SongState& st) {
+  ForwardFile f;
+  if (lMakeForwardData(st, true, f) != kForwardOk) return {};
+  return forwardFileBytes(f);
+}
+
+}  // namespace
+
+class PhoneWindowsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+
+  void listingReadsTheSlotsWithoutAShell();
+  void aListWithoutANameFileFails_data();
+  void aListWithoutANameFileFails();
+  void theTransferRunsWhileTheWindowPaintsAndIgnoresInput();
+  void aMissingOrCrashingProgramIsACommunicationError();
+
+  void forwardWindowShowsTheSongAndTheSlots();
+  void sendingAsksBeforeReplacingAnotherSong();
+  void everyResultClassOfASend_data();
+  void everyResultClassOfASend();
+  void aSongThatCannotBeConvertedIsNotSent();
+  void listeningToTheCurrentSongAndStopping();
+  void playingASlotAndAFailedStop();
+  void emptySlotsAndSilentSongsAreRefused();
+  void deletingASlot();
+  void theMelodyButtonOpensTheListenChoice();
+
+  void loadingReplacesTheSong();
+  void failedLoadsLeaveTheSong_data();
+  void failedLoadsLeaveTheSong();
+  void closingTheLoadWindowStopsASoundingSlot();
+
+  void forwardCommandChecksListsAndCleansUp();
+  void loadCommandTellsOnlyOfItsOwnLoad();
+  void screenshotsOnRequest();
+
+ private:
+  std::unique_ptr<PhoneTestFolder> t;
+  QtTransferRunner runner;
+  PhoneSlotNames names;
+
+  void setSong(const std::string& notes, int speed = 3) {
+    sbNewSong(t->st, 0);
+    t->st.song.Name = "Tune";
+    t->st.song.Speed = speed;
+    t->st.song.Parts[0].Notes = notes;
+    t->st.song.Parts[0].Volume = 2;
+    t->st.ListenParts.fill(true);
+    sbRelayoutSong(t->st);
+  }
+  void setNames(const std::vector<std::string>& list) {
+    for (int i = 0; i < kSlotCount; ++i) names[static_cast<size_t>(i)] = i < static_cast<int>(list.size()) ? list[i] : "NoFile";
+  }
+  std::string ti() const { return t->files.forwardFile(); }
+};
+
+void PhoneWindowsTest::init() {
+  t = std::make_unique<PhoneTestFolder>();
+  t->installComport();
+  setSong("  C  4    E  4  ");
+  setNames({"Other", "NoFile", "Tune"});
+}
+
+void PhoneWindowsTest::cleanup() { t.reset(); }
+
+// ---------------------------------------------------------------- the transfer program
+
+void PhoneWindowsTest::listingReadsTheSlotsWithoutAShell() {
+  t->scenario("names=" + t->nameFixture({"Song1", "", "Carol"}) + "\nresult=0\n");
+  const TransferContext ctx{t->files, runner, t->texts.messages(), t->prompter};
+  PhoneSlotNames got;
+  QVERIFY(bListPhoneSongs(ctx, got));
+  QCOMPARE(got[0], std::string("Song1"));
+  QCOMPARE(got[1], std::string("NoFile"));
+  QCOMPARE(got[2], std::string("Carol"));
+  QCOMPARE(got[9], std::string("NoFile"));
+  // The folder's blank and quotes reach the program inside one argument.
+  QCOMPARE(t->calls(), std::vector<std::string>{"2|10|*|" + t->files.nameFile()});
+  QVERIFY(t->prompter.shown.empty());
+}
+
+void PhoneWindowsTest::aListWithoutANameFileFails_data() {
+  QTest::addColumn<QString>("scenario");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("success without Name.bin") << "result=0\n" << "Err11";
+  QTest::newRow("no result, no Name.bin") << "" << "Err11";
+  QTest::newRow("short Name.bin") << "names=SHORT\nresult=0\n" << "Err11";
+  QTest::newRow("phone error") << "result=2\n" << "Err15";
+  QTest::newRow("line error") << "result=-501\n" << "Err11";
+  QTest::newRow("quiet failure") << "result=-20\n" << "";
+  QTest::newRow("result not a number") << "result=OK\n" << "Err11";
+}
+
+void PhoneWindowsTest::aListWithoutANameFileFails() {
+  QFETCH(QString, scenario);
+  QFETCH(QString, message);
+  writeBytes(t->path("short.bin"), std::string(399, 'a'));
+  t->scenario(scenario.replace("SHORT", QString::fromStdString(t->path("short.bin"))).toStdString());
+  // A Name.bin left from before must not pass for the phone's.
+  writeBytes(t->files.nameFile(), std::string(400, '\0'));
+  const TransferContext ctx{t->files, runner, t->texts.messages(), t->prompter};
+  PhoneSlotNames got;
+  got.fill("before");
+  QVERIFY(!bListPhoneSongs(ctx, got));
+  QCOMPARE(got[0], std::string("before"));
+  const std::vector<std::string> expected = message.isEmpty() ? std::vector<std::string>{}
+                                                               : std::vector<std::string>{message.toStdString()};
+  QCOMPARE(t->prompter.keys(), expected);
+}
+
+void PhoneWindowsTest::theTransferRunsWhileTheWindowPaintsAndIgnoresInput() {
+  t->scenario("sleep=600\nresult=0\n");
+  frmForward w(t->ctx(), t->files, runner, names);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  bool timerRan = false;
+  Qt::CursorShape shape = Qt::ArrowCursor;
+  bool stillOpen = false;
+  QTimer::singleShot(150, &w, [&] {
+    timerRan = true;
+    if (QApplication::overrideCursor()) shape = QApplication::overrideCursor()->shape();
+    // Neither a click on Cancel nor the close box ends the window under the transfer.
+    button(w, "cmdCancelV")->setEnabled(true);
+    QTest::mouseClick(button(w, "cmdCancelV"), Qt::LeftButton);
+    w.close();
+    stillOpen = w.isVisible();
+  });
+  w.cmdPlay();  // slot index 0: the current song
+  QVERIFY(timerRan);
+  QCOMPARE(shape, Qt::WaitCursor);
+  QVERIFY(stillOpen);
+  QVERIFY(w.isVisible());
+  QVERIFY(!QApplication::overrideCursor());
+}
+
+void PhoneWindowsTest::aMissingOrCrashingProgramIsACommunicationError() {
+  const TransferContext ctx{t->files, runner, t->texts.messages(), t->prompter};
+  t->scenario("crash=1\n");
+  QVERIFY(!bTransfer(ctx, TransferOp::PlaySlot, 1));
+  std::filesystem::remove(t->files.program());
+  QVERIFY(!bTransfer(ctx, TransferOp::PlaySlot, 1));
+  QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err11", "Err11"}));
+  QVERIFY(QString::fromStdString(t->prompter.shown[1].text).contains("could not be started"));
+}
+
+// ---------------------------------------------------------------- forward window
+
+void PhoneWindowsTest::forwardWindowShowsTheSongAndTheSlots() {
+  frmForward w(t->ctx(), t->files, runner, names);
+  QCOMPARE(w.size(), QSize(394, 219));
+  QCOMPARE(w.findChild<QLabel*>("lblSong")->text(), QString("Tune"));
+  QCOMPARE(w.fileBox()->count(), 10);
+  QCOMPARE(w.fileBox()->currentText(), QString("Other"));
+  QCOMPARE(w.listBox()->count(), 11);
+  QCOMPARE(w.listBox()->itemText(0), QString("Tune"));
+  QCOMPARE(w.listBox()->itemText(3), QString("Tune"));
+  QCOMPARE(w.listBox()->currentIndex(), 0);
+  for (const char* hidden : {"cmdSpeed", "cmdShift", "cmdVol", "cmdNew"}) QVERIFY(button(w, hidden)->isHidden());
+  QCOMPARE(usable(w).size(), 8);  // all but Stop's own rule: idle enables everything
+  // The listen text of the language file moves to the picture's tip.
+  QVERIFY(w.findChild<QGroupBox*>("fraListen")->title().isEmpty());
+  QCOMPARE(w.findChild<QLabel*>("pctListen")->toolTip(), QString("Listen"));
+  QVERIFY(!button(w, "cmdForwardV")->icon().isNull());
+}
+
+void PhoneWindowsTest::sendingAsksBeforeReplacingAnotherSong() {
+  t->scenario("result=0\n");
+  frmForward w(t->ctx(), t->files, runner, names);
+  // Slot 1 holds another song: No sends nothing.
+  t->prompter.answers = {Answer::No};
+  w.cmdForwardV();
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Confirm5"});
+  QVERIFY(t->calls().empty());
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+
+  t->prompter.answers = {Answer::Yes};
+  w.cmdForwardV();
+  QCOMPARE(t->calls(), std::vector<std::string>{"2|3|1|" + ti()});
+  QCOMPARE(readBytes(t->path("sent.ti")), songBytes(t->st));
+  QCOMPARE(w.fileBox()->itemText(0), QString("Tune"));
+  QCOMPARE(w.listBox()->itemText(1), QString("Tune"));
+
+  // An empty slot and a slot with the song's own name ask nothing.
+  for (int index : {1, 2}) {
+    w.fileBox()->setCurrentIndex(index);
+    w.cmdForwardV();
+  }
+  QCOMPARE(t->prompter.keys().size(), size_t(2));
+  QCOMPARE(t->calls().back(), "2|3|3|" + ti());
+  QCOMPARE(w.fileBox()->itemText(1), QString("Tune"));
+}
+
+void PhoneWindowsTest::everyResultClassOfASend_data() {
+  QTest::addColumn<QString>("result");
+  QTest::addColumn<bool>("sent");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no result file") << "none" << true << "";
+  QTest::newRow("0") << "0" << true << "";
+  QTest::newRow("phone error 3") << "3" << false << "Err15";
+  QTest::newRow("line error -500") << "-500" << false << "Err11";
+  QTest::newRow("quiet -499") << "-499" << false << "";
+  QTest::newRow("quiet -1") << "-1" << false << "";
+  QTest::newRow("garbage") << "x7" << false << "Err11";
+}
+
+void PhoneWindowsTest::everyResultClassOfASend() {
+  QFETCH(QString, result);
+  QFETCH(bool, sent);
+  QFETCH(QString, message);
+  t->scenario("result=" + result.toStdString() + "\n");
+  frmForward w(t->ctx(), t->files, runner, names);
+  w.fileBox()->setCurrentIndex(1);  // NoFile: no question
+  w.cmdForwardV();
+  QCOMPARE(t->calls().size(), size_t(1));
+  QCOMPARE(w.fileBox()->itemText(1), sent ? QString("Tune") : QString("NoFile"));
+  QCOMPARE(w.listBox()->itemText(2), sent ? QString("Tune") : QString("NoFile"));
+  const std::vector<std::string> expected = message.isEmpty() ? std::vector<std::string>{}
+                                                               : std::vector<std::string>{message.toStdString()};
+  QCOMPARE(t->prompter.keys(), expected);
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+}
+
+void PhoneWindowsTest::aSongThatCannotBeConvertedIsNotSent() {
+  t->scenario("result=0\n");
+  writeBytes(ti(), "old");
+  setSong("  C  2    C  2  ", 1);  // a gap of 192 units
+  frmForward w(t->ctx(), t->files, runner, names);
+  w.fileBox()->setCurrentIndex(1);
+  w.cmdForwardV();
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
+  QVERIFY(t->calls().empty());
+  QVERIFY(!std::filesystem::exists(ti()));
+  QCOMPARE(w.fileBox()->itemText(1), QString("NoFile"));
+}
+
+void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
+  t->scenario("result=0\n");
+  t->st.song.Parts[1].Notes = "  G  4  ";
+  t->st.song.Parts[1].Volume = 3;
+  sbRelayoutSong(t->st);
+  t->st.ListenParts.fill(false);
+  t->st.ListenParts[1] = true;
+  frmForward w(t->ctx(), t->files, runner, names);
+  w.cmdPlay();
+  QCOMPARE(t->calls(), std::vector<std::string>{"2|4|255|" + ti()});
+  QVERIFY(w.playing());
+  QCOMPARE(w.playedSlot(), 255);
+  QCOMPARE(w.state(), PhoneWindow::State::Playing);
+  QCOMPARE(usable(w), QStringList{"cmdStop"});
+  // Only the parts listened to sound.
+  const ForwardParseResult sent = parseForwardFile(readBytes(t->path("sent.ti")));
+  QCOMPARE(sent.file.Steps[0].Channels[0].Amplitude, 0);
+  QVERIFY(sent.file.Steps[0].Channels[1].Amplitude > 0);
+
+  w.cmdStop();
+  QCOMPARE(t->calls().back(), std::string("2|6|255"));
+  QVERIFY(!w.playing());
+  QCOMPARE(usable(w).size(), 8);
+}
+
+void PhoneWindowsTest::playingASlotAndAFailedStop() {
+  t->scenario("result.5=0\nresult.6=4\n");
+  frmForward w(t->ctx(), t->files, runner, names);
+  w.listBox()->setCurrentIndex(3);
+  w.cmdPlay();
+  QCOMPARE(t->calls(), std::vector<std::string>{"2|5|3"});
+  QCOMPARE(w.playedSlot(), 3);
+  QVERIFY(w.playing());
+
+  // A stop the phone refused can be tried again.
+  w.cmdStop();
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err15"});
+  QVERIFY(w.playing());
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+  QVERIFY(button(w, "cmdStop")->isEnabled());
+  t->scenario("result=0\n");
+  w.cmdStop();
+  QCOMPARE(t->calls().back(), std::string("2|6|3"));
+  QVERIFY(!w.playing());
+
+  // A play that failed leaves the window idle.
+  t->scenario("result=-7\n");
+  w.cmdPlay();
+  QVERIFY(!w.playing());
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+}
+
+void PhoneWindowsTest::emptySlotsAndSilentSongsAreRefused() {
+  t->scenario("result=0\n");
+  frmForward w(t->ctx(), t->files, runner, names);
+  w.listBox()->setCurrentIndex(2);  // slot 2: NoFile
+  w.cmdPlay();
+  sbNewSong(t->st, 2);
+  sbRelayoutSong(t->st);
+  w.listBox()->setCurrentIndex(0);
+  w.cmdPlay();
+  w.cmdForwardV();
+  QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err9", "Err2", "Err2"}));
+  QVERIFY(t->calls().empty());
+  QVERIFY(!w.playing());
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+}
+
+void PhoneWindowsTest::deletingASlot() {
+  t->scenario("result=0\n");
+  frmForward w(t->ctx(), t->files, runner, names);
+  t->prompter.answers = {Answer::No};
+  w.cmdDelete();
+  QCOMPARE(t->prompter.shown.back().text, t->texts.messages().text("Confirm6") + " Other?");
+  QVERIFY(t->calls().empty());
+  QCOMPARE(w.fileBox()->itemText(0), QString("Other"));
+
+  t->prompter.answers = {Answer::Yes};
+  w.cmdDelete();
+  QCOMPARE(t->calls(), std::vector<std::string>{"2|7|1"});
+  QCOMPARE(w.fileBox()->itemText(0), QString("NoFile"));
+  QCOMPARE(w.listBox()->itemText(1), QString("NoFile"));
+
+  // A failed delete still shows the slot as empty.
+  t->scenario("result=9\n");
+  w.fileBox()->setCurrentIndex(2);
+  t->prompter.answers = {Answer::Yes};
+  w.cmdDelete();
+  QCOMPARE(t->prompter.keys().back(), std::string("Err15"));
+  QCOMPARE(w.fileBox()->itemText(2), QString("NoFile"));
+  QCOMPARE(names[2], std::string("NoFile"));
+}
+
+void PhoneWindowsTest::theMelodyButtonOpensTheListenChoice() {
+  frmForward w(t->ctx(), t->files, runner, names);
+  QString opened;
+  w.runModal = [&](QDialog& d) {
+    opened = d.objectName();
+    return 0;
+  };
+  button(w, "cmdMelodyV")->click();
+  QCOMPARE(opened, QString("frmMelody"));
+}
+
+// ---------------------------------------------------------------- load window
+
+void PhoneWindowsTest::loadingReplacesTheSong() {
+  SongState phoneSong;
+  sbNewSong(phoneSong, 0);
+  phoneSong.song.Name = "Carol";
+  phoneSong.song.Speed = 2;
+  phoneSong.song.Shift = -3;
+  phoneSong.song.Parts[4].Notes = "  E  4    G  2  ";
+  phoneSong.song.Parts[4].Volume = 4;
+  phoneSong.song.Parts[4].Wave = 1;
+  sbRelayoutSong(phoneSong);
+  writeBytes(t->path("song.fixture"), songBytes(phoneSong));
+  t->scenario("song=" + t->path("song.fixture") + "\nresult=0\n");
+
+  t->st.LoadedFromPhone = true;
+  frmLoad w(t->ctx(), t->files, runner, names);
+  QVERIFY(!t->st.LoadedFromPhone);
+  QCOMPARE(w.size(), QSize(395, 221));
+  QCOMPARE(w.listBox()->count(), 10);
+  w.fileBox()->setCurrentIndex(2);
+  w.show();
+  w.cmdLoadV();
+  QCOMPARE(t->calls(), std::vector<std::string>{"2|1|3|" + ti()});
+  QVERIFY(t->st.LoadedFromPhone);
+  QCOMPARE(w.result(), int(QDialog::Accepted));
+  QVERIFY(!w.isVisible());
+  QCOMPARE(t->st.song.Name, std::string("Carol"));
+  QCOMPARE(t->st.song.Speed, 2);
+  QCOMPARE(t->st.song.Shift, -3);
+  QCOMPARE(t->st.song.Parts[4].Wave, 1);
+  QCOMPARE(t->st.song.Parts[4].Volume, 2);  // a single volume comes back as level 2
+  QCOMPARE(t->st.Timelines[4].Cells[0].Note, 'E');
+}
+
+void PhoneWindowsTest::failedLoadsLeaveTheSong_data() {
+  QTest::addColumn<QString>("scenario");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("no Forward.ti") << "result=0\n" << "Err3";
+  QTest::newRow("old Forward.ti only") << "result=none\nstale=1\n" << "Err3";
+  QTest::newRow("Forward.ti shorter than its header") << "song=SHORT\nresult=0\n" << "Err11";
+  QTest::newRow("Forward.ti cut in its steps") << "song=CUT\nresult=0\n" << "Err11";
+  QTest::newRow("line error") << "song=WHOLE\nresult=-800\n" << "Err11";
+  QTest::newRow("phone error") << "song=WHOLE\nresult=12\n" << "Err15";
+  QTest::newRow("quiet failure") << "song=WHOLE\nresult=-12\n" << "";
+}
+
+void PhoneWindowsTest::failedLoadsLeaveTheSong() {
+  QFETCH(QString, scenario);
+  QFETCH(QString, message);
+  const std::string whole = songBytes(t->st);
+  writeBytes(t->path("short.fixture"), whole.substr(0, 47));
+  writeBytes(t->path("cut.fixture"), whole.substr(0, whole.size() - 6));
+  writeBytes(t->path("whole.fixture"), whole);
+  scenario.replace("SHORT", QString::fromStdString(t->path("short.fixture")))
+      .replace("CUT", QString::fromStdString(t->path("cut.fixture")))
+      .replace("WHOLE", QString::fromStdString(t->path("whole.fixture")));
+  t->scenario(scenario.toStdString());
+  if (scenario.contains("stale")) writeBytes(ti(), whole);
+
+  t->st.song.Name = "Mine";
+  frmLoad w(t->ctx(), t->files, runner, names);
+  w.show();
+  w.cmdLoadV();
+  QCOMPARE(t->calls().size(), size_t(1));
+  const std::vector<std::string> expected = message.isEmpty() ? std::vector<std::string>{}
+                                                               : std::vector<std::string>{message.toStdString()};
+  QCOMPARE(t->prompter.keys(), expected);
+  QVERIFY(!t->st.LoadedFromPhone);
+  QCOMPARE(t->st.song.Name, std::string("Mine"));
+  QCOMPARE(t->st.song.Parts[0].Notes, std::string("  C  4    E  4  "));
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+}
+
+void PhoneWindowsTest::closingTheLoadWindowStopsASoundingSlot() {
+  t->scenario("result=0\n");
+  frmLoad w(t->ctx(), t->files, runner, names);
+  w.listBox()->setCurrentIndex(1);  // slot 2: NoFile
+  w.cmdPlay();
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err9"});
+  w.listBox()->setCurrentIndex(2);
+  w.show();
+  w.cmdPlay();
+  QCOMPARE(usable(w), QStringList{"cmdStop"});
+  w.close();
+  QCOMPARE(t->calls(), (std::vector<std::string>{"2|5|3", "2|6|3"}));
+  QVERIFY(!w.playing());
+
+  // A stop that fails still ends the playing state here.
+  frmLoad again(t->ctx(), t->files, runner, names);
+  again.cmdPlay();
+  t->scenario("result=5\n");
+  again.cmdStop();
+  QVERIFY(!again.playing());
+}
+
+// ---------------------------------------------------------------- main window commands
+
+void PhoneWindowsTest::forwardCommandChecksListsAndCleansUp() {
+  t->scenario("names=" + t->nameFixture({"A", "B"}) + "\nresult=0\n");
+  QStringList shown;
+  PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder + "/"), nullptr, [&](QDialog& d) {
+    shown << d.objectName();
+    auto* w = qobject_cast<frmForward*>(&d);
+    if (w) shown << w->fileBox()->itemText(1);
+    return 0;
+  });
+  QCOMPARE(commands.files().folder, t->folder);
+  commands.cmdForward();
+  QCOMPARE(shown, (QStringList{"frmForward", "B"}));
+  for (const std::string& f : {t->files.nameFile(), t->files.resultFile(), ti()})
+    QVERIFY(!std::filesystem::exists(f));
+
+  // A shift that moves notes out of range stops before the phone is asked.
+  t->st.song.Shift = 36;  // E4 at index 43
+  commands.cmdForward();
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err4"});
+  QCOMPARE(t->calls().size(), size_t(1));
+
+  // In development mode the phone is not asked at all.
+  t->st.song.Shift = 0;
+  shown.clear();
+  commands.cmdForward(true);
+  QCOMPARE(shown, (QStringList{"frmForward", "UnknwonFile1"}));
+  QCOMPARE(t->calls().size(), size_t(1));
+}
+
+void PhoneWindowsTest::loadCommandTellsOnlyOfItsOwnLoad() {
+  writeBytes(t->path("song.fixture"), songBytes(t->st));
+  t->scenario("names=" + t->nameFixture({"Tune"}) + "\nsong=" + t->path("song.fixture") + "\nresult=0\n");
+  PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [](QDialog& d) {
+    if (auto* w = qobject_cast<frmLoad*>(&d)) w->cmdLoadV();
+    return 0;
+  });
+  QVERIFY(commands.cmdLoad());
+
+  // A list that fails does not repeat the last load.
+  t->scenario("result=-900\n");
+  QVERIFY(!commands.cmdLoad());
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err11"});
+}
+
+void PhoneWindowsTest::screenshotsOnRequest() {
+  // NT_PHONE_SCREENSHOTS=folder (under an X server) saves the screen with each window.
+  const QString folder = qEnvironmentVariable("NT_PHONE_SCREENSHOTS");
+  if (folder.isEmpty()) QSKIP("set NT_PHONE_SCREENSHOTS to take screenshots");
+  auto shoot = [&](QWidget& w, const QString& name) {
+    w.show();
+    w.move(40, 40);
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(300);
+    QCOMPARE(QProcess::execute("import", {"-window", "root", "-crop", "520x320+0+0", folder + "/" + name + ".png"}), 0);
+  };
+  t->scenario("result=0\n");
+  t->st.song.Name = "Greensleeves";
+  frmForward forward(t->ctx(), t->files, runner, names);
+  shoot(forward, "forward");
+  forward.cmdPlay();
+  shoot(forward, "forward_playing");
+  forward.hide();
+  frmLoad load(t->ctx(), t->files, runner, names);
+  shoot(load, "load");
+  load.hide();
+  writeBytes(t->path("ComInf.ini"), "[Setting]\r\nComPort=12\r\n");
+  frmSerialPort port(t->ctx(), t->folder);
+  shoot(port, "serial_port");
+  // A silent pseudo-terminal on port 4 holds the search in its wait.
+  const int silent = posix_openpt(O_RDWR | O_NOCTTY);
+  grantpt(silent);
+  unlockpt(silent);
+  for (int p = 1; p <= 16; ++p)
+    qputenv(("NINETONE_PORT_" + std::to_string(p)).c_str(), p == 4 ? ptsname(silent) : "/nonexistent/port");
+  port.cmdAutoScarch();
+  QTest::qWait(200);
+  shoot(port, "serial_port_search");
+  port.cmdCancel();
+  QTRY_VERIFY(!port.searching());
+  ::close(silent);
+}
+
+QTEST_MAIN(PhoneWindowsTest)
+#include "PhoneWindowsTest.moc"

@@ -1,0 +1,207 @@
+// ninetone-cli to-phone and from-phone, run as the real program.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/AtomicFile.h"
+#include "phone/PhoneFormat.h"
+#include "song/NoteTokens.h"
+#include "song/SongFile.h"
+#include "song/SongState.h"
+
+extern char** environ;
+
+namespace nt {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProgramRun {
+  int exitCode = -1;
+  std::string err;
+};
+
+class PhoneCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("nt_cli_phone_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::string path(const std::string& name) const { return (dir / name).string(); }
+
+  std::string write(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(writeFileAtomically(path(name), bytes).ok());
+    return path(name);
+  }
+
+  ProgramRun run(const std::vector<std::string>& args) {
+    const std::string program = NT_APP_DIR "/ninetone-cli";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string errPath = path("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ProgramRun r;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(rc, 0) << program;
+    if (rc != 0) return r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    readWholeFile(errPath, r.err);
+    return r;
+  }
+
+  fs::path dir;
+};
+
+SongState readSong(const std::string& path) {
+  SongState st;
+  sbNewSong(st, 2);
+  EXPECT_EQ(lReadSongFile(st, path), 0) << path;
+  sbTakeSongSettings(st);
+  sbRelayoutSong(st);
+  return st;
+}
+
+int cellTicks(const TimelineCell& c) {
+  const std::string d = std::to_string(c.Duration);
+  return lTokenTicks("  C " + std::string(d.size() < 2 ? " " : "") + d + c.Dot + " ");
+}
+
+// What the phone plays of a part: (start tick, pitch, ticks), tied pieces of one pitch
+// joined; rests only place the notes.
+std::vector<std::tuple<int, int, int>> soundOf(const PartTimeline& timeline, int shift) {
+  std::vector<std::tuple<int, int, int>> out;
+  bool open = false;
+  for (int t = 0; t < static_cast<int>(timeline.Cells.size()); ++t) {
+    const TimelineCell& c = timeline.Cells[static_cast<size_t>(t)];
+    if (c.Duration == 0) continue;
+    const int ticks = cellTicks(c);
+    if (c.Note == 'R' || c.Sharp == '!') {
+      open = false;
+      continue;
+    }
+    int index = 0;
+    lPitchIndex(c, shift, index);
+    if (open && std::get<1>(out.back()) == index && std::get<0>(out.back()) + std::get<2>(out.back()) == t)
+      std::get<2>(out.back()) += ticks;
+    else
+      out.emplace_back(t, index, ticks);
+    open = c.Mark == '=' || c.Mark == '|';
+  }
+  return out;
+}
+
+TEST_F(PhoneCommandsTest, SongsComeBackFromThePhoneFormatAsTheySound) {
+  for (const std::string song : {"data/Sample/Chime.sng", "data/Sample/LittleWaltz.sng",
+                                 "data/Sample/NineVoices.sng", "tests/phone/data/carol.sng"}) {
+    SCOPED_TRACE(song);
+    const std::string source = std::string(NT_SOURCE_DIR) + "/" + song;
+    ASSERT_EQ(run({"to-phone", source, path("song.ti")}).exitCode, 0);
+    const ProgramRun back = run({"from-phone", path("song.ti"), path("back.sng")});
+    ASSERT_EQ(back.exitCode, 0) << back.err;
+
+    const SongState a = readSong(source);
+    const SongState b = readSong(path("back.sng"));
+    EXPECT_EQ(b.song.Name, a.song.Name);
+    EXPECT_EQ(std::tie(b.song.Speed, b.song.Shift, b.song.RhythmNumerator, b.song.RhythmDenominator),
+              std::tie(a.song.Speed, a.song.Shift, a.song.RhythmNumerator, a.song.RhythmDenominator));
+    for (int k = 0; k < kPartCount; ++k) {
+      SCOPED_TRACE(testing::Message() << "part " << k + 1);
+      const auto sounded = soundOf(a.Timelines[k], a.song.Shift);
+      EXPECT_EQ(soundOf(b.Timelines[k], b.song.Shift), sounded);
+      if (sounded.empty()) continue;
+      const MelodyPart& x = a.song.Parts[k];
+      const MelodyPart& y = b.song.Parts[k];
+      EXPECT_EQ(std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain),
+                std::tie(x.Wave, x.Attack, x.Decay, x.Release, x.Sustain));
+    }
+  }
+}
+
+std::string songText(int speed, const std::string& part1, int volume1 = 2, const std::string& part2 = "",
+                     int volume2 = 0, int shift = 0) {
+  std::string s = "{\r\nName:[Cli]\r\nSpeed:" + std::to_string(speed) +
+                  "\r\nRhythm:4/4\r\nShift:" + std::to_string(shift) + "\r\n}\r\n";
+  for (int k = 1; k <= 9; ++k) {
+    const std::string notes = k == 1 ? part1 : k == 2 ? part2 : "";
+    const int volume = k == 1 ? volume1 : k == 2 ? volume2 : 0;
+    s += "@" + std::to_string(k) + " W:0 V:" + std::to_string(volume) + " N:[NoName] A:1 D:127 R:1 S:1\r\n" +
+         notes + "\r\n";
+  }
+  return s;
+}
+
+TEST_F(PhoneCommandsTest, RefusalsWriteNothingAndSayWhy) {
+  std::string many;
+  for (int i = 0; i < 341; ++i) many += "c16 ";
+  struct Row {
+    const char* what;
+    std::string song;
+    int exitCode;
+    const char* message;  // part of what stderr says
+  };
+  for (const Row& r : {
+           Row{"gap of a half note at speed 1", songText(1, "c2 c2"), 6, "opens too much"},
+           Row{"note of 1056 units", songText(1, "c1.= c1= c4", 2, "e8 e8 e8 e8 e8 e8 e8 e8 e8 e8 e8 e8 "
+                                                                "e8 e8 e8 e8 e8 e8 e8 e8 e8 e8", 2),
+               7, "for the long time"},
+           Row{"shift out of range", songText(3, ">>b4", 2, "", 0, 5), 1, "sphere of Shift"},
+           Row{"more than 340 notes", songText(4, many), 1, "size exceeds"},
+           Row{"no notes", songText(3, ""), 1, "forwarding data"},
+       }) {
+    SCOPED_TRACE(r.what);
+    fs::remove(path("out.ti"));
+    const ProgramRun p = run({"to-phone", write("in.sng", r.song), path("out.ti")});
+    EXPECT_EQ(p.exitCode, r.exitCode);
+    EXPECT_NE(p.err.find(r.message), std::string::npos) << p.err;
+    EXPECT_FALSE(fs::exists(path("out.ti")));
+  }
+}
+
+TEST_F(PhoneCommandsTest, ASilentPartWithVolumeIsAnsweredYesAndListeningPicksParts) {
+  // Part 2 has a volume but no notes: the volume question is answered Yes.
+  const std::string song = write("in.sng", songText(3, "c4 e4", 3, "", 4));
+  ProgramRun p = run({"to-phone", song, path("all.ti")});
+  ASSERT_EQ(p.exitCode, 0);
+  EXPECT_NE(p.err.find("(Yes)"), std::string::npos) << p.err;
+
+  const std::string two = write("two.sng", songText(3, "c4 e4", 2, "g4 g4", 3));
+  ASSERT_EQ(run({"to-phone", two, path("listen.ti"), "--listen", "2"}).exitCode, 0);
+  std::string bytes;
+  ASSERT_TRUE(readWholeFile(path("listen.ti"), bytes));
+  const ForwardParseResult f = parseForwardFile(bytes);
+  ASSERT_EQ(f.status, ForwardParseStatus::Ok);
+  EXPECT_EQ(f.file.Steps[0].Channels[0].Amplitude, 0);  // part 1 is sent silent
+  EXPECT_GT(f.file.Steps[0].Channels[1].Amplitude, 0);
+
+  EXPECT_EQ(run({"to-phone", two, path("x.ti"), "--listen", "0"}).exitCode, 2);
+}
+
+TEST_F(PhoneCommandsTest, ABrokenPhoneFileIsRefused) {
+  const ProgramRun shortFile = run({"from-phone", write("short.ti", "abc"), path("out.sng")});
+  EXPECT_EQ(shortFile.exitCode, 1);
+  EXPECT_NE(shortFile.err.find("not a phone melody file"), std::string::npos);
+  EXPECT_FALSE(fs::exists(path("out.sng")));
+  EXPECT_EQ(run({"from-phone", path("missing.ti"), path("out.sng")}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace nt
