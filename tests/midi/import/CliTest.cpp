@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../export/MidiReadBack.h"
 #include "MidiFixtures.h"
 #include "base/AtomicFile.h"
 #include "midi/import/clsMIDIClean.h"
+#include "song/SongFile.h"
 
 #include <unistd.h>
 
@@ -87,7 +89,7 @@ TEST_F(CliTest, ImportExitCodes) {
 TEST_F(CliTest, RealFilesImportAndReadBack) {
   const fs::path folder = "/usr/share/planetblupi/music";
   if (!fs::exists(folder)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
-  int files = 0;
+  int files = 0, exported = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".mid") continue;
     ++files;
@@ -100,9 +102,20 @@ TEST_F(CliTest, RealFilesImportAndReadBack) {
       const fs::path again = m_dir / "again.sng";
       ASSERT_EQ(run({"layout", song.string()}, again.string()), 0);
       EXPECT_EQ(read(again), read(song)) << entry.path() << " " << channels;
+      // Exported, it sounds as the song holds it.
+      const fs::path midi = m_dir / "again.mid";
+      if (run({"export", song.string(), midi.string()}) != 0) continue;  // too large for the phone
+      ++exported;
+      const ReadBack rb = readBackFile(midi.string());
+      ASSERT_TRUE(rb.ok) << entry.path() << " " << rb.diagnostics;
+      SongState st;
+      ASSERT_EQ(lReadSongFile(st, song.string()), 0);
+      sbRelayoutSong(st);
+      EXPECT_EQ(rb.notes, expectedNotes(st)) << entry.path() << " " << channels;
     }
   }
   EXPECT_GT(files, 0);
+  EXPECT_GT(exported, 0);
   // One of them converts its three channels completely.
   const fs::path song = m_dir / "music003.sng";
   EXPECT_EQ(run({"import", (folder / "music003.mid").string(), song.string(), "--channels", "7,8,9"}), 0);
