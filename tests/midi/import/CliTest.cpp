@@ -60,6 +60,13 @@ TEST_F(CliTest, CleanWritesTheNormalisedCopyOrRefuses) {
   std::vector<std::uint8_t> expected;
   ASSERT_EQ(c.lCleanMIDIBytes(source, expected), 0);
   EXPECT_EQ(read(out), std::string(expected.begin(), expected.end()));
+  // Another reader finds the two notes, one after the other.
+  const ReadBack rb = readBackFile(out);
+  ASSERT_TRUE(rb.ok) << rb.diagnostics;
+  ASSERT_EQ(rb.notes.size(), 2u);
+  EXPECT_EQ(rb.notes[0].key, 60);
+  EXPECT_EQ(rb.notes[1].key, 62);
+  EXPECT_EQ(rb.notes[1].start - rb.notes[0].start, 480);
 
   EXPECT_EQ(run({"clean", file("bad.mid", smf(2, 480, {endOfTrack()})), (m_dir / "bad-out.mid").string()}), 1);
   EXPECT_FALSE(fs::exists(m_dir / "bad-out.mid"));
@@ -93,6 +100,12 @@ TEST_F(CliTest, RealFilesImportAndReadBack) {
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".mid") continue;
     ++files;
+    // The normalised copy is a file every reader opens.
+    const fs::path clean = m_dir / "clean-copy.mid";
+    ASSERT_EQ(run({"clean", entry.path().string(), clean.string()}), 0) << entry.path();
+    const ReadBack cleanRead = readBackFile(clean.string());
+    EXPECT_TRUE(cleanRead.ok) << entry.path() << " " << cleanRead.diagnostics;
+    EXPECT_FALSE(cleanRead.notes.empty()) << entry.path();
     for (const char* channels : {"1,2,3", "7,8,9", "10,6,5"}) {
       const fs::path song = m_dir / (entry.path().stem().string() + ".sng");
       const int rc = run({"import", entry.path().string(), song.string(), "--channels", channels});
