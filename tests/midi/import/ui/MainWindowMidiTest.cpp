@@ -52,6 +52,7 @@ class MainWindowMidiTest : public QObject {
   void cleanup();
 
   void importTakesTheChosenChannels();
+  void importAfterTheSaveFirstQuestionStaysAMidiImport();
   void importOfARejectedFileShowsErr18AndKeepsTheEmptySong();
   void importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines();
   void openOfAMidiFileImportsItToo();
@@ -120,7 +121,10 @@ int MainWindowMidiTest::answer(QDialog& d) {
 }
 
 void MainWindowMidiTest::openTune() {
-  m_chooser->answers.push_back(choice(kTune));
+  // A copy: a Save in the test writes to the current file.
+  const fs::path copy = m_dir / "tune.sng";
+  fs::copy_file(kTune, copy, fs::copy_options::overwrite_existing);
+  m_chooser->answers.push_back(choice(copy));
   m_main->action("mnuFile_1")->trigger();
   QCOMPARE(m_st->song.Name, std::string("Tune"));
 }
@@ -158,6 +162,23 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   m_main->cmdSave();
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_chooser->requests.back().fileName, (m_dir / "Song.sng").string());
+}
+
+void MainWindowMidiTest::importAfterTheSaveFirstQuestionStaysAMidiImport() {
+  // An untitled song, changed: Yes to saving first, Yes to the volume question, a name
+  // in the save dialog, then Cancel in the import's dialog.
+  m_st->song.Name = "Tune";
+  m_st->song.Parts[0].Notes = "  C  4  ";
+  sbRelayoutSong(*m_st);
+  m_st->SongChanged = true;
+  m_prompter->answers = {Answer::Yes, Answer::Yes};
+  m_chooser->answers = {choice(m_dir / "saved.sng"), std::nullopt};
+  m_main->cmdImport();
+  QCOMPARE(m_chooser->requests.size(), size_t(2));
+  QCOMPARE(m_chooser->requests[0].filter, std::string("Song files (*.sng)|*.sng"));
+  QCOMPARE(m_chooser->requests[1].filter, std::string("MIDI files (*.mid)|*.mid"));
+  QVERIFY(fs::exists(m_dir / "saved.sng"));
+  QCOMPARE(m_st->song.Name, std::string("Tune"));  // Cancel keeps the song
 }
 
 void MainWindowMidiTest::importOfARejectedFileShowsErr18AndKeepsTheEmptySong() {
@@ -245,7 +266,9 @@ void MainWindowMidiTest::saveAsToAMidiNameExports() {
   m_prompter->answers = {Answer::Yes};
   const fs::path out = m_dir / "Other.mid";
   m_chooser->answers.push_back(choice(out));
+  m_st->SongChanged = true;
   m_main->cmdSaveAs();
+  QVERIFY(!m_st->SongChanged);
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_chooser->requests.back().fileName, std::string("tune.sng"));
   const auto rb = test::readBackFile(out.string());
