@@ -35,6 +35,12 @@ void paintNotePalette(QPainter& p, QSize s);
 void paintArrow(QPainter& p, QSize s);
 void paintMelody(QPainter& p, QSize s);
 
+// Painters of the note picker's staff, heads and sharps (PickerPictures.cpp).
+void paintSelectScale(QPainter& p, QSize s);
+void paintSelectNoteBack(QPainter& p, QSize s);
+void paintSelectSharp1(QPainter& p, QSize s);
+void paintSelectSharp2(QPainter& p, QSize s);
+
 // Painters of the dialog pictures (DialogPictures.cpp).
 void paintTitle(QPainter& p, QSize s);
 void paintVol(QPainter& p, QSize s);

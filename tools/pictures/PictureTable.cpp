@@ -29,6 +29,12 @@ const QList<PictureSpec> kTable = {
     {I, "playN.bmp", {73, 21}, K::DisabledBitmap, paintPlay},
     {I, "Stop.bmp", {73, 21}, K::Bitmap, paintStop},
     {I, "StopN.bmp", {73, 21}, K::DisabledBitmap, paintStop},
+    // Note picker: the staff, the heads (normal, chosen) and the sharps in a space and
+    // on a line (normal at x 0, chosen at x 17).
+    {I, "SelectScale.bmp", {120, 172}, K::Bitmap, paintSelectScale},
+    {I, "SelectNoteBack.bmp", {20, 7}, K::Bitmap, paintSelectNoteBack},
+    {I, "SelectSharp1.bmp", {34, 7}, K::Bitmap, paintSelectSharp1},
+    {I, "SelectSharp2.bmp", {34, 7}, K::Bitmap, paintSelectSharp2},
     // Splash and main window.
     {B, "TITLE_Kestrin_2.bmp", {317, 360}, K::Bitmap, paintTitle},
     {B, "Pc-to-Tel.ico", {32, 32}, K::Icon, paintPcToTel},

@@ -25,6 +25,7 @@
 #include "dialogs/ui/frmRhythm.h"
 #include "dialogs/ui/frmSpeed.h"
 #include "dialogs/ui/frmVol.h"
+#include "midi/import/ui/MidiFileCommands.h"
 #include "phone/ForwardReading.h"
 #include "phone/ui/PhoneCommands.h"
 #include "song/SongChecks.h"
@@ -60,6 +61,11 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   m_st.display = this;
+  importMidi = [this](const std::string& path) {
+    return runMidiImport({m_ctx, m_paths.appFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); }},
+                         path);
+  };
+  exportMidi = [this](const std::string& path) { return runMidiExport(m_ctx, path); };
   applyTexts();
   refreshTitle();
 }
@@ -181,8 +187,8 @@ void frmVududev::buildMenus() {
   item(m_mnuFile, "mnuFile_0", "New(&N)", QKeySequence("Ctrl+N"), &frmVududev::cmdNew);
   item(m_mnuFile, "mnuFile_1", "Open(&O)...", QKeySequence("Ctrl+O"), &frmVududev::cmdOpen);
   m_mnuFile->addSeparator();
-  item(m_mnuFile, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), nullptr);
-  item(m_mnuFile, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), nullptr);
+  item(m_mnuFile, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), &frmVududev::cmdImport);
+  item(m_mnuFile, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), &frmVududev::cmdExport);
   m_mnuFile->addSeparator();
   QAction* save = item(m_mnuFile, "mnuFile_6", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
   connect(save, &QAction::triggered, this, [this] { cmdSave(); });
@@ -259,6 +265,8 @@ std::string frmVududev::songFilter() const {
 }
 
 int frmVududev::runModal(QDialog& d) { return m_runModal(d); }
+
+std::string frmVududev::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dlgFilter; }
 
 // ---------------------------------------------------------------- display
 
@@ -342,15 +350,17 @@ void frmVududev::cmdNew() {
   m_dlgFilter = songFilter();
 }
 
-void frmVududev::cmdOpen() {
+void frmVududev::openSong(bool midi) {
   m_midiMode = false;
   if (!saveFirst()) return;
+  // Set after the save-first question, whose Save would clear it.
+  m_midiMode = midi;
   m_dlgFileName.clear();
-  if (m_firstOpen) {
+  if (!m_midiMode && m_firstOpen) {
     if (QFileInfo(m_paths.sampleFolder).isDir()) m_dlgFolder = m_paths.sampleFolder.toStdString();
     m_firstOpen = false;
   }
-  m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", false};
+  m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, dialogFilter(), m_midiMode ? "mid" : "sng", false};
   std::optional<FileChoice> choice = m_chooser.open(m_lastRequest);
   m_dlgFilter = songFilter();
   if (!choice) return;
@@ -361,15 +371,17 @@ void frmVududev::cmdOpen() {
   sbNewSong(m_st, 2);
   sbResetDisplay();
   sbTakeCurrentFile(choice->path, choice->title);
+  // The file is read under its own name: the current path's lower-cased ending names
+  // another file on a case-sensitive file system ("Song.MID" is not "Song.mid").
   if (endsWithMid(m_path)) {
     if (!importMidi) {
       m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
                                    "MIDI files are read by File > Import, which is not available yet."});
-    } else if (importMidi(m_path)) {
+    } else if (importMidi(choice->path)) {
       bCheckSongSize(m_st, m_ctx.checks());
     }
   } else {
-    lReadSongFile(m_st, m_path);
+    lReadSongFile(m_st, choice->path);
   }
   sbShowSongSettings();
   sbRelayoutSong(m_st);
@@ -407,14 +419,14 @@ bool frmVududev::cmdSave() {
   return ok;
 }
 
-void frmVududev::cmdSaveAs() {
-  m_midiMode = false;
+void frmVududev::saveSongAs(bool midi) {
+  m_midiMode = midi;
   [&] {
     if (!bCheckSongForSave(m_st, m_ctx.checks())) return;
     if (std::string proposal = saveAsFileName(m_title, m_midiMode); !proposal.empty())
       m_dlgFileName = proposal;
     // The dialog itself warns before it replaces a file.
-    m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", true};
+    m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, dialogFilter(), m_midiMode ? "mid" : "sng", true};
     std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
     if (!choice) return;
     sbTakeCurrentFile(choice->path, choice->title);

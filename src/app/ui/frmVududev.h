@@ -34,8 +34,8 @@ class frmVududev : public QMainWindow, public SongDisplay {
   // Runs a modal window; tests replace it to answer the dialogs.
   using ModalRunner = std::function<int(QDialog&)>;
   void setModalRunner(ModalRunner run) { m_runModal = std::move(run); }
-  // The MIDI import and export and the melody editor join later; until then the
-  // commands that need them refuse with a message.
+  // The MIDI import and export (set by the window to the MIDI commands) and the melody
+  // editor; a command whose part is missing refuses with a message.
   std::function<bool(const std::string& path)> importMidi;
   std::function<bool(const std::string& midiPath)> exportMidi;
   QPointer<QWidget> editor;
@@ -49,9 +49,11 @@ class frmVududev : public QMainWindow, public SongDisplay {
 
   // Commands.
   void cmdNew();
-  void cmdOpen();
+  void cmdOpen() { openSong(false); }
+  void cmdImport() { openSong(true); }
   bool cmdSave();
-  void cmdSaveAs();
+  void cmdSaveAs() { saveSongAs(false); }
+  void cmdExport() { saveSongAs(true); }
   void cmdSpeed();
   void cmdShift();
   void cmdVol();
@@ -94,6 +96,9 @@ class frmVududev : public QMainWindow, public SongDisplay {
   void refreshTitle();
   void refreshLabels();
   bool saveFirst();
+  void openSong(bool midi);
+  void saveSongAs(bool midi);
+  std::string dialogFilter() const;
   bool writeTo(const std::string& path);
   std::string captionText() const;
   std::string songFilter() const;

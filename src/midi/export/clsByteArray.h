@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class clsByteArray {
   void setValue(long index, const MidiValue& value);
 
   void Append(const MidiValue& value);
+  // Raw bytes, as the track writes its events: no typed value is built per byte.
+  void AppendBytes(std::span<const std::uint8_t> bytes) { m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end()); }
+  void AppendVarLen(std::uint32_t value) { appendVarLen(m_bytes, value); }
   // Writes the value's bytes from index on, overwriting and growing as needed (a gap
   // is filled with zeros). A negative index writes nothing.
   void Update(long index, const MidiValue& value);

@@ -80,19 +80,17 @@ void clsMIDITrack::sbStartTrack() {
   m_chunk.sbCountStart();
 }
 
-void clsMIDITrack::writeEvent(const std::vector<std::uint8_t>& eventBytes) {
-  std::vector<std::uint8_t> out;
-  appendVarLen(out, static_cast<std::uint32_t>(m_pendingDelta));
-  out.insert(out.end(), eventBytes.begin(), eventBytes.end());
+void clsMIDITrack::writeEvent(std::span<const std::uint8_t> eventBytes) {
+  m_chunk.ByteData().AppendVarLen(static_cast<std::uint32_t>(m_pendingDelta));
+  m_chunk.ByteData().AppendBytes(eventBytes);
   m_nowTime += m_pendingDelta;
   m_pendingDelta = 0;
-  m_chunk.ByteData().Append(MidiValue(out));
 }
 
-void clsMIDITrack::queue(std::int64_t waitTime, std::vector<std::uint8_t> eventBytes) {
+void clsMIDITrack::queue(std::int64_t waitTime, std::span<const std::uint8_t> eventBytes) {
   QueuedMidiEvent e;
   e.WaitTime = waitTime;
-  e.MIDIEvent.Append(MidiValue(eventBytes));
+  e.MIDIEvent.AppendBytes(eventBytes);
   m_queue.Add(std::move(e));
 }
 
@@ -131,7 +129,7 @@ void clsMIDITrack::sbSetSysExEvents(const MidiValue& vData) {
 
 void clsMIDITrack::sbSetMIDIData(std::span<const std::uint8_t> bytMIDIData) {
   if (!open()) return;
-  writeEvent(std::vector<std::uint8_t>(bytMIDIData.begin(), bytMIDIData.end()));
+  writeEvent(bytMIDIData);
 }
 
 void clsMIDITrack::sbSetNoteON(int vChanel, std::uint8_t vKey, std::uint8_t vVelocity, std::int32_t lNoteLen,
@@ -164,7 +162,7 @@ void clsMIDITrack::sbSetDelayEvents(std::int32_t lDeleyTime, int vChanel, std::u
   std::vector<std::uint8_t> ev{channelMessage ? static_cast<std::uint8_t>(eDelayKind | vChanel) : eDelayKind};
   appendData(ev, vValue1);
   appendData(ev, vValue2);
-  queue(m_nowTime + lDeleyTime, std::move(ev));
+  queue(m_nowTime + lDeleyTime, ev);
 }
 
 void clsMIDITrack::sbMoveAbsTime(std::int64_t cProgressTime) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -87,8 +88,12 @@ class clsMIDITrack : public SortComparer<QueuedMidiEvent> {
  private:
   bool open() const { return m_state == kOpen; }
   // The pending delta, then the event's bytes; the event's time becomes now time.
-  void writeEvent(const std::vector<std::uint8_t>& eventBytes);
-  void queue(std::int64_t waitTime, std::vector<std::uint8_t> eventBytes);
+  void writeEvent(std::span<const std::uint8_t> eventBytes);
+  void writeEvent(std::initializer_list<std::uint8_t> eventBytes) { writeEvent({eventBytes.begin(), eventBytes.size()}); }
+  void queue(std::int64_t waitTime, std::span<const std::uint8_t> eventBytes);
+  void queue(std::int64_t waitTime, std::initializer_list<std::uint8_t> eventBytes) {
+    queue(waitTime, {eventBytes.begin(), eventBytes.size()});
+  }
 
   int m_state = kNew;
   clsByteCounter m_chunk;

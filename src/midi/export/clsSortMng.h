@@ -24,8 +24,10 @@ class clsSortMng {
   // Without a comparison object nothing is added.
   void Add(T value) {
     if (!m_comparer) return;
-    auto it = m_items.begin();
-    while (it != m_items.end() && m_comparer->Comp(value, *it) >= 0) ++it;
+    // From the back: new items mostly belong at the end (the list is sorted, so this
+    // finds the same place as a search from the front).
+    auto it = m_items.end();
+    while (it != m_items.begin() && m_comparer->Comp(value, *(it - 1)) < 0) --it;
     m_items.insert(it, std::move(value));
   }
   // Positions outside 1..Count are ignored.

@@ -84,14 +84,14 @@ void MainWindowTest::geometryMenusAndShortcuts() {
   // Edit Melody, Import/Export, Forward, Load and Connection wait for their windows.
   const Item items[] = {
       {"mnuFile_0", "&New", "Ctrl+N", true},          {"mnuFile_1", "&Open...", "Ctrl+O", true},
-      {"mnuFile_3", "&Import MIDI...", "Ctrl+I", false},   {"mnuFile_4", "&Export MIDI...", "Ctrl+E", false},
+      {"mnuFile_3", "&Import MIDI...", "Ctrl+I", true},    {"mnuFile_4", "&Export MIDI...", "Ctrl+E", true},
       {"mnuFile_6", "&Save", "Ctrl+S", true},         {"mnuFile_7", "Save &As...", "", true},
       {"mnuFile_9", "E&xit", "Ctrl+Q", true},         {"mnuEdit_0", "Edit &Melody...", "", false},
       {"mnuEdit_2", "Spee&d...", "Ctrl+T", true},     {"mnuEdit_3", "S&hift...", "Ctrl+H", true},
       {"mnuEdit_4", "&Volume...", "Ctrl+M", true},    {"mnuEdit_5", "&Rhythm...", "Ctrl+R", true},
-      {"mnuCommunicate_0", "Se&nd to Phone...", "Ctrl+W", false},
-      {"mnuCommunicate_2", "&Load from Phone...", "Ctrl+L", false},
-      {"mnuCommunicate_4", "Serial &Port...", "", false},
+      {"mnuCommunicate_0", "Se&nd to Phone...", "Ctrl+W", true},
+      {"mnuCommunicate_2", "&Load from Phone...", "Ctrl+L", true},
+      {"mnuCommunicate_4", "Serial &Port...", "", true},
       {"mnuHelp_1", "&About...", "", true},
   };
   for (const Item& i : items) {

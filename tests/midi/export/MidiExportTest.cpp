@@ -128,49 +128,6 @@ TEST_F(MidiExport, TheFileHoldsTheSongsNotesAsLaidOutByBars) {
                                               {1, lead + 960, 648, 58}}));
 }
 
-// What a listener should hear from a laid-out song, worked out from its timelines:
-// a note sounds from its cell for nine tenths of its length, tied tokens join the
-// note before them, and the parts begin after a lead-in of numerator quarters.
-std::vector<HeardNote> expectedNotes(const SongState& st) {
-  const long lead = 480L * st.song.RhythmNumerator;
-  std::vector<HeardNote> notes;
-  for (int p = 0; p < kPartCount; ++p) {
-    const PartTimeline& tl = st.Timelines[static_cast<size_t>(p)];
-    long noteStart = -1, noteTicks = 0;
-    int key = 0;
-    bool tied = false;
-    auto close = [&] {
-      if (noteStart >= 0) notes.push_back({p, lead + noteStart, noteTicks * 9 / 10, key});
-      noteStart = -1;
-    };
-    for (int t = 0; t < tl.Length; ++t) {
-      const TimelineCell& c = tl.Cells[static_cast<size_t>(t)];
-      if (c.empty()) continue;
-      std::string token = std::string(c.OctaveNo == 4 ? "< " : c.OctaveNo == 6 ? "> " : c.OctaveNo == 7 ? ">>" : "  ") +
-                          c.Note + c.Sharp + (c.Duration < 10 ? " " : "") + std::to_string(c.Duration) + c.Dot + c.Mark;
-      const long ticks = 40L * lTokenTicks(token);
-      const bool rest = c.Note == 'R';
-      if (tied) {
-        noteTicks += ticks;
-      } else if (!rest) {
-        close();
-        noteStart = 40L * t;
-        noteTicks = ticks;
-      }
-      if (!rest) {
-        static const std::map<char, int> semitone{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-        key = 60 + semitone.at(c.Note) + (c.Sharp == '#' ? 1 : 0) + 12 * (c.OctaveNo - 5);
-      }
-      tied = !rest && (c.Mark == '=' || c.Mark == '|');
-    }
-    close();
-  }
-  std::sort(notes.begin(), notes.end(), [](const HeardNote& a, const HeardNote& b) {
-    return std::tie(a.channel, a.start) < std::tie(b.channel, b.start);
-  });
-  return notes;
-}
-
 // A random note string of whole triplet groups, dotted notes, ties and rests.
 std::string randomNotes(std::mt19937& rng, int tokens) {
   static const char* prefixes[] = {"< ", "  ", "> ", ">>"};
@@ -209,7 +166,7 @@ TEST_F(MidiExport, RandomSongsSoundAsTheirTimelines) {
     auto rb = test::readBackFile(path);
     ASSERT_TRUE(rb.ok) << rb.diagnostics;
     EXPECT_GT(rb.notes.size(), 20u);
-    EXPECT_EQ(rb.notes, expectedNotes(st)) << num << "/" << den;
+    EXPECT_EQ(rb.notes, test::expectedNotes(st)) << num << "/" << den;
   }
   EXPECT_TRUE(filesIn(tmp).empty());
 }

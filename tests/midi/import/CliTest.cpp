@@ -7,9 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../export/MidiReadBack.h"
 #include "MidiFixtures.h"
 #include "base/AtomicFile.h"
 #include "midi/import/clsMIDIClean.h"
+#include "song/SongFile.h"
 
 #include <unistd.h>
 
@@ -58,6 +60,13 @@ TEST_F(CliTest, CleanWritesTheNormalisedCopyOrRefuses) {
   std::vector<std::uint8_t> expected;
   ASSERT_EQ(c.lCleanMIDIBytes(source, expected), 0);
   EXPECT_EQ(read(out), std::string(expected.begin(), expected.end()));
+  // Another reader finds the two notes, one after the other.
+  const ReadBack rb = readBackFile(out);
+  ASSERT_TRUE(rb.ok) << rb.diagnostics;
+  ASSERT_EQ(rb.notes.size(), 2u);
+  EXPECT_EQ(rb.notes[0].key, 60);
+  EXPECT_EQ(rb.notes[1].key, 62);
+  EXPECT_EQ(rb.notes[1].start - rb.notes[0].start, 480);
 
   EXPECT_EQ(run({"clean", file("bad.mid", smf(2, 480, {endOfTrack()})), (m_dir / "bad-out.mid").string()}), 1);
   EXPECT_FALSE(fs::exists(m_dir / "bad-out.mid"));
@@ -87,10 +96,16 @@ TEST_F(CliTest, ImportExitCodes) {
 TEST_F(CliTest, RealFilesImportAndReadBack) {
   const fs::path folder = "/usr/share/planetblupi/music";
   if (!fs::exists(folder)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
-  int files = 0;
+  int files = 0, exported = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".mid") continue;
     ++files;
+    // The normalised copy is a file every reader opens.
+    const fs::path clean = m_dir / "clean-copy.mid";
+    ASSERT_EQ(run({"clean", entry.path().string(), clean.string()}), 0) << entry.path();
+    const ReadBack cleanRead = readBackFile(clean.string());
+    EXPECT_TRUE(cleanRead.ok) << entry.path() << " " << cleanRead.diagnostics;
+    EXPECT_FALSE(cleanRead.notes.empty()) << entry.path();
     for (const char* channels : {"1,2,3", "7,8,9", "10,6,5"}) {
       const fs::path song = m_dir / (entry.path().stem().string() + ".sng");
       const int rc = run({"import", entry.path().string(), song.string(), "--channels", channels});
@@ -100,9 +115,20 @@ TEST_F(CliTest, RealFilesImportAndReadBack) {
       const fs::path again = m_dir / "again.sng";
       ASSERT_EQ(run({"layout", song.string()}, again.string()), 0);
       EXPECT_EQ(read(again), read(song)) << entry.path() << " " << channels;
+      // Exported, it sounds as the song holds it.
+      const fs::path midi = m_dir / "again.mid";
+      if (run({"export", song.string(), midi.string()}) != 0) continue;  // too large for the phone
+      ++exported;
+      const ReadBack rb = readBackFile(midi.string());
+      ASSERT_TRUE(rb.ok) << entry.path() << " " << rb.diagnostics;
+      SongState st;
+      ASSERT_EQ(lReadSongFile(st, song.string()), 0);
+      sbRelayoutSong(st);
+      EXPECT_EQ(rb.notes, expectedNotes(st)) << entry.path() << " " << channels;
     }
   }
   EXPECT_GT(files, 0);
+  EXPECT_GT(exported, 0);
   // One of them converts its three channels completely.
   const fs::path song = m_dir / "music003.sng";
   EXPECT_EQ(run({"import", (folder / "music003.mid").string(), song.string(), "--channels", "7,8,9"}), 0);

@@ -1,0 +1,281 @@
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+
+#include "../../export/MidiReadBack.h"
+#include "../MidiFixtures.h"
+#include "app/UiTexts.h"
+#include "app/ui/frmVududev.h"
+#include "base/PrivateProfile.h"
+#include "base/ScriptedPrompter.h"
+#include "dialogs/ui/PictureStore.h"
+#include "midi/import/ui/frmSelect.h"
+#include "midi/import/ui/frmSelectNote.h"
+
+using namespace nt;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Answers the open and save dialogs from a script and keeps what was asked.
+class ScriptedChooser : public FileChooser {
+ public:
+  std::deque<std::optional<FileChoice>> answers;
+  std::vector<FileRequest> requests;
+  std::optional<FileChoice> open(const FileRequest& r) override { return next(r); }
+  std::optional<FileChoice> save(const FileRequest& r) override { return next(r); }
+
+ private:
+  std::optional<FileChoice> next(const FileRequest& r) {
+    requests.push_back(r);
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+FileChoice choice(const fs::path& p) { return {p.string(), p.filename().string()}; }
+
+const std::string kCli = NT_APP_DIR "/ninetone-cli";
+const fs::path kTune = NT_SOURCE_DIR "/tests/midi/export/fixtures/tune.sng";
+
+}  // namespace
+
+class MainWindowMidiTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+
+  void importTakesTheChosenChannels();
+  void importAfterTheSaveFirstQuestionStaysAMidiImport();
+  void importOfARejectedFileShowsErr18AndKeepsTheEmptySong();
+  void importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines();
+  void openOfAMidiFileImportsItToo();
+  void exportGivesTheBytesOfTheCommandLineTool();
+  void exportThatCannotWriteSaysSo();
+  void saveAsToAMidiNameExports();
+
+ private:
+  void build();
+  void openTune();
+  // Every modal window of the import: the rows for the channel dialog, OK in the picker.
+  int answer(QDialog& d);
+
+  fs::path m_dir;
+  std::unique_ptr<SongState> m_st;
+  std::unique_ptr<UiTexts> m_texts;
+  std::unique_ptr<ScriptedPrompter> m_prompter;
+  std::unique_ptr<PictureStore> m_pictures;
+  std::unique_ptr<ScriptedChooser> m_chooser;
+  std::unique_ptr<frmVududev> m_main;
+  std::array<int, 3> m_rows{1, 0, 0};
+  std::vector<QString> m_windows;
+};
+
+void MainWindowMidiTest::init() {
+  m_dir = fs::temp_directory_path() / ("nt_main_midi_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(m_dir);
+  fs::create_directories(m_dir / "app");
+  fs::create_directory_symlink(NT_APP_DIR "/Image", m_dir / "app" / "Image");
+  m_rows = {1, 0, 0};
+  m_windows.clear();
+  build();
+}
+
+void MainWindowMidiTest::cleanup() {
+  m_main.reset();
+  fs::remove_all(m_dir);
+}
+
+void MainWindowMidiTest::build() {
+  m_st = std::make_unique<SongState>();
+  m_texts = std::make_unique<UiTexts>();
+  m_texts->load(PrivateProfile::parse(test::slurp(NT_SOURCE_DIR "/data/Language/English.ini")));
+  m_prompter = std::make_unique<ScriptedPrompter>();
+  m_pictures = std::make_unique<PictureStore>(QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"),
+                                              m_prompter.get());
+  m_chooser = std::make_unique<ScriptedChooser>();
+  const QString app = QString::fromStdString((m_dir / "app").string());
+  m_main = std::make_unique<frmVududev>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures}, AppPaths::forFolder(app),
+                                        *m_chooser);
+  m_main->setModalRunner([this](QDialog& d) { return answer(d); });
+  sbNewSong(*m_st, 2);
+  m_main->sbResetDisplay();
+}
+
+int MainWindowMidiTest::answer(QDialog& d) {
+  m_windows.push_back(d.objectName());
+  d.show();
+  if (auto* s = qobject_cast<frmSelect*>(&d)) {
+    for (int i = 0; i < 3; ++i) s->cmbChannel(i)->setCurrentIndex(m_rows[static_cast<size_t>(i)]);
+    QTest::mouseClick(s->okButton(), Qt::LeftButton);
+  } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
+    QTest::mouseClick(n->okButton(), Qt::LeftButton);
+  }
+  return d.result();
+}
+
+void MainWindowMidiTest::openTune() {
+  // A copy: a Save in the test writes to the current file.
+  const fs::path copy = m_dir / "tune.sng";
+  fs::copy_file(kTune, copy, fs::copy_options::overwrite_existing);
+  m_chooser->answers.push_back(choice(copy));
+  m_main->action("mnuFile_1")->trigger();
+  QCOMPARE(m_st->song.Name, std::string("Tune"));
+}
+
+void MainWindowMidiTest::importTakesTheChosenChannels() {
+  using namespace nt::test;
+  const fs::path file = m_dir / "Song.MID";
+  std::ofstream(file, std::ios::binary) << smf(1, 480,
+      {ev(0, {0xFF, 0x03, 4, 'S', 'o', 'n', 'g'}) + endOfTrack(),
+       noteEvents({{0, 432, 60}, {480, 432, 62}}, 0), noteEvents({{0, 1728, 64}, {0, 1728, 67}, {0, 1728, 71}, {0, 1728, 74}}, 9)});
+  m_st->SongChanged = false;
+  m_rows = {0, 10, 1};
+  m_chooser->answers.push_back(choice(file));
+  m_main->action("mnuFile_3")->trigger();
+
+  const FileRequest& r = m_chooser->requests.back();
+  QCOMPARE(r.filter, std::string("MIDI files (*.mid)|*.mid"));
+  QCOMPARE(r.defaultSuffix, std::string("mid"));
+  QCOMPARE(r.fileName, std::string());
+  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmSelectNote"}));
+  QVERIFY(m_prompter->shown.empty());
+  QCOMPARE(m_st->song.Name, std::string("Song"));
+  QCOMPARE(m_main->songNameShown(), QString("Song"));
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string());
+  QCOMPARE(m_st->song.Parts[3].Notes, std::string("  E  1  "));  // row 1: channel 10
+  QCOMPARE(m_st->song.Parts[5].Notes, std::string("  B  1  "));
+  QCOMPARE(m_st->song.Parts[6].Notes, std::string("  C  4    D  4  "));  // row 2: channel 1
+  QVERIFY(m_main->windowTitle().endsWith(" - Song.mid"));
+  // The path stays as the dialog gave it; only the title's ending is lowered.
+  QCOMPARE(m_main->currentPath(), (m_dir / "Song.MID").string());
+  QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
+  QVERIFY(!m_st->SongChanged);
+  // The next song dialog offers songs again, and Save proposes a song file name.
+  m_chooser->answers.push_back(std::nullopt);
+  m_prompter->answers = {Answer::Yes};  // the volume question of the save checks
+  m_main->cmdSave();
+  QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
+  QCOMPARE(m_chooser->requests.back().fileName, (m_dir / "Song.sng").string());
+}
+
+void MainWindowMidiTest::importAfterTheSaveFirstQuestionStaysAMidiImport() {
+  // An untitled song, changed: Yes to saving first, Yes to the volume question, a name
+  // in the save dialog, then Cancel in the import's dialog.
+  m_st->song.Name = "Tune";
+  m_st->song.Parts[0].Notes = "  C  4  ";
+  sbRelayoutSong(*m_st);
+  m_st->SongChanged = true;
+  m_prompter->answers = {Answer::Yes, Answer::Yes};
+  m_chooser->answers = {choice(m_dir / "saved.sng"), std::nullopt};
+  m_main->cmdImport();
+  QCOMPARE(m_chooser->requests.size(), size_t(2));
+  QCOMPARE(m_chooser->requests[0].filter, std::string("Song files (*.sng)|*.sng"));
+  QCOMPARE(m_chooser->requests[1].filter, std::string("MIDI files (*.mid)|*.mid"));
+  QVERIFY(fs::exists(m_dir / "saved.sng"));
+  QCOMPARE(m_st->song.Name, std::string("Tune"));  // Cancel keeps the song
+}
+
+void MainWindowMidiTest::importOfARejectedFileShowsErr18AndKeepsTheEmptySong() {
+  using namespace nt::test;
+  const fs::path file = m_dir / "timecode.mid";
+  std::ofstream(file, std::ios::binary) << smf(1, 0xE728, {noteEvents({{0, 432, 60}})});
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdImport();
+  QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
+  QCOMPARE(m_prompter->shown[0].title, std::string("Error"));
+  QCOMPARE(m_prompter->shown[0].text, std::string("This MIDI file cannot be read."));
+  for (const auto& p : m_st->song.Parts) QVERIFY(p.Notes.empty());
+  QCOMPARE(m_st->song.Name, std::string("NoTitle"));
+  QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
+}
+
+void MainWindowMidiTest::importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines() {
+  using namespace nt::test;
+  std::vector<Note> sixteenths;
+  for (int i = 0; i < 1001; ++i) sixteenths.push_back({120 * i, 108, 60});
+  const fs::path file = m_dir / "long.mid";
+  std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents(sixteenths, 0)});
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdImport();
+  QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err17"});
+  QCOMPARE(m_st->song.Parts[0].Notes.size(), size_t(8000));
+  QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
+}
+
+void MainWindowMidiTest::openOfAMidiFileImportsItToo() {
+  using namespace nt::test;
+  const fs::path file = m_dir / "one.mid";
+  std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents({{0, 432, 60}})});
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdOpen();
+  QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
+  QCOMPARE(m_windows, std::vector<QString>{"frmSelect"});
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
+}
+
+void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
+  openTune();
+  m_st->SongChanged = true;
+  m_prompter->answers = {Answer::Yes};  // the volume question of the save checks
+  const fs::path out = m_dir / "Tune.mid";
+  m_chooser->answers.push_back(choice(out));
+  m_main->action("mnuFile_4")->trigger();
+
+  const FileRequest& r = m_chooser->requests.back();
+  QCOMPARE(r.filter, std::string("MIDI files (*.mid)|*.mid"));
+  QCOMPARE(r.fileName, std::string("tune.mid"));
+  QCOMPARE(r.defaultSuffix, std::string("mid"));
+  QVERIFY(r.confirmOverwrite);
+  QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Confirm4"});
+  QVERIFY(!m_st->SongChanged);
+  QCOMPARE(m_main->currentPath(), out.string());
+
+  const fs::path cliOut = m_dir / "cli.mid";
+  const test::RunResult cli = test::runProgram({kCli, "export", kTune.string(), cliOut.string()});
+  QCOMPARE(cli.exitCode, 0);
+  QVERIFY(fs::exists(out));
+  QCOMPARE(test::slurp(out.string()), test::slurp(cliOut.string()));
+  const auto rb = test::readBackFile(out.string());
+  QVERIFY2(rb.ok, rb.diagnostics.c_str());
+  QCOMPARE(rb.notes.size(), size_t(6));
+  // The temporary song text is gone; the folder holds only what the user asked for.
+  QCOMPARE(fs::exists(m_dir / "app" / "clean.mid"), false);
+}
+
+void MainWindowMidiTest::exportThatCannotWriteSaysSo() {
+  openTune();
+  m_st->SongChanged = true;
+  m_prompter->answers = {Answer::Yes};
+  const fs::path out = m_dir / "missing-folder" / "Tune.mid";
+  m_chooser->answers.push_back(choice(out));
+  m_main->cmdExport();
+  QCOMPARE(m_prompter->keys(), (std::vector<std::string>{"Confirm4", "ExportFailed"}));
+  QVERIFY(m_prompter->shown[1].text.find(out.string()) != std::string::npos);
+  QVERIFY(m_st->SongChanged);
+  QVERIFY(!fs::exists(out));
+}
+
+void MainWindowMidiTest::saveAsToAMidiNameExports() {
+  openTune();
+  m_prompter->answers = {Answer::Yes};
+  const fs::path out = m_dir / "Other.mid";
+  m_chooser->answers.push_back(choice(out));
+  m_st->SongChanged = true;
+  m_main->cmdSaveAs();
+  QVERIFY(!m_st->SongChanged);
+  QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
+  QCOMPARE(m_chooser->requests.back().fileName, std::string("tune.sng"));
+  const auto rb = test::readBackFile(out.string());
+  QVERIFY2(rb.ok, rb.diagnostics.c_str());
+  QCOMPARE(rb.notes.size(), size_t(6));
+}
+
+QTEST_MAIN(MainWindowMidiTest)
+#include "MainWindowMidiTest.moc"
