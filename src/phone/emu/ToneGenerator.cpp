@@ -105,8 +105,10 @@ ToneRendering renderSong(const ForwardFile& song, long maxUnits) {
   const std::vector<ToneNote> notes = toneNotes(song);
   ToneRendering out;
   long units = 0;
-  for (const ToneNote& n : notes) units = std::max(units, n.startUnit + n.length + n.envelope.Release);
-  if (!song.Steps.empty()) units = std::max(units, notes.empty() ? 0L : notes.back().startUnit + 1);
+  // The song lasts until its last step has had its unit and every sounding note its
+  // release; a silent note (the closing step) adds no release.
+  for (const ToneNote& n : notes)
+    units = std::max(units, n.startUnit + std::max(n.length, 1) + (n.amplitude > 0 ? n.envelope.Release : 0));
   if (units > maxUnits) {
     units = maxUnits;
     out.cut = true;
