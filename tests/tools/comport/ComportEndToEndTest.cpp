@@ -66,14 +66,14 @@ TEST(ComportEndToEnd, everyOperationOfTheProgramAgainstThePhone) {
 
   run = rig.op(args(TransferOp::PlaySlot, 3, files));
   EXPECT_EQ(run.result, 0);
-  EXPECT_TRUE(std::filesystem::exists(rig.slots / "slot03.wav"));
+  EXPECT_TRUE(std::filesystem::exists(rig.slotDir / "slot03.wav"));
   run = rig.op(args(TransferOp::Stop, 3, files));
   EXPECT_EQ(run.result, 0);
 
   writeForward(files, sampleSong("LittleWaltz.sng"));
   run = rig.op(args(TransferOp::PlayCurrent, kCurrentSongSlot, files));
   EXPECT_EQ(run.result, 0);
-  EXPECT_TRUE(std::filesystem::exists(rig.slots / "current.wav"));
+  EXPECT_TRUE(std::filesystem::exists(rig.slotDir / "current.wav"));
   run = rig.op(args(TransferOp::Stop, kCurrentSongSlot, files));
   EXPECT_EQ(run.result, 0);
 

@@ -128,7 +128,7 @@ TEST(ComportFaults, aPhoneKilledDuringASendLeavesTheOldSongAndShowsErr11) {
   EXPECT_LT(parseResultFile(result).value, -499) << rig.comportErrors();
   EXPECT_LT(took, 5s);
   EXPECT_EQ(rig.read(rig.slotFile(5)), old) << "the slot holds the old song, whole";
-  for (const auto& entry : std::filesystem::directory_iterator(rig.slots))
+  for (const auto& entry : std::filesystem::directory_iterator(rig.slotDir))
     EXPECT_EQ(entry.path().extension(), ".ti") << "a half-written file was left: " << entry.path();
 }
 

@@ -42,7 +42,7 @@ class PhoneRig {
     char name[] = "/tmp/nt_phone_rig_XXXXXX";
     dir = ::mkdtemp(name);
     app = dir / "app";
-    slots = dir / "slots";
+    slotDir = dir / "slots";
     fs::create_directories(app);
     fs::copy_file(NT_COMPORT_PATH, app / "Comport");
     fs::permissions(app / "Comport", fs::perms::owner_all);
@@ -61,7 +61,7 @@ class PhoneRig {
 
   // Starts the phone and waits until its link is there.
   void startPhone(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args{NT_PHONE_PATH, link(), "--slots", slots.string(), "--log", log(), "--no-sound"};
+    std::vector<std::string> args{NT_PHONE_PATH, link(), "--slots", slotDir.string(), "--log", log(), "--no-sound"};
     args.insert(args.end(), extra.begin(), extra.end());
     phone = spawn(args, (dir / "phone.err").string());
     const auto end = std::chrono::steady_clock::now() + 5s;
@@ -112,7 +112,7 @@ class PhoneRig {
   std::string slotFile(int slot) const {
     char name[16];
     std::snprintf(name, sizeof name, "slot%02d.ti", slot);
-    return (slots / name).string();
+    return (slotDir / name).string();
   }
   std::string read(const std::string& path) const {
     std::string bytes;
@@ -136,7 +136,7 @@ class PhoneRig {
     return rc == 0 ? pid : -1;
   }
 
-  fs::path dir, app, slots;
+  fs::path dir, app, slotDir;
   pid_t phone = -1;
 };
 
