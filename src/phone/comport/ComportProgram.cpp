@@ -71,13 +71,6 @@ int takeReply(const ComportCommand& c, const std::string& payload, const Comport
 
 }  // namespace
 
-std::unique_ptr<Line> openSerialLine(const std::string& device, std::string& error) {
-  auto line = std::make_unique<SerialLine>();
-  error = line->open(device);
-  if (!error.empty()) return nullptr;
-  return line;
-}
-
 int carryOutComport(const std::vector<std::string>& args, const ComportSetup& setup) {
   const ComportCommandResult parsed = parseComportArguments(args);
   if (parsed.code != rtn::kOk) return fail(setup, parsed.code, parsed.error);
@@ -90,12 +83,12 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
   if (portText.empty()) return fail(setup, rtn::kNoPortSetting, "no port number in " + comInfPath(setup.folder));
   const int port = lPortFromText(portText);
   const std::string device = sPortDevice(port);
-  std::string error;
-  std::unique_ptr<Line> line = setup.openLine ? setup.openLine(device, error) : openSerialLine(device, error);
-  if (!line) return fail(setup, rtn::kCannotOpenPort, "cannot open port " + std::to_string(port) + " (" + device + "): " + error);
+  SerialLine line;
+  if (const std::string error = line.open(device); !error.empty())
+    return fail(setup, rtn::kCannotOpenPort, "cannot open port " + std::to_string(port) + " (" + device + "): " + error);
   say(setup, "port " + std::to_string(port) + " is " + device);
 
-  ComportClient client(*line, setup.timings);
+  ComportClient client(line, setup.timings);
   ExchangeResult r = client.handshake();
   if (r.code != rtn::kOk) return fail(setup, r.code, "no phone on " + device + ": " + r.detail);
   r = client.request(kindOf(command.op), payload);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace nt {
 
@@ -80,7 +81,7 @@ double envelopeLevel(const ToneEnvelope& e, double t, double held) {
 }
 
 double toneFrequency(int toneCoefficient) {
-  return std::acos(std::clamp(coefficientRatio(toneCoefficient), -1.0, 1.0)) * kToneSampleRate / (2 * M_PI);
+  return std::acos(std::clamp(coefficientRatio(toneCoefficient), -1.0, 1.0)) * kToneSampleRate / (2 * std::numbers::pi);
 }
 
 std::vector<ToneNote> toneNotes(const ForwardFile& song) {
