@@ -42,12 +42,23 @@ std::string RenderingPlayer::play(const ForwardFile& song, const std::string& la
     m_device->play(std::move(rendering.samples), kToneSampleRate);
     line += ", on the sound device";
   }
+  m_playing = label;
+  m_started = std::chrono::steady_clock::now();
+  m_ends = m_started + std::chrono::milliseconds(rendering.units * 20);
   return line;
 }
 
 std::string RenderingPlayer::stop() {
   if (m_device) m_device->stop();
-  return "stopped";
+  const auto now = std::chrono::steady_clock::now();
+  std::string line = "nothing was playing";
+  if (!m_playing.empty() && now < m_ends) {
+    char after[32];
+    std::snprintf(after, sizeof after, "%.2f s", std::chrono::duration<double>(now - m_started).count());
+    line = "stopped " + m_playing + " after " + after;
+  }
+  m_playing.clear();
+  return line;
 }
 
 }  // namespace nt

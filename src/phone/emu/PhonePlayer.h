@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,9 @@ class RenderingPlayer : public PhonePlayer {
  private:
   std::string m_folder;
   std::unique_ptr<SoundDevice> m_device;
+  // What sounds, and until when, for the log of a stop.
+  std::string m_playing;
+  std::chrono::steady_clock::time_point m_started, m_ends;
 };
 
 }  // namespace nt

@@ -89,7 +89,7 @@ TEST(ComportEndToEnd, everyOperationOfTheProgramAgainstThePhone) {
   EXPECT_EQ(rig.op(args(TransferOp::PlaySlot, 3, files)).result, 1);
 
   const std::string log = rig.read(rig.log());
-  for (const char* line : {"list: ok", "send slot 3 'Chime'", "load slot 3", "play slot 3", "stop slot 3",
+  for (const char* line : {"list: ok", "send slot 3 'Chime'", "load slot 3", "play slot 3", "stop slot 3: stopped slot03",
                            "play current song", "stop current song", "delete slot 3", "slot 3 is empty"})
     EXPECT_NE(log.find(line), std::string::npos) << line << " missing from the phone's log:\n" << log;
 }

@@ -90,5 +90,17 @@ TEST(PhoneEndToEnd, playingRendersTheSongIntoAWavFile) {
   EXPECT_EQ(wav.samples, renderSong(song).samples);
 }
 
+TEST(PhoneEndToEnd, aFileWhereTheLinkShouldGoIsLeftAlone) {
+  PhoneRig rig;
+  ASSERT_TRUE(writeFileAtomically(rig.link(), "mine").ok());
+  const pid_t pid = PhoneRig::spawn({NT_PHONE_PATH, rig.link(), "--slots", rig.slotDir.string(), "--no-sound"},
+                                    (rig.dir / "phone.err").string());
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_EQ(rig.read(rig.link()), "mine");
+  EXPECT_NE(rig.read((rig.dir / "phone.err").string()).find("is not a link"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace nt
