@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "phone/comport/ComportClient.h"
+#include "phone/comport/ComportCommand.h"
+
+namespace nt {
+
+struct ComportSetup {
+  std::string folder;  // the application folder: ComInf.ini in, RtnInf.rtn out
+  ComportTimings timings;
+  // One line per step, for the diagnostic output.
+  std::function<void(const std::string&)> log;
+};
+
+// Carries out one command line against the phone and returns the result code.
+// Writes nothing: see runComport.
+int carryOutComport(const std::vector<std::string>& args, const ComportSetup& setup);
+
+// The whole program: the command, then RtnInf.rtn in the folder. Returns the code.
+int runComport(const std::vector<std::string>& args, const ComportSetup& setup);
+
+
+}  // namespace nt

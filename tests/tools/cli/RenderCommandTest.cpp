@@ -1,0 +1,137 @@
+// ninetone-cli render, run as the real program: the WAV sounds the song as the phone
+// plays it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/AtomicFile.h"
+#include "phone/emu/ToneGenerator.h"
+#include "phone/emu/WavFile.h"
+
+extern char** environ;
+
+namespace nt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RenderCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("nt_cli_render_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Renders a fixture song and reads the WAV back.
+  std::vector<int16_t> render(const std::string& fixture) {
+    const std::string song = std::string(NT_TEST_DATA_DIR) + "/data/" + fixture;
+    const std::string out = (dir / (fixture + ".wav")).string();
+    EXPECT_EQ(run({"render", song, out}), 0) << fixture;
+    std::string bytes;
+    EXPECT_TRUE(readWholeFile(out, bytes)) << out;
+    const WavReadResult wav = parseWav(bytes);
+    EXPECT_TRUE(wav.ok);
+    EXPECT_EQ(wav.sampleRate, kToneSampleRate);
+    return wav.samples;
+  }
+
+  int run(const std::vector<std::string>& args) {
+    const std::string program = NT_APP_DIR "/ninetone-cli";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir;
+};
+
+double magnitudeAt(const std::vector<int16_t>& s, size_t from, size_t count, double hz) {
+  double re = 0, im = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const double a = 2 * M_PI * hz * static_cast<double>(i) / kToneSampleRate;
+    re += s[from + i] * std::cos(a);
+    im -= s[from + i] * std::sin(a);
+  }
+  return std::hypot(re, im) / static_cast<double>(count);
+}
+
+// The strongest frequency from 50 Hz to 3 kHz in one-hertz steps over one second.
+double strongestFrequency(const std::vector<int16_t>& s, size_t from) {
+  double best = 0, bestHz = 0;
+  for (double hz = 50; hz <= 3000; hz += 1) {
+    const double m = magnitudeAt(s, from, kToneSampleRate, hz);
+    if (m > best) best = m, bestHz = hz;
+  }
+  return bestHz;
+}
+
+// The strongest magnitude within 3 Hz of a frequency, in tenths of a hertz: the phone's
+// A is 440.3 Hz, so its harmonics fall between whole-hertz bins.
+double peakNear(const std::vector<int16_t>& s, size_t from, double hz) {
+  double best = 0;
+  for (double f = hz - 3; f <= hz + 3; f += 0.1) best = std::max(best, magnitudeAt(s, from, kToneSampleRate, f));
+  return best;
+}
+
+TEST_F(RenderCommandTest, aSustainedAOf440HzPeaksAt440Hz) {
+  const std::vector<int16_t> sine = render("sustained_a.sng");
+  // A whole note at speed 3: 96 units of 20 ms after the first unit.
+  ASSERT_GE(sine.size(), 97u * kSamplesPerUnit);
+  const size_t from = 10 * kSamplesPerUnit;  // past the attack and the decay
+  EXPECT_NEAR(strongestFrequency(sine, from), 440, 4.4);
+
+  const std::vector<int16_t> square = render("sustained_a_square.sng");
+  const double f = strongestFrequency(square, from);
+  EXPECT_NEAR(f, 440, 4.4);
+  const double first = peakNear(square, from, f);
+  EXPECT_NEAR(peakNear(square, from, 3 * f) / first, 1.0 / 3, 0.05) << "odd harmonics";
+  EXPECT_NEAR(peakNear(square, from, 5 * f) / first, 1.0 / 5, 0.05);
+  EXPECT_LT(peakNear(square, from, 2 * f) / first, 0.03) << "no even ones";
+  EXPECT_LT(peakNear(sine, from, 3 * f) / peakNear(sine, from, f), 0.02);
+}
+
+TEST_F(RenderCommandTest, noteLengthsInTheFileAreTheUnitsOfThePhoneFormat) {
+  // Speed 3, release 2: a quarter (24 units, held 22), a quarter rest, a half (48, held
+  // 46); the first step starts after one unit.
+  const std::vector<int16_t> s = render("a_rest_a.sng");
+  auto sounds = [&](long unit) {
+    for (int i = 0; i < kSamplesPerUnit; ++i)
+      if (s[static_cast<size_t>(unit * kSamplesPerUnit + i)] != 0) return true;
+    return false;
+  };
+  ASSERT_EQ(s.size(), 99u * kSamplesPerUnit) << "up to the closing step and its unit";
+  std::string heard;
+  for (long unit = 0; unit < 99; ++unit) heard += sounds(unit) ? '#' : '.';
+  const std::string expected = "." + std::string(24, '#') + std::string(24, '.') + std::string(48, '#') + "..";
+  EXPECT_EQ(heard, expected);
+}
+
+TEST_F(RenderCommandTest, refusesWhatItCannotRender) {
+  EXPECT_EQ(run({"render", (dir / "missing.sng").string(), (dir / "out.wav").string()}), 1);
+  EXPECT_FALSE(fs::exists(dir / "out.wav"));
+  EXPECT_EQ(run({"render", "only-one"}), 2);
+}
+
+}  // namespace
+}  // namespace nt

@@ -1,0 +1,171 @@
+// Comport against ninetone-phone, both real programs, every operation the program uses.
+#include <gtest/gtest.h>
+
+#include "base/MessageTable.h"
+#include "base/ScriptedPrompter.h"
+#include "phone/ForwardConversion.h"
+#include "phone/ForwardReading.h"
+#include "phone/InterchangeFiles.h"
+#include "phone/PhoneFormat.h"
+#include "phone/Transfer.h"
+#include "phone/PhoneRig.h"
+#include "song/SongFile.h"
+
+namespace nt {
+namespace {
+
+using test::PhoneRig;
+using namespace std::chrono_literals;
+
+SongState sampleSong(const std::string& file) {
+  SongState st;
+  sbNewSong(st, 2);
+  EXPECT_EQ(lReadSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + file), 0) << file;
+  sbTakeSongSettings(st);
+  sbRelayoutSong(st);
+  return st;
+}
+
+// Writes Forward.ti as the forward window does; returns its bytes.
+std::string writeForward(const PhoneFiles& files, const SongState& st) {
+  ForwardFile f;
+  EXPECT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  EXPECT_TRUE(sbWriteForwardFile(files, f).ok());
+  return forwardFileBytes(f);
+}
+
+std::vector<std::string> args(TransferOp op, int slot, const PhoneFiles& files) {
+  return transferArguments(op, slot, files);
+}
+
+TEST(ComportEndToEnd, everyOperationOfTheProgramAgainstThePhone) {
+  PhoneRig rig;
+  rig.startPhone();
+  const PhoneFiles files = rig.files();
+
+  auto run = rig.op(args(TransferOp::List, 0, files));
+  EXPECT_EQ(run.result, 0) << rig.comportErrors();
+  EXPECT_EQ(rig.read(files.nameFile()), std::string(400, '\0')) << "ten empty slots";
+
+  const std::string chime = writeForward(files, sampleSong("Chime.sng"));
+  run = rig.op(args(TransferOp::Send, 3, files));
+  EXPECT_EQ(run.result, 0) << rig.comportErrors();
+  EXPECT_EQ(rig.read(rig.slotFile(3)), chime);
+
+  run = rig.op(args(TransferOp::List, 0, files));
+  EXPECT_EQ(run.result, 0);
+  const NameFileResult names = parseNameFile(rig.read(files.nameFile()));
+  ASSERT_TRUE(names.ok);
+  EXPECT_EQ(slotNamesForDisplay(names.names)[2], "Chime");
+  EXPECT_EQ(slotNamesForDisplay(names.names)[3], "NoFile");
+
+  std::filesystem::remove(files.forwardFile());
+  run = rig.op(args(TransferOp::Load, 3, files));
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(rig.read(files.forwardFile()), chime);
+
+  run = rig.op(args(TransferOp::PlaySlot, 3, files));
+  EXPECT_EQ(run.result, 0);
+  EXPECT_TRUE(std::filesystem::exists(rig.slotDir / "slot03.wav"));
+  run = rig.op(args(TransferOp::Stop, 3, files));
+  EXPECT_EQ(run.result, 0);
+
+  writeForward(files, sampleSong("LittleWaltz.sng"));
+  run = rig.op(args(TransferOp::PlayCurrent, kCurrentSongSlot, files));
+  EXPECT_EQ(run.result, 0);
+  EXPECT_TRUE(std::filesystem::exists(rig.slotDir / "current.wav"));
+  run = rig.op(args(TransferOp::Stop, kCurrentSongSlot, files));
+  EXPECT_EQ(run.result, 0);
+
+  run = rig.op(args(TransferOp::Delete, 3, files));
+  EXPECT_EQ(run.result, 0);
+  EXPECT_FALSE(std::filesystem::exists(rig.slotFile(3)));
+
+  // The phone refuses an empty slot: a code above 0, and no data file.
+  std::filesystem::remove(files.forwardFile());
+  run = rig.op(args(TransferOp::Load, 3, files));
+  EXPECT_EQ(run.result, 1);
+  EXPECT_FALSE(std::filesystem::exists(files.forwardFile()));
+  EXPECT_EQ(rig.op(args(TransferOp::PlaySlot, 3, files)).result, 1);
+
+  const std::string log = rig.read(rig.log());
+  for (const char* line : {"list: ok", "send slot 3 'Chime'", "load slot 3", "play slot 3", "stop slot 3: stopped slot03",
+                           "play current song", "stop current song", "delete slot 3", "slot 3 is empty"})
+    EXPECT_NE(log.find(line), std::string::npos) << line << " missing from the phone's log:\n" << log;
+}
+
+TEST(ComportEndToEnd, aSongSentAndLoadedBackIsTheSameSong) {
+  PhoneRig rig;
+  rig.startPhone();
+  const PhoneFiles files = rig.files();
+  const SongState sent = sampleSong("NineVoices.sng");
+  const std::string bytes = writeForward(files, sent);
+  ASSERT_EQ(rig.op(args(TransferOp::Send, 10, files)).result, 0);
+  std::filesystem::remove(files.forwardFile());
+  ASSERT_EQ(rig.op(args(TransferOp::Load, 10, files)).result, 0);
+
+  SongState loaded;
+  sbNewSong(loaded, 2);
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  ASSERT_TRUE(lReadForwardFile(loaded, files.forwardFile(), texts, prompter));
+  sbNotesFromTimelines(loaded);
+  sbRelayoutSong(loaded);
+  EXPECT_EQ(loaded.song.Name, sent.song.Name);
+  EXPECT_EQ(loaded.song.Speed, sent.song.Speed);
+  EXPECT_EQ(loaded.song.Shift, sent.song.Shift);
+  EXPECT_EQ(loaded.song.RhythmNumerator, sent.song.RhythmNumerator);
+  EXPECT_EQ(loaded.song.RhythmDenominator, sent.song.RhythmDenominator);
+  for (int k = 0; k < kPartCount; ++k) {
+    const MelodyPart &a = sent.song.Parts[k], &b = loaded.song.Parts[k];
+    if (a.Notes.empty()) continue;
+    EXPECT_EQ(b.Wave, a.Wave) << "part " << k + 1;
+    EXPECT_EQ(b.Attack, a.Attack) << "part " << k + 1;
+    EXPECT_EQ(b.Decay, a.Decay) << "part " << k + 1;
+    EXPECT_EQ(b.Release, a.Release) << "part " << k + 1;
+    EXPECT_EQ(b.Sustain, a.Sustain) << "part " << k + 1;
+  }
+  // Sent again, the loaded song gives the phone the very same bytes.
+  ForwardFile again;
+  ASSERT_EQ(lMakeForwardData(loaded, true, again), kForwardOk);
+  EXPECT_EQ(forwardFileBytes(again), bytes);
+}
+
+TEST(ComportEndToEnd, slotsSurviveARestartOfThePhone) {
+  PhoneRig rig;
+  rig.startPhone();
+  const PhoneFiles files = rig.files();
+  const std::string chime = writeForward(files, sampleSong("Chime.sng"));
+  ASSERT_EQ(rig.op(args(TransferOp::Send, 1, files)).result, 0);
+  rig.stopPhone();
+  EXPECT_FALSE(std::filesystem::exists(rig.link())) << "the phone removes its link when it ends";
+
+  rig.startPhone();
+  std::filesystem::remove(files.forwardFile());
+  ASSERT_EQ(rig.op(args(TransferOp::Load, 1, files)).result, 0);
+  EXPECT_EQ(rig.read(files.forwardFile()), chime);
+}
+
+TEST(ComportEndToEnd, theProgramJudgesTheResultsOfTheRealTransfer) {
+  PhoneRig rig;
+  rig.startPhone();
+  const PhoneFiles files = rig.files();
+  test::SpawnRunner runner((rig.dir / "comport.err").string());
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  TransferContext ctx{files, runner, texts, prompter};
+
+  PhoneSlotNames names;
+  ASSERT_TRUE(bListPhoneSongs(ctx, names));
+  EXPECT_EQ(names[0], "NoFile");
+  EXPECT_FALSE(bTransfer(ctx, TransferOp::PlaySlot, 2)) << "an empty slot";
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err15"});
+
+  rig.stopPhone();
+  prompter.shown.clear();
+  EXPECT_FALSE(bListPhoneSongs(ctx, names)) << "nobody on the line";
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
+}
+
+}  // namespace
+}  // namespace nt

@@ -1,0 +1,136 @@
+// Comport when things go wrong: its command line, its settings, a line with nobody or
+// something odd on it, and a phone that dies in the middle of a send. Each case ends
+// with its code within a bound.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include "base/MessageTable.h"
+#include "base/ScriptedPrompter.h"
+#include "phone/InterchangeFiles.h"
+#include "phone/PhoneRig.h"
+#include "phone/Transfer.h"
+#include "phone/comport/ComportCommand.h"
+#include "phone/link/SerialLine.h"
+
+namespace nt {
+namespace {
+
+using test::PhoneRig;
+using namespace std::chrono_literals;
+
+TEST(ComportFaults, badCommandLinesAndFilesGiveSmallNegativeCodes) {
+  PhoneRig rig;
+  rig.startPhone();
+  const std::string forward = rig.files().forwardFile();
+  ASSERT_TRUE(writeFileAtomically(rig.dir.string() + "/huge.ti", std::string(200000, 'x')).ok());
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  } cases[] = {
+      {{}, rtn::kBadArguments},
+      {{"2", "8", "1"}, rtn::kBadArguments},
+      {{"2", "3", "12", forward}, rtn::kBadSlot},
+      {{"2", "1", "3"}, rtn::kNoDataPath},
+      {{"2", "3", "1", rig.dir.string() + "/missing.ti"}, rtn::kCannotReadData},
+      {{"2", "3", "1", rig.dir.string() + "/huge.ti"}, rtn::kDataTooLarge},
+      {{"2", "10", "*", rig.dir.string() + "/no/such/folder/Name.bin"}, rtn::kCannotWriteData},
+  };
+  for (const Case& c : cases) {
+    const auto run = rig.op(c.args);
+    EXPECT_EQ(run.result, c.code) << testing::PrintToString(c.args);
+    EXPECT_NE(run.exitCode, 0);
+  }
+}
+
+TEST(ComportFaults, thePhoneRefusesMalformedSongData) {
+  PhoneRig rig;
+  rig.startPhone();
+  const PhoneFiles files = rig.files();
+  ASSERT_TRUE(writeFileAtomically(files.forwardFile(), std::string(60, '\x11')).ok());
+  EXPECT_EQ(rig.op(transferArguments(TransferOp::Send, 2, files)).result, 2);
+  EXPECT_FALSE(std::filesystem::exists(rig.slotFile(2)));
+  EXPECT_EQ(rig.op(transferArguments(TransferOp::PlayCurrent, 255, files)).result, 2);
+}
+
+TEST(ComportFaults, noPortOrNoDeviceIsACommunicationError) {
+  PhoneRig rig;  // no phone started: the link does not exist
+  const PhoneFiles files = rig.files();
+  auto run = rig.op(transferArguments(TransferOp::List, 0, files));
+  EXPECT_EQ(run.result, rtn::kCannotOpenPort);
+  std::filesystem::remove(rig.app / "ComInf.ini");
+  run = rig.op(transferArguments(TransferOp::List, 0, files));
+  EXPECT_EQ(run.result, rtn::kNoPortSetting);
+}
+
+TEST(ComportFaults, aLineNobodyAnswersEndsWithNoAnswer) {
+  PhoneRig rig;
+  // A pseudo-terminal with nothing behind it, linked where the phone would be.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  std::filesystem::create_symlink(ptsname(master), rig.link());
+  const auto run = rig.op(transferArguments(TransferOp::List, 0, rig.files()), 20s);
+  ::close(master);
+  EXPECT_EQ(run.result, rtn::kNoAnswer) << rig.comportErrors();
+  EXPECT_LT(run.took, 10s);
+}
+
+TEST(ComportFaults, aPhoneThatAnswersWronglyGivesTheRightCode) {
+  struct Case {
+    const char* fault;
+    int code;
+  } cases[] = {
+      {"garbage", rtn::kBrokenAnswer},
+      {"corrupt", rtn::kBrokenAnswer},
+      {"silent", rtn::kNoAnswer},
+      {"at-only", rtn::kNotAPhone},
+  };
+  for (const Case& c : cases) {
+    PhoneRig rig;
+    rig.startPhone({"--fault", c.fault});
+    const auto run = rig.op(transferArguments(TransferOp::List, 0, rig.files()), 30s);
+    EXPECT_EQ(run.result, c.code) << c.fault << "\n" << rig.comportErrors();
+    EXPECT_LT(run.took, 15s) << c.fault;
+    EXPECT_FALSE(std::filesystem::exists(rig.files().nameFile())) << c.fault;
+  }
+}
+
+TEST(ComportFaults, aPhoneKilledDuringASendLeavesTheOldSongAndShowsErr11) {
+  PhoneRig rig;
+  // At 19200 baud the big song takes about six seconds on the line.
+  rig.startPhone({"--baud", "19200"});
+  const PhoneFiles files = rig.files();
+  ASSERT_TRUE(writeForwardFile(files.forwardFile(), test::bigSong(2, "Old")).ok());
+  ASSERT_EQ(rig.op(transferArguments(TransferOp::Send, 5, files)).result, 0);
+  const std::string old = rig.read(rig.slotFile(5));
+  ASSERT_FALSE(old.empty());
+
+  const ForwardFile big = test::bigSong(400);
+  ASSERT_GT(forwardFileBytes(big).size(), 12000u);
+  ASSERT_TRUE(writeForwardFile(files.forwardFile(), big).ok());
+  std::thread killer([&] {
+    std::this_thread::sleep_for(800ms);
+    rig.stopPhone(SIGKILL);
+  });
+  test::SpawnRunner runner((rig.dir / "comport.err").string());
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(bTransfer({files, runner, texts, prompter}, TransferOp::Send, 5));
+  const auto took = std::chrono::steady_clock::now() - start;
+  killer.join();
+
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
+  std::string result;
+  ASSERT_TRUE(readWholeFile(files.resultFile(), result));
+  EXPECT_LT(parseResultFile(result).value, -499) << rig.comportErrors();
+  EXPECT_LT(took, 5s);
+  EXPECT_EQ(rig.read(rig.slotFile(5)), old) << "the slot holds the old song, whole";
+  for (const auto& entry : std::filesystem::directory_iterator(rig.slotDir))
+    EXPECT_EQ(entry.path().extension(), ".ti") << "a half-written file was left: " << entry.path();
+}
+
+}  // namespace
+}  // namespace nt
