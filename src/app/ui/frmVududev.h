@@ -52,6 +52,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   void cmdOpen();
   bool cmdSave();
   void cmdSaveAs();
+  void cmdEditMelody();
   void cmdSpeed();
   void cmdShift();
   void cmdVol();
