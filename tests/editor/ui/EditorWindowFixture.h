@@ -11,10 +11,13 @@
 
 #include "app/UiTexts.h"
 #include "app/ui/FileChooser.h"
+#include "base/AtomicFile.h"
+#include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
 #include "dialogs/ui/PictureStore.h"
 #include "dialogs/ui/UiContext.h"
 #include "editor/ScoreGeometry.h"
+#include "editor/ui/PaletteView.h"
 #include "editor/ui/ScoreView.h"
 #include "editor/ui/frmEdit.h"
 #include "song/SongState.h"
@@ -39,10 +42,18 @@ class ScriptedChooser : public FileChooser {
   }
 };
 
+// The texts of the English language file, as a user sees them.
+inline UiTexts englishTexts() {
+  UiTexts t;
+  std::string bytes;
+  if (readWholeFile(NT_SOURCE_DIR "/data/Language/English.ini", bytes)) t.load(PrivateProfile::parse(bytes));
+  return t;
+}
+
 // A song, its texts and pictures, and an editor window opened on part 1.
 struct EditorWindow {
   SongState st;
-  UiTexts texts;
+  UiTexts texts = englishTexts();
   ScriptedPrompter prompter;
   ScriptedChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
