@@ -426,7 +426,7 @@ void frmVududev::cmdSaveAs() {
 }
 
 void frmVududev::closeEvent(QCloseEvent* event) {
-  if (editor && editor->isVisible()) {
+  if (editor) {  // hidden behind the envelope editor it still holds the edit
     event->ignore();
     return;
   }

@@ -45,6 +45,7 @@ class EditMelodyTest : public QObject {
   void editMelodyLocksAndYesReflects();
   void cancelKeepsTheMainWindowLocked();
   void doubleClickOnThePartSelectorOpensTheEditor();
+  void mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope();
   void reflectedTuneSavesAndLaysOutToTheSameBytes();
 };
 
@@ -87,6 +88,20 @@ void EditMelodyTest::doubleClickOnThePartSelectorOpensTheEditor() {
   QVERIFY(m.editor());
   QVERIFY(m.locked());
   m.editor()->close();
+}
+
+void EditMelodyTest::mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope() {
+  MainWindow m;
+  m.w->action("mnuEdit_0")->trigger();
+  frmEdit* e = m.editor();
+  QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
+  e->cmdEnvelope(true);
+  QVERIFY(!e->isVisible());
+  m.w->close();
+  QVERIFY(m.w->isVisible());  // the edit is not lost by closing the main window
+  e->envelopeWindow()->close();
+  m.prompter.answers = {Answer::No};
+  e->close();
 }
 
 void EditMelodyTest::reflectedTuneSavesAndLaysOutToTheSameBytes() {
