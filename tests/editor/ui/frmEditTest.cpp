@@ -34,6 +34,7 @@ class frmEditTest : public QObject {
   void handleDragChangesPitch();
   void handleDragPastTheTopHoldsTheHighestNote();
   void dragSelectionCutAndPaste();
+  void shiftClickSelectsFromTheCursor();
   void undoTogglesTheLastEdit();
   void headAndTail();
   void shiftTailSelectsToTheEnd();
@@ -41,6 +42,8 @@ class frmEditTest : public QObject {
   void closing();
   void closingUnchangedAsksNothing();
   void paletteGreysAndEntersRests();
+  void doubleClickedNoteTakesTieOrDotFromThePalette_data();
+  void doubleClickedNoteTakesTieOrDotFromThePalette();
   void edgeScrollingRunsUntilRelease();
   void rhythmFromMenuAndPicture();
   void rightPressPopsTheEditMenu();
@@ -168,6 +171,23 @@ void frmEditTest::dragSelectionCutAndPaste() {
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kF + kC + kD + kE));
 }
 
+void frmEditTest::shiftClickSelectsFromTheCursor() {
+  EditorWindow e(kC + kD + kE + kF);
+  e.clickCell(12);
+  e.clickCell(36, Qt::ShiftModifier);
+  QCOMPARE(e.s().CursorCell, 12);
+  QVERIFY(e.s().SelActive);
+  QCOMPARE(e.s().SelFirst, 12);
+  QCOMPARE(e.s().SelLast, 36);
+  e.trigger("mnuEdit_2");  // Copy
+  QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("Melody" + kD + kE + kF));
+  // Shift on the cursor's own note selects that note.
+  e.clickCell(0);
+  e.clickCell(0, Qt::ShiftModifier);
+  QCOMPARE(e.s().SelFirst, 0);
+  QCOMPARE(e.s().SelLast, 0);
+}
+
 void frmEditTest::undoTogglesTheLastEdit() {
   EditorWindow e(kC);
   e.clickCell(12);
@@ -256,6 +276,33 @@ void frmEditTest::paletteGreysAndEntersRests() {
   QCOMPARE(QString::fromStdString(e.text()), QString("  C  4. "));
   QVERIFY(!e.s().DotMode);  // the dot applied to one entry
   QCOMPARE(QColor(e.w->paletteView()->shown().pixel(sixteenth)), QColor(plain));
+}
+
+void frmEditTest::doubleClickedNoteTakesTieOrDotFromThePalette_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<QString>("token");
+  QTest::newRow("tie") << 0 << "  C  4 =";
+  QTest::newRow("dot") << 1 << "  C  4. ";
+}
+
+void frmEditTest::doubleClickedNoteTakesTieOrDotFromThePalette() {
+  QFETCH(int, column);
+  QFETCH(QString, token);
+  EditorWindow e(kC + kD);
+  // A double-click arrives as press, release, double-click, release.
+  auto doubleClick = [](QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+  };
+  doubleClick(e.score(), {score::cellCentreX(0), 100});
+  QVERIFY(e.s().NoteDblClicked);
+  QVERIFY(e.s().HighlightShown);
+  doubleClick(e.w->paletteView(), {column * 25 + 12, 6 * 25 + 12});
+  QCOMPARE(QString::fromStdString(e.text().substr(0, 8)), token);
+  QVERIFY(!e.s().TieMode);  // the switch is back where it was
+  QVERIFY(!e.s().DotMode);
+  QVERIFY(!e.s().NoteDblClicked);
 }
 
 void frmEditTest::edgeScrollingRunsUntilRelease() {
