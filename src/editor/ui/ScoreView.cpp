@@ -1,6 +1,8 @@
 #include "editor/ui/ScoreView.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <cmath>
@@ -264,6 +266,11 @@ void ScoreView::mouseDoubleClickEvent(QMouseEvent* e) {
   m_model.state().NoteDblClicked = true;
   if (m_model.cursorOnToken()) m_model.selectNoteAtCursor();
   notify();
+}
+
+void ScoreView::wheelEvent(QWheelEvent* e) {
+  // The wheel over the score moves its scroll bar, as over the bar itself.
+  if (m_scroll) QCoreApplication::sendEvent(m_scroll, e);
 }
 
 // ---- the drag handle -----------------------------------------------------------

@@ -197,7 +197,7 @@ void frmEdit::buildControls() {
   m_lblWave[0]->installEventFilter(this);
   for (int i = 0; i < 3; ++i) {
     m_diag[i] = label(QString("Label%1").arg(i + 1), "", {700 + 60 * i, 24});
-    m_diag[i]->hide();
+    m_diag[i]->setVisible(NT_DEBUG_MODE);
   }
 }
 

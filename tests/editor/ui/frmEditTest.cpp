@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QToolButton>
 
 #include "dialogs/ui/frmRhythm.h"
@@ -38,6 +39,7 @@ class frmEditTest : public QObject {
   void undoTogglesTheLastEdit();
   void headAndTail();
   void shiftTailSelectsToTheEnd();
+  void wheelOverTheScoreScrolls();
   void closing_data();
   void closing();
   void closingUnchangedAsksNothing();
@@ -225,6 +227,15 @@ void frmEditTest::shiftTailSelectsToTheEnd() {
   QCOMPARE(e.s().SelLast, 132);
   e.trigger("mnuEdit_4");  // Delete
   QCOMPARE(QString::fromStdString(e.text()), QString());
+}
+
+void frmEditTest::wheelOverTheScoreScrolls() {
+  EditorWindow e(repeat(kC, 12));
+  QWheelEvent down(QPointF(300, 100), e.score()->mapToGlobal(QPointF(300, 100)), QPoint(),
+                   QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(e.score(), &down);
+  QVERIFY(e.w->scrollBar()->value() > 0);
+  QCOMPARE(e.w->model().topCell(), 12 * e.w->scrollBar()->value());
 }
 
 void frmEditTest::closing_data() {
