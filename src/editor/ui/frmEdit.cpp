@@ -156,7 +156,11 @@ void frmEdit::buildControls() {
   m_pctNote->changed = [this] { refresh(); };
 
   buildKeyboard(client);
+  buildButtonsAndLabels(client);
+}
 
+void frmEdit::buildButtonsAndLabels(QWidget* client) {
+  PictureStore& pics = m_ctx.pictures;
   m_cmdEnv = pictureButton(client, "cmdEnv", pics.button("Env-B.ico"), "Env");
   m_cmdEnv->move(20, 52);
   connect(m_cmdEnv, &QToolButton::clicked, this, [this] { cmdEnvelope(true); });

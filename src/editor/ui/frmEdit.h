@@ -79,6 +79,7 @@ class frmEdit : public QMainWindow {
  private:
   void buildControls();
   void buildKeyboard(QWidget* client);
+  void buildButtonsAndLabels(QWidget* client);
   void buildMenus();
   void applyTexts();
   void refreshMenus();
