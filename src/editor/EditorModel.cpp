@@ -720,6 +720,14 @@ void EditorModel::applyRhythmChange(bool fromPicture) {
   m_song.RhythmChanged = false;
 }
 
+void EditorModel::sbFollowRhythm() {
+  const Rhythm r = m_song.RhythmWork;
+  if (r.Denominator <= 0 || m_st.BarTicks == r.Numerator * 48 / r.Denominator) return;
+  m_st.Rebuild = true;
+  sbRefreshScore();
+  sbUpdateSelection();
+}
+
 void EditorModel::reflect() {
   sbApplyEditedPart(m_song);
   m_st.Dirty = false;

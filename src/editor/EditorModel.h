@@ -103,6 +103,9 @@ class EditorModel {
   // The rhythm dialog changed RhythmWork. From the rhythm picture the cursor goes back
   // to cell 0 and the whole song is re-split for the new rhythm.
   void applyRhythmChange(bool fromPicture);
+  // The rhythm was changed elsewhere (the main window's rhythm pictures stay usable
+  // while the editor is open): the score is laid out for it again.
+  void sbFollowRhythm();
   // Stores the edit into the song (the editor closed with Yes).
   void reflect();
 

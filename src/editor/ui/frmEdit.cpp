@@ -347,6 +347,15 @@ bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+bool frmEdit::event(QEvent* event) {
+  // Coming back from the main window, whose rhythm pictures may have changed the rhythm.
+  if (event->type() == QEvent::WindowActivate) {
+    m_model.sbFollowRhythm();
+    refresh();
+  }
+  return QMainWindow::event(event);
+}
+
 void frmEdit::closeEvent(QCloseEvent* event) {
   if (m_score->dragging()) {
     // A drag's wait is running inside a handler of this window.

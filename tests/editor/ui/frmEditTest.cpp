@@ -48,6 +48,7 @@ class frmEditTest : public QObject {
   void doubleClickedNoteTakesTieOrDotFromThePalette();
   void edgeScrollingRunsUntilRelease();
   void rhythmFromMenuAndPicture();
+  void rhythmChangedInTheMainWindowIsFollowed();
   void rightPressPopsTheEditMenu();
   void envelopeButtonHidesTheEditorUntilTheEnvelopeCloses();
 };
@@ -365,6 +366,16 @@ void frmEditTest::rhythmFromMenuAndPicture() {
   QCOMPARE(f.s().BarTicks, 36);
   QCOMPARE(f.s().CursorCell, 0);
   QCOMPARE(f.st.song.RhythmNumerator, 3);  // the whole song takes the rhythm at once
+}
+
+void frmEditTest::rhythmChangedInTheMainWindowIsFollowed() {
+  EditorWindow e(repeat(kC, 4));
+  QCOMPARE(e.s().BarTicks, 48);
+  e.st.RhythmWork = Rhythm{3, 4};  // as the main window's rhythm pictures do
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(e.w, &activate);
+  QCOMPARE(e.s().BarTicks, 36);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(repeat(kC, 4)));
 }
 
 void frmEditTest::rightPressPopsTheEditMenu() {
