@@ -317,6 +317,8 @@ void ScoreView::handleRelease() {
 
 void ScoreView::handleDoubleClick() {
   m_handleGrabbed = false;
+  // The handle lies over the cursor's note, so this is the double-click on that note.
+  m_model.state().NoteDblClicked = true;
   m_model.selectNoteAtCursor();
   notify();
 }

@@ -292,13 +292,16 @@ void frmEditTest::paletteGreysAndEntersRests() {
 
 void frmEditTest::doubleClickedNoteTakesTieOrDotFromThePalette_data() {
   QTest::addColumn<int>("column");
+  QTest::addColumn<bool>("onHandle");
   QTest::addColumn<QString>("token");
-  QTest::newRow("tie") << 0 << "  C  4 =";
-  QTest::newRow("dot") << 1 << "  C  4. ";
+  QTest::newRow("tie") << 0 << false << "  C  4 =";
+  QTest::newRow("dot") << 1 << false << "  C  4. ";
+  QTest::newRow("tie, the note double-clicked through its handle") << 0 << true << "  C  4 =";
 }
 
 void frmEditTest::doubleClickedNoteTakesTieOrDotFromThePalette() {
   QFETCH(int, column);
+  QFETCH(bool, onHandle);
   QFETCH(QString, token);
   EditorWindow e(kC + kD);
   // A double-click arrives as press, release, double-click, release.
@@ -307,7 +310,8 @@ void frmEditTest::doubleClickedNoteTakesTieOrDotFromThePalette() {
     QTest::mouseDClick(w, Qt::LeftButton, {}, at);
     QTest::mouseRelease(w, Qt::LeftButton, {}, at);
   };
-  doubleClick(e.score(), {score::cellCentreX(0), 100});
+  if (onHandle) doubleClick(e.score()->handle(), {11, 16});
+  else doubleClick(e.score(), {score::cellCentreX(0), 100});
   QVERIFY(e.s().NoteDblClicked);
   QVERIFY(e.s().HighlightShown);
   doubleClick(e.w->paletteView(), {column * 25 + 12, 6 * 25 + 12});
