@@ -660,6 +660,40 @@ void EditorModel::editDelete() {
   m_st.Deleting = false;
 }
 
+// ---- head and tail -------------------------------------------------------------
+
+void EditorModel::goHead(bool shift) {
+  sbScrollTo(0);
+  if (shift) {
+    if (cursorOnToken()) selectFromCursor(m_st.CursorCell == 0 ? -1 : 0);
+    return;
+  }
+  m_st.CutCopyDeleteEnabled = false;
+  m_st.SelActive = false;
+  sbUpdateSelection();
+  m_st.SelAnchor = m_st.SelOther = -1;
+  sbSetCursor(0);
+}
+
+void EditorModel::goTail(bool shift) {
+  if (m_st.EndCell == 0) {
+    goHead(shift);
+    return;
+  }
+  int bar = m_st.EndCell / m_st.BarTicks;
+  if (m_st.EndCell % m_st.BarTicks == 0) --bar;
+  sbScrollTo(scrollStepsForBar(std::max(bar, 0)));
+  if (shift) {
+    if (cursorOnToken()) selectFromCursor(m_st.EndCell);
+    return;
+  }
+  if (m_st.NextCell != 0) m_st.CutCopyDeleteEnabled = false;
+  m_st.SelActive = false;
+  sbUpdateSelection();
+  m_st.SelAnchor = m_st.SelOther = -1;
+  sbSetCursor(m_st.EndCell - topCell());
+}
+
 // ---- other changes -------------------------------------------------------------
 
 void EditorModel::moveNote(int handleTop, bool sharp) {
@@ -684,6 +718,14 @@ void EditorModel::applyRhythmChange(bool fromPicture) {
     sbRelayoutSong(m_song);
   }
   m_song.RhythmChanged = false;
+}
+
+void EditorModel::sbFollowRhythm() {
+  const Rhythm r = m_song.RhythmWork;
+  if (r.Denominator <= 0 || m_st.BarTicks == r.Numerator * 48 / r.Denominator) return;
+  m_st.Rebuild = true;
+  sbRefreshScore();
+  sbUpdateSelection();
 }
 
 void EditorModel::reflect() {

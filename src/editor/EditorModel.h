@@ -39,6 +39,7 @@ class EditorModel {
   const EditorState& state() const { return m_st; }
   EditorState& state() { return m_st; }
   const EditGrid& grid() const { return m_grid; }
+  const SongState& songState() const { return m_song; }
   const std::string& noteText() const { return m_song.edit.NoteText; }
   int topCell() const { return m_song.edit.TopCell; }
   int bottomCell() const { return topCell() + EditorState::kVisibleCells - 1; }
@@ -85,6 +86,11 @@ class EditorModel {
   // The cursor's token alone (or its triplet group / split note), as a double-click.
   void selectNoteAtCursor();
 
+  // The head and tail buttons: the view to the start or to the bar of the last token,
+  // with Shift a selection from the cursor's note to there, else the cursor there.
+  void goHead(bool shift);
+  void goTail(bool shift);
+
   // Edit menu. Cut, Copy, Paste and Delete do nothing in TripletMode or when disabled.
   void editUndo();
   void editCut();
@@ -97,6 +103,9 @@ class EditorModel {
   // The rhythm dialog changed RhythmWork. From the rhythm picture the cursor goes back
   // to cell 0 and the whole song is re-split for the new rhythm.
   void applyRhythmChange(bool fromPicture);
+  // The rhythm was changed elsewhere (the main window's rhythm pictures stay usable
+  // while the editor is open): the score is laid out for it again.
+  void sbFollowRhythm();
   // Stores the edit into the song (the editor closed with Yes).
   void reflect();
 

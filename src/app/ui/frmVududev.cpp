@@ -25,6 +25,7 @@
 #include "dialogs/ui/frmRhythm.h"
 #include "dialogs/ui/frmSpeed.h"
 #include "dialogs/ui/frmVol.h"
+#include "editor/ui/frmEdit.h"
 #include "midi/import/ui/MidiFileCommands.h"
 #include "phone/ForwardReading.h"
 #include "phone/ui/PhoneCommands.h"
@@ -94,6 +95,7 @@ void frmVududev::buildControls() {
   m_pctNote = new PartSelector(m_ctx.pictures.image("Melody.bmp"), client);
   m_pctNote->move(0, 2);
   connect(m_pctNote, &PartSelector::partPressed, this, &frmVududev::selectPart);
+  connect(m_pctNote, &PartSelector::editRequested, this, &frmVududev::cmdEditMelody);
 
   auto button = [&](const char* name, const char* icon, QRect geometry) {
     auto* b = new QToolButton(client);
@@ -201,7 +203,7 @@ void frmVududev::buildMenus() {
 
   m_mnuEdit = menuBar()->addMenu("Edit(&E)");
   m_mnuEdit->setObjectName("mnuEdit");
-  item(m_mnuEdit, "mnuEdit_0", "Edit Melody(&M)...", {}, nullptr);
+  item(m_mnuEdit, "mnuEdit_0", "Edit Melody(&M)...", {}, &frmVududev::cmdEditMelody);
   m_mnuEdit->addSeparator();
   item(m_mnuEdit, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &frmVududev::cmdSpeed);
   item(m_mnuEdit, "mnuEdit_3", "Shift(&H)...", QKeySequence("Ctrl+H"), &frmVududev::cmdShift);
@@ -310,6 +312,16 @@ void frmVududev::sbLockForEditor(bool on) {
   m_pctNote->setEnabled(!on);
   m_cmdFormat->setVisible(!on);
   m_cmdLoad->setVisible(!on);
+}
+
+void frmVududev::cmdEditMelody() {
+  if (editor) return;  // one editor at a time; the menus are locked while it is open
+  sbLoadEditBuffer(m_st);
+  sbLockForEditor(true);
+  auto* w = new frmEdit(m_ctx, m_chooser, m_paths.appFolder.toStdString());
+  connect(w, &frmEdit::closed, this, [this] { sbLockForEditor(false); });
+  editor = w;
+  w->show();
 }
 
 void frmVududev::clearOverview() { m_overview->clear(); }
@@ -445,7 +457,7 @@ void frmVududev::saveSongAs(bool midi) {
 }
 
 void frmVududev::closeEvent(QCloseEvent* event) {
-  if (editor && editor->isVisible()) {
+  if (editor) {  // hidden behind the envelope editor it still holds the edit
     event->ignore();
     return;
   }

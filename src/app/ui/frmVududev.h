@@ -54,6 +54,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   bool cmdSave();
   void cmdSaveAs() { saveSongAs(false); }
   void cmdExport() { saveSongAs(true); }
+  void cmdEditMelody();
   void cmdSpeed();
   void cmdShift();
   void cmdVol();

@@ -85,6 +85,12 @@ const std::vector<TextRule>& editorRules() {
       {"mnuSets_0", Place::Menu, nullptr, "Sets1", true},
       {"mnuSets_1", Place::Menu, nullptr, "Sets2", true},
       {"mnuSets_2", Place::Menu, nullptr, "Sets3", true},
+      {"lblMelody_0", Place::Text, nullptr, "Melody", false},
+      {"lblWave_0", Place::Text, nullptr, "Wave", false},
+      {"cmdEnv", Place::ToolTip, nullptr, "Env", false},
+      {"imgNodule", Place::ToolTip, nullptr, "Pos", false},
+      {"cmdHead", Place::ToolTip, nullptr, "Top", false},
+      {"cmdTail", Place::ToolTip, nullptr, "Last", false},
   };
   return rules;
 }
@@ -96,6 +102,19 @@ const std::vector<TextRule>& envelopeRules() {
       {"mnuFile_2", Place::Menu, nullptr, "File2", true},
       {"mnuFile_3", Place::Menu, nullptr, "File3", true},
       {"mnuFile_5", Place::Menu, nullptr, "File4", true},
+      {"lblName_0", Place::Text, nullptr, "Name", false},
+      {"imgName", Place::ToolTip, nullptr, "Name", false},
+      {"lblAttack", Place::Text, nullptr, "Attack", false},
+      {"imgAttack", Place::ToolTip, nullptr, "Attack", false},
+      {"lblDecay", Place::Text, nullptr, "Decay", false},
+      {"imgDecay", Place::ToolTip, nullptr, "Decay", false},
+      {"lblRelease", Place::Text, nullptr, "Release", false},
+      {"imgRelease", Place::ToolTip, nullptr, "Release", false},
+      {"lblSustain", Place::Text, nullptr, "Sustain", false},
+      {"imgSustain", Place::ToolTip, nullptr, "Sustain", false},
+      {"lblEnvInf_0", Place::Text, nullptr, "Minimum", false},
+      {"lblEnvInf_1", Place::Text, nullptr, "Minimum", false},
+      {"lblEnvInf_2", Place::Text, nullptr, "Minimum", false},
   };
   return rules;
 }

@@ -86,7 +86,7 @@ void MainWindowTest::geometryMenusAndShortcuts() {
       {"mnuFile_0", "&New", "Ctrl+N", true},          {"mnuFile_1", "&Open...", "Ctrl+O", true},
       {"mnuFile_3", "&Import MIDI...", "Ctrl+I", true},    {"mnuFile_4", "&Export MIDI...", "Ctrl+E", true},
       {"mnuFile_6", "&Save", "Ctrl+S", true},         {"mnuFile_7", "Save &As...", "", true},
-      {"mnuFile_9", "E&xit", "Ctrl+Q", true},         {"mnuEdit_0", "Edit &Melody...", "", false},
+      {"mnuFile_9", "E&xit", "Ctrl+Q", true},         {"mnuEdit_0", "Edit &Melody...", "", true},
       {"mnuEdit_2", "Spee&d...", "Ctrl+T", true},     {"mnuEdit_3", "S&hift...", "Ctrl+H", true},
       {"mnuEdit_4", "&Volume...", "Ctrl+M", true},    {"mnuEdit_5", "&Rhythm...", "Ctrl+R", true},
       {"mnuCommunicate_0", "Se&nd to Phone...", "Ctrl+W", true},
@@ -322,7 +322,11 @@ void MainWindowTest::exitIsRefusedWhileTheEditorIsOpen() {
   s.w.editor = &editor;
   QVERIFY(!s.w.close());
   QVERIFY(s.shell.prompter.shown.empty());
+  // Hidden behind the envelope editor it still holds the edit.
   editor.hide();
+  QVERIFY(!s.w.close());
+  QVERIFY(s.shell.prompter.shown.empty());
+  s.w.editor = nullptr;
   s.answers({Answer::No});
   QVERIFY(s.w.close());
 }

@@ -1,0 +1,70 @@
+#include "editor/ScoreGeometry.h"
+
+#include <cmath>
+
+namespace nt::score {
+
+int visibleCellAt(double x) { return static_cast<int>(std::nearbyint((x - 110) / 8)); }
+
+int noteTop(const EditCell& cell) {
+  int top = 81;
+  switch (cell.Note) {
+    case 'C': top = 93; break;
+    case 'D': top = 89; break;
+    case 'E': top = 85; break;
+    case 'F': top = 81; break;
+    case 'G': top = 77; break;
+    case 'A': top = 73; break;
+    case 'B': top = 69; break;
+    default: return 81;  // rests sit in the middle of the staff
+  }
+  if (cell.Octave[0] == '<') top += 28;
+  else if (cell.Octave[0] == '>' && cell.Octave[1] == '>') top -= 56;
+  else if (cell.Octave[0] == '>') top -= 28;
+  return top;
+}
+
+std::vector<int> ledgerLines(int top) {
+  const int n = (top - 85) / 8;  // truncated toward zero
+  if (n >= 2) return {128, 120};
+  if (n == 1) return {120};
+  std::vector<int> lines;
+  if (n < -4)
+    for (int i = 0; i < -(n + 4); ++i) lines.push_back(72 - 8 * i);
+  return lines;
+}
+
+SheetRect glyphFor(int kind, bool dotted) {
+  const bool rest = kind >= 10;
+  const int code = rest ? kind / 10 : kind;
+  if (code < 1 || code > 6 || (rest && kind % 10 != 0)) return {0, 0, 0, 0};
+  // The triplet eighth is drawn as an eighth under its triplet mark.
+  static const int kNoteX[] = {1, 27, 53, 79, 79, 105};
+  static const int kRestX[] = {0, 27, 53, 79, 79, 105};
+  const int x = (rest ? kRestX : kNoteX)[code - 1] + (dotted ? 130 : 0);
+  return {x, rest ? 33 : 0, kGlyphWidth, kGlyphHeight};
+}
+
+HandleMove handleMove(int startTop, int d) {
+  const int r = d % 4;  // keeps the sign of d
+  HandleMove m;
+  m.top = startTop + (d - r);
+  if (m.top <= kHandleTopMin - 1) {
+    m.top = kHandleTopMin;
+    m.held = true;
+    return m;
+  }
+  if (m.top >= kHandleTopMax + 1) {
+    m.top = kHandleTopMax;
+    m.held = true;
+    return m;
+  }
+  // E and B have no sharp of their own on this keyboard.
+  static const int kNoSharp[] = {13, 29, 41, 57, 69, 85, 97};
+  bool eOrB = false;
+  for (int t : kNoSharp) eOrB = eOrB || t == m.top;
+  m.sharp = (r == 1 || r == 2 || r == -2 || r == -3) && !eOrB;
+  return m;
+}
+
+}  // namespace nt::score

@@ -1,0 +1,326 @@
+#include "editor/ui/ScoreView.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <cmath>
+
+#include "dialogs/ui/PictureStore.h"
+#include "dialogs/ui/TimeSignature.h"
+#include "editor/ScoreGeometry.h"
+
+namespace nt {
+
+namespace {
+
+const QColor kTeal(0, 128, 128);
+const QColor kRulerGrey(128, 128, 128);
+const QColor kHighlight(255, 255, 0);
+const QRect kRhythmPicture(40, 84, 21, 33);
+
+QImage rgb(const QPixmap& p) { return p.toImage().convertToFormat(QImage::Format_RGB32); }
+
+// AND keeps the white of a picture transparent.
+void andBlit(QPainter& p, int x, int y, const QImage& src, const score::SheetRect& r) {
+  if (src.isNull() || r.w == 0) return;
+  p.save();
+  p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+  p.drawImage(x, y, src, r.x, r.y, r.w, r.h);
+  p.restore();
+}
+
+// The empty frame laid over the note at the cursor; its mouse goes to the score.
+class MoveHandle : public QWidget {
+ public:
+  MoveHandle(ScoreView* score) : QWidget(score), m_score(score) {
+    setObjectName("imgMove");
+    setFixedSize(score::kHandleWidth, score::kHandleHeight);
+    setCursor(Qt::SizeVerCursor);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setPen(QColor(0, 0, 0));
+    p.drawRect(0, 0, width() - 1, height() - 1);
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    m_score->handlePress(e->button(), mapToParent(e->position().toPoint()));
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (e->buttons() & Qt::LeftButton) m_score->handleMoveTo(mapToParent(e->position().toPoint()));
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton) m_score->handleRelease();
+  }
+  void mouseDoubleClickEvent(QMouseEvent*) override { m_score->handleDoubleClick(); }
+
+ private:
+  ScoreView* m_score;
+};
+
+void drawLedgers(QPainter& p, int b, int top) {
+  p.setPen(Qt::black);
+  for (int y : score::ledgerLines(top)) p.drawLine(score::ledgerLeft(b), y, score::ledgerRight(b), y);
+}
+
+}  // namespace
+
+ScoreView::ScoreView(EditorModel& model, PictureStore& pictures, QScrollBar* scroll, QWidget* parent)
+    : QWidget(parent), m_model(model), m_scroll(scroll), m_area(this), m_bar(scroll) {
+  setObjectName("pctScore");
+  setFixedSize(score::kWidth, score::kHeight);
+  m_sheet = rgb(pictures.image("ScoreNote.bmp"));
+  m_clef = rgb(pictures.image("Mark.bmp"));
+  m_numbers = rgb(pictures.image("Rhythm.bmp"));
+  m_arrow = rgb(pictures.image("Arrow.bmp"));
+  m_back = QImage(score::kWidth, score::kHeight, QImage::Format_RGB32);
+  m_back.fill(Qt::white);
+  m_handle = new MoveHandle(this);
+  m_handle->hide();
+}
+
+ScoreView::~ScoreView() { m_drag.sb_Release(); }
+
+void ScoreView::notify() {
+  if (changed) changed();
+}
+
+// ---- drawing -------------------------------------------------------------------
+
+void ScoreView::redraw() {
+  m_back.fill(Qt::white);
+  QPainter p(&m_back);
+  drawStaff(p);
+  drawNotes(p);
+  p.end();
+  m_previewShown = false;
+  placeOverlays();
+  update();
+}
+
+void ScoreView::drawStaff(QPainter& p) {
+  p.setPen(Qt::black);
+  for (int k = 0; k <= 8; ++k) {
+    p.drawLine(110 + 96 * k, 153, 110 + 96 * k, score::kRulerBase);
+    p.drawLine(158 + 96 * k, 158, 158 + 96 * k, score::kRulerBase);
+  }
+  p.setPen(kRulerGrey);
+  for (int k = 0; k <= 16; ++k) p.drawLine(134 + 48 * k, 163, 134 + 48 * k, score::kRulerBase);
+  p.setPen(Qt::black);
+  p.drawLine(110, score::kRulerBase, 950, score::kRulerBase);
+  for (int y = score::kStaffTop; y <= score::kStaffBottom; y += 8) p.drawLine(0, y, score::kWidth, y);
+  andBlit(p, 5, 72, m_clef, {0, 0, 30, 50});
+  const Rhythm r = m_model.songState().RhythmWork;
+  drawTimeSignatureNumber(p, m_numbers, 40, 81, r.Numerator);
+  drawTimeSignatureNumber(p, m_numbers, 40, 97, r.Denominator);
+}
+
+void ScoreView::drawNotes(QPainter& p) {
+  const EditGrid& grid = m_model.grid();
+  const int top = m_model.topCell();
+  for (int b = 0; b < EditorState::kVisibleCells; ++b) {
+    const int c = top + b;
+    if (!EditGrid::contains(c)) break;
+    const EditCell& cell = grid[c];
+    if (cell.BarTop == 1) {
+      p.setPen(Qt::black);
+      p.drawLine(score::barLineX(b), score::kStaffTop, score::barLineX(b), score::kStaffBottom);
+    }
+    if (cell.TokenNo != 0 && cell.hasToken()) drawNote(p, b, cell);
+  }
+  if (m_model.endMarkerVisible())
+    andBlit(p, score::endMarkerX(m_model.state().EndCell - top), 169, m_sheet, score::kEndMarker);
+}
+
+QImage ScoreView::notePicture(const EditCell& cell, bool sharp, bool forHandle) const {
+  QImage pic(score::kNotePictureWidth, score::kNotePictureHeight, QImage::Format_RGB32);
+  pic.fill(Qt::white);
+  QPainter p(&pic);
+  andBlit(p, 2, 0, m_sheet, score::glyphFor(cell.Kind, cell.Dot == '.'));
+  if (sharp) andBlit(p, 2, 1, m_sheet, score::kSharp);
+  const bool triplet = cell.Kind == 5 || cell.Kind == 50;
+  if (triplet) andBlit(p, 2, 32, m_sheet, score::kTripletMark);
+  if (!cell.isRest()) {
+    const bool tie = cell.Mark == '=' || (!forHandle && cell.Mark == '|');
+    if (tie)
+      andBlit(p, 2, triplet ? 41 : 33, m_sheet, cell.Mark == '|' ? score::kSplitTieMark : score::kTieMark);
+  }
+  p.end();
+  return pic;
+}
+
+void ScoreView::drawNote(QPainter& p, int b, const EditCell& cell) {
+  const int top = score::noteTop(cell);
+  if (!cell.isRest()) drawLedgers(p, b, top);
+  const QImage pic = notePicture(cell, cell.Sharp == '#', false);
+  andBlit(p, score::notePictureX(b), top, pic, {0, 0, pic.width(), pic.height()});
+}
+
+void ScoreView::placeOverlays() {
+  const EditorState& st = m_model.state();
+  const int b = st.CursorCell - m_model.topCell();
+  if (st.MoveHandleShown && m_model.cellVisible(st.CursorCell) && !m_handleGrabbed) {
+    m_handle->move(score::handleX(b), score::noteTop(m_model.grid()[st.CursorCell]));
+    m_handle->show();
+  } else if (!st.MoveHandleShown) {
+    m_handle->hide();
+  }
+}
+
+void ScoreView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.drawImage(0, 0, shown());
+}
+
+QImage ScoreView::shown() const {
+  QImage img = m_back;
+  QPainter p(&img);
+  const EditorState& st = m_model.state();
+  const int top = m_model.topCell();
+  if (m_previewShown && m_model.cellVisible(st.CursorCell)) {
+    const int b = st.CursorCell - top;
+    drawLedgers(p, b, m_previewTop);
+    const QImage pic = notePicture(m_model.grid()[st.CursorCell], m_previewSharp, true);
+    andBlit(p, score::notePictureX(b), m_previewTop, pic, {0, 0, pic.width(), pic.height()});
+  }
+  if (st.HighlightShown) {
+    const int left = score::highlightX(st.HighlightStart - top);
+    const int width = score::highlightWidth(st.HighlightStart, st.HighlightEnd);
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    p.fillRect(QRect(left, 0, width, score::kHighlightHeight), kHighlight);
+    p.restore();
+  }
+  if (st.CursorShown && m_model.cellVisible(st.CursorCell)) {
+    const int b = st.CursorCell - top;
+    p.setPen(kTeal);
+    p.drawLine(score::cellCentreX(b), 0, score::cellCentreX(b), score::kRulerBase);
+    andBlit(p, score::arrowX(b), 169, m_arrow, {0, 0, 8, 8});
+  }
+  p.end();
+  return img;
+}
+
+// ---- mouse on the score --------------------------------------------------------
+
+void ScoreView::mousePressEvent(QMouseEvent* e) {
+  EditorState& st = m_model.state();
+  st.NoteDblClicked = false;
+  const QPoint at = e->position().toPoint();
+  if (e->button() == Qt::LeftButton && kRhythmPicture.contains(at)) {
+    if (rhythmClicked) rhythmClicked();
+    return;
+  }
+  if (at.y() > score::kRulerBase) {
+    m_dblClickArmed = false;
+    return;
+  }
+  if (e->button() == Qt::RightButton) {
+    if (!m_dragging && contextMenu) contextMenu(e->globalPosition().toPoint());
+    return;
+  }
+  if (e->button() != Qt::LeftButton || (e->modifiers() & Qt::ShiftModifier)) return;
+  st.SelActive = false;
+  const int v = score::visibleCellAt(at.x());
+  const int taken = m_model.sbSetCursor(v);
+  m_model.sbUpdateSelection();
+  // The cursor found a place near the press: a drag may select from it.
+  m_dblClickArmed = m_model.grid().tokenNo(m_model.topCell() + taken) > 0 &&
+                    st.CursorCell == m_model.topCell() + taken;
+  if (m_dblClickArmed) {
+    m_dragging = true;
+    m_drag.sb_DragStart(at.x(), at.y());
+    m_drag.sb_SetTarget(&m_area, &m_bar, nullptr, 9, 1);
+  }
+  notify();
+}
+
+void ScoreView::mouseMoveEvent(QMouseEvent* e) {
+  if (!m_dragging || !(e->buttons() & Qt::LeftButton)) return;
+  const QPointF at = e->position();
+  if (std::abs(at.x() - m_drag.StartX()) <= 8) return;
+  m_drag.sb_Drag(at.x(), at.y());
+  // Events ran inside the drag (a release may have ended it).
+  if (!m_dragging || !m_model.cursorOnToken()) return;
+  m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));
+  notify();
+}
+
+void ScoreView::mouseReleaseEvent(QMouseEvent* e) {
+  const QPointF at = e->position();
+  m_dragging = false;
+  m_drag.sb_DragEnd(at.x(), at.y());
+  if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) &&
+      at.y() <= score::kRulerBase && m_model.cursorOnToken()) {
+    m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));
+    if (!m_model.state().SelActive) m_model.selectNoteAtCursor();
+  }
+  notify();
+}
+
+void ScoreView::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() != Qt::LeftButton || !m_dblClickArmed || m_dragging) return;
+  m_model.state().NoteDblClicked = true;
+  if (m_model.cursorOnToken()) m_model.selectNoteAtCursor();
+  notify();
+}
+
+void ScoreView::wheelEvent(QWheelEvent* e) {
+  // The wheel over the score moves its scroll bar, as over the bar itself.
+  if (m_scroll) QCoreApplication::sendEvent(m_scroll, e);
+}
+
+// ---- the drag handle -----------------------------------------------------------
+
+void ScoreView::handlePress(Qt::MouseButton button, QPoint at) {
+  m_model.state().NoteDblClicked = false;
+  m_grabY = at.y();
+  m_startTop = m_handle->y();
+  m_handleTop = m_startTop;
+  m_handleSharp = false;
+  m_handleMoved = false;
+  if (button == Qt::RightButton) {
+    m_model.selectNoteAtCursor();
+    notify();
+    return;
+  }
+  m_handleGrabbed = button == Qt::LeftButton;
+}
+
+void ScoreView::handleMoveTo(QPoint at) {
+  if (!m_handleGrabbed) return;
+  m_handleMoved = true;
+  m_handleSharp = false;
+  const score::HandleMove move = score::handleMove(m_startTop, at.y() - m_grabY);
+  m_handleTop = move.top;
+  if (move.held) return;
+  m_handleSharp = move.sharp;
+  m_handle->move(m_handle->x(), move.top);
+  m_previewShown = true;
+  m_previewTop = move.top;
+  m_previewSharp = move.sharp;
+  update();
+}
+
+void ScoreView::handleRelease() {
+  const bool moved = m_handleGrabbed && m_handleMoved;
+  m_handleGrabbed = false;
+  m_handleMoved = false;
+  if (!moved) return;
+  m_model.moveNote(m_handleTop, m_handleSharp);
+  m_previewShown = false;
+  notify();
+}
+
+void ScoreView::handleDoubleClick() {
+  m_handleGrabbed = false;
+  // The handle lies over the cursor's note, so this is the double-click on that note.
+  m_model.state().NoteDblClicked = true;
+  m_model.selectNoteAtCursor();
+  notify();
+}
+
+}  // namespace nt

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "editor/EditorModel.h"
+#include "editor/clsDragMng.h"
+#include "editor/ui/QtDragAdapters.h"
+
+class QScrollBar;
+
+namespace nt {
+
+class PictureStore;
+
+// pctScore: the staff of the melody under edit, drawn into a hidden picture
+// (pctScoreBack) after every change and copied in one block, with the cursor, the
+// selection highlight and the drag handle imgMove over it. Presses, drags and
+// double-clicks are turned into the model's cursor and selection operations.
+class ScoreView : public QWidget {
+ public:
+  ScoreView(EditorModel& model, PictureStore& pictures, QScrollBar* scroll, QWidget* parent);
+  ~ScoreView() override;
+
+  // Redraws pctScoreBack from the grid and places cursor, handle and highlight.
+  void redraw();
+  // Called after every change this view makes to the model (menus and labels follow).
+  std::function<void()> changed;
+  std::function<void(const QPoint& globalPos)> contextMenu;
+  std::function<void()> rhythmClicked;
+
+  const QImage& back() const { return m_back; }
+  QImage shown() const;  // what the score shows now, overlays included
+  QWidget* handle() const { return m_handle; }
+  bool dragging() const { return m_dragging; }
+  clsDragMng& dragManager() { return m_drag; }
+
+  // The drag handle, in score pixels (the handle widget forwards its mouse here).
+  void handlePress(Qt::MouseButton button, QPoint at);
+  void handleMoveTo(QPoint at);
+  void handleRelease();
+  void handleDoubleClick();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+
+ private:
+  void drawStaff(QPainter& p);
+  void drawNotes(QPainter& p);
+  void drawNote(QPainter& p, int b, const EditCell& cell);
+  QImage notePicture(const EditCell& cell, bool sharp, bool forHandle) const;
+  void placeOverlays();
+  void notify();
+
+  EditorModel& m_model;
+  QScrollBar* m_scroll;
+  QImage m_sheet;
+  QImage m_clef;
+  QImage m_numbers;
+  QImage m_arrow;
+  QImage m_back;
+  QWidget* m_handle;
+
+  QtDragArea m_area;
+  QtDragScrollBar m_bar;
+  QtDragEventPump m_pump;
+  clsDragMng m_drag{m_pump};
+
+  bool m_dblClickArmed = false;
+  bool m_dragging = false;
+  // The drag handle while it is dragged.
+  bool m_handleGrabbed = false;
+  bool m_handleMoved = false;
+  int m_grabY = 0;
+  int m_startTop = 0;
+  int m_handleTop = 0;
+  bool m_handleSharp = false;
+  bool m_previewShown = false;
+  int m_previewTop = 0;
+  bool m_previewSharp = false;
+};
+
+}  // namespace nt

@@ -1,0 +1,388 @@
+#include "editor/ui/frmEdit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "base/Prompter.h"
+#include "dialogs/ui/ShiftDrag.h"
+#include "dialogs/ui/WindowTexts.h"
+#include "dialogs/ui/frmEnvelope.h"
+#include "dialogs/ui/frmRhythm.h"
+#include "dialogs/ui/frmWave.h"
+#include "editor/ui/PaletteView.h"
+#include "editor/ui/ScoreView.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kClientWidth = 1005;
+constexpr int kClientHeight = 416;
+const int kBlackKeyX[16] = {76, 148, 184, 256, 292, 328, 400, 436, 508, 544, 580, 652, 688, 760, 796, 832};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QToolButton* pictureButton(QWidget* parent, const char* name, const QPixmap& picture, const char* fallback) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setFixedSize(32, 32);
+  b->setFocusPolicy(Qt::NoFocus);
+  if (picture.isNull()) {
+    b->setText(fallback);
+  } else {
+    b->setIcon(QIcon(picture));
+    b->setIconSize(QSize(28, 28));
+  }
+  return b;
+}
+
+}  // namespace
+
+frmEdit::frmEdit(UiContext ctx, FileChooser& chooser, std::string appFolder, Clipboard* clipboard,
+                 QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      m_ctx(ctx),
+      m_chooser(chooser),
+      m_appFolder(std::move(appFolder)),
+      m_systemClipboard(clipboard ? nullptr : std::make_unique<QtClipboard>()),
+      m_model(ctx.st, ctx.texts.messages(), ctx.prompter,
+              clipboard ? *clipboard : *m_systemClipboard),
+      m_palette(m_model),
+      m_runModal([](QDialog& d) { return d.exec(); }) {
+  setObjectName("frmEdit");
+  setWindowTitle("Editor");
+  setAttribute(Qt::WA_DeleteOnClose);
+  buildMenus();
+  buildControls();
+  applyTexts();
+  ShiftDrag::install(this);
+
+  // Opening: the model takes the edit buffer, the palette starts on the quarter note.
+  m_model.open();
+  m_lblMelody[1]->setText(QString::number(ctx.st.SelectedPart));
+  const std::string wave = ctx.texts.text("Form-Wave", ctx.st.edit.EditWave == 1 ? "Square" : "Sine");
+  m_lblWave[1]->setText(q(wave.empty() ? (ctx.st.edit.EditWave == 1 ? "Square" : "Sine") : wave));
+  sbShowEnvelope();
+  refresh();
+
+  adjustSize();
+  setFixedSize(sizeHint());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+frmEdit::~frmEdit() = default;
+
+void frmEdit::buildMenus() {
+  auto item = [](QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    return a;
+  };
+  QMenu* file = menuBar()->addMenu("File(&F)");
+  file->setObjectName("mnuFile");
+  connect(item(file, "mnuFile_0", "Quit(&X)", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
+          [this] { close(); });
+
+  m_mnuEdit = menuBar()->addMenu("Edit(&E)");
+  m_mnuEdit->setObjectName("mnuEdit");
+  const std::pair<const char*, void (EditorModel::*)()> edits[] = {
+      {"Undo(&U)", &EditorModel::editUndo}, {"Cut(&T)", &EditorModel::editCut},
+      {"Copy(&C)", &EditorModel::editCopy}, {"Past(&P)", &EditorModel::editPaste},
+      {"Delete(&D)", &EditorModel::editDelete}};
+  const char* keys[] = {"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Del"};
+  for (int i = 0; i < 5; ++i) {
+    QAction* a = item(m_mnuEdit, QString("mnuEdit_%1").arg(i), edits[i].first, QKeySequence(keys[i]));
+    a->setEnabled(false);
+    auto op = edits[i].second;
+    connect(a, &QAction::triggered, this, [this, op] {
+      (m_model.*op)();
+      refresh();
+    });
+  }
+
+  QMenu* sets = menuBar()->addMenu("Setting(&S)");
+  sets->setObjectName("mnuSets");
+  connect(item(sets, "mnuSets_0", "Envelope(&E)...", QKeySequence("Ctrl+E")), &QAction::triggered,
+          this, [this] { cmdEnvelope(false); });
+  QAction* wave = item(sets, "mnuSets_1", "Wave(&W)...", {});
+  wave->setVisible(false);
+  wave->setEnabled(false);
+  connect(wave, &QAction::triggered, this, &frmEdit::cmdWave);
+  connect(item(sets, "mnuSets_2", "Rhythm(R)...", QKeySequence("Ctrl+R")), &QAction::triggered,
+          this, [this] { cmdRhythm(false); });
+}
+
+void frmEdit::buildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+  PictureStore& pics = m_ctx.pictures;
+
+  m_sclScore = new QScrollBar(Qt::Horizontal, client);
+  m_sclScore->setObjectName("sclScore");
+  m_sclScore->setGeometry(124, 280, 797, 17);
+  m_sclScore->setRange(0, EditorState::kScrollMax);
+  m_sclScore->setSingleStep(1);
+  m_sclScore->setPageStep(4);
+  // The keyboard stays with the window, not the bar.
+  m_sclScore->setFocusPolicy(Qt::NoFocus);
+  connect(m_sclScore, &QScrollBar::valueChanged, this, [this](int v) {
+    m_model.sbScrollTo(v);
+    refresh();
+  });
+
+  m_score = new ScoreView(m_model, pics, m_sclScore, client);
+  m_score->move(20, 88);
+  m_score->changed = [this] { refresh(); };
+  m_score->contextMenu = [this](const QPoint& at) { m_mnuEdit->popup(at); };
+  m_score->rhythmClicked = [this] { cmdRhythm(true); };
+
+  m_pctNote = new PaletteView(m_palette, m_model, pics, client);
+  m_pctNote->move(944, 88);
+  m_pctNote->changed = [this] { refresh(); };
+
+  buildKeyboard(client);
+  buildButtonsAndLabels(client);
+}
+
+void frmEdit::buildButtonsAndLabels(QWidget* client) {
+  PictureStore& pics = m_ctx.pictures;
+  m_cmdEnv = pictureButton(client, "cmdEnv", pics.button("Env-B.ico"), "Env");
+  m_cmdEnv->move(20, 52);
+  connect(m_cmdEnv, &QToolButton::clicked, this, [this] { cmdEnvelope(true); });
+  m_cmdHead = pictureButton(client, "cmdHead", pics.button("Head.ico"), "|<");
+  m_cmdHead->move(232, 52);
+  m_cmdTail = pictureButton(client, "cmdTail", pics.button("Tail.ico"), ">|");
+  m_cmdTail->move(264, 52);
+  // Head and tail act on the release, and Shift there makes a selection.
+  m_cmdHead->installEventFilter(this);
+  m_cmdTail->installEventFilter(this);
+
+  auto* imgNodule = new QLabel(client);
+  imgNodule->setObjectName("imgNodule");
+  imgNodule->setGeometry(232, 24, 32, 16);
+  imgNodule->setPixmap(pics.button("Nodule-B.bmp"));
+  m_lblNowNodule = new QLabel(client);
+  m_lblNowNodule->setObjectName("lblNowNodule");
+  m_lblNowNodule->setGeometry(264, 24, 48, 16);
+  m_lblNowNodule->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_lblNowNodule->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; padding-right: 2px; }");
+  m_lblNowNodule->setProperty("ntKeepFont", true);
+
+  auto label = [client](const QString& name, const QString& text, QPoint at) {
+    auto* l = new QLabel(text, client);
+    l->setObjectName(name);
+    l->move(at);
+    return l;
+  };
+  m_lblMelody[0] = label("lblMelody_0", "Melody:", {64, 60});
+  m_lblMelody[1] = label("lblMelody_1", "", {0, 60});
+  m_lblEnv[0] = label("lblEnv_0", "Env:", {330, 44});
+  m_lblEnv[0]->hide();
+  m_lblEnv[1] = label("lblEnv_1", "", {330, 60});
+  m_lblWave[0] = label("lblWave_0", "Wave:", {600, 60});
+  m_lblWave[1] = label("lblWave_1", "", {0, 60});
+  m_lblWave[0]->hide();
+  m_lblWave[1]->hide();
+  m_lblWave[0]->installEventFilter(this);
+  for (int i = 0; i < 3; ++i) {
+    m_diag[i] = label(QString("Label%1").arg(i + 1), "", {700 + 60 * i, 24});
+    m_diag[i]->setVisible(NT_DEBUG_MODE);
+  }
+}
+
+void frmEdit::buildKeyboard(QWidget* client) {
+  for (int k = 0; k < 23; ++k) {
+    auto* b = new QPushButton(client);
+    b->setObjectName(QString("cmdKeybordW_%1").arg(k));
+    b->setGeometry(56 + 36 * k, 312, 37, 101);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet("QPushButton { background: white; border: 1px solid black; border-radius: 0; }"
+                     "QPushButton:pressed { background: #c8d8f0; }");
+    connect(b, &QPushButton::clicked, this, [this, k] {
+      m_model.sbKeyboardNote(kWhiteKey, k);
+      refresh();
+    });
+    m_white[static_cast<size_t>(k)] = b;
+  }
+  for (int k = 0; k < 16; ++k) {
+    auto* b = new QPushButton(client);
+    b->setObjectName(QString("cmdKeybordB_%1").arg(k));
+    b->setGeometry(kBlackKeyX[k], 312, 27, 69);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet("QPushButton { background: black; border: 1px solid black; border-radius: 0; }"
+                     "QPushButton:pressed { background: #40506a; }");
+    b->raise();
+    connect(b, &QPushButton::clicked, this, [this, k] {
+      m_model.sbKeyboardNote(kBlackKey, k);
+      refresh();
+    });
+    m_black[static_cast<size_t>(k)] = b;
+  }
+}
+
+void frmEdit::applyTexts() {
+  sbApplyTexts(*this, "Edit", m_ctx.texts);
+  // The values sit 7 pixels right of their captions.
+  for (auto [caption, value] : {std::pair{m_lblMelody[0], m_lblMelody[1]}, std::pair{m_lblWave[0], m_lblWave[1]}}) {
+    caption->adjustSize();
+    value->move(caption->x() + caption->width() + 7, caption->y());
+  }
+}
+
+QAction* frmEdit::action(const QString& name) const { return findChild<QAction*>(name); }
+
+QString frmEdit::barNumberShown() const { return m_lblNowNodule->text(); }
+QString frmEdit::envelopeShown() const { return m_lblEnv[1]->text(); }
+QString frmEdit::melodyShown() const { return m_lblMelody[1]->text(); }
+
+int frmEdit::runModal(QDialog& d) { return m_runModal(d); }
+
+// ---------------------------------------------------------------- display
+
+void frmEdit::refresh() {
+  const EditorState& st = m_model.state();
+  if (m_sclScore->value() != st.ScrollValue) {
+    const QSignalBlocker block(m_sclScore);
+    m_sclScore->setValue(st.ScrollValue);
+  }
+  m_score->redraw();
+  m_pctNote->update();
+  m_lblNowNodule->setText(QString::number(m_model.barNumber()));
+  m_diag[0]->setText(QString::number(st.EndCell));
+  m_diag[1]->setText(QString::number(st.CursorCell));
+  m_diag[2]->setText(QString::number(st.TokenCount));
+  refreshMenus();
+}
+
+void frmEdit::refreshMenus() {
+  const EditorState& st = m_model.state();
+  action("mnuEdit_0")->setEnabled(st.UndoEnabled);
+  action("mnuEdit_1")->setEnabled(st.CutCopyDeleteEnabled);
+  action("mnuEdit_2")->setEnabled(st.CutCopyDeleteEnabled);
+  action("mnuEdit_3")->setEnabled(st.PasteEnabled);
+  action("mnuEdit_4")->setEnabled(st.CutCopyDeleteEnabled);
+}
+
+void frmEdit::sbShowEnvelope() {
+  const EditBuffer& e = m_ctx.st.edit;
+  m_lblEnv[1]->setText(QString("(A=%1,D=%2,R=%3,S=%4)")
+                           .arg(e.EditAttack).arg(e.EditDecay).arg(e.EditRelease).arg(e.EditSustain));
+  m_lblEnv[1]->adjustSize();
+}
+
+// ---------------------------------------------------------------- commands
+
+void frmEdit::cmdHead(bool shift) {
+  m_model.goHead(shift);
+  refresh();
+}
+
+void frmEdit::cmdTail(bool shift) {
+  m_model.goTail(shift);
+  refresh();
+}
+
+void frmEdit::cmdEnvelope(bool hideEditor) {
+  if (m_envelope) {
+    m_envelope->raise();
+    m_envelope->activateWindow();
+    return;
+  }
+  auto* env = new frmEnvelope(m_ctx, m_chooser, m_appFolder, this);
+  env->markEditorDirty = [this] { m_model.state().Dirty = true; };
+  env->onClosed = [this] {
+    sbShowEnvelope();
+    show();
+    activateWindow();
+  };
+  m_envelope = env;
+  if (hideEditor) hide();
+  env->show();
+}
+
+void frmEdit::cmdWave() {
+  frmWave dlg(m_ctx, this);
+  if (runModal(dlg) == QDialog::Accepted) {
+    m_model.state().Dirty = true;
+    m_lblWave[1]->setText(dlg.waveName(m_ctx.st.edit.EditWave));
+  }
+}
+
+void frmEdit::cmdRhythm(bool fromPicture) {
+  frmRhythm dlg(m_ctx, this);
+  runModal(dlg);
+  if (!m_ctx.st.RhythmChanged) return;
+  m_model.applyRhythmChange(fromPicture);
+  refresh();
+}
+
+// ---------------------------------------------------------------- events
+
+bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && (watched == m_cmdHead || watched == m_cmdTail)) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    auto* button = static_cast<QWidget*>(watched);
+    if (me->button() == Qt::LeftButton && button->rect().contains(me->position().toPoint())) {
+      const bool shift = me->modifiers() & Qt::ShiftModifier;
+      if (watched == m_cmdHead) cmdHead(shift);
+      else cmdTail(shift);
+    }
+  }
+  if (event->type() == QEvent::MouseButtonPress && watched == m_lblWave[0]) cmdWave();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool frmEdit::event(QEvent* event) {
+  // Coming back from the main window, whose rhythm pictures may have changed the rhythm.
+  if (event->type() == QEvent::WindowActivate) {
+    m_model.sbFollowRhythm();
+    refresh();
+  }
+  return QMainWindow::event(event);
+}
+
+void frmEdit::closeEvent(QCloseEvent* event) {
+  if (m_score->dragging()) {
+    // A drag's wait is running inside a handler of this window.
+    event->ignore();
+    return;
+  }
+  // The envelope editor asks its own question first; staying there keeps this open.
+  if (m_envelope && !m_envelope->close()) {
+    event->ignore();
+    return;
+  }
+  EditorState& st = m_model.state();
+  if (st.Dirty) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+      case Answer::Cancel:
+        event->ignore();
+        return;
+      case Answer::No:
+        st.Dirty = false;
+        break;
+      case Answer::Yes:
+        m_model.reflect();
+        break;
+    }
+  }
+  event->accept();
+  emit closed();
+}
+
+}  // namespace nt

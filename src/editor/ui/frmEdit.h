@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "dialogs/ui/UiContext.h"
+#include "editor/EditorModel.h"
+#include "editor/NotePalette.h"
+#include "editor/ui/QtClipboard.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+
+namespace nt {
+
+class FileChooser;
+class PaletteView;
+class ScoreView;
+
+// The melody editor of one part: the staff with cursor, selection and drag handle, the
+// note palette, the 39-key keyboard, head and tail, and the Edit, File and Setting
+// menus. Everything it does goes through the editor model; it changes only the edit
+// buffer, which the song takes when the window closes with Yes.
+class frmEdit : public QMainWindow {
+  Q_OBJECT
+ public:
+  // clipboard: the system clipboard unless a test gives its own.
+  frmEdit(UiContext ctx, FileChooser& chooser, std::string appFolder,
+          Clipboard* clipboard = nullptr, QWidget* parent = nullptr);
+  ~frmEdit() override;
+
+  using ModalRunner = std::function<int(QDialog&)>;
+  void setModalRunner(ModalRunner run) { m_runModal = std::move(run); }
+
+  EditorModel& model() { return m_model; }
+  NotePalette& palette() { return m_palette; }
+  ScoreView* score() const { return m_score; }
+  PaletteView* paletteView() const { return m_pctNote; }
+  QPushButton* whiteKey(int k) const { return m_white[static_cast<size_t>(k)]; }
+  QPushButton* blackKey(int k) const { return m_black[static_cast<size_t>(k)]; }
+  QScrollBar* scrollBar() const { return m_sclScore; }
+  QToolButton* headButton() const { return m_cmdHead; }
+  QToolButton* tailButton() const { return m_cmdTail; }
+  QToolButton* envelopeButton() const { return m_cmdEnv; }
+  QAction* action(const QString& name) const;
+  QMenu* editMenu() const { return m_mnuEdit; }
+  QWidget* envelopeWindow() const { return m_envelope; }
+  QString barNumberShown() const;
+  QString envelopeShown() const;
+  QString melodyShown() const;
+
+  // Commands.
+  void cmdHead(bool shift);
+  void cmdTail(bool shift);
+  void cmdEnvelope(bool hideEditor);
+  void cmdWave();
+  void cmdRhythm(bool fromPicture);
+  // Rewrites the envelope label from the edit buffer.
+  void sbShowEnvelope();
+  // Every control follows the model's state again.
+  void refresh();
+
+ signals:
+  // The window closed; the main window unlocks itself.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildKeyboard(QWidget* client);
+  void buildButtonsAndLabels(QWidget* client);
+  void buildMenus();
+  void applyTexts();
+  void refreshMenus();
+  int runModal(QDialog& d);
+
+  UiContext m_ctx;
+  FileChooser& m_chooser;
+  std::string m_appFolder;
+  std::unique_ptr<QtClipboard> m_systemClipboard;
+  EditorModel m_model;
+  NotePalette m_palette;
+  ModalRunner m_runModal;
+  bool m_closing = false;
+
+  ScoreView* m_score = nullptr;
+  PaletteView* m_pctNote = nullptr;
+  QScrollBar* m_sclScore = nullptr;
+  std::array<QPushButton*, 23> m_white{};
+  std::array<QPushButton*, 16> m_black{};
+  QToolButton* m_cmdEnv = nullptr;
+  QToolButton* m_cmdHead = nullptr;
+  QToolButton* m_cmdTail = nullptr;
+  QLabel* m_lblNowNodule = nullptr;
+  QLabel* m_lblMelody[2] = {nullptr, nullptr};
+  QLabel* m_lblEnv[2] = {nullptr, nullptr};
+  QLabel* m_lblWave[2] = {nullptr, nullptr};
+  QLabel* m_diag[3] = {nullptr, nullptr, nullptr};
+  QMenu* m_mnuEdit = nullptr;
+  QPointer<QWidget> m_envelope;
+};
+
+}  // namespace nt

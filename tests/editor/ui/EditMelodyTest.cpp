@@ -1,0 +1,138 @@
+#include <QMenu>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/ui/AppPaths.h"
+#include "app/ui/PartSelector.h"
+#include "app/ui/frmVududev.h"
+#include "song/SongFile.h"
+#include "tests/editor/ui/EditorWindowFixture.h"
+
+using namespace nt;
+using namespace nt::test;
+
+namespace {
+
+// The main window on a new song, with scripted prompts and file dialogs.
+struct MainWindow {
+  SongState st;
+  UiTexts texts = englishTexts();
+  ScriptedPrompter prompter;
+  ScriptedChooser chooser;
+  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
+  UiContext ctx{st, texts, prompter, pictures};
+  std::unique_ptr<frmVududev> w;
+
+  MainWindow() {
+    sbNewSong(st, 2);
+    st.RhythmWork = Rhythm{4, 4};
+    w = std::make_unique<frmVududev>(ctx, AppPaths::forFolder(NT_APP_DIR "/"), chooser);
+    w->show();
+  }
+  frmEdit* editor() const { return qobject_cast<frmEdit*>(w->editor.data()); }
+  bool locked() const {
+    for (const char* m : {"mnuFile", "mnuEdit", "mnuCommunicate"})
+      if (w->findChild<QMenu*>(m)->isEnabled()) return false;
+    return !w->partSelector()->isEnabled();
+  }
+};
+
+}  // namespace
+
+class EditMelodyTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void editMelodyLocksAndYesReflects();
+  void cancelKeepsTheMainWindowLocked();
+  void doubleClickOnThePartSelectorOpensTheEditor();
+  void mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope();
+  void reflectedTuneSavesAndLaysOutToTheSameBytes();
+};
+
+void EditMelodyTest::editMelodyLocksAndYesReflects() {
+  MainWindow m;
+  QVERIFY(m.w->action("mnuEdit_0")->isEnabled());
+  m.w->action("mnuEdit_0")->trigger();
+  frmEdit* e = m.editor();
+  QVERIFY(e && e->isVisible());
+  QVERIFY(m.locked());
+  QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
+  QTest::mouseClick(e->whiteKey(4), Qt::LeftButton);
+  m.prompter.answers = {Answer::Yes};
+  e->close();
+  QVERIFY(!m.locked());
+  QCOMPARE(m.st.song.Parts[0].Notes, std::string("  C  4    E  4  "));
+  QVERIFY(m.st.SongChanged);
+  QVERIFY(m.st.PartHasNotes[0]);
+  QTRY_VERIFY(!m.w->editor);
+}
+
+void EditMelodyTest::cancelKeepsTheMainWindowLocked() {
+  MainWindow m;
+  m.w->action("mnuEdit_0")->trigger();
+  frmEdit* e = m.editor();
+  QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
+  m.prompter.answers = {Answer::Cancel};
+  e->close();
+  QVERIFY(e->isVisible());
+  QVERIFY(m.locked());
+  m.prompter.answers = {Answer::No};
+  e->close();
+  QVERIFY(!m.locked());
+  QCOMPARE(m.st.song.Parts[0].Notes, std::string());
+}
+
+void EditMelodyTest::doubleClickOnThePartSelectorOpensTheEditor() {
+  MainWindow m;
+  QTest::mouseDClick(m.w->partSelector(), Qt::LeftButton, {}, QPoint(60, 12));
+  QVERIFY(m.editor());
+  QVERIFY(m.locked());
+  m.editor()->close();
+}
+
+void EditMelodyTest::mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope() {
+  MainWindow m;
+  m.w->action("mnuEdit_0")->trigger();
+  frmEdit* e = m.editor();
+  QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
+  e->cmdEnvelope(true);
+  QVERIFY(!e->isVisible());
+  m.w->close();
+  QVERIFY(m.w->isVisible());  // the edit is not lost by closing the main window
+  e->envelopeWindow()->close();
+  m.prompter.answers = {Answer::No};
+  e->close();
+}
+
+void EditMelodyTest::reflectedTuneSavesAndLaysOutToTheSameBytes() {
+  MainWindow m;
+  m.w->action("mnuEdit_0")->trigger();
+  frmEdit* e = m.editor();
+  // C, D, E, a half G over the bar line, a triplet, C sharp and a rest.
+  for (int k : {2, 3, 4}) QTest::mouseClick(e->whiteKey(k), Qt::LeftButton);
+  QTest::mouseClick(e->paletteView(), Qt::LeftButton, {}, QPoint(12, 37));  // half
+  QTest::mouseClick(e->whiteKey(6), Qt::LeftButton);
+  QTest::mouseClick(e->paletteView(), Qt::LeftButton, {}, QPoint(12, 112));  // triplet
+  for (int k : {6, 5, 4}) QTest::mouseClick(e->whiteKey(k), Qt::LeftButton);
+  QTest::mouseClick(e->paletteView(), Qt::LeftButton, {}, QPoint(12, 62));  // quarter
+  QTest::mouseClick(e->blackKey(1), Qt::LeftButton);
+  QTest::mouseClick(e->paletteView(), Qt::LeftButton, {}, QPoint(37, 62));  // quarter rest
+  m.prompter.answers = {Answer::Yes};
+  e->close();
+  QCOMPARE(m.st.song.Parts[0].Notes,
+           std::string("  C  4    D  4    E  4    G  4 |  G  4    G 12    F 12    E 12    C# 4    R  4  "));
+
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("Tune.sng").toStdString();
+  QVERIFY(writeSongFile(m.st, path).ok());
+  std::string saved;
+  QVERIFY(readWholeFile(path, saved));
+  QProcess cli;
+  cli.start(NT_APP_DIR "/ninetone-cli", {"layout", QString::fromStdString(path)});
+  QVERIFY(cli.waitForFinished(10000));
+  QCOMPARE(cli.exitCode(), 0);
+  QCOMPARE(cli.readAllStandardOutput().toStdString(), saved);
+}
+
+QTEST_MAIN(EditMelodyTest)
+#include "EditMelodyTest.moc"

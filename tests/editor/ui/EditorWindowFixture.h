@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <deque>
+#include <memory>
+#include <optional>
+
+#include "app/UiTexts.h"
+#include "app/ui/FileChooser.h"
+#include "base/AtomicFile.h"
+#include "base/PrivateProfile.h"
+#include "base/ScriptedPrompter.h"
+#include "dialogs/ui/PictureStore.h"
+#include "dialogs/ui/UiContext.h"
+#include "editor/ScoreGeometry.h"
+#include "editor/ui/PaletteView.h"
+#include "editor/ui/ScoreView.h"
+#include "editor/ui/frmEdit.h"
+#include "song/SongState.h"
+
+namespace nt::test {
+
+// A file dialog that gives pre-set answers; nothing when the script runs out.
+class ScriptedChooser : public FileChooser {
+ public:
+  std::deque<std::optional<FileChoice>> answers;
+  std::vector<FileRequest> requests;
+  std::optional<FileChoice> open(const FileRequest& r) override { return next(r); }
+  std::optional<FileChoice> save(const FileRequest& r) override { return next(r); }
+
+ private:
+  std::optional<FileChoice> next(const FileRequest& r) {
+    requests.push_back(r);
+    if (answers.empty()) return std::nullopt;
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+};
+
+// The texts of the English language file, as a user sees them.
+inline UiTexts englishTexts() {
+  UiTexts t;
+  std::string bytes;
+  if (readWholeFile(NT_SOURCE_DIR "/data/Language/English.ini", bytes)) t.load(PrivateProfile::parse(bytes));
+  return t;
+}
+
+// A song, its texts and pictures, and an editor window opened on part 1.
+struct EditorWindow {
+  SongState st;
+  UiTexts texts = englishTexts();
+  ScriptedPrompter prompter;
+  ScriptedChooser chooser;
+  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
+  UiContext ctx{st, texts, prompter, pictures};
+  frmEdit* w = nullptr;
+
+  explicit EditorWindow(const std::string& notes, Rhythm rhythm = {4, 4}) {
+    sbNewSong(st, 2);
+    st.song.RhythmNumerator = rhythm.Numerator;
+    st.song.RhythmDenominator = rhythm.Denominator;
+    st.RhythmWork = rhythm;
+    st.song.Parts[0].Notes = notes;
+    sbRelayoutSong(st);
+    st.SelectedPart = 1;
+    sbLoadEditBuffer(st);
+    QApplication::clipboard()->clear();
+    w = new frmEdit(ctx, chooser, NT_APP_DIR "/");
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+  }
+  ~EditorWindow() { delete w; }
+
+  const EditorState& s() const { return w->model().state(); }
+  const std::string& text() const { return st.edit.NoteText; }
+  ScoreView* score() const { return w->score(); }
+
+  // A press and release on the score at the centre of visible cell b.
+  void clickCell(int b, Qt::KeyboardModifiers mods = {}) {
+    QTest::mouseClick(score(), Qt::LeftButton, mods, QPoint(score::cellCentreX(b), 100));
+  }
+  void white(int k) { QTest::mouseClick(w->whiteKey(k), Qt::LeftButton); }
+  void black(int k) { QTest::mouseClick(w->blackKey(k), Qt::LeftButton); }
+  void palette(int column, int row) {
+    QTest::mouseClick(w->paletteView(), Qt::LeftButton, {}, QPoint(column * 25 + 12, row * 25 + 12));
+  }
+  void trigger(const char* action) { w->action(action)->trigger(); }
+
+  static void send(QWidget* to, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                   Qt::MouseButtons buttons, Qt::KeyboardModifiers mods = {}) {
+    QMouseEvent e(type, QPointF(at), QPointF(to->mapToGlobal(at)), button, buttons, mods);
+    QApplication::sendEvent(to, &e);
+  }
+  // A drag on the score from one point to another, the left button held.
+  void dragScore(QPoint from, QPoint to) {
+    send(score(), QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(score(), QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(score(), QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+};
+
+}  // namespace nt::test

@@ -1,0 +1,404 @@
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QToolButton>
+
+#include "dialogs/ui/frmRhythm.h"
+#include "editor/ui/PaletteView.h"
+#include "tests/editor/ui/EditorWindowFixture.h"
+
+using namespace nt;
+using namespace nt::test;
+
+namespace {
+
+std::string repeat(const std::string& token, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += token;
+  return s;
+}
+
+const std::string kC = "  C  4  ", kD = "  D  4  ", kE = "  E  4  ", kF = "  F  4  ";
+
+}  // namespace
+
+class frmEditTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void opensAtItsGeometry();
+  void clickGoesToNearestPlace_data();
+  void clickGoesToNearestPlace();
+  void keyboardEntryOfATune();
+  void handleDragChangesPitch_data();
+  void handleDragChangesPitch();
+  void handleDragPastTheTopHoldsTheHighestNote();
+  void dragSelectionCutAndPaste();
+  void shiftClickSelectsFromTheCursor();
+  void undoTogglesTheLastEdit();
+  void headAndTail();
+  void shiftTailSelectsToTheEnd();
+  void wheelOverTheScoreScrolls();
+  void closing_data();
+  void closing();
+  void closingUnchangedAsksNothing();
+  void paletteGreysAndEntersRests();
+  void doubleClickedNoteTakesTieOrDotFromThePalette_data();
+  void doubleClickedNoteTakesTieOrDotFromThePalette();
+  void edgeScrollingRunsUntilRelease();
+  void rhythmFromMenuAndPicture();
+  void rhythmChangedInTheMainWindowIsFollowed();
+  void rightPressPopsTheEditMenu();
+  void envelopeButtonHidesTheEditorUntilTheEnvelopeCloses();
+};
+
+void frmEditTest::opensAtItsGeometry() {
+  EditorWindow e(kC);
+  QCOMPARE(e.score()->geometry(), QRect(20, 88, 900, 192));
+  QCOMPARE(e.w->paletteView()->geometry(), QRect(944, 88, 50, 175));
+  QCOMPARE(e.w->whiteKey(0)->geometry(), QRect(56, 312, 37, 101));
+  QCOMPARE(e.w->whiteKey(22)->geometry(), QRect(56 + 36 * 22, 312, 37, 101));
+  QCOMPARE(e.w->blackKey(15)->geometry(), QRect(832, 312, 27, 69));
+  QCOMPARE(e.w->scrollBar()->geometry().topLeft(), QPoint(124, 280));
+  QCOMPARE(e.w->scrollBar()->maximum(), 2773);
+  QCOMPARE(e.w->melodyShown(), QString("1"));
+  QCOMPARE(e.w->envelopeShown(), QString("(A=1,D=127,R=1,S=1)"));
+  QCOMPARE(e.s().NoteKind, 3);
+  // The Edit menu starts disabled, with its shortcuts.
+  for (const char* a : {"mnuEdit_0", "mnuEdit_1", "mnuEdit_2", "mnuEdit_3", "mnuEdit_4"})
+    QVERIFY(!e.w->action(a)->isEnabled());
+  QCOMPARE(e.w->action("mnuEdit_0")->shortcut(), QKeySequence("Ctrl+Z"));
+  QCOMPARE(e.w->action("mnuEdit_3")->shortcut(), QKeySequence("Ctrl+V"));
+  QCOMPARE(e.w->action("mnuEdit_4")->shortcut(), QKeySequence(Qt::Key_Delete));
+  QCOMPARE(e.w->action("mnuSets_0")->shortcut(), QKeySequence("Ctrl+E"));
+  QCOMPARE(e.w->action("mnuSets_2")->shortcut(), QKeySequence("Ctrl+R"));
+  QCOMPARE(e.w->action("mnuFile_0")->shortcut(), QKeySequence("Ctrl+Q"));
+  QVERIFY(!e.w->action("mnuSets_1")->isVisible());
+  // The handle sits over the middle C at the cursor.
+  QVERIFY(e.score()->handle()->isVisible());
+  QCOMPARE(e.score()->handle()->geometry(), QRect(98, 93, 23, 33));
+}
+
+void frmEditTest::clickGoesToNearestPlace_data() {
+  QTest::addColumn<int>("x");
+  QTest::addColumn<int>("cell");
+  QTest::newRow("x 113 rounds to cell 0") << 113 << 0;
+  QTest::newRow("cell 11 snaps to the token at 12") << 110 + 8 * 11 << 12;
+  QTest::newRow("no place near cell 5: the cursor stays") << 110 + 8 * 5 << 24;
+}
+
+void frmEditTest::clickGoesToNearestPlace() {
+  QFETCH(int, x);
+  QFETCH(int, cell);
+  EditorWindow e(kC + kD + kE + kF);
+  e.clickCell(24);
+  QCOMPARE(e.s().CursorCell, 24);
+  QTest::mouseClick(e.score(), Qt::LeftButton, {}, QPoint(x, 100));
+  QCOMPARE(e.s().CursorCell, cell);
+}
+
+void frmEditTest::keyboardEntryOfATune() {
+  EditorWindow e("");
+  e.white(2);  // middle C
+  e.white(3);
+  e.white(4);
+  e.black(1);  // C sharp
+  e.palette(0, 1);  // half note
+  e.white(6);  // G
+  e.palette(1, 2);  // a quarter rest goes in at once
+  QCOMPARE(QString::fromStdString(e.text()),
+           QString::fromStdString(kC + kD + kE + "  C# 4  " + "  G  2  " + "  R  4  "));
+  QCOMPARE(e.s().CursorCell, 84);
+  QCOMPARE(e.s().NoteKind, 2);  // back to the half note after the rest
+  QCOMPARE(e.w->barNumberShown(), QString("2"));
+  QVERIFY(e.s().Dirty);
+}
+
+void frmEditTest::handleDragChangesPitch_data() {
+  QTest::addColumn<int>("up");
+  QTest::addColumn<QString>("token");
+  QTest::newRow("2 pixels: C sharp") << 2 << "  C# 4  ";
+  QTest::newRow("4 pixels: D") << 4 << "  D  4  ";
+  QTest::newRow("8 pixels: E") << 8 << "  E  4  ";
+  QTest::newRow("1 pixel down: C sharp") << -1 << "  C# 4  ";
+}
+
+void frmEditTest::handleDragChangesPitch() {
+  QFETCH(int, up);
+  QFETCH(QString, token);
+  EditorWindow e(kC + kD);
+  QWidget* handle = e.score()->handle();
+  QVERIFY(handle->isVisible());
+  const QPoint grab(11, 16);
+  EditorWindow::send(handle, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  // The handle follows the mouse, so each move is relative to where it now is.
+  EditorWindow::send(handle, QEvent::MouseMove, grab - QPoint(0, up), Qt::NoButton, Qt::LeftButton);
+  const QPoint local = handle->mapFromParent(e.score()->mapFromGlobal(handle->mapToGlobal(grab - QPoint(0, up))));
+  EditorWindow::send(handle, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton);
+  QCOMPARE(QString::fromStdString(e.text()), token + QString::fromStdString(kD));
+  QVERIFY(e.s().UndoEnabled);
+}
+
+void frmEditTest::handleDragPastTheTopHoldsTheHighestNote() {
+  EditorWindow e(">>A  4  ");
+  QWidget* handle = e.score()->handle();
+  QCOMPARE(handle->y(), 17);
+  EditorWindow::send(handle, QEvent::MouseButtonPress, {11, 16}, Qt::LeftButton, Qt::LeftButton);
+  EditorWindow::send(handle, QEvent::MouseMove, {11, 16 - 12}, Qt::NoButton, Qt::LeftButton);
+  QCOMPARE(handle->y(), 17);  // held where it was
+  EditorWindow::send(handle, QEvent::MouseButtonRelease, {11, 4}, Qt::LeftButton, Qt::NoButton);
+  QCOMPARE(QString::fromStdString(e.text()), QString(">>B  4  "));
+}
+
+void frmEditTest::dragSelectionCutAndPaste() {
+  EditorWindow e(kC + kD + kE + kF);
+  e.dragScore({score::cellCentreX(0), 100}, {score::cellCentreX(24), 100});
+  QVERIFY(e.s().SelActive);
+  QVERIFY(e.s().HighlightShown);
+  QCOMPARE(e.s().HighlightStart, 0);
+  QCOMPARE(e.s().HighlightEnd, 24);
+  QVERIFY(!e.score()->handle()->isVisible());
+  QVERIFY(e.w->action("mnuEdit_1")->isEnabled());
+  // The highlight is yellow over the white of the score.
+  QCOMPARE(QColor(e.score()->shown().pixel(score::highlightX(12) + 2, 4)), QColor(255, 255, 0));
+
+  e.trigger("mnuEdit_1");  // Cut
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kF));
+  QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("Melody" + kC + kD + kE));
+  QVERIFY(!e.s().HighlightShown);
+
+  e.clickCell(12);  // the slot after the last token
+  QVERIFY(e.w->action("mnuEdit_3")->isEnabled());
+  e.trigger("mnuEdit_3");  // Paste
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kF + kC + kD + kE));
+}
+
+void frmEditTest::shiftClickSelectsFromTheCursor() {
+  EditorWindow e(kC + kD + kE + kF);
+  e.clickCell(12);
+  e.clickCell(36, Qt::ShiftModifier);
+  QCOMPARE(e.s().CursorCell, 12);
+  QVERIFY(e.s().SelActive);
+  QCOMPARE(e.s().SelFirst, 12);
+  QCOMPARE(e.s().SelLast, 36);
+  e.trigger("mnuEdit_2");  // Copy
+  QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("Melody" + kD + kE + kF));
+  // Shift on the cursor's own note selects that note.
+  e.clickCell(0);
+  e.clickCell(0, Qt::ShiftModifier);
+  QCOMPARE(e.s().SelFirst, 0);
+  QCOMPARE(e.s().SelLast, 0);
+}
+
+void frmEditTest::undoTogglesTheLastEdit() {
+  EditorWindow e(kC);
+  e.clickCell(12);
+  e.white(4);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+  QVERIFY(e.w->action("mnuEdit_0")->isEnabled());
+  e.trigger("mnuEdit_0");
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC));
+  e.trigger("mnuEdit_0");  // a second undo restores the edit
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+}
+
+void frmEditTest::headAndTail() {
+  EditorWindow e(repeat(kC, 12));  // three bars, more than one view
+  QTest::mouseClick(e.w->tailButton(), Qt::LeftButton);
+  QCOMPARE(e.w->scrollBar()->value(), 8);  // the third bar begins the view
+  QCOMPARE(e.w->model().topCell(), 96);
+  QCOMPARE(e.s().CursorCell, 144);  // on the slot after the melody
+  QCOMPARE(e.w->barNumberShown(), QString("4"));
+  QTest::mouseClick(e.w->headButton(), Qt::LeftButton);
+  QCOMPARE(e.w->scrollBar()->value(), 0);
+  QCOMPARE(e.s().CursorCell, 0);
+
+  EditorWindow empty("");
+  QTest::mouseClick(empty.w->tailButton(), Qt::LeftButton);  // as Head
+  QCOMPARE(empty.s().CursorCell, 0);
+  QCOMPARE(empty.w->scrollBar()->value(), 0);
+}
+
+void frmEditTest::shiftTailSelectsToTheEnd() {
+  EditorWindow e(repeat(kC, 12));
+  QTest::mouseClick(e.w->tailButton(), Qt::LeftButton, Qt::ShiftModifier);
+  QVERIFY(e.s().SelActive);
+  QCOMPARE(e.s().SelFirst, 0);
+  QCOMPARE(e.s().SelLast, 132);
+  e.trigger("mnuEdit_4");  // Delete
+  QCOMPARE(QString::fromStdString(e.text()), QString());
+}
+
+void frmEditTest::wheelOverTheScoreScrolls() {
+  EditorWindow e(repeat(kC, 12));
+  QWheelEvent down(QPointF(300, 100), e.score()->mapToGlobal(QPointF(300, 100)), QPoint(),
+                   QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(e.score(), &down);
+  QVERIFY(e.w->scrollBar()->value() > 0);
+  QCOMPARE(e.w->model().topCell(), 12 * e.w->scrollBar()->value());
+}
+
+void frmEditTest::closing_data() {
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<bool>("closes");
+  QTest::addColumn<QString>("partNotes");
+  QTest::newRow("Yes stores the edit") << int(Answer::Yes) << true << QString::fromStdString(kC + kE);
+  QTest::newRow("No drops it") << int(Answer::No) << true << QString::fromStdString(kC);
+  QTest::newRow("Cancel stays") << int(Answer::Cancel) << false << QString::fromStdString(kC);
+}
+
+void frmEditTest::closing() {
+  QFETCH(int, answer);
+  QFETCH(bool, closes);
+  QFETCH(QString, partNotes);
+  EditorWindow e(kC);
+  QSignalSpy closed(e.w, &frmEdit::closed);
+  e.clickCell(12);
+  e.white(4);
+  e.prompter.answers = {Answer(answer)};
+  e.w->close();
+  QCOMPARE(e.prompter.keys(), std::vector<std::string>{"Confirm1"});
+  QCOMPARE(e.prompter.shown[0].title, e.texts.messages().text("Title1"));
+  QCOMPARE(e.w->isVisible(), !closes);
+  QCOMPARE(closed.count(), closes ? 1 : 0);
+  QCOMPARE(QString::fromStdString(e.st.song.Parts[0].Notes), partNotes);
+  QCOMPARE(e.st.SongChanged, Answer(answer) == Answer::Yes);
+}
+
+void frmEditTest::closingUnchangedAsksNothing() {
+  EditorWindow e(kC);
+  QSignalSpy closed(e.w, &frmEdit::closed);
+  e.clickCell(12);
+  e.w->close();
+  QVERIFY(e.prompter.shown.empty());
+  QCOMPARE(closed.count(), 1);
+}
+
+void frmEditTest::paletteGreysAndEntersRests() {
+  EditorWindow e("");
+  const QPoint sixteenth(3, 5 * 25 + 3);
+  const QRgb plain = e.w->paletteView()->shown().pixel(sixteenth);
+  e.palette(1, 6);  // the dot switch
+  QVERIFY(e.s().DotMode);
+  QCOMPARE(QColor(e.w->paletteView()->shown().pixel(sixteenth)), QColor(plain & 0xffc0c0c0));
+  e.palette(0, 5);  // refused while the dot is on
+  QCOMPARE(e.s().NoteKind, 3);
+  e.white(2);
+  QCOMPARE(QString::fromStdString(e.text()), QString("  C  4. "));
+  QVERIFY(!e.s().DotMode);  // the dot applied to one entry
+  QCOMPARE(QColor(e.w->paletteView()->shown().pixel(sixteenth)), QColor(plain));
+}
+
+void frmEditTest::doubleClickedNoteTakesTieOrDotFromThePalette_data() {
+  QTest::addColumn<int>("column");
+  QTest::addColumn<bool>("onHandle");
+  QTest::addColumn<QString>("token");
+  QTest::newRow("tie") << 0 << false << "  C  4 =";
+  QTest::newRow("dot") << 1 << false << "  C  4. ";
+  QTest::newRow("tie, the note double-clicked through its handle") << 0 << true << "  C  4 =";
+}
+
+void frmEditTest::doubleClickedNoteTakesTieOrDotFromThePalette() {
+  QFETCH(int, column);
+  QFETCH(bool, onHandle);
+  QFETCH(QString, token);
+  EditorWindow e(kC + kD);
+  // A double-click arrives as press, release, double-click, release.
+  auto doubleClick = [](QWidget* w, QPoint at) {
+    QTest::mouseClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, at);
+  };
+  if (onHandle) doubleClick(e.score()->handle(), {11, 16});
+  else doubleClick(e.score(), {score::cellCentreX(0), 100});
+  QVERIFY(e.s().NoteDblClicked);
+  QVERIFY(e.s().HighlightShown);
+  doubleClick(e.w->paletteView(), {column * 25 + 12, 6 * 25 + 12});
+  QCOMPARE(QString::fromStdString(e.text().substr(0, 8)), token);
+  QVERIFY(!e.s().TieMode);  // the switch is back where it was
+  QVERIFY(!e.s().DotMode);
+  QVERIFY(!e.s().NoteDblClicked);
+}
+
+void frmEditTest::edgeScrollingRunsUntilRelease() {
+  EditorWindow e(repeat(kC, 40));
+  ScoreView* s = e.score();
+  EditorWindow::send(s, QEvent::MouseButtonPress, {score::cellCentreX(0), 100}, Qt::LeftButton, Qt::LeftButton);
+  QVERIFY(s->dragging());
+  bool ranDuringTheDrag = false;
+  QTimer::singleShot(450, s, [&] {
+    ranDuringTheDrag = s->dragManager().busy();
+    EditorWindow::send(s, QEvent::MouseButtonRelease, {895, 100}, Qt::LeftButton, Qt::NoButton);
+  });
+  // Into the right edge zone: the bar moves one step every 0.1 s until the release.
+  EditorWindow::send(s, QEvent::MouseMove, {895, 100}, Qt::NoButton, Qt::LeftButton);
+  QVERIFY(ranDuringTheDrag);
+  QVERIFY(!s->dragging());
+  QVERIFY(!s->dragManager().busy());
+  const int steps = e.w->scrollBar()->value();
+  QVERIFY2(steps >= 3 && steps <= 6, qPrintable(QString::number(steps)));
+  QCOMPARE(e.w->model().topCell(), 12 * steps);
+  QTest::qWait(250);
+  QCOMPARE(e.w->scrollBar()->value(), steps);  // nothing scrolls after the release
+}
+
+void frmEditTest::rhythmFromMenuAndPicture() {
+  EditorWindow e(repeat(kC, 4));
+  e.w->setModalRunner([](QDialog& d) {
+    auto& r = static_cast<frmRhythm&>(d);
+    r.chooseNumerator(3);
+    r.okClicked();
+    return r.result();
+  });
+  e.clickCell(24);
+  e.trigger("mnuSets_2");
+  QCOMPARE(e.s().BarTicks, 36);
+  QCOMPARE(e.st.song.RhythmNumerator, 4);  // the menu leaves the song's rhythm to the reflect
+  QCOMPARE(e.s().CursorCell, 24);
+  QVERIFY(!e.st.RhythmChanged);
+
+  EditorWindow f(repeat(kC, 4));
+  f.w->setModalRunner([](QDialog& d) {
+    auto& r = static_cast<frmRhythm&>(d);
+    r.chooseNumerator(3);
+    r.okClicked();
+    return r.result();
+  });
+  f.clickCell(24);
+  QTest::mouseClick(f.score(), Qt::LeftButton, {}, QPoint(48, 95));  // the time signature
+  QCOMPARE(f.s().BarTicks, 36);
+  QCOMPARE(f.s().CursorCell, 0);
+  QCOMPARE(f.st.song.RhythmNumerator, 3);  // the whole song takes the rhythm at once
+}
+
+void frmEditTest::rhythmChangedInTheMainWindowIsFollowed() {
+  EditorWindow e(repeat(kC, 4));
+  QCOMPARE(e.s().BarTicks, 48);
+  e.st.RhythmWork = Rhythm{3, 4};  // as the main window's rhythm pictures do
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(e.w, &activate);
+  QCOMPARE(e.s().BarTicks, 36);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(repeat(kC, 4)));
+}
+
+void frmEditTest::rightPressPopsTheEditMenu() {
+  EditorWindow e(kC);
+  QTest::mousePress(e.score(), Qt::RightButton, {}, QPoint(150, 100));
+  QTRY_VERIFY(e.w->editMenu()->isVisible());
+  e.w->editMenu()->hide();
+}
+
+void frmEditTest::envelopeButtonHidesTheEditorUntilTheEnvelopeCloses() {
+  EditorWindow e(kC);
+  QTest::mouseClick(e.w->envelopeButton(), Qt::LeftButton);
+  QVERIFY(!e.w->isVisible());
+  QPointer<QWidget> env = e.w->envelopeWindow();
+  QVERIFY(env && env->isVisible());
+  env->close();
+  QVERIFY(e.w->isVisible());
+  QTRY_VERIFY(!env);
+}
+
+QTEST_MAIN(frmEditTest)
+#include "frmEditTest.moc"
