@@ -49,8 +49,12 @@ void VolumeTrack::mousePressEvent(QMouseEvent* event) {
 
 bool VolumeTrack::eventFilter(QObject* watched, QEvent* event) {
   if (watched != m_knob) return QWidget::eventFilter(watched, event);
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
+    return QWidget::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
-  switch (event->type()) {
+  switch (type) {
     case QEvent::MouseButtonPress:
       if (mouse->button() == Qt::LeftButton) {
         m_dragging = true;
