@@ -65,16 +65,6 @@ std::array<int, kPartCount> readParts(Song& song, const std::vector<ForwardStep>
   return volumes;
 }
 
-int durationOfField(std::string_view field) {
-  if (field == " 1") return 1;
-  if (field == " 2") return 2;
-  if (field == " 4") return 4;
-  if (field == " 8") return 8;
-  if (field == "12") return 12;
-  if (field == "16") return 16;
-  return 0;
-}
-
 struct PlacedPitch {
   int octave = 5;
   char letter = 'C';
@@ -126,7 +116,7 @@ struct PartFill {
       cell.OctaveNo = pitch ? pitch->octave : 5;
       cell.Note = pitch ? pitch->letter : 'R';
       cell.Sharp = pitch ? pitch->sharp : ' ';
-      cell.Duration = durationOfField(t.substr(4, 2));
+      cell.Duration = lDurationNumber(t);
       cell.Dot = t[6];
       cell.Mark = (pitch && i + 1 < count) ? '=' : ' ';
       if (cell.Duration == 12) triplets = (triplets + 1) % 3;

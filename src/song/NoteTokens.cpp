@@ -138,6 +138,8 @@ std::string restsFor(int n, int tripletCount) {
 
 }  // namespace
 
+int lDurationNumber(std::string_view token) { return durationOf(token); }
+
 int lTokenTicks(std::string_view token) {
   int duration = durationOf(token);
   if (duration == 0) return 0;

@@ -14,6 +14,9 @@ constexpr int kTicksPerWhole = 48;
 // to even).
 int lTokenTicks(std::string_view token);
 
+// The number in a token's duration field (1, 2, 4, 8, 12 or 16); 0 for anything else.
+int lDurationNumber(std::string_view token);
+
 // Ticks of one bar for a rhythm, the numerator clamped to 1..16 and the denominator
 // fitted to 2, 4, 8 or 16.
 int lBarTicks(int numerator, int denominator);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "midi/import/ImportTokens.h"
+#include "midi/import/VarLen.h"
 #include "midi/import/VoiceLine.h"
 
 namespace nt {
@@ -24,7 +25,7 @@ class ChannelConverter {
     int pendingStart = -1;  // a note start waits for the delta that follows it
     while (pos < track.size()) {
       std::uint32_t delta;
-      if (!varLen(track, pos, delta)) break;
+      if (!readVarLen(track, pos, delta)) break;
       const bool ok = pendingStart >= 0 ? noteStart(pendingStart, delta) : restStep(delta);
       pendingStart = -1;
       if (!ok) return false;
@@ -45,7 +46,7 @@ class ChannelConverter {
         const std::uint8_t type = static_cast<std::uint8_t>(track[pos + 1]);
         pos += 2;
         std::uint32_t length;
-        if (type == 0x2F || !varLen(track, pos, length) || length > track.size() - pos) break;
+        if (type == 0x2F || !readVarLen(track, pos, length) || length > track.size() - pos) break;
         pos += length;
       } else if (!skipOther(track, pos, status)) {
         break;
@@ -70,17 +71,6 @@ class ChannelConverter {
   }
 
  private:
-  static bool varLen(std::string_view s, size_t& pos, std::uint32_t& v) {
-    v = 0;
-    for (int i = 0; i < 4; ++i) {
-      if (pos >= s.size()) return false;
-      const std::uint8_t b = static_cast<std::uint8_t>(s[pos++]);
-      v = v * 128 + (b & 0x7F);
-      if (b < 0x80) return true;
-    }
-    return true;
-  }
-
   // Events the normalised file does not hold are passed over by their length.
   static bool skipOther(std::string_view s, size_t& pos, std::uint8_t status) {
     const int kind = status & 0xF0;
@@ -92,7 +82,7 @@ class ChannelConverter {
     else if (status == 0xF0 || status == 0xF7) {
       size_t p = pos + 1;
       std::uint32_t length;
-      if (!varLen(s, p, length) || length > s.size() - p) return false;
+      if (!readVarLen(s, p, length) || length > s.size() - p) return false;
       pos = p + length;
       return true;
     } else

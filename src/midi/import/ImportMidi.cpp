@@ -7,6 +7,7 @@
 #include "base/AtomicFile.h"
 #include "base/LegacyText.h"
 #include "midi/import/ImportTokens.h"
+#include "midi/import/VarLen.h"
 #include "midi/import/clsMIDIClean.h"
 
 namespace nt {
@@ -14,17 +15,6 @@ namespace nt {
 namespace {
 
 constexpr int kMaxNormalisedTracks = 17;
-
-bool varLen(std::string_view s, size_t& pos, std::uint32_t& v) {
-  v = 0;
-  for (int i = 0; i < 4; ++i) {
-    if (pos >= s.size()) return false;
-    const std::uint8_t b = static_cast<std::uint8_t>(s[pos++]);
-    v = v * 128 + (b & 0x7F);
-    if (b < 0x80) return true;
-  }
-  return true;
-}
 
 std::uint8_t byteAt(std::string_view s, size_t i) { return static_cast<std::uint8_t>(s[i]); }
 
@@ -101,14 +91,14 @@ void ReadSongSettings(std::string_view track, Song& song) {
   size_t pos = 0;
   while (pos < track.size()) {
     std::uint32_t delta;
-    if (!varLen(track, pos, delta) || pos >= track.size()) return;
+    if (!readVarLen(track, pos, delta) || pos >= track.size()) return;
     if (byteAt(track, pos) == 0xFF) {
       if (pos + 2 > track.size()) return;
       const std::uint8_t type = byteAt(track, pos + 1);
       if (type == 0x2F) return;
       pos += 2;
       std::uint32_t length;
-      if (!varLen(track, pos, length) || length > track.size() - pos) return;
+      if (!readVarLen(track, pos, length) || length > track.size() - pos) return;
       applyMeta(type, track.substr(pos, length), song);
       pos += length;
     } else if (!skipChannelMessage(track, pos)) {
