@@ -96,6 +96,7 @@ class PhoneRoadTest : public QObject {
   void theSearchFindsThePhoneAndComportUsesIt();
   void aSampleSongGoesToTheSlotAndComesBackTheSame_data();
   void aSampleSongGoesToTheSlotAndComesBackTheSame();
+  void aPhoneKilledDuringASendLeavesTheOldSong_data();
   void aPhoneKilledDuringASendLeavesTheOldSong();
 
  private:
@@ -211,20 +212,29 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
     QVERIFY2(log.find(line) != std::string::npos, line.c_str());
 }
 
+void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong_data() {
+  QTest::addColumn<bool>("filled");
+  QTest::newRow("slot with a song") << true;
+  QTest::newRow("empty slot") << false;
+}
+
 void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
+  QFETCH(bool, filled);
+  const std::string before = filled ? "Chime" : "NoFile";
   // At 19200 baud the long song takes seconds on the line.
   rig->startPhone({"--baud", "19200"});
   PhoneSlotNames names;
   QVERIFY(bListPhoneSongs(transferContext(), names));
-  loadSample(t->st, "Chime.sng");
-  {
+  if (filled) {
+    loadSample(t->st, "Chime.sng");
     frmForward w(t->ctx(), t->files, runner, names);
     w.fileBox()->setCurrentIndex(4);
     w.cmdForwardV();
+    QVERIFY(t->prompter.shown.empty());
   }
   const std::string old = rig->read(rig->slotFile(5));
-  QVERIFY(!old.empty());
-  QCOMPARE(names[4], std::string("Chime"));
+  QCOMPARE(old.empty(), !filled);
+  QCOMPARE(names[4], before);
 
   makeLongSong(t->st, 400);
   ForwardFile data;
@@ -233,7 +243,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   frmForward w(t->ctx(), t->files, runner, names);
   w.show();
   w.fileBox()->setCurrentIndex(4);
-  t->prompter.answers = {Answer::Yes};  // replace Chime
+  t->prompter.answers = {Answer::Yes};  // Chime may be replaced
   std::thread killer([&] {
     std::this_thread::sleep_for(1000ms);
     rig->stopPhone(SIGKILL);
@@ -244,23 +254,26 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   const qint64 took = clock.elapsed();
   killer.join();
 
-  QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Confirm5", "Err11"}));
+  const std::vector<std::string> asked = filled ? std::vector<std::string>{"Confirm5", "Err11"}
+                                                : std::vector<std::string>{"Err11"};
+  QCOMPARE(t->prompter.keys(), asked);
   QVERIFY2(took < 6000, qPrintable(QString("the send took %1 ms").arg(took)));
   const ResultFileResult result = parseResultFile(test::readBytes(t->files.resultFile()));
   QVERIFY(result.ok);
   QVERIFY2(result.value == rtn::kHungUp || result.value == rtn::kNoAnswer, qPrintable(QString::number(result.value)));
   // The phone was spoken to before it died: the song was on its way.
   QVERIFY(rig->read(rig->log()).find("AT-SGBP=?") != std::string::npos);
-  QCOMPARE(w.fileBox()->itemText(4), QString("Chime"));
+  QCOMPARE(w.fileBox()->itemText(4), QString::fromStdString(before));
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
 
+  QCOMPARE(std::filesystem::exists(rig->slotFile(5)), filled);
   QCOMPARE(rig->read(rig->slotFile(5)), old);
   for (const auto& entry : std::filesystem::directory_iterator(rig->slotDir))
     QVERIFY2(entry.path().extension() == ".ti", qPrintable("left behind: " + QString::fromStdString(entry.path())));
-  // Started again, the phone still lists the old song in the slot.
+  // Started again, the phone lists what the slot held before.
   rig->startPhone();
   QVERIFY(bListPhoneSongs(transferContext(), names));
-  QCOMPARE(names[4], std::string("Chime"));
+  QCOMPARE(names[4], before);
 }
 
 QTEST_MAIN(PhoneRoadTest)
