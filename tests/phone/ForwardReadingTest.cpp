@@ -15,6 +15,7 @@ namespace nt {
 namespace {
 
 using test::songOf;
+using test::soundOf;
 
 // Sends the song and loads it back as the main window's Load does.
 SongState roundTrip(const SongState& sent) {
@@ -27,32 +28,6 @@ SongState roundTrip(const SongState& sent) {
   sbNotesFromTimelines(st);
   sbRelayoutSong(st);
   return st;
-}
-
-// What the phone plays of a note string: (start tick, pitch, ticks) of each note,
-// tied pieces of one pitch joined.
-using Sounded = std::vector<std::tuple<int, int, int>>;
-Sounded soundOf(const std::string& notes, int shift) {
-  Sounded out;
-  int tick = 0;
-  bool open = false;
-  for (size_t at = 0; at + 8 <= notes.size(); at += 8) {
-    const std::string t = notes.substr(at, 8);
-    const int ticks = lTokenTicks(t);
-    if (t[2] == 'R') {
-      open = false;
-    } else {
-      int index = 0;
-      lPitchIndex(t, shift, index);
-      if (open && std::get<1>(out.back()) == index)
-        std::get<2>(out.back()) += ticks;
-      else
-        out.emplace_back(tick, index, ticks);
-      open = t[7] == '=' || t[7] == '|';
-    }
-    tick += ticks;
-  }
-  return out;
 }
 
 void expectSameMusic(const SongState& a, const SongState& b) {

@@ -2,7 +2,10 @@
 
 #include <initializer_list>
 #include <string>
+#include <tuple>
+#include <vector>
 
+#include "song/NoteTokens.h"
 #include "song/SongState.h"
 
 namespace nt::test {
@@ -21,6 +24,32 @@ inline SongState songOf(std::initializer_list<std::string> parts, int speed = 3,
   }
   sbRelayoutSong(st);
   return st;
+}
+
+// What the phone plays of a note string: (start tick, pitch, ticks) of each note,
+// tied pieces of one pitch joined.
+using Sounded = std::vector<std::tuple<int, int, int>>;
+inline Sounded soundOf(const std::string& notes, int shift) {
+  Sounded out;
+  int tick = 0;
+  bool open = false;
+  for (size_t at = 0; at + 8 <= notes.size(); at += 8) {
+    const std::string t = notes.substr(at, 8);
+    const int ticks = lTokenTicks(t);
+    if (t[2] == 'R') {
+      open = false;
+    } else {
+      int index = 0;
+      lPitchIndex(t, shift, index);
+      if (open && std::get<1>(out.back()) == index)
+        std::get<2>(out.back()) += ticks;
+      else
+        out.emplace_back(tick, index, ticks);
+      open = t[7] == '=' || t[7] == '|';
+    }
+    tick += ticks;
+  }
+  return out;
 }
 
 // Bytes from hex text; blanks and "|" separate words for the reader.

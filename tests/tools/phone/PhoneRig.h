@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +22,8 @@
 
 #include "base/AtomicFile.h"
 #include "phone/InterchangeFiles.h"
+#include "phone/PhoneFormat.h"
+#include "phone/Transfer.h"
 
 extern char** environ;
 
@@ -59,8 +63,10 @@ class PhoneRig {
   std::string log() const { return (dir / "phone.log").string(); }
   PhoneFiles files() const { return PhoneFiles{app.string()}; }
 
-  // Starts the phone and waits until its link is there.
+  // Starts the phone and waits until its link is there. A phone that was killed left
+  // its link to a dead terminal behind; it goes first, or the wait would end at once.
   void startPhone(const std::vector<std::string>& extra = {}) {
+    if (fs::is_symlink(link())) fs::remove(link());
     std::vector<std::string> args{NT_PHONE_PATH, link(), "--slots", slotDir.string(), "--log", log(), "--no-sound"};
     args.insert(args.end(), extra.begin(), extra.end());
     phone = spawn(args, (dir / "phone.err").string());
@@ -140,13 +146,6 @@ class PhoneRig {
   pid_t phone = -1;
 };
 
-}  // namespace nt::test
-
-#include "phone/PhoneFormat.h"
-#include "phone/Transfer.h"
-
-namespace nt::test {
-
 // Starts the transfer program as the windows do (an argument list, no shell) and
 // waits for its end.
 class SpawnRunner : public TransferRunner {
@@ -175,9 +174,10 @@ inline ForwardFile bigSong(int steps, const std::string& name = "Big") {
   for (int i = 0; i < steps; ++i) {
     ForwardStep s;
     s.Delay = i == 0 ? 1 : 2;
-    for (int k = 0; k < kPartCount; ++k) {
+    for (size_t k = 0; k < kPartCount; ++k) {
+      const int voice = static_cast<int>(k);
       s.Active[k] = true;
-      s.Channels[k] = {true, i == 0, 7510 - 40 * k, 10, 100, k % 2, 1, 20, 1, 8};
+      s.Channels[k] = {true, i == 0, 7510 - 40 * voice, 10, 100, voice % 2, 1, 20, 1, 8};
     }
     words += s.words();
     f.Steps.push_back(s);
@@ -185,11 +185,11 @@ inline ForwardFile bigSong(int steps, const std::string& name = "Big") {
   ForwardStep closing;
   closing.Delay = 12;
   closing.Active[0] = true;
-  closing.Channels[0] = {true, false, 7707, 1, 0, 0};
+  closing.Channels[0] = {true, false, 7707, 1, 0, 0, 0, 0, 0, 0};
   words += closing.words();
   f.Steps.push_back(closing);
   f.WordCount = words + 1;
-  f.TotalTime = 1 + 2 * (steps - 1) + 12 + 10;
+  f.TotalTime = static_cast<uint32_t>(1 + 2 * (steps - 1) + 12 + 10);
   return f;
 }
 

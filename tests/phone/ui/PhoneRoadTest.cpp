@@ -1,0 +1,280 @@
+// The whole road through the real windows, the real Comport and the real
+// ninetone-phone on a pseudo-terminal: the port search, a sample song sent from the
+// forward window and loaded back from the load window, and a phone that dies mid-send.
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <stdlib.h>
+
+#include "PhoneTestFolder.h"
+#include "phone/ForwardConversion.h"
+#include "phone/ForwardReading.h"
+#include "phone/PhoneFormat.h"
+#include "phone/PhoneRig.h"
+#include "phone/PhoneTestSongs.h"
+#include "phone/PortMapping.h"
+#include "phone/SerialPortSetup.h"
+#include "phone/comport/ComportCommand.h"
+#include "phone/ui/PhoneCommands.h"
+#include "phone/ui/QtTransferRunner.h"
+#include "phone/ui/frmForward.h"
+#include "phone/ui/frmLoad.h"
+#include "phone/ui/frmSerialPort.h"
+#include "song/SongFile.h"
+
+using namespace nt;
+using namespace std::chrono_literals;
+using nt::test::PhoneRig;
+using nt::test::PhoneTestFolder;
+
+namespace {
+
+// Every port number leads nowhere, except the one given.
+void portsTo(int port, const std::string& device) {
+  for (int p = kFirstPort; p <= kLastPort; ++p) {
+    const std::string target = p == port ? device : "/nonexistent/ninetone-port-" + std::to_string(p);
+    ::setenv(("NINETONE_PORT_" + std::to_string(p)).c_str(), target.c_str(), 1);
+  }
+}
+
+void loadSample(SongState& st, const std::string& file) {
+  sbNewSong(st, 2);
+  QCOMPARE(lReadSongFile(st, NT_SOURCE_DIR "/data/Sample/" + file), 0);
+  sbTakeSongSettings(st);
+  sbRelayoutSong(st);
+}
+
+// Nine voices of `notes` sixteenths each, a new pitch every note: a song whose phone
+// data takes seconds on a slow line.
+void makeLongSong(SongState& st, int notes) {
+  sbNewSong(st, 0);
+  st.song.Name = "Long";
+  st.song.Speed = 3;
+  for (int k = 0; k < kPartCount; ++k) {
+    std::string line;
+    for (int i = 0; i < notes; ++i) line += (i + k) % 2 ? "  C 16  " : "  G 16  ";
+    st.song.Parts[k].Notes = line;
+    st.song.Parts[k].Volume = 2;
+  }
+  st.ListenParts.fill(true);
+  sbRelayoutSong(st);
+}
+
+// Where the loaded song differs from the sent one in what the phone plays; empty
+// when it does not.
+QString musicDifference(const SongState& a, const SongState& b) {
+  if (b.song.Name != a.song.Name) return "name";
+  if (b.song.Speed != a.song.Speed) return "speed";
+  if (b.song.Shift != a.song.Shift) return "shift";
+  if (b.song.RhythmNumerator != a.song.RhythmNumerator || b.song.RhythmDenominator != a.song.RhythmDenominator)
+    return "rhythm";
+  for (int k = 0; k < kPartCount; ++k) {
+    const MelodyPart& x = a.song.Parts[k];
+    const MelodyPart& y = b.song.Parts[k];
+    const auto sounded = test::soundOf(x.Notes, a.song.Shift);
+    if (test::soundOf(y.Notes, b.song.Shift) != sounded) return QString("notes of part %1").arg(k + 1);
+    if (sounded.empty()) continue;
+    if (std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain) !=
+        std::tie(x.Wave, x.Attack, x.Decay, x.Release, x.Sustain))
+      return QString("wave or envelope of part %1").arg(k + 1);
+  }
+  return {};
+}
+
+}  // namespace
+
+class PhoneRoadTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+
+  void theSearchFindsThePhoneAndComportUsesIt_data();
+  void theSearchFindsThePhoneAndComportUsesIt();
+  void aSampleSongGoesToTheSlotAndComesBackTheSame_data();
+  void aSampleSongGoesToTheSlotAndComesBackTheSame();
+  void aPhoneKilledDuringASendLeavesTheOldSong_data();
+  void aPhoneKilledDuringASendLeavesTheOldSong();
+
+ private:
+  std::unique_ptr<PhoneTestFolder> t;
+  std::unique_ptr<PhoneRig> rig;
+  QtTransferRunner runner;
+
+  void storePort(int port) {
+    test::writeBytes(t->path("ComInf.ini"), "[Setting]\r\nComPort=" + std::to_string(port) + "\r\n");
+  }
+  TransferContext transferContext() { return {t->files, runner, t->texts.messages(), t->prompter}; }
+};
+
+void PhoneRoadTest::init() {
+  portsTo(0, "");
+  t = std::make_unique<PhoneTestFolder>();
+  rig = std::make_unique<PhoneRig>();  // port 13 leads to its line
+  std::filesystem::copy_file(NT_COMPORT_PATH, t->files.program());
+  std::filesystem::permissions(t->files.program(), std::filesystem::perms::owner_all);
+  storePort(test::kRigPort);
+}
+
+void PhoneRoadTest::cleanup() {
+  rig.reset();
+  t.reset();
+  portsTo(0, "");
+}
+
+void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt_data() {
+  QTest::addColumn<QString>("fault");
+  QTest::newRow("phone") << QString();
+  QTest::newRow("answers only AT") << QString("at-only");
+}
+
+void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
+  QFETCH(QString, fault);
+  std::vector<std::string> extra;
+  if (!fault.isEmpty()) extra = {"--fault", fault.toStdString()};
+  rig->startPhone(extra);
+  portsTo(7, rig->link());
+  storePort(2);
+
+  frmSerialPort w(t->ctx(), t->folder);
+  w.show();
+  QSignalSpy ended(&w, &frmSerialPort::searchEnded);
+  w.cmdAutoScarch();
+  QVERIFY(ended.wait(20000));
+  if (!fault.isEmpty()) {
+    QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
+    QVERIFY(w.portBox()->text().isEmpty());
+    QCOMPARE(sReadComPort(t->folder), std::string("2"));
+    return;
+  }
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Information3"});
+  QCOMPARE(w.portBox()->text(), QString("7"));
+  w.cmdOK();
+  QCOMPARE(sReadComPort(t->folder), std::string("7"));
+
+  // Comport reaches the phone on the number the search stored.
+  PhoneSlotNames names;
+  QVERIFY(bListPhoneSongs(transferContext(), names));
+  QCOMPARE(names[0], std::string("NoFile"));
+  QCOMPARE(t->prompter.keys().size(), size_t(1));
+}
+
+void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame_data() {
+  QTest::addColumn<QString>("sample");
+  for (const char* sample : {"LittleWaltz.sng", "Chime.sng", "NineVoices.sng"}) QTest::newRow(sample) << sample;
+}
+
+void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
+  QFETCH(QString, sample);
+  rig->startPhone();
+  loadSample(t->st, sample.toStdString());
+  t->st.ListenParts.fill(true);
+  const SongState sent = t->st;
+  const QString name = QString::fromStdString(sent.song.Name);
+
+  QStringList seen;
+  PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [&](QDialog& d) {
+    if (auto* w = qobject_cast<frmForward*>(&d)) {
+      w->fileBox()->setCurrentIndex(3);  // slot 4, empty: nothing is asked
+      w->cmdForwardV();
+      seen << w->fileBox()->itemText(3) << w->listBox()->itemText(4);
+      w->listBox()->setCurrentIndex(4);
+      w->cmdPlay();
+      seen << (w->playing() ? "playing" : "silent");
+      w->cmdStop();
+    } else if (auto* w = qobject_cast<frmLoad*>(&d)) {
+      seen << w->fileBox()->itemText(3);
+      w->fileBox()->setCurrentIndex(3);
+      w->cmdLoadV();
+    }
+    return 0;
+  });
+  commands.cmdForward();
+  QCOMPARE(seen, (QStringList{name, name, "playing"}));
+  QVERIFY(std::filesystem::exists(rig->slotDir / "slot04.wav"));
+
+  // Something else in the editor, then the phone's song back from the load window.
+  makeLongSong(t->st, 4);
+  seen.clear();
+  QVERIFY(commands.cmdLoad());
+  QCOMPARE(seen, QStringList{name});
+  QVERIFY(t->prompter.shown.empty());
+  sbNotesFromTimelines(t->st);
+  sbRelayoutSong(t->st);
+  QCOMPARE(musicDifference(sent, t->st), QString());
+
+  const std::string log = rig->read(rig->log());
+  for (const std::string& line : {"send slot 4 '" + sent.song.Name + "'", std::string("play slot 4"),
+                                  std::string("stop slot 4"), std::string("load slot 4")})
+    QVERIFY2(log.find(line) != std::string::npos, line.c_str());
+}
+
+void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong_data() {
+  QTest::addColumn<bool>("filled");
+  QTest::newRow("slot with a song") << true;
+  QTest::newRow("empty slot") << false;
+}
+
+void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
+  QFETCH(bool, filled);
+  const std::string before = filled ? "Chime" : "NoFile";
+  // At 19200 baud the long song takes seconds on the line.
+  rig->startPhone({"--baud", "19200"});
+  PhoneSlotNames names;
+  QVERIFY(bListPhoneSongs(transferContext(), names));
+  if (filled) {
+    loadSample(t->st, "Chime.sng");
+    frmForward w(t->ctx(), t->files, runner, names);
+    w.fileBox()->setCurrentIndex(4);
+    w.cmdForwardV();
+    QVERIFY(t->prompter.shown.empty());
+  }
+  const std::string old = rig->read(rig->slotFile(5));
+  QCOMPARE(old.empty(), !filled);
+  QCOMPARE(names[4], before);
+
+  makeLongSong(t->st, 400);
+  ForwardFile data;
+  QCOMPARE(lMakeForwardData(t->st, true, data), kForwardOk);
+  QVERIFY(forwardFileBytes(data).size() > 12000);
+  frmForward w(t->ctx(), t->files, runner, names);
+  w.show();
+  w.fileBox()->setCurrentIndex(4);
+  t->prompter.answers = {Answer::Yes};  // Chime may be replaced
+  std::thread killer([&] {
+    std::this_thread::sleep_for(1000ms);
+    rig->stopPhone(SIGKILL);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  w.cmdForwardV();
+  const qint64 took = clock.elapsed();
+  killer.join();
+
+  const std::vector<std::string> asked = filled ? std::vector<std::string>{"Confirm5", "Err11"}
+                                                : std::vector<std::string>{"Err11"};
+  QCOMPARE(t->prompter.keys(), asked);
+  QVERIFY2(took < 6000, qPrintable(QString("the send took %1 ms").arg(took)));
+  const ResultFileResult result = parseResultFile(test::readBytes(t->files.resultFile()));
+  QVERIFY(result.ok);
+  QVERIFY2(result.value == rtn::kHungUp || result.value == rtn::kNoAnswer, qPrintable(QString::number(result.value)));
+  // The phone was spoken to before it died: the song was on its way.
+  QVERIFY(rig->read(rig->log()).find("AT-SGBP=?") != std::string::npos);
+  QCOMPARE(w.fileBox()->itemText(4), QString::fromStdString(before));
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+
+  QCOMPARE(std::filesystem::exists(rig->slotFile(5)), filled);
+  QCOMPARE(rig->read(rig->slotFile(5)), old);
+  for (const auto& entry : std::filesystem::directory_iterator(rig->slotDir))
+    QVERIFY2(entry.path().extension() == ".ti", qPrintable("left behind: " + QString::fromStdString(entry.path())));
+  // Started again, the phone lists what the slot held before.
+  rig->startPhone();
+  QVERIFY(bListPhoneSongs(transferContext(), names));
+  QCOMPARE(names[4], before);
+}
+
+QTEST_MAIN(PhoneRoadTest)
+#include "PhoneRoadTest.moc"
