@@ -45,7 +45,8 @@ std::string_view trimmed(std::string_view s) {
 EnvelopeValue sEnvelopeValue(int box, std::string_view text) {
   const EnvelopeLimit limit = kEnvelopeLimits[static_cast<size_t>(std::clamp(box, 0, 3))];
   EnvelopeValue r;
-  const int v = static_cast<int>(std::nearbyint(std::min(leadingNumber(text), 1e9)));
+  // Clamped both ways before the conversion: a long negative number must not overflow.
+  const int v = static_cast<int>(std::nearbyint(std::clamp(leadingNumber(text), -1e9, 1e9)));
   if (v > 0) {
     r.value = std::min(v, limit.maximum);
     r.text = std::to_string(r.value);

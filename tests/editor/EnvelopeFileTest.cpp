@@ -29,6 +29,7 @@ TEST(EnvelopeValueRule, CutsRoundsAndResets) {
       {0, "9", 3, "3", true},         // a one-digit box is always selected
       {2, "2", 2, "2", true},
       {1, "99999999999999999999", 127, "127", false},
+      {1, "-22222222222222222222", 1, "1", true},  // too long for an int either way
   };
   for (const Row& r : rows) {
     const EnvelopeValue v = sEnvelopeValue(r.box, r.text);
