@@ -155,6 +155,12 @@ bool frmEnvelope::eventFilter(QObject* watched, QEvent* event) {
   if (b && event->type() == QEvent::FocusIn) {
     // After the press that gave the focus, so the selection stays.
     QTimer::singleShot(0, b, [b] { b->selectAll(); });
+  } else if (b && event->type() == QEvent::ShortcutOverride &&
+             static_cast<QKeyEvent*>(event)->keyCombination() ==
+                 QKeyCombination(Qt::ControlModifier, Qt::Key_A)) {
+    // Ctrl+A is the menu's Save As; the box would take it as select-all.
+    event->ignore();
+    return true;
   } else if (b && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

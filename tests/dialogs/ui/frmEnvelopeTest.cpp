@@ -72,6 +72,7 @@ class frmEnvelopeTest : public QObject {
   void openOfAnUnreadableFileChangesNothing();
   void saveAfterOpenWritesBackWithoutADialog();
   void saveAsProposesTheNameAndWritesQuotedValues();
+  void ctrlAInABoxIsSaveAs();
   void failedSaveIsReportedAndKeepsTheFile();
   void closing_data();
   void closing();
@@ -163,6 +164,16 @@ void frmEnvelopeTest::saveAsProposesTheNameAndWritesQuotedValues() {
   QCOMPARE(e.chooser.requests.size(), size_t(2));
   QCOMPARE(e.chooser.requests.at(1).fileName, std::string("Soft"));
   QCOMPARE(e.dirtyMarks, 1);
+}
+
+void frmEnvelopeTest::ctrlAInABoxIsSaveAs() {
+  EnvelopeWindow e;
+  e.w->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(e.w));
+  e.w->box(1)->setFocus();
+  e.chooser.answers = {std::nullopt};
+  QTest::keyClick(e.w->box(1), Qt::Key_A, Qt::ControlModifier);
+  QCOMPARE(e.chooser.requests.size(), size_t(1));
 }
 
 void frmEnvelopeTest::failedSaveIsReportedAndKeepsTheFile() {
