@@ -8,40 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/FileChooser.h"
+#include "app/ui/ScriptedFileChooser.h"
 #include "app/ui/ShellApp.h"
 #include "base/ScriptedPrompter.h"
 
 namespace nt::test {
-
-// A file dialog that records what it was asked and gives pre-set answers in order;
-// when the script runs out it answers Cancel.
-class ScriptedFileChooser : public FileChooser {
- public:
-  std::vector<FileRequest> opened, saved;
-  std::deque<std::optional<FileChoice>> answers;
-
-  std::optional<FileChoice> open(const FileRequest& r) override {
-    opened.push_back(r);
-    return next();
-  }
-  std::optional<FileChoice> save(const FileRequest& r) override {
-    saved.push_back(r);
-    return next();
-  }
-  void answer(const std::string& path) {
-    answers.push_back(FileChoice{path, path.substr(path.find_last_of('/') + 1)});
-  }
-  void cancel() { answers.push_back(std::nullopt); }
-
- private:
-  std::optional<FileChoice> next() {
-    if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
 
 inline bool copyTree(const QString& from, const QString& to) {
   QDir source(from);

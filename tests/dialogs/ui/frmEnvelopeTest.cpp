@@ -20,7 +20,7 @@ struct EnvelopeWindow {
   SongState st;
   UiTexts texts = englishTexts();
   ScriptedPrompter prompter;
-  ScriptedChooser chooser;
+  ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
   UiContext ctx{st, texts, prompter, pictures};
   QTemporaryDir dir;

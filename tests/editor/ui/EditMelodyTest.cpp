@@ -18,7 +18,7 @@ struct MainWindow {
   SongState st;
   UiTexts texts = englishTexts();
   ScriptedPrompter prompter;
-  ScriptedChooser chooser;
+  ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
   UiContext ctx{st, texts, prompter, pictures};
   std::unique_ptr<frmVududev> w;

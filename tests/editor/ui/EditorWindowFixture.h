@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/UiTexts.h"
-#include "app/ui/FileChooser.h"
+#include "app/ui/ScriptedFileChooser.h"
 #include "base/AtomicFile.h"
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
@@ -23,24 +23,6 @@
 #include "song/SongState.h"
 
 namespace nt::test {
-
-// A file dialog that gives pre-set answers; nothing when the script runs out.
-class ScriptedChooser : public FileChooser {
- public:
-  std::deque<std::optional<FileChoice>> answers;
-  std::vector<FileRequest> requests;
-  std::optional<FileChoice> open(const FileRequest& r) override { return next(r); }
-  std::optional<FileChoice> save(const FileRequest& r) override { return next(r); }
-
- private:
-  std::optional<FileChoice> next(const FileRequest& r) {
-    requests.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
 
 // The texts of the English language file, as a user sees them.
 inline UiTexts englishTexts() {
@@ -55,7 +37,7 @@ struct EditorWindow {
   SongState st;
   UiTexts texts = englishTexts();
   ScriptedPrompter prompter;
-  ScriptedChooser chooser;
+  ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
   UiContext ctx{st, texts, prompter, pictures};
   frmEdit* w = nullptr;

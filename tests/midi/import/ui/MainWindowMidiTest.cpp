@@ -8,6 +8,7 @@
 #include "../../export/MidiReadBack.h"
 #include "../MidiFixtures.h"
 #include "app/UiTexts.h"
+#include "app/ui/ScriptedFileChooser.h"
 #include "app/ui/frmVududev.h"
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
@@ -19,24 +20,6 @@ using namespace nt;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Answers the open and save dialogs from a script and keeps what was asked.
-class ScriptedChooser : public FileChooser {
- public:
-  std::deque<std::optional<FileChoice>> answers;
-  std::vector<FileRequest> requests;
-  std::optional<FileChoice> open(const FileRequest& r) override { return next(r); }
-  std::optional<FileChoice> save(const FileRequest& r) override { return next(r); }
-
- private:
-  std::optional<FileChoice> next(const FileRequest& r) {
-    requests.push_back(r);
-    if (answers.empty()) return std::nullopt;
-    auto a = answers.front();
-    answers.pop_front();
-    return a;
-  }
-};
 
 FileChoice choice(const fs::path& p) { return {p.string(), p.filename().string()}; }
 
@@ -71,7 +54,7 @@ class MainWindowMidiTest : public QObject {
   std::unique_ptr<UiTexts> m_texts;
   std::unique_ptr<ScriptedPrompter> m_prompter;
   std::unique_ptr<PictureStore> m_pictures;
-  std::unique_ptr<ScriptedChooser> m_chooser;
+  std::unique_ptr<ScriptedFileChooser> m_chooser;
   std::unique_ptr<frmVududev> m_main;
   std::array<int, 3> m_rows{1, 0, 0};
   std::vector<QString> m_windows;
@@ -99,7 +82,7 @@ void MainWindowMidiTest::build() {
   m_prompter = std::make_unique<ScriptedPrompter>();
   m_pictures = std::make_unique<PictureStore>(QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"),
                                               m_prompter.get());
-  m_chooser = std::make_unique<ScriptedChooser>();
+  m_chooser = std::make_unique<ScriptedFileChooser>();
   const QString app = QString::fromStdString((m_dir / "app").string());
   m_main = std::make_unique<frmVududev>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures}, AppPaths::forFolder(app),
                                         *m_chooser);
