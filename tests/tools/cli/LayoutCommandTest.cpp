@@ -1,7 +1,4 @@
 // ninetone-cli layout, run as the real program.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,19 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "../../ProgramRun.h"
 #include "base/AtomicFile.h"
-
-extern char** environ;
 
 namespace nt {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string out, err;
-};
+using test::RunResult;
 
 class LayoutCommandTest : public ::testing::Test {
  protected:
@@ -41,29 +33,11 @@ class LayoutCommandTest : public ::testing::Test {
     return path(name);
   }
 
-  // Runs the program with its streams in files: no shell between us and it.
-  ProgramRun run(const std::vector<std::string>& args) {
-    const std::string program = NT_APP_DIR "/ninetone-cli";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string outPath = path("stdout"), errPath = path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ProgramRun r;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << program;
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    readWholeFile(outPath, r.out);
-    readWholeFile(errPath, r.err);
-    return r;
+  // The real program, with an argument list: no shell between us and it.
+  RunResult run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{NT_APP_DIR "/ninetone-cli"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::runProgram(argv);
   }
 
   fs::path dir;
@@ -77,7 +51,7 @@ std::string fixture(const std::string& name) {
 
 TEST_F(LayoutCommandTest, ReproducesTheWrittenSongByteForByte) {
   const std::string song = std::string(NT_SOURCE_DIR) + "/tests/song/data/tune.sng";
-  ProgramRun r = run({"layout", song});
+  RunResult r = run({"layout", song});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, fixture("tests/song/data/tune.sng"));
@@ -86,9 +60,9 @@ TEST_F(LayoutCommandTest, ReproducesTheWrittenSongByteForByte) {
 TEST_F(LayoutCommandTest, LayingOutTwiceChangesNothing) {
   for (const char* seed : {"one-line-header.sng", "odd-lines.sng", "ties-4-4.sng"}) {
     SCOPED_TRACE(seed);
-    ProgramRun first = run({"layout", std::string(NT_SOURCE_DIR) + "/fuzz/corpus/song_file/" + seed});
+    RunResult first = run({"layout", std::string(NT_SOURCE_DIR) + "/fuzz/corpus/song_file/" + seed});
     ASSERT_EQ(first.exitCode, 0);
-    ProgramRun second = run({"layout", write("once.sng", first.out)});
+    RunResult second = run({"layout", write("once.sng", first.out)});
     ASSERT_EQ(second.exitCode, 0);
     EXPECT_EQ(second.out, first.out);
   }
@@ -103,7 +77,7 @@ TEST_F(LayoutCommandTest, SurvivesAMegabyteOfRandomBytes) {
   while (broken.size() < (1u << 20)) broken += "\x82\r";
   for (const auto& [name, bytes] : {std::pair{"noise.sng", noise}, std::pair{"broken.sng", broken}}) {
     SCOPED_TRACE(name);
-    ProgramRun r = run({"layout", write(name, bytes)});
+    RunResult r = run({"layout", write(name, bytes)});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out.substr(0, 3), "{\r\n");
     EXPECT_EQ(r.err, "");
@@ -111,16 +85,16 @@ TEST_F(LayoutCommandTest, SurvivesAMegabyteOfRandomBytes) {
 }
 
 TEST_F(LayoutCommandTest, UnreadableFileAndWrongArguments) {
-  ProgramRun missing = run({"layout", path("missing.sng")});
+  RunResult missing = run({"layout", path("missing.sng")});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_NE(missing.err.find("cannot read '" + path("missing.sng") + "'"), std::string::npos) << missing.err;
   EXPECT_EQ(missing.out, "");
 
-  ProgramRun folder = run({"layout", dir.string()});
+  RunResult folder = run({"layout", dir.string()});
   EXPECT_EQ(folder.exitCode, 1);
 
   for (const auto& args : {std::vector<std::string>{"layout"}, {"layout", "a.sng", "b.sng"}}) {
-    ProgramRun r = run(args);
+    RunResult r = run(args);
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err, "usage: ninetone-cli layout SONG.sng\n");
     EXPECT_EQ(r.out, "");

@@ -1,7 +1,4 @@
 // ninetone-cli to-phone and from-phone, run as the real program.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -11,23 +8,18 @@
 #include <tuple>
 #include <vector>
 
+#include "../../ProgramRun.h"
 #include "base/AtomicFile.h"
 #include "phone/PhoneFormat.h"
 #include "song/NoteTokens.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
 
-extern char** environ;
-
 namespace nt {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::string err;
-};
+using test::RunResult;
 
 class PhoneCommandsTest : public ::testing::Test {
  protected:
@@ -45,27 +37,11 @@ class PhoneCommandsTest : public ::testing::Test {
     return path(name);
   }
 
-  ProgramRun run(const std::vector<std::string>& args) {
-    const std::string program = NT_APP_DIR "/ninetone-cli";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string errPath = path("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    ProgramRun r;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(rc, 0) << program;
-    if (rc != 0) return r;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    readWholeFile(errPath, r.err);
-    return r;
+  // The real program, with an argument list: no shell between us and it.
+  RunResult run(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{NT_APP_DIR "/ninetone-cli"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::runProgram(argv);
   }
 
   fs::path dir;
@@ -115,7 +91,7 @@ TEST_F(PhoneCommandsTest, SongsComeBackFromThePhoneFormatAsTheySound) {
     SCOPED_TRACE(song);
     const std::string source = std::string(NT_SOURCE_DIR) + "/" + song;
     ASSERT_EQ(run({"to-phone", source, path("song.ti")}).exitCode, 0);
-    const ProgramRun back = run({"from-phone", path("song.ti"), path("back.sng")});
+    const RunResult back = run({"from-phone", path("song.ti"), path("back.sng")});
     ASSERT_EQ(back.exitCode, 0) << back.err;
 
     const SongState a = readSong(source);
@@ -169,7 +145,7 @@ TEST_F(PhoneCommandsTest, RefusalsWriteNothingAndSayWhy) {
        }) {
     SCOPED_TRACE(r.what);
     fs::remove(path("out.ti"));
-    const ProgramRun p = run({"to-phone", write("in.sng", r.song), path("out.ti")});
+    const RunResult p = run({"to-phone", write("in.sng", r.song), path("out.ti")});
     EXPECT_EQ(p.exitCode, r.exitCode);
     EXPECT_NE(p.err.find(r.message), std::string::npos) << p.err;
     EXPECT_FALSE(fs::exists(path("out.ti")));
@@ -179,7 +155,7 @@ TEST_F(PhoneCommandsTest, RefusalsWriteNothingAndSayWhy) {
 TEST_F(PhoneCommandsTest, ASilentPartWithVolumeIsAnsweredYesAndListeningPicksParts) {
   // Part 2 has a volume but no notes: the volume question is answered Yes.
   const std::string song = write("in.sng", songText(3, "c4 e4", 3, "", 4));
-  ProgramRun p = run({"to-phone", song, path("all.ti")});
+  RunResult p = run({"to-phone", song, path("all.ti")});
   ASSERT_EQ(p.exitCode, 0);
   EXPECT_NE(p.err.find("(Yes)"), std::string::npos) << p.err;
 
@@ -196,7 +172,7 @@ TEST_F(PhoneCommandsTest, ASilentPartWithVolumeIsAnsweredYesAndListeningPicksPar
 }
 
 TEST_F(PhoneCommandsTest, ABrokenPhoneFileIsRefused) {
-  const ProgramRun shortFile = run({"from-phone", write("short.ti", "abc"), path("out.sng")});
+  const RunResult shortFile = run({"from-phone", write("short.ti", "abc"), path("out.sng")});
   EXPECT_EQ(shortFile.exitCode, 1);
   EXPECT_NE(shortFile.err.find("not a phone melody file"), std::string::npos);
   EXPECT_FALSE(fs::exists(path("out.sng")));

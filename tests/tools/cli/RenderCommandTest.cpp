@@ -1,8 +1,5 @@
 // ninetone-cli render, run as the real program: the WAV sounds the song as the phone
 // plays it.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -12,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "../../ProgramRun.h"
 #include "base/AtomicFile.h"
 #include "phone/emu/ToneGenerator.h"
 #include "phone/emu/WavFile.h"
-
-extern char** environ;
 
 namespace nt {
 namespace {
@@ -45,22 +41,11 @@ class RenderCommandTest : public ::testing::Test {
     return wav.samples;
   }
 
+  // The real program's exit status; its streams are not looked at.
   int run(const std::vector<std::string>& args) {
-    const std::string program = NT_APP_DIR "/ninetone-cli";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> argv{NT_APP_DIR "/ninetone-cli"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return test::runProgram(argv).exitCode;
   }
 
   fs::path dir;
