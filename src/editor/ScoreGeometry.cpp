@@ -1,27 +1,22 @@
 #include "editor/ScoreGeometry.h"
 
 #include <cmath>
+#include <string_view>
+
+#include "song/PitchTables.h"
 
 namespace nt::score {
 
 int visibleCellAt(double x) { return static_cast<int>(std::nearbyint((x - 110) / 8)); }
 
 int noteTop(const EditCell& cell) {
-  int top = 81;
-  switch (cell.Note) {
-    case 'C': top = 93; break;
-    case 'D': top = 89; break;
-    case 'E': top = 85; break;
-    case 'F': top = 81; break;
-    case 'G': top = 77; break;
-    case 'A': top = 73; break;
-    case 'B': top = 69; break;
-    default: return 81;  // rests sit in the middle of the staff
-  }
-  if (cell.Octave[0] == '<') top += 28;
-  else if (cell.Octave[0] == '>' && cell.Octave[1] == '>') top -= 56;
-  else if (cell.Octave[0] == '>') top -= 28;
-  return top;
+  if (std::string_view("CDEFGAB").find(cell.Note) == std::string_view::npos)
+    return 81;  // rests sit in the middle of the staff
+  int octave = 5;
+  if (cell.Octave[0] == '<') octave = 4;
+  else if (cell.Octave[0] == '>' && cell.Octave[1] == '>') octave = 7;
+  else if (cell.Octave[0] == '>') octave = 6;
+  return nStaffNoteTop(cell.Note, octave);
 }
 
 std::vector<int> ledgerLines(int top) {

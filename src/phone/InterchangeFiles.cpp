@@ -27,7 +27,7 @@ NameFileResult parseNameFile(std::string_view bytes) {
 PhoneSlotNames slotNamesForDisplay(const PhoneSlotNames& stored) {
   PhoneSlotNames shown = stored;
   for (std::string& name : shown)
-    if (name.empty()) name = "NoFile";
+    if (name.empty()) name = kNoFileName;
   return shown;
 }
 

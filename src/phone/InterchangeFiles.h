@@ -13,7 +13,10 @@ namespace nt {
 constexpr int kSlotCount = 10;
 constexpr int kNameRecordSize = 40;
 
-// The ten slot names of the phone, slot 1 first; "NoFile" for an empty slot.
+// What the windows show for an empty slot.
+constexpr const char* kNoFileName = "NoFile";
+
+// The ten slot names of the phone, slot 1 first; kNoFileName for an empty slot.
 using PhoneSlotNames = std::array<std::string, kSlotCount>;
 
 // The files shared with the transfer program, all in the application folder.
@@ -32,7 +35,7 @@ struct NameFileResult {
   PhoneSlotNames names; // as stored; empty for an empty slot
 };
 NameFileResult parseNameFile(std::string_view bytes);
-// Empty names become "NoFile".
+// Empty names become kNoFileName.
 PhoneSlotNames slotNamesForDisplay(const PhoneSlotNames& stored);
 
 // RtnInf.rtn: one 32-bit decimal integer, blanks and line breaks around it allowed.

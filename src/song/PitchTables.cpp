@@ -34,4 +34,21 @@ const std::array<int, kPitchCount>& toneCoefficientTable() {
   return codes;
 }
 
+int nStaffNoteTop(char letter, int octaveNo) {
+  int top = 93;
+  switch (letter) {
+    case 'D': top = 89; break;
+    case 'E': top = 85; break;
+    case 'F': top = 81; break;
+    case 'G': top = 77; break;
+    case 'A': top = 73; break;
+    case 'B': top = 69; break;
+    default: break;
+  }
+  if (octaveNo == 4) top += 28;
+  else if (octaveNo == 6) top -= 28;
+  else if (octaveNo == 7) top -= 56;
+  return top;
+}
+
 }  // namespace nt

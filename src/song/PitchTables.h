@@ -12,4 +12,9 @@ const std::array<int, kPitchCount>& frequencyTable();
 // stored as 14-bit two's complement.
 const std::array<int, kPitchCount>& toneCoefficientTable();
 
+// Top of a note head on the staff that the overview and the editor both draw, in
+// pixels: C of octave 5 at 93, each letter 4 higher, each octave 28. Octaves other than
+// 4, 6 and 7 count as 5, letters other than C to B as C.
+int nStaffNoteTop(char letter, int octaveNo);
+
 }  // namespace nt

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "song/PitchTables.h"
+
 namespace nt {
 
 namespace {
@@ -140,23 +142,7 @@ int nOverviewGlyphTicks(int glyphX) {
   return 12;
 }
 
-int nOverviewNoteTop(const TimelineCell& cell) {
-  int top = 93;
-  switch (cell.Note) {
-    case 'C': top = 93; break;
-    case 'D': top = 89; break;
-    case 'E': top = 85; break;
-    case 'F': top = 81; break;
-    case 'G': top = 77; break;
-    case 'A': top = 73; break;
-    case 'B': top = 69; break;
-    default: break;
-  }
-  if (cell.OctaveNo == 4) top += 28;
-  else if (cell.OctaveNo == 6) top -= 28;
-  else if (cell.OctaveNo == 7) top -= 56;
-  return top;
-}
+int nOverviewNoteTop(const TimelineCell& cell) { return nStaffNoteTop(cell.Note, cell.OctaveNo); }
 
 int nOverviewBarTicks(const Rhythm& rhythm) {
   if (rhythm.Denominator <= 0) return 0;

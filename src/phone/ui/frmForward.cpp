@@ -11,8 +11,6 @@ namespace nt {
 
 namespace {
 
-constexpr const char* kNoFile = "NoFile";
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
@@ -86,7 +84,7 @@ bool frmForward::writeForwardData(bool allParts) {
 }
 
 void frmForward::cmdPlay() {
-  if (listText() == kNoFile) {
+  if (listText() == kNoFileName) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }
@@ -119,7 +117,7 @@ void frmForward::cmdForwardV() {
   }
   setState(State::Transferring);
   const std::string target = fileText();
-  const bool asked = target != kNoFile && target != m_lblSong->text().trimmed().toStdString();
+  const bool asked = target != kNoFileName && target != m_lblSong->text().trimmed().toStdString();
   if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question("Confirm5"))) {
     const int slot = m_cmbFile->currentIndex() + 1;
     if (writeForwardData(true) && transfer(TransferOp::Send, slot)) showSlotName(slot, m_ctx.st.song.Name, 1);
@@ -133,7 +131,7 @@ void frmForward::cmdDelete() {
   if (!m_ctx.prompter.askYesNo(m)) return;
   const int slot = m_cmbFile->currentIndex() + 1;
   // The slot shows as empty at once; a failed delete leaves it so.
-  showSlotName(slot, kNoFile, 1);
+  showSlotName(slot, kNoFileName, 1);
   setState(State::Transferring);
   transfer(TransferOp::Delete, slot);
   setState(State::Idle);

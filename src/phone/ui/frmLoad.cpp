@@ -8,12 +8,6 @@
 
 namespace nt {
 
-namespace {
-
-constexpr const char* kNoFile = "NoFile";
-
-}  // namespace
-
 frmLoad::frmLoad(UiContext ctx, const PhoneFiles& files, TransferRunner& runner, PhoneSlotNames& names,
                  QWidget* parent)
     : PhoneWindow(ctx, files, runner, names, parent) {
@@ -46,7 +40,7 @@ frmLoad::frmLoad(UiContext ctx, const PhoneFiles& files, TransferRunner& runner,
 }
 
 void frmLoad::cmdPlay() {
-  if (listText() == kNoFile) {
+  if (listText() == kNoFileName) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }
@@ -56,7 +50,7 @@ void frmLoad::cmdPlay() {
 void frmLoad::cmdStop() { stopPlaying(false); }
 
 void frmLoad::cmdLoadV() {
-  if (fileText() == kNoFile) {
+  if (fileText() == kNoFileName) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }
