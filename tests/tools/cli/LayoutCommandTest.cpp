@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../ProgramRun.h"
+#include "CliFixture.h"
 #include "base/AtomicFile.h"
 
 namespace nt {
@@ -17,30 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunResult;
 
-class LayoutCommandTest : public ::testing::Test {
+class LayoutCommandTest : public test::CliFixture {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_cli_layout_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-
-  std::string write(const std::string& name, const std::string& bytes) {
-    EXPECT_TRUE(writeFileAtomically(path(name), bytes).ok());
-    return path(name);
-  }
-
-  // The real program, with an argument list: no shell between us and it.
-  RunResult run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{NT_APP_DIR "/ninetone-cli"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return test::runProgram(argv);
-  }
-
-  fs::path dir;
+  LayoutCommandTest() : CliFixture("nt_cli_layout_") {}
 };
 
 std::string fixture(const std::string& name) {

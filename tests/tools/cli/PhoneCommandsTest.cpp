@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "../../ProgramRun.h"
+#include "CliFixture.h"
 #include "base/AtomicFile.h"
 #include "phone/PhoneFormat.h"
 #include "song/NoteTokens.h"
@@ -21,30 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using test::RunResult;
 
-class PhoneCommandsTest : public ::testing::Test {
+class PhoneCommandsTest : public test::CliFixture {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_cli_phone_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  std::string path(const std::string& name) const { return (dir / name).string(); }
-
-  std::string write(const std::string& name, const std::string& bytes) {
-    EXPECT_TRUE(writeFileAtomically(path(name), bytes).ok());
-    return path(name);
-  }
-
-  // The real program, with an argument list: no shell between us and it.
-  RunResult run(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{NT_APP_DIR "/ninetone-cli"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return test::runProgram(argv);
-  }
-
-  fs::path dir;
+  PhoneCommandsTest() : CliFixture("nt_cli_phone_") {}
 };
 
 SongState readSong(const std::string& path) {
