@@ -9,6 +9,7 @@
 #include "base/AtomicFile.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -28,7 +29,7 @@ int indexOfTone(int tone) {
 }
 
 void readHeader(Song& song, const ForwardFile& f) {
-  song.Name = f.Name;
+  song.Name = sCleanName(f.Name);
   song.Shift = std::clamp((f.ShiftByte & 0x7F) - 38, -38, 38);
   song.RhythmNumerator = f.RhythmByte / 16 + 1;
   song.RhythmDenominator = 1 << (((f.RhythmByte / 4) & 3) + 1);

@@ -31,6 +31,7 @@
 #include "phone/ui/PhoneCommands.h"
 #include "song/SongChecks.h"
 #include "song/SongFile.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -533,6 +534,7 @@ void frmVududev::cmdName() {
   // Cancel gives an empty answer, which keeps the name.
   std::string name = answer.value_or(std::string());
   if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
+  name = sCleanName(name);
   m_lblTitle_Name->setText(q(name));
   m_st.song.Name = name;
   m_st.SongChanged = true;

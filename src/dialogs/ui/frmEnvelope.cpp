@@ -15,6 +15,7 @@
 #include "dialogs/ui/ShiftDrag.h"
 #include "dialogs/ui/WindowTexts.h"
 #include "editor/EnvelopeFile.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -207,8 +208,8 @@ void frmEnvelope::setDirty() {
 
 void frmEnvelope::takeName(const std::string& title) {
   if (auto name = sEnvelopeNameFromTitle(title)) {
-    m_ctx.st.edit.EditPartName = *name;
-    m_lblName->setText(q(*name));
+    m_ctx.st.edit.EditPartName = sCleanName(*name);
+    m_lblName->setText(q(m_ctx.st.edit.EditPartName));
   }
 }
 
