@@ -47,6 +47,18 @@ void expectSameMusic(const SongState& a, const SongState& b) {
   }
 }
 
+// The phone keeps whatever name it was given; a loaded name is taken in by the same
+// rule as every other name, so it cannot close its brackets in a saved song.
+TEST(ForwardReadingTest, LoadedNamesAreCleaned) {
+  SongState sent = songOf({"  C  4  "});
+  ForwardFile f;
+  ASSERT_EQ(lMakeForwardData(sent, true, f), kForwardOk);
+  f.Name = "a]b\nc";
+  SongState st;
+  sbApplyForwardFile(st, parseForwardFile(forwardFileBytes(f)));
+  EXPECT_EQ(st.song.Name, "a?b?c");
+}
+
 TEST(ForwardReadingTest, SongsComeBackWithTheirNotesRhythmAndSettings) {
   SongState tune = songOf({"  C  4    E  4    G  4  > C  2. ",
                            "  R  4    A  4    A  4    R  2.   G  8    G  8 =  G  8    F# 8  "});
