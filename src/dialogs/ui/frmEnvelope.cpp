@@ -224,8 +224,8 @@ void frmEnvelope::cmdOpen() {
                                  "The envelope file could not be read:\n" + choice->path});
     return;
   }
-  for (int i = 0; i < 4; ++i) box(i)->setText(q((*fields)[static_cast<size_t>(i)]));
-  // An empty field does not change the box's text; the rule still makes it 1.
+  // The rule sees the whole field: the box's length limit would cut "1000" to "100".
+  for (int i = 0; i < 4; ++i) box(i)->setText(q(sEnvelopeValue(i, (*fields)[static_cast<size_t>(i)]).text));
   for (int i = 0; i < 4; ++i) boxChanged(i);
   m_path = choice->path;
   m_title = choice->title;
