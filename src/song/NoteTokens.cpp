@@ -156,8 +156,8 @@ int lBarTicks(int numerator, int denominator) {
 
 // Lengths that are not a multiple of 3 ticks (triplet eighths in an unfinished group)
 // are written with triplet-eighth pieces until the rest is a multiple of 3. Only 1, 2
-// and 5 ticks have no exact pieces; the layout never asks for them (see splitNote), and
-// other callers get the next writable length, a sixteenth for 1 or 2 ticks.
+// and 5 ticks have no exact pieces; the layout never asks for them (see splitNote). For
+// other callers 1 or 2 ticks left at the end become a sixteenth (5 ticks give 7).
 std::string sDecompose(std::string_view head, int ticks, char lastMark) {
   return decomposeMarked(head, ticks, '|', lastMark);
 }
