@@ -70,12 +70,14 @@ bool followLinks(const std::string& path, std::string& target) {
   return false;
 }
 
+enum class InPlace { NotOpened, Written, Failed };
+
 // A file with other hard links is rewritten in place, so every name keeps showing the
 // same song; the complete temporary copy is written first, so a full disk is found
 // before the file is touched.
-bool writeInPlace(const std::string& path, std::string_view bytes) {
+InPlace writeInPlace(const std::string& path, std::string_view bytes) {
   int fd = ::open(path.c_str(), O_WRONLY);
-  if (fd < 0) return false;
+  if (fd < 0) return InPlace::NotOpened;
   bool ok = writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
   int err = errno;
   if (::close(fd) != 0 && ok) {
@@ -83,7 +85,7 @@ bool writeInPlace(const std::string& path, std::string_view bytes) {
     err = errno;
   }
   errno = err;
-  return ok;
+  return ok ? InPlace::Written : InPlace::Failed;
 }
 
 }  // namespace
@@ -127,16 +129,21 @@ WriteResult writeFileAtomically(const std::string& requested, std::string_view b
     return {WriteStatus::WriteFailed, std::strerror(err)};
   }
   if (exists && S_ISREG(st.st_mode) && st.st_nlink > 1) {
-    if (writeInPlace(path, bytes)) {
+    const InPlace done = writeInPlace(path, bytes);
+    if (done == InPlace::Written) {
       ::unlink(tmpl.c_str());
       return {};
     }
-    // The file may now be half written: this name gets the complete copy, and the
-    // user is told that its other names no longer show the song.
-    err = errno;
-    if (::rename(tmpl.c_str(), path.c_str()) != 0) ::unlink(tmpl.c_str());
-    return {WriteStatus::WriteFailed, std::string(std::strerror(err)) +
-                                          " (the file had other hard links, which may now be damaged)"};
+    if (done == InPlace::Failed) {
+      // The file may now be half written: this name gets the complete copy, and the
+      // user is told that its other names no longer show the song.
+      err = errno;
+      if (::rename(tmpl.c_str(), path.c_str()) != 0) ::unlink(tmpl.c_str());
+      return {WriteStatus::WriteFailed, std::string(std::strerror(err)) +
+                                            " (the file had other hard links, which may now be damaged)"};
+    }
+    // A file we may not write but may replace (read-only, in our folder): replaced as
+    // any other, which parts it from its other names.
   }
   if (::rename(tmpl.c_str(), path.c_str()) != 0) {
     err = errno;
