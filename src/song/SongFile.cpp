@@ -175,7 +175,7 @@ NamedLine takeName(const std::string& line, std::string_view nameKey) {
     const size_t end = valueEnd(upper, start, true);
     out.hasName = true;
     out.name = line.substr(start, end - start);
-    std::fill(out.keys.begin() + static_cast<std::ptrdiff_t>(at), out.keys.begin() + static_cast<std::ptrdiff_t>(end), '\x7f');
+    out.keys.replace(at, end - at, end - at, '\x7f');
     at = end;
   }
   return out;
