@@ -190,7 +190,9 @@ TEST(NoteTokensTest, RandomStringsLayOutSafely) {
     if (pick(2) == 0) notes += "  C 12 |  C 12  ";
     int num = static_cast<int>(pick(20));
     int den = static_cast<int>(pick(20));
-    expectWellFormed(sLayoutBars(notes, num, den), notes);
+    const std::string once = sLayoutBars(notes, num, den);
+    expectWellFormed(once, notes);
+    ASSERT_EQ(sLayoutBars(once, num, den), once) << notes;
   }
 }
 

@@ -146,6 +146,49 @@ TEST(SongRoundTripTest, RandomSongsSurviveSaveAndOpen) {
   }
 }
 
+// Hand-made files: header and part lines with names of any bytes, note lines of any
+// characters, any line ends, sometimes a byte order mark. After one save, opening and
+// saving again changes nothing.
+TEST(SongRoundTripTest, RandomFilesAreStableAfterOneSave) {
+  std::mt19937 rng(99);
+  auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto rawName = [&] {
+    std::string out;
+    for (int i = between(0, 12); i > 0; --i) {
+      char c = static_cast<char>(between(0, 255));
+      out += (c == '\r' || c == '\n') ? ']' : c;
+    }
+    return out;
+  };
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string file = between(0, 5) == 0 ? "\xEF\xBB\xBF" : "";
+    for (int line = between(1, 20); line > 0; --line) {
+      switch (between(0, 6)) {
+        case 0: file += between(0, 1) ? "{" : "}"; break;
+        case 1: file += "Name:[" + rawName() + "] Speed:" + std::to_string(between(-2, 6)); break;
+        case 2: file += "Rhythm:" + std::to_string(between(0, 20)) + "/" + std::to_string(between(0, 20)); break;
+        case 3:
+          file += "@" + std::to_string(between(0, 10)) + " W:1 V:" + std::to_string(between(0, 6)) + " N:[" +
+                  rawName() + "] A:2 D:" + std::to_string(between(0, 200));
+          break;
+        case 4: file += ";" + rawName(); break;
+        default:
+          for (int i = between(0, 40); i > 0; --i) file += "cdefgabr<>#!.|= 0123456789"[between(0, 25)];
+      }
+      file += ends[between(0, 2)];
+    }
+    const Song first = readFresh(file);
+    const std::string saved = songText(first);
+    const Song back = readFresh(saved);
+    EXPECT_EQ(back.Name, savedName(first.Name));
+    for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(back.Parts[i].Name, savedName(first.Parts[i].Name));
+    ASSERT_EQ(songText(back), saved);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
 TEST(SongRoundTripTest, SampleSongsAreFixedPoints) {
   const std::filesystem::path folder = std::filesystem::path(NT_SOURCE_DIR) / "data" / "Sample";
   int samples = 0;
