@@ -293,8 +293,10 @@ TEST(SongFileTest, Utf8FilesAreReadAsUtf8AndCp932AsCp932) {
       {"UTF-8 with a mark", "\xEF\xBB\xBF{\nName:[" + melody + "]\n}\n", melody, ""},
       {"CP932", "{\r\nName:[\x83\x81\x83\x8D\x83\x66\x83\x42]\r\n}\r\n@1 N:[\x8F\xE0]\r\n", melody,
        "\xE9\x90\x98"},
-      // C3 B1 is UTF-8 "ñ" and CP932 "ﾃｱ": a file that can be either is CP932.
-      {"both", "{\r\nName:[\xC3\xB1]\r\n}\r\n", "\xEF\xBE\x83\xEF\xBD\xB1", ""},
+      // Text that is both (C3 B1 is UTF-8 "ñ" and CP932 "ﾃｱ") is CP932 with any line
+      // end, so every file the writer made reads back as it was.
+      {"both, CR LF", "{\r\nName:[\xC3\xB1]\r\n}\r\n", "\xEF\xBE\x83\xEF\xBD\xB1", ""},
+      {"both, LF", "{\nName:[\xC3\xB1]\n}\n", "\xEF\xBE\x83\xEF\xBD\xB1", ""},
       // After a mark, bytes that are not UTF-8 are no characters.
       {"broken after a mark", "\xEF\xBB\xBF{\nName:[a\xFF" "b]\n}\n", "a?b", ""},
   };
