@@ -157,7 +157,7 @@ TEST(ComportEndToEnd, theProgramJudgesTheResultsOfTheRealTransfer) {
 
   PhoneSlotNames names;
   ASSERT_TRUE(bListPhoneSongs(ctx, names));
-  EXPECT_EQ(names[0], "NoFile");
+  EXPECT_EQ(names[0], "");
   EXPECT_FALSE(bTransfer(ctx, TransferOp::PlaySlot, 2)) << "an empty slot";
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err15"});
 
