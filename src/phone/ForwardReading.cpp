@@ -118,13 +118,14 @@ int runUnits(const std::string& tokens, int speed) {
 
 // A note's tokens: the rest-run rule for its ticks. Below speed 4 a dotted sixteenth
 // lasts half a tick more units than its ticks say (it has the ticks of a triplet
-// eighth), so when the run does not last the units sent, dotted sixteenths are put in
-// front until it does.
+// eighth), so when the run does not last the units sent, dotted sixteenths (a tie of
+// a few at most) are put in front until it does.
 std::string noteRun(int units, int ticks, int triplets, int speed) {
+  constexpr int kMostDottedSixteenths = 8;
   const std::string plain = runOf(ticks, ticks, ticks, triplets);
   if (runUnits(plain, speed) == units) return plain;
   std::string dotted;
-  for (int k = 1; 4 * k <= ticks; ++k) {
+  for (int k = 1; k <= kMostDottedSixteenths && 4 * k <= ticks; ++k) {
     dotted += "  R 16. ";
     const std::string tokens = dotted + runOf(ticks - 4 * k, ticks - 4 * k, ticks - 4 * k, triplets);
     if (runTicks(tokens) == ticks && runUnits(tokens, speed) == units) return tokens;
