@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <functional>
 #include <string>
 
 #include "sound/SongPlayer.h"
@@ -39,7 +40,13 @@ class SoundPlayback : public QObject {
   int playTick() const { return m_player.playTick(); }
   SongPlayer& player() { return m_player; }
 
+  // The setting that turns the previews off; the program keeps it between runs.
   bool previewOn = true;
+  void setPreviewOn(bool on) {
+    previewOn = on;
+    if (previewSettingChanged) previewSettingChanged(on);
+  }
+  std::function<void(bool)> previewSettingChanged;
 
  signals:
   // The play line of the owner's sound moved to a tick.
