@@ -4,7 +4,11 @@
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QIODevice>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QMediaDevices>
+#include <QThread>
 #include <algorithm>
 
 namespace nt {
@@ -42,6 +46,36 @@ class SourceDevice : public QIODevice {
   long m_produced = 0;
 };
 
+namespace {
+
+// Qt's sound back end connects to the sound server once, when it is first used, and
+// keeps a failed connection for the rest of the run. So before that first use, a
+// server whose socket is there but which does not answer yet (it is starting) is
+// given a moment; without a socket there is nothing to wait for.
+void awaitSoundServer() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  if (qEnvironmentVariableIsSet("PULSE_SERVER")) return;
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (runtime.isEmpty()) return;
+  const QString path = runtime + "/pulse/native";
+  if (!QFileInfo(path).exists()) return;
+  QElapsedTimer waited;
+  waited.start();
+  while (waited.elapsed() < 1500) {
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(300)) {
+      probe.disconnectFromServer();
+      return;
+    }
+    QThread::msleep(50);
+  }
+}
+
+}  // namespace
+
 QtSoundSink::QtSoundSink(QObject* parent) : QObject(parent) {
   m_watch.setInterval(20);
   connect(&m_watch, &QTimer::timeout, this, &QtSoundSink::checkEnd);
@@ -50,7 +84,10 @@ QtSoundSink::QtSoundSink(QObject* parent) : QObject(parent) {
 QtSoundSink::~QtSoundSink() { closeOutput(); }
 
 SoundStatus QtSoundSink::start(std::shared_ptr<SampleSource> source, int rate) {
+  // The audio back end is only ever called from the thread that owns this sink.
+  if (QThread::currentThread() != thread()) return {false, "sound was asked for from another thread"};
   closeOutput();
+  awaitSoundServer();
   // The device list comes from the sound server: an empty list means it does not
   // answer (or there is no sound card), and then no output is opened at all.
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -80,10 +117,13 @@ SoundStatus QtSoundSink::start(std::shared_ptr<SampleSource> source, int rate) {
   return {};
 }
 
-void QtSoundSink::stop() { closeOutput(); }
+void QtSoundSink::stop() {
+  if (QThread::currentThread() == thread()) closeOutput();
+  else QMetaObject::invokeMethod(this, [this] { closeOutput(); }, Qt::BlockingQueuedConnection);
+}
 
 long QtSoundSink::played() const {
-  if (!m_output || !m_device) return 0;
+  if (!m_output || !m_device || QThread::currentThread() != thread()) return 0;
   const long heard = static_cast<long>(m_output->processedUSecs() * m_rate / 1'000'000);
   return std::clamp(heard, 0L, m_device->produced());
 }

@@ -94,10 +94,11 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
   int last = 0;
   while (h.sink.playing()) {
     h.sink.pull(static_cast<size_t>(perTick * kSamplesPerUnit * 6));
-    QTest::qWait(40);
     if (!h.sink.playing()) break;
-    const int cell = h.w->score()->playCell();
-    QCOMPARE(cell, static_cast<int>(std::max(0L, h.sink.played() / kSamplesPerUnit - 1) / perTick));
+    // The line follows on the window's timer.
+    const int expected = static_cast<int>(std::max(0L, h.sink.played() / kSamplesPerUnit - 1) / perTick);
+    QTRY_COMPARE(h.w->score()->playCell(), expected);
+    const int cell = expected;
     QVERIFY(cell >= last);
     QVERIFY(h.w->model().cellVisible(cell));  // the score turns its pages along
     last = cell;

@@ -133,11 +133,10 @@ void SoundWindowsTest::playLineFollowsTheSongAndTheViewScrollsAlong() {
   bool scrolled = false;
   while (s.sink.playing()) {
     s.sink.pull(static_cast<size_t>(perTick * kSamplesPerUnit * 5));  // five ticks
-    QTest::qWait(40);  // the play line follows on the window's timer
-    const int tick = s.w->overview()->playTick();
     if (!s.sink.playing()) break;
     const long units = s.sink.played() / kSamplesPerUnit;
-    QCOMPARE(tick, std::min<int>(length, static_cast<int>(std::max(0L, units - 1) / perTick)));
+    const int tick = std::min<int>(length, static_cast<int>(std::max(0L, units - 1) / perTick));
+    QTRY_COMPARE(s.w->overview()->playTick(), tick);  // the line follows on the window's timer
     QVERIFY(tick >= lastTick);
     lastTick = tick;
     // The line is always in view: past the first page the view has moved on.
