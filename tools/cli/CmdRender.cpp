@@ -1,4 +1,4 @@
-// render [--listen 1,3,...] SONG.sng OUT.wav: the song as the phone sounds it, all
+// render SONG.sng OUT.wav [--listen 1,3,...]: the song as the phone sounds it, all
 // parts or the ones named, so it can be heard without a phone.
 #include <array>
 #include <cerrno>
@@ -20,7 +20,7 @@ namespace {
 extern const Command kRender;
 constexpr const char* kPrefix = "ninetone-cli render: ";
 
-// "1,3,9": each part once, 1 to 9.
+// "1,3,9": parts 1 to 9, as to-phone reads them.
 bool parseParts(const std::string& text, std::array<bool, kPartCount>& parts) {
   parts.fill(false);
   size_t at = 0;
@@ -29,9 +29,7 @@ bool parseParts(const std::string& text, std::array<bool, kPartCount>& parts) {
     const size_t comma = text.find(',', at);
     const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
     if (item.size() != 1 || item[0] < '1' || item[0] > '9') return false;
-    const size_t k = static_cast<size_t>(item[0] - '1');
-    if (parts[k]) return false;
-    parts[k] = true;
+    parts[static_cast<size_t>(item[0] - '1')] = true;
     any = true;
     if (comma == std::string::npos) break;
     at = comma + 1;
@@ -40,16 +38,20 @@ bool parseParts(const std::string& text, std::array<bool, kPartCount>& parts) {
 }
 
 int runRender(const std::vector<std::string>& given) {
-  std::vector<std::string> args = given;
   std::array<bool, kPartCount> listen{};
   bool someParts = false;
-  if (!args.empty() && args[0] == "--listen") {
-    if (args.size() < 2 || !parseParts(args[1], listen)) {
+  std::vector<std::string> args;
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (given[i] != "--listen") {
+      args.push_back(given[i]);
+      continue;
+    }
+    if (i + 1 >= given.size() || !parseParts(given[i + 1], listen)) {
       std::fprintf(stderr, "%s--listen takes part numbers 1 to 9 separated by commas, such as 1,3\n", kPrefix);
       return 2;
     }
     someParts = true;
-    args.erase(args.begin(), args.begin() + 2);
+    ++i;
   }
   if (args.size() != 2 || args[0].empty() || args[0][0] == '-' || args[1].empty() || args[1][0] == '-')
     return usageError(kRender);
@@ -81,7 +83,7 @@ int runRender(const std::vector<std::string>& given) {
   return 0;
 }
 
-const Command kRender{"render", "render [--listen 1,3,...] SONG.sng OUT.wav",
+const Command kRender{"render", "render SONG.sng OUT.wav [--listen 1,3,...]",
                       "the song as the phone's tone generator plays it (all parts, or the parts listed), as a WAV file",
                       runRender};
 

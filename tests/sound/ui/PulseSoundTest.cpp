@@ -92,7 +92,10 @@ void PulseSoundTest::initTestCase() {
   }
   if (!answers) {
     m_serverLog = QString::fromLocal8Bit(m_server.readAll());
-    QSKIP(qPrintable("pulseaudio did not start: " + m_serverLog.left(400)));
+    // A server that gave up is a machine without one; a running one that never
+    // answers is a fault.
+    if (m_server.state() != QProcess::Running) QSKIP(qPrintable("pulseaudio did not start: " + m_serverLog.left(400)));
+    QFAIL(qPrintable("pulseaudio runs but does not answer: " + m_serverLog.left(400)));
   }
   QVERIFY(run("pactl", {"set-default-sink", "nul"}));
 }

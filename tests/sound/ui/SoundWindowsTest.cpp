@@ -11,6 +11,8 @@
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
 #include "app/ui/frmVududev.h"
+#include "editor/ui/ScoreView.h"
+#include "editor/ui/frmEdit.h"
 #include "phone/ForwardConversion.h"
 #include "phone/emu/ToneGenerator.h"
 #include "phone/emu/WavFile.h"
@@ -59,6 +61,7 @@ class SoundWindowsTest : public QObject {
   void playLineFollowsTheSongAndTheViewScrollsAlong();
   void noSoundOutputIsToldOnceAndNothingHangs();
   void exportSoundWritesWhatRenderWrites();
+  void screenshotsOnRequest();
 };
 
 void SoundWindowsTest::playHandsOverWhatRenderWritesAndEndsByItself() {
@@ -179,7 +182,7 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   QVERIFY(s.prompter.shown.empty());
   const std::string fromCli = s.folder.file("cli.wav");
   const RunResult r =
-      runProgram({NT_APP_DIR "/ninetone-cli", "render", "--listen", "1,3,9", s.folder.file("Sample/NineVoices.sng"), fromCli});
+      runProgram({NT_APP_DIR "/ninetone-cli", "render", s.folder.file("Sample/NineVoices.sng"), fromCli, "--listen", "1,3,9"});
   QCOMPARE(r.exitCode, 0);
   const std::string written = slurp(out);
   QVERIFY(!written.empty());
@@ -194,6 +197,33 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   s.chooser.cancel();
   s.w->cmdExportSound();
   QVERIFY(!QFile::exists(QString::fromStdString(out)));
+}
+
+void SoundWindowsTest::screenshotsOnRequest() {
+  // NT_SCREENSHOT_DIR=folder writes the main window and the editor while they play,
+  // the play line in view, for a look by eye.
+  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
+  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
+  Started s;
+  s.open("Sample/NineVoices.sng");
+  s.w->show();
+  s.button("cmdPlay")->click();
+  const int perTick = lPhoneUnit(s.app.st.song.Speed) / 3;
+  s.sink.pull(static_cast<size_t>((150 * perTick + 1) * kSamplesPerUnit));  // past the first page
+  QTRY_COMPARE(s.w->overview()->playTick(), 150);
+  QVERIFY(s.w->grab().save(dir + "/main-playing.png"));
+  s.w->cmdStop();
+
+  s.w->cmdEditMelody();
+  QVERIFY(s.w->editor);
+  auto* editor = qobject_cast<frmEdit*>(s.w->editor.data());
+  QVERIFY(editor);
+  const int from = editor->model().state().CursorCell;
+  editor->cmdPlayFromCursor();
+  s.sink.pull(static_cast<size_t>(40 * perTick * kSamplesPerUnit));
+  QTRY_COMPARE(editor->score()->playCell(), from + 40);
+  QVERIFY(editor->grab().save(dir + "/editor-playing.png"));
+  editor->cmdStop();
 }
 
 QTEST_MAIN(SoundWindowsTest)

@@ -126,8 +126,8 @@ TEST_F(RenderCommandTest, listenRendersTheNamedPartsOnly) {
   auto samplesOf = [&](const std::vector<std::string>& args) {
     const std::string out = (dir / "listen.wav").string();
     std::vector<std::string> all = {"render"};
-    all.insert(all.end(), args.begin(), args.end());
     all.insert(all.end(), {song, out});
+    all.insert(all.end(), args.begin(), args.end());
     EXPECT_EQ(run(all), 0);
     std::string bytes;
     EXPECT_TRUE(readWholeFile(out, bytes));
@@ -152,15 +152,18 @@ TEST_F(RenderCommandTest, listenRendersTheNamedPartsOnly) {
   EXPECT_NE(samplesOf({"--listen", "1"}), samplesOf({"--listen", "2"}));
 }
 
-TEST_F(RenderCommandTest, listenRefusesListsThatNameNoPartOrAPartTwice) {
+TEST_F(RenderCommandTest, listenRefusesListsThatNameNoPart) {
   const std::string song = std::string(NT_SOURCE_DIR) + "/data/Sample/Chime.sng";
   const std::string out = (dir / "out.wav").string();
-  for (const char* list : {"0", "10", "1,1", "", "1,", ",1", "1;2", "a", "-1"}) {
-    EXPECT_EQ(run({"render", "--listen", list, song, out}), 2) << list;
+  for (const char* list : {"0", "10", "", "1,", ",1", "1;2", "a", "-1"}) {
+    EXPECT_EQ(run({"render", song, out, "--listen", list}), 2) << list;
     EXPECT_FALSE(fs::exists(out)) << list;
   }
-  EXPECT_EQ(run({"render", "--listen"}), 2);
+  EXPECT_EQ(run({"render", song, out, "--listen"}), 2);
+  EXPECT_FALSE(fs::exists(out));
+  // Before or after the files, as to-phone takes it.
   EXPECT_EQ(run({"render", "--listen", "9", song, out}), 0);
+  EXPECT_EQ(run({"render", song, out, "--listen", "1,1"}), 0);
 }
 
 }  // namespace
