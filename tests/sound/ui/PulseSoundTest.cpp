@@ -12,6 +12,11 @@
 #include <numbers>
 #include <set>
 
+#include <QToolButton>
+
+#include "ShellFixture.h"
+#include "app/ui/OverviewScore.h"
+#include "app/ui/frmVududev.h"
 #include "phone/ForwardConversion.h"
 #include "phone/emu/ToneGenerator.h"
 #include "song/PitchTables.h"
@@ -52,6 +57,7 @@ class PulseSoundTest : public QObject {
   void cleanupTestCase();
   void aSampleSongIsHeardAtItsPitches();
   void stopEndsTheStreamAtOnce();
+  void theProgramPlaysToTheServerAndEndsByItself();
 
  private:
   bool run(const QString& program, const QStringList& args, int timeoutMs = 5000);
@@ -201,5 +207,34 @@ void PulseSoundTest::stopEndsTheStreamAtOnce() {
   QVERIFY(!sink.playing());
 }
 
-QTEST_GUILESS_MAIN(PulseSoundTest)
+void PulseSoundTest::theProgramPlaysToTheServerAndEndsByItself() {
+  // The program as started, with the machine's sound output.
+  test::AppFolder folder;
+  ScriptedPrompter prompter;
+  ScriptedFileChooser chooser;
+  ShellApp app(folder.root(), &prompter, &chooser);
+  StartUpOptions options;
+  options.runSplash = [](frmOpening&) {};
+  sbStartUp(app, {}, options);
+  chooser.answer(folder.file("Sample/Chime.sng"));
+  app.main->cmdOpen();
+  auto* play = app.main->findChild<QToolButton*>("cmdPlay");
+  QVERIFY(play);
+  play->click();
+  QVERIFY(prompter.shown.empty());
+  QVERIFY(!play->isEnabled());
+  int furthest = -1;
+  QElapsedTimer waited;
+  waited.start();
+  while (!play->isEnabled() && waited.elapsed() < 20000) {
+    furthest = std::max(furthest, app.main->overview()->playTick());
+    QTest::qWait(50);
+  }
+  QVERIFY2(play->isEnabled(), "playing did not end by itself");
+  QVERIFY(furthest > 48);  // the line went along with the sound
+  QCOMPARE(app.main->overview()->playTick(), -1);
+  QVERIFY(prompter.shown.empty());
+}
+
+QTEST_MAIN(PulseSoundTest)
 #include "PulseSoundTest.moc"
