@@ -106,7 +106,9 @@ SoundStatus QtSoundSink::start(std::shared_ptr<SampleSource> source, int rate) {
   m_output->setBufferSize(rate * 2 / 10);
   m_device = new SourceDevice(std::move(source), this);
   m_device->open(QIODevice::ReadOnly);
-  connect(m_output, &QAudioSink::stateChanged, this, &QtSoundSink::onStateChanged);
+  // Queued: the output tells its state from inside its own feeding, and is never
+  // stopped from there.
+  connect(m_output, &QAudioSink::stateChanged, this, &QtSoundSink::onStateChanged, Qt::QueuedConnection);
   m_output->start(m_device);
   if (m_output->error() != QAudio::NoError || m_output->state() == QAudio::StoppedState) {
     const std::string name = device.description().toStdString();
