@@ -57,6 +57,10 @@ bool EditorModel::cursorOnToken() const {
   return cell.hasToken() && cell.TokenNo > 0;
 }
 
+std::string EditorModel::tokenAtCursor() const {
+  return cursorOnToken() ? tokenAt(m_grid[m_st.CursorCell].TokenNo) : std::string();
+}
+
 int EditorModel::tripletNo(int cell) const {
   return EditGrid::contains(cell) ? m_grid[cell].TripletNo : 0;
 }

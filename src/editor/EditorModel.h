@@ -47,6 +47,8 @@ class EditorModel {
   bool endMarkerVisible() const { return m_st.EndCell > 0 && cellVisible(m_st.EndCell); }
   int barNumber() const { return m_st.CursorCell / m_st.BarTicks + 1; }
   bool cursorOnToken() const;
+  // The token the cursor stands on; empty when it stands on none.
+  std::string tokenAtCursor() const;
 
   // Duration code of a letter and duration number (1..6, times 10 for rests; 0 when
   // unknown); the duration number is replaced by the token's ticks without the dot.

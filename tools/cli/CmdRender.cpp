@@ -1,5 +1,6 @@
-// render SONG.sng OUT.wav: the song as the phone sounds it, all parts, so it can be
-// heard without a phone.
+// render SONG.sng OUT.wav [--listen 1,3,...]: the song as the phone sounds it, all
+// parts or the ones named, so it can be heard without a phone.
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -8,11 +9,10 @@
 #include "Command.h"
 #include "base/AtomicFile.h"
 #include "base/MessageTable.h"
-#include "phone/ForwardConversion.h"
 #include "phone/emu/ToneGenerator.h"
-#include "phone/emu/WavFile.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
+#include "sound/SoundFile.h"
 
 namespace nt::cli {
 namespace {
@@ -20,7 +20,39 @@ namespace {
 extern const Command kRender;
 constexpr const char* kPrefix = "ninetone-cli render: ";
 
-int runRender(const std::vector<std::string>& args) {
+// "1,3,9": parts 1 to 9, as to-phone reads them.
+bool parseParts(const std::string& text, std::array<bool, kPartCount>& parts) {
+  parts.fill(false);
+  size_t at = 0;
+  bool any = false;
+  while (at <= text.size()) {
+    const size_t comma = text.find(',', at);
+    const std::string item = text.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+    if (item.size() != 1 || item[0] < '1' || item[0] > '9') return false;
+    parts[static_cast<size_t>(item[0] - '1')] = true;
+    any = true;
+    if (comma == std::string::npos) break;
+    at = comma + 1;
+  }
+  return any;
+}
+
+int runRender(const std::vector<std::string>& given) {
+  std::array<bool, kPartCount> listen{};
+  bool someParts = false;
+  std::vector<std::string> args;
+  for (size_t i = 0; i < given.size(); ++i) {
+    if (given[i] != "--listen") {
+      args.push_back(given[i]);
+      continue;
+    }
+    if (i + 1 >= given.size() || !parseParts(given[i + 1], listen)) {
+      std::fprintf(stderr, "%s--listen takes part numbers 1 to 9 separated by commas, such as 1,3\n", kPrefix);
+      return 2;
+    }
+    someParts = true;
+    ++i;
+  }
   if (args.size() != 2 || args[0].empty() || args[0][0] == '-' || args[1].empty() || args[1][0] == '-')
     return usageError(kRender);
   SongState st;
@@ -31,30 +63,29 @@ int runRender(const std::vector<std::string>& args) {
   }
   sbTakeSongSettings(st);
   sbRelayoutSong(st);
-  if (!st.SongHasNotes) {
+  if (someParts) st.ListenParts = listen;
+  const SoundFile sound = songSoundFile(st, !someParts);
+  if (sound.message == 2) {
     std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error("Err2").text.c_str());
     return 1;
   }
-  // The same conversion as a send: what the phone would store is what is heard.
-  ForwardFile phone;
-  const int result = lMakeForwardData(st, true, phone);
-  if (result != kForwardOk) {
-    std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error("Err" + std::to_string(result)).text.c_str());
-    return result;
+  if (sound.message != 0) {
+    std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error("Err" + std::to_string(sound.message)).text.c_str());
+    return sound.message;
   }
-  const ToneRendering rendering = renderSong(phone);
-  const WriteResult written = writeFileAtomically(args[1], wavBytes(rendering.samples, kToneSampleRate));
+  const WriteResult written = writeFileAtomically(args[1], sound.bytes);
   if (!written.ok()) {
     std::fprintf(stderr, "%scannot write '%s': %s\n", kPrefix, args[1].c_str(), written.detail.c_str());
     return 1;
   }
-  std::printf("%s: %.2f s, %d Hz mono%s\n", args[1].c_str(), rendering.units / 50.0, kToneSampleRate,
-              rendering.cut ? " (cut at ten minutes)" : "");
+  std::printf("%s: %.2f s, %d Hz mono%s\n", args[1].c_str(), sound.seconds, kToneSampleRate,
+              sound.cut ? " (cut at ten minutes)" : "");
   return 0;
 }
 
-const Command kRender{"render", "render SONG.sng OUT.wav",
-                      "the song as the phone's tone generator plays it, as a WAV file", runRender};
+const Command kRender{"render", "render SONG.sng OUT.wav [--listen 1,3,...]",
+                      "the song as the phone's tone generator plays it (all parts, or the parts listed), as a WAV file",
+                      runRender};
 
 const CommandRegistration kRegistration{kRender};
 

@@ -145,6 +145,27 @@ QImage OverviewScore::render() const {
 void OverviewScore::paintEvent(QPaintEvent*) {
   QPainter p(this);
   for (int s = 0; s < 3; ++s) p.drawImage(0, s * kStripPitch, m_strips[static_cast<size_t>(s)]);
+  const int x = playLineX();
+  if (x < 0) return;
+  p.setPen(QPen(QColor(0, 120, 255), 2));
+  for (int s = 0; s < 3; ++s) p.drawLine(x, s * kStripPitch + 60, x, s * kStripPitch + 132);
+}
+
+int OverviewScore::playLineX() const {
+  // Ticks stand 8 pixels apart from x 95; the line goes through the note heads.
+  const int column = m_playTick - m_state.FirstTick;
+  if (m_playTick < 0 || column < 0 || column > 110) return -1;
+  return 95 + 8 * column + 12;
+}
+
+void OverviewScore::setPlayTick(int tick) {
+  m_playTick = tick;
+  if (tick >= 0 && (tick < m_state.FirstTick || tick > m_state.FirstTick + 110)) {
+    // A new page begins at the quarter step that holds the line.
+    const int steps = std::min(tick / 12, m_scroll->maximum());
+    if (steps != m_scroll->value()) m_scroll->setValue(steps);
+  }
+  update();
 }
 
 bool OverviewScore::overRhythm(const QPoint& pos) const {

@@ -53,6 +53,13 @@ class OverviewScore : public QWidget {
   // One strip composed from tick first, as redraw() would draw it.
   QImage renderStrip(int strip, int first, bool withNotes = true) const;
 
+  // The play line at a tick of the song (-1: none). The view scrolls along when the
+  // line would leave it.
+  void setPlayTick(int tick);
+  int playTick() const { return m_playTick; }
+  // Where the line stands in the strips (x in pixels), -1 when it is not shown.
+  int playLineX() const;
+
   QScrollBar* scrollBar() const { return m_scroll; }
   QSize sizeHint() const override;
 
@@ -79,6 +86,7 @@ class OverviewScore : public QWidget {
   int m_lastScroll = 0;
   bool m_settingRange = false;
   bool m_pressOnRhythm = false;
+  int m_playTick = -1;
 };
 
 }  // namespace nt

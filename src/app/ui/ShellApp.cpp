@@ -10,11 +10,13 @@
 
 namespace nt {
 
-ShellApp::ShellApp(const QString& appFolder, Prompter* prompterOverride, FileChooser* chooserOverride)
+ShellApp::ShellApp(const QString& appFolder, Prompter* prompterOverride, FileChooser* chooserOverride,
+                   SoundSink* sinkOverride)
     : paths(AppPaths::forFolder(appFolder)),
       prompter(prompterOverride ? *prompterOverride : m_qtPrompter),
       chooser(chooserOverride ? *chooserOverride : m_qtChooser),
-      pictures(paths.imageFolder, paths.bmpFolder, &prompter) {}
+      pictures(paths.imageFolder, paths.bmpFolder, &prompter),
+      sound(sinkOverride ? *sinkOverride : m_qtSink, prompter, texts.messages()) {}
 
 ShellApp::~ShellApp() = default;
 
@@ -48,7 +50,7 @@ void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptio
   app.st.ShiftText = sShiftText(0);
   app.st.RhythmWork = Rhythm{4, 4};
 
-  app.main = std::make_unique<frmVududev>(UiContext{app.st, app.texts, app.prompter, app.pictures},
+  app.main = std::make_unique<frmVududev>(UiContext{app.st, app.texts, app.prompter, app.pictures, &app.sound},
                                           app.paths, app.chooser);
   app.main->setFirstOpen(true);
   frequencyTable();

@@ -11,6 +11,8 @@
 #include "dialogs/ui/QtPrompter.h"
 #include "app/UiTexts.h"
 #include "song/SongState.h"
+#include "sound/ui/QtSoundSink.h"
+#include "sound/ui/SoundPlayback.h"
 
 namespace nt {
 
@@ -22,8 +24,9 @@ class frmVududev;
 // the folders and the main window. Tests give their own prompter and file chooser.
 class ShellApp {
  public:
+  // sink: the machine's sound output unless a test gives a recording sink.
   explicit ShellApp(const QString& appFolder, Prompter* prompter = nullptr,
-                    FileChooser* chooser = nullptr);
+                    FileChooser* chooser = nullptr, SoundSink* sink = nullptr);
   ~ShellApp();
 
   AppPaths paths;
@@ -32,11 +35,15 @@ class ShellApp {
   Prompter& prompter;
   FileChooser& chooser;
   PictureStore pictures;
-  std::unique_ptr<frmVududev> main;
 
  private:
   QtPrompter m_qtPrompter;
   QtFileChooser m_qtChooser;
+  QtSoundSink m_qtSink;
+
+ public:
+  SoundPlayback sound;
+  std::unique_ptr<frmVududev> main;
 };
 
 struct StartUpOptions {

@@ -32,6 +32,10 @@
 #include "song/SongChecks.h"
 #include "song/SongFile.h"
 #include "song/SongName.h"
+#include "base/AtomicFile.h"
+#include "dialogs/ui/frmMelody.h"
+#include "sound/SoundFile.h"
+#include "sound/ui/SoundPlayback.h"
 
 namespace nt {
 
@@ -70,6 +74,11 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
   exportMidi = [this](const std::string& path) { return runMidiExport(m_ctx, path); };
   applyTexts();
   refreshTitle();
+  if (m_ctx.sound) {
+    connect(m_ctx.sound, &SoundPlayback::playTickChanged, this, &frmVududev::onPlayTick);
+    connect(m_ctx.sound, &SoundPlayback::playEnded, this, &frmVududev::onPlayEnded);
+  }
+  refreshPlayButtons();
 }
 
 frmVududev::~frmVududev() {
@@ -124,6 +133,23 @@ void frmVududev::buildControls() {
   connect(cmdSpeed, &QToolButton::clicked, this, &frmVududev::cmdSpeed);
   connect(cmdShift, &QToolButton::clicked, this, &frmVududev::cmdShift);
   connect(cmdVol, &QToolButton::clicked, this, &frmVududev::cmdVol);
+  // The listen pictures of the phone windows, the second one shown while disabled.
+  auto soundButton = [&](const char* name, const char* picture, const char* disabled, QRect geometry) {
+    auto* b = new QToolButton(client);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    QIcon icon(m_ctx.pictures.image(picture));
+    icon.addPixmap(m_ctx.pictures.image(disabled), QIcon::Disabled);
+    b->setIcon(icon);
+    b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 6));
+    return b;
+  };
+  m_cmdPlay = soundButton("cmdPlay", "play.bmp", "playN.bmp", {488, 4, 77, 27});
+  m_cmdStop = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {568, 4, 77, 27});
+  m_cmdPlay->setToolTip("Play (Space)");
+  m_cmdStop->setToolTip("Stop (Space)");
+  connect(m_cmdPlay, &QToolButton::clicked, this, &frmVududev::cmdPlay);
+  connect(m_cmdStop, &QToolButton::clicked, this, &frmVududev::cmdStop);
 
   auto label = [&](const char* name, const QString& text, QPoint at) {
     auto* l = new QLabel(text, client);
@@ -192,6 +218,7 @@ void frmVududev::buildMenus() {
   m_mnuFile->addSeparator();
   item(m_mnuFile, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), &frmVududev::cmdImport);
   item(m_mnuFile, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), &frmVududev::cmdExport);
+  item(m_mnuFile, "mnuFile_ExportSound", "Export Sound(&W)...", {}, &frmVududev::cmdExportSound);
   m_mnuFile->addSeparator();
   QAction* save = item(m_mnuFile, "mnuFile_6", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
   connect(save, &QAction::triggered, this, [this] { cmdSave(); });
@@ -216,11 +243,15 @@ void frmVududev::buildMenus() {
   // The phone commands live with the phone windows; a load is shown here.
   auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, m_paths.appFolder, this, m_runModal); };
   QAction* forward = item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
-  connect(forward, &QAction::triggered, this, [phone] { phone()->cmdForward(NT_DEBUG_MODE); });
+  connect(forward, &QAction::triggered, this, [this, phone] {
+    stopPlayback();
+    phone()->cmdForward(NT_DEBUG_MODE);
+  });
   m_mnuCommunicate->addSeparator();
   QAction* load = item(m_mnuCommunicate, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
   connect(load, &QAction::triggered, this, [this, phone] {
     auto commands = phone();
+    stopPlayback();
     if (!saveFirst() || !commands->cmdLoad()) return;
     sbResetDisplay();
     sbTakePhoneSongName();
@@ -233,6 +264,17 @@ void frmVududev::buildMenus() {
   QAction* connection = item(m_mnuCommunicate, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
   connect(connection, &QAction::triggered, this, [phone] { phone()->cmdConnection(); });
   for (QAction* a : {forward, load, connection}) a->setEnabled(true);
+
+  m_mnuPlay = menuBar()->addMenu("Play(&Y)");
+  m_mnuPlay->setObjectName("mnuPlay");
+  // Space plays and, while the song sounds, stops it.
+  QAction* play = item(m_mnuPlay, "mnuPlay_0", "Play(&P)", QKeySequence(Qt::Key_Space), nullptr);
+  connect(play, &QAction::triggered, this, [this] { playing() ? cmdStop() : cmdPlay(); });
+  QAction* stop = item(m_mnuPlay, "mnuPlay_1", "Stop(&S)", {}, &frmVududev::cmdStop);
+  m_mnuPlay->addSeparator();
+  item(m_mnuPlay, "mnuPlay_3", "Parts to Listen To(&M)...", {}, &frmVududev::cmdListenParts);
+  play->setEnabled(true);
+  stop->setEnabled(true);
 
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("mnuHelp");
@@ -325,6 +367,7 @@ void frmVududev::sbLockForEditor(bool on) {
 
 void frmVududev::cmdEditMelody() {
   if (editor) return;  // one editor at a time; the menus are locked while it is open
+  stopPlayback();
   sbLoadEditBuffer(m_st);
   sbLockForEditor(true);
   auto* w = new frmEdit(m_ctx, m_chooser, m_paths.appFolder.toStdString());
@@ -340,6 +383,8 @@ QString frmVududev::volumesShown() const { return m_lblVol_R->text(); }
 QString frmVududev::shiftShown() const { return m_lblShift_R->text(); }
 
 void frmVududev::songLaidOut() {
+  // A song that changed under the play line is not the one that sounds.
+  stopPlayback();
   m_overview->redraw();
   m_overview->updateRange();
 }
@@ -360,6 +405,7 @@ bool frmVududev::saveFirst() {
 }
 
 void frmVududev::cmdNew() {
+  stopPlayback();
   m_midiMode = false;
   if (saveFirst()) {
     sbNewSong(m_st, 2);
@@ -372,6 +418,7 @@ void frmVududev::cmdNew() {
 }
 
 void frmVududev::openSong(bool midi) {
+  stopPlayback();
   m_midiMode = false;
   if (!saveFirst()) return;
   // Set after the save-first question, whose Save would clear it.
@@ -508,24 +555,28 @@ void frmVududev::openCommandLineFile(const std::string& commandLine) {
 // ---------------------------------------------------------------- song commands
 
 void frmVududev::cmdSpeed() {
+  stopPlayback();
   frmSpeed d(m_ctx, this);
   runModal(d);
   refreshLabels();
 }
 
 void frmVududev::cmdShift() {
+  stopPlayback();
   frmInterval d(m_ctx, this);
   runModal(d);
   refreshLabels();
 }
 
 void frmVududev::cmdVol() {
+  stopPlayback();
   frmVol d(m_ctx, this);
   runModal(d);
   refreshLabels();
 }
 
 void frmVududev::cmdRhythm() {
+  stopPlayback();
   frmRhythm d(m_ctx, this);
   runModal(d);
   if (!m_st.RhythmChanged) return;
@@ -562,6 +613,65 @@ void frmVududev::cmdAbout() {
 void frmVududev::cmdReadme() {
   // The desktop's program for text files opens it; no command line is built here.
   QDesktopServices::openUrl(QUrl::fromLocalFile(m_paths.readme));
+}
+
+// ---------------------------------------------------------------- sound
+
+bool frmVududev::playing() const { return m_ctx.sound && m_ctx.sound->playingFor(this); }
+
+void frmVududev::cmdPlay() {
+  if (!m_ctx.sound) return;
+  if (m_ctx.sound->playSong(this, m_st, 0)) m_overview->setPlayTick(0);
+  refreshPlayButtons();
+}
+
+void frmVududev::cmdStop() { stopPlayback(); }
+
+void frmVududev::stopPlayback() {
+  if (playing()) m_ctx.sound->stop();
+  m_overview->setPlayTick(-1);
+  refreshPlayButtons();
+}
+
+void frmVududev::onPlayTick(QObject* owner, int tick) {
+  if (owner != this) return;
+  m_overview->setPlayTick(tick);
+}
+
+void frmVududev::onPlayEnded(QObject* owner) {
+  if (owner != this) return;
+  m_overview->setPlayTick(-1);
+  refreshPlayButtons();
+}
+
+void frmVududev::refreshPlayButtons() {
+  const bool on = playing();
+  if (m_cmdPlay) m_cmdPlay->setEnabled(!on);
+  if (m_cmdStop) m_cmdStop->setEnabled(on);
+}
+
+void frmVududev::cmdListenParts() {
+  frmMelody d(m_ctx, this);
+  runModal(d);
+}
+
+void frmVududev::cmdExportSound() {
+  stopPlayback();
+  const SoundFile sound = songSoundFile(m_st, false);
+  if (sound.message != 0) {
+    m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(sound.message)));
+    return;
+  }
+  std::string proposal = m_title;
+  if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
+  m_lastRequest = FileRequest{m_dlgFolder, proposal + ".wav", "Sound (*.wav)|*.wav", "wav", true};
+  std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
+  if (!choice) return;
+  const WriteResult written = writeFileAtomically(choice->path, sound.bytes);
+  if (written.ok()) return;
+  std::string text = "The sound could not be written to\n" + choice->path;
+  if (!written.detail.empty()) text += "\n" + written.detail;
+  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
 }
 
 }  // namespace nt

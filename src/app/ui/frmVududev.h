@@ -65,6 +65,13 @@ class frmVududev : public QMainWindow, public SongDisplay {
   void cmdAbout();
   void cmdReadme();
   void selectPart(int x);
+  // Sound: the song from its start with the parts chosen to listen to, Stop, the parts
+  // chosen in the melody dialog, and the song written as a WAV file.
+  void cmdPlay();
+  void cmdStop();
+  void cmdListenParts();
+  void cmdExportSound();
+  bool playing() const;
 
   // Start-up: the file named on the command line (missing files reported).
   void openCommandLineFile(const std::string& commandLine);
@@ -106,6 +113,10 @@ class frmVududev : public QMainWindow, public SongDisplay {
   std::string captionText() const;
   std::string songFilter() const;
   int runModal(QDialog& d);
+  void stopPlayback();
+  void onPlayTick(QObject* owner, int tick);
+  void onPlayEnded(QObject* owner);
+  void refreshPlayButtons();
 
   UiContext m_ctx;
   SongState& m_st;
@@ -132,10 +143,13 @@ class frmVududev : public QMainWindow, public SongDisplay {
   QProgressBar* m_barSpeed = nullptr;
   QToolButton* m_cmdFormat = nullptr;
   QToolButton* m_cmdLoad = nullptr;
+  QToolButton* m_cmdPlay = nullptr;
+  QToolButton* m_cmdStop = nullptr;
   OverviewScore* m_overview = nullptr;
   QMenu* m_mnuFile = nullptr;
   QMenu* m_mnuEdit = nullptr;
   QMenu* m_mnuCommunicate = nullptr;
+  QMenu* m_mnuPlay = nullptr;
 };
 
 }  // namespace nt

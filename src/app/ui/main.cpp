@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 
@@ -18,6 +20,14 @@ int main(int argc, char** argv) {
   QApplication qapp(argc, argv);
   qapp.setApplicationName("Ninetone");
   nt::ShellApp app(QCoreApplication::applicationDirPath());
+  // Whether notes sound while they are entered is kept with the user's settings.
+  QSettings sound(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/ninetone/sound.ini",
+                  QSettings::IniFormat);
+  app.sound.previewOn = sound.value("Preview/Notes", true).toBool();
+  app.sound.previewSettingChanged = [&sound](bool on) {
+    sound.setValue("Preview/Notes", on);
+    sound.sync();
+  };
 
   // NINETONE_SCREENSHOT=file.png: start without the splash, save the main window as
   // it looks with the song of the command line, and end.

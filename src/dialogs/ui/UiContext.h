@@ -8,6 +8,7 @@
 namespace nt {
 
 class Prompter;
+class SoundPlayback;
 
 // What every window is given: the shared song state, the interface texts, where to
 // show messages and where to find the pictures. Nothing here is owned.
@@ -16,6 +17,8 @@ struct UiContext {
   const UiTexts& texts;
   Prompter& prompter;
   PictureStore& pictures;
+  // The program's sound; null where a window is built without it (it then stays silent).
+  SoundPlayback* sound = nullptr;
 
   CheckContext checks() const { return CheckContext{texts.messages(), prompter}; }
 };

@@ -175,11 +175,23 @@ void ScoreView::paintEvent(QPaintEvent*) {
   p.drawImage(0, 0, shown());
 }
 
+void ScoreView::setPlayCell(int cell) {
+  m_playCell = cell;
+  update();
+}
+
 QImage ScoreView::shown() const {
   QImage img = m_back;
   QPainter p(&img);
   const EditorState& st = m_model.state();
   const int top = m_model.topCell();
+  if (m_playCell >= 0 && m_model.cellVisible(m_playCell)) {
+    p.save();
+    p.setPen(QPen(QColor(0, 120, 255), 2));
+    const int x = score::cellCentreX(m_playCell - top);
+    p.drawLine(x, 8, x, score::kRulerBase);
+    p.restore();
+  }
   if (m_previewShown && m_model.cellVisible(st.CursorCell)) {
     const int b = st.CursorCell - top;
     drawLedgers(p, b, m_previewTop);
@@ -236,6 +248,7 @@ void ScoreView::mousePressEvent(QMouseEvent* e) {
     m_drag.sb_SetTarget(&m_area, &m_bar, nullptr, 9, 1);
   }
   notify();
+  if (m_dblClickArmed && noteClicked) noteClicked();
 }
 
 void ScoreView::mouseMoveEvent(QMouseEvent* e) {
@@ -297,12 +310,14 @@ void ScoreView::handleMoveTo(QPoint at) {
   const score::HandleMove move = score::handleMove(m_startTop, at.y() - m_grabY);
   m_handleTop = move.top;
   if (move.held) return;
+  const bool stepped = move.top != m_previewTop || move.sharp != m_previewSharp || !m_previewShown;
   m_handleSharp = move.sharp;
   m_handle->move(m_handle->x(), move.top);
   m_previewShown = true;
   m_previewTop = move.top;
   m_previewSharp = move.sharp;
   update();
+  if (stepped && handleStepped) handleStepped(move.top, move.sharp);
 }
 
 void ScoreView::handleRelease() {

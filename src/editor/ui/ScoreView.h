@@ -30,6 +30,14 @@ class ScoreView : public QWidget {
   std::function<void()> changed;
   std::function<void(const QPoint& globalPos)> contextMenu;
   std::function<void()> rhythmClicked;
+  // A press put the cursor on a note (it is sounded).
+  std::function<void()> noteClicked;
+  // The drag handle moved to another note place (top in score pixels, sharp or not).
+  std::function<void(int top, bool sharp)> handleStepped;
+
+  // The play line at a cell (-1: none); drawn when the cell is in view.
+  void setPlayCell(int cell);
+  int playCell() const { return m_playCell; }
 
   const QImage& back() const { return m_back; }
   QImage shown() const;  // what the score shows now, overlays included
@@ -58,6 +66,7 @@ class ScoreView : public QWidget {
   QImage notePicture(const EditCell& cell, bool sharp, bool forHandle) const;
   void placeOverlays();
   void notify();
+  int m_playCell = -1;
 
   EditorModel& m_model;
   QScrollBar* m_scroll;

@@ -1,5 +1,7 @@
 #include "editor/ui/frmEdit.h"
 
+#include "sound/ui/SoundPlayback.h"
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -82,7 +84,10 @@ frmEdit::frmEdit(UiContext ctx, FileChooser& chooser, std::string appFolder, Cli
     move(screen->availableGeometry().center() - rect().center());
 }
 
-frmEdit::~frmEdit() = default;
+frmEdit::~frmEdit() {
+  // What the editor started ends with it.
+  if (m_ctx.sound && (playing() || m_ctx.sound->player().previewing())) m_ctx.sound->stop();
+}
 
 void frmEdit::buildMenus() {
   auto item = [](QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys) {
@@ -123,6 +128,20 @@ void frmEdit::buildMenus() {
   connect(wave, &QAction::triggered, this, &frmEdit::cmdWave);
   connect(item(sets, "mnuSets_2", "Rhythm(R)...", QKeySequence("Ctrl+R")), &QAction::triggered,
           this, [this] { cmdRhythm(false); });
+  sets->addSeparator();
+  QAction* previews = item(sets, "mnuSets_Preview", "Sound Notes While Entering(&N)", {});
+  previews->setCheckable(true);
+  previews->setChecked(!m_ctx.sound || m_ctx.sound->previewOn);
+  connect(previews, &QAction::toggled, this, [this](bool on) {
+    if (m_ctx.sound) m_ctx.sound->setPreviewOn(on);
+  });
+
+  QMenu* play = menuBar()->addMenu("Play(&Y)");
+  play->setObjectName("mnuPlay");
+  // Ctrl+Space plays from the cursor and, while the part sounds, stops it.
+  connect(item(play, "mnuPlay_0", "Play from Cursor(&P)", QKeySequence("Ctrl+Space")), &QAction::triggered, this,
+          [this] { playing() ? cmdStop() : cmdPlayFromCursor(); });
+  connect(item(play, "mnuPlay_1", "Stop(&S)", {}), &QAction::triggered, this, &frmEdit::cmdStop);
 }
 
 void frmEdit::buildControls() {
@@ -150,6 +169,14 @@ void frmEdit::buildControls() {
   m_score->changed = [this] { refresh(); };
   m_score->contextMenu = [this](const QPoint& at) { m_mnuEdit->popup(at); };
   m_score->rhythmClicked = [this] { cmdRhythm(true); };
+  m_score->noteClicked = [this] { previewNote(m_model.tokenAtCursor()); };
+  m_score->handleStepped = [this](int top, bool sharp) {
+    // The place's token as the handle's release would make it, sounded at once.
+    EditorState& st = m_model.state();
+    const std::string kept = st.MoveToken;
+    if (m_model.sbMakeMoveToken(top, sharp ? '#' : ' ')) previewNote(st.MoveToken);
+    st.MoveToken = kept;
+  };
 
   m_pctNote = new PaletteView(m_palette, m_model, pics, client);
   m_pctNote->move(944, 88);
@@ -168,6 +195,28 @@ void frmEdit::buildButtonsAndLabels(QWidget* client) {
   m_cmdHead->move(232, 52);
   m_cmdTail = pictureButton(client, "cmdTail", pics.button("Tail.ico"), ">|");
   m_cmdTail->move(264, 52);
+  auto soundButton = [&](const char* name, const char* picture, const char* disabled, QRect geometry) {
+    auto* b = new QToolButton(client);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    QIcon icon(pics.image(picture));
+    icon.addPixmap(pics.image(disabled), QIcon::Disabled);
+    b->setIcon(icon);
+    b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 6));
+    return b;
+  };
+  m_cmdPlay = soundButton("cmdPlay", "play.bmp", "playN.bmp", {760, 54, 77, 27});
+  m_cmdStop = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {840, 54, 77, 27});
+  m_cmdPlay->setToolTip("Play from the cursor (Ctrl+Space)");
+  m_cmdStop->setToolTip("Stop (Ctrl+Space)");
+  connect(m_cmdPlay, &QToolButton::clicked, this, &frmEdit::cmdPlayFromCursor);
+  connect(m_cmdStop, &QToolButton::clicked, this, &frmEdit::cmdStop);
+  if (m_ctx.sound) {
+    connect(m_ctx.sound, &SoundPlayback::playTickChanged, this, &frmEdit::onPlayTick);
+    connect(m_ctx.sound, &SoundPlayback::playEnded, this, &frmEdit::onPlayEnded);
+  }
+  refreshPlayButtons();
   // Head and tail act on the release, and Shift there makes a selection.
   m_cmdHead->installEventFilter(this);
   m_cmdTail->installEventFilter(this);
@@ -217,6 +266,9 @@ void frmEdit::buildKeyboard(QWidget* client) {
       m_model.sbKeyboardNote(kWhiteKey, k);
       refresh();
     });
+    // The key sounds while it is held.
+    connect(b, &QPushButton::pressed, this, [this, k] { previewNote(keyToken(kWhiteKey, k), true); });
+    connect(b, &QPushButton::released, this, &frmEdit::endPreviewNote);
     m_white[static_cast<size_t>(k)] = b;
   }
   for (int k = 0; k < 16; ++k) {
@@ -231,6 +283,8 @@ void frmEdit::buildKeyboard(QWidget* client) {
       m_model.sbKeyboardNote(kBlackKey, k);
       refresh();
     });
+    connect(b, &QPushButton::pressed, this, [this, k] { previewNote(keyToken(kBlackKey, k), true); });
+    connect(b, &QPushButton::released, this, &frmEdit::endPreviewNote);
     m_black[static_cast<size_t>(k)] = b;
   }
 }
@@ -256,6 +310,7 @@ int frmEdit::runModal(QDialog& d) { return m_runModal(d); }
 
 void frmEdit::refresh() {
   const EditorState& st = m_model.state();
+  if (playing() && m_ctx.st.edit.NoteText != m_playedText) cmdStop();
   if (m_sclScore->value() != st.ScrollValue) {
     const QSignalBlocker block(m_sclScore);
     m_sclScore->setValue(st.ScrollValue);
@@ -383,6 +438,77 @@ void frmEdit::closeEvent(QCloseEvent* event) {
   }
   event->accept();
   emit closed();
+}
+
+// ---------------------------------------------------------------- sound
+
+int frmEdit::partIndex() const { return std::clamp(m_ctx.st.SelectedPart, 1, kPartCount) - 1; }
+
+bool frmEdit::playing() const { return m_ctx.sound && m_ctx.sound->playingFor(this); }
+
+void frmEdit::cmdPlayFromCursor() {
+  if (!m_ctx.sound) return;
+  const int from = m_model.state().CursorCell;
+  if (m_ctx.sound->playPart(this, m_ctx.st, partIndex(), m_ctx.st.edit, from)) {
+    m_playedText = m_ctx.st.edit.NoteText;
+    m_score->setPlayCell(from);
+  }
+  refreshPlayButtons();
+}
+
+void frmEdit::cmdStop() {
+  if (playing()) m_ctx.sound->stop();
+  m_score->setPlayCell(-1);
+  refreshPlayButtons();
+}
+
+void frmEdit::onPlayTick(QObject* owner, int tick) {
+  if (owner != this) return;
+  // The score turns the page when the line leaves it.
+  if (!m_model.cellVisible(tick)) {
+    m_model.scrollToBarOf(tick);
+    refresh();
+  }
+  m_score->setPlayCell(tick);
+}
+
+void frmEdit::onPlayEnded(QObject* owner) {
+  if (owner != this) return;
+  m_score->setPlayCell(-1);
+  refreshPlayButtons();
+}
+
+void frmEdit::refreshPlayButtons() {
+  const bool on = playing();
+  if (m_cmdPlay) m_cmdPlay->setEnabled(!on);
+  if (m_cmdStop) m_cmdStop->setEnabled(on);
+}
+
+void frmEdit::previewNote(const std::string& token, bool held) {
+  if (!m_ctx.sound || token.size() < 8) return;
+  if (playing()) cmdStop();
+  m_ctx.sound->previewToken(m_ctx.st, m_ctx.st.edit, partIndex(), token, held);
+}
+
+void frmEdit::endPreviewNote() {
+  if (m_ctx.sound) m_ctx.sound->endPreview();
+}
+
+std::string frmEdit::keyToken(int kind, int key) {
+  // White keys from A of octave 4 up to B of octave 7; black keys from A sharp of
+  // octave 4, five to an octave.
+  static const char* kPrefix[] = {"< ", "  ", "> ", ">>"};
+  std::string head;
+  if (kind == kWhiteKey && key >= 0 && key <= 22) {
+    const int n = key + 5;  // counted from C of octave 4
+    head = std::string(kPrefix[n / 7]) + "CDEFGAB"[n % 7] + ' ';
+  } else if (kind == kBlackKey && key >= 0 && key <= 15) {
+    const int n = key + 4;  // counted from C sharp of octave 4
+    head = std::string(kPrefix[n / 5]) + "CDFGA"[n % 5] + '#';
+  } else {
+    return {};
+  }
+  return head + " 4  ";
 }
 
 }  // namespace nt

@@ -63,6 +63,19 @@ class frmEdit : public QMainWindow {
   void cmdEnvelope(bool hideEditor);
   void cmdWave();
   void cmdRhythm(bool fromPicture);
+  // Sound: the part under edit from the cursor, and Stop.
+  void cmdPlayFromCursor();
+  void cmdStop();
+  bool playing() const;
+  // Sounds a note being entered (an 8-character token of this part) with the part's
+  // wave and envelope: for its length, or while `held` until endPreviewNote(). One
+  // note at a time; nothing when the preview setting is off. Every way of entering a
+  // note calls it (staff, on-screen keys, drag handle, computer keyboard).
+  void previewNote(const std::string& token, bool held = false);
+  void endPreviewNote();
+  // The token an on-screen key enters (kind kWhiteKey 0..22 or kBlackKey 0..15).
+  static std::string keyToken(int kind, int key);
+
   // Rewrites the envelope label from the edit buffer.
   void sbShowEnvelope();
   // Every control follows the model's state again.
@@ -85,6 +98,10 @@ class frmEdit : public QMainWindow {
   void applyTexts();
   void refreshMenus();
   int runModal(QDialog& d);
+  int partIndex() const;
+  void onPlayTick(QObject* owner, int tick);
+  void onPlayEnded(QObject* owner);
+  void refreshPlayButtons();
 
   UiContext m_ctx;
   FileChooser& m_chooser;
@@ -103,6 +120,9 @@ class frmEdit : public QMainWindow {
   QToolButton* m_cmdEnv = nullptr;
   QToolButton* m_cmdHead = nullptr;
   QToolButton* m_cmdTail = nullptr;
+  QToolButton* m_cmdPlay = nullptr;
+  QToolButton* m_cmdStop = nullptr;
+  std::string m_playedText;  // the notes that sound; another edit stops them
   QLabel* m_lblNowNodule = nullptr;
   QLabel* m_lblMelody[2] = {nullptr, nullptr};
   QLabel* m_lblEnv[2] = {nullptr, nullptr};

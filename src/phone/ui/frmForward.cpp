@@ -1,6 +1,7 @@
 #include "phone/ui/frmForward.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QLabel>
 #include <QToolButton>
 
@@ -65,6 +66,8 @@ frmForward::frmForward(UiContext ctx, const PhoneFiles& files, TransferRunner& r
 
   applyPhoneTexts("Forward");
   setState(State::Idle);
+  m_playEnd.setSingleShot(true);
+  connect(&m_playEnd, &QTimer::timeout, this, &frmForward::playEnded);
 }
 
 bool frmForward::writeForwardData(bool allParts) {
@@ -74,6 +77,7 @@ bool frmForward::writeForwardData(bool allParts) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(result)));
     return false;
   }
+  m_totalUnits = data.TotalTime;
   if (const WriteResult written = sbWriteForwardFile(m_files, data); !written.ok()) {
     std::string text = "The song could not be written to\n" + m_files.forwardFile();
     if (!written.detail.empty()) text += "\n" + written.detail;
@@ -89,6 +93,7 @@ void frmForward::cmdPlay() {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }
+  m_playEnd.stop();
   if (index > 0) {
     playSlot(index);
     return;
@@ -105,10 +110,22 @@ void frmForward::cmdPlay() {
   if (!sounding) {
     setState(State::Idle);
     m_playing = false;
+    return;
   }
+  // Units of 20 ms, and a little for the phone to take the song and let it ring out.
+  m_playEnd.start(static_cast<int>(std::min<long>(m_totalUnits * 20 + 500, 24L * 3600 * 1000)));
 }
 
-void frmForward::cmdStop() { stopPlaying(true); }
+void frmForward::playEnded() {
+  if (!m_playing || m_playedSlot != kCurrentSongSlot) return;
+  setState(State::Idle);
+  m_playing = false;
+}
+
+void frmForward::cmdStop() {
+  m_playEnd.stop();
+  stopPlaying(true);
+}
 
 void frmForward::cmdForwardV() {
   if (!m_ctx.st.SongHasNotes) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <functional>
 
 #include "phone/ui/PhoneWindow.h"
@@ -23,11 +24,18 @@ class frmForward : public PhoneWindow {
   void cmdDelete();
   void cmdMelodyV();
 
+  // Runs while the phone plays the current song: the song's total time from the phone
+  // file, after which the window is idle again by itself.
+  QTimer& playEnd() { return m_playEnd; }
+
  private:
+  void playEnded();
   // The conversion and Forward.ti; false (with its message) when nothing may be sent.
   bool writeForwardData(bool allParts);
 
   QLabel* m_lblSong = nullptr;
+  QTimer m_playEnd;
+  long m_totalUnits = 0;  // of the last Forward.ti written
 };
 
 }  // namespace nt

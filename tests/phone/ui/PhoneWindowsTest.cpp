@@ -304,10 +304,24 @@ void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
   QCOMPARE(sent.file.Steps[0].Channels[0].Amplitude, 0);
   QVERIFY(sent.file.Steps[0].Channels[1].Amplitude > 0);
 
+  // The phone plays for the song's total time; the window waits that long and a little.
+  QVERIFY(w.playEnd().isActive());
+  QCOMPARE(w.playEnd().interval(), static_cast<int>(sent.file.TotalTime) * 20 + 500);
   w.cmdStop();
   QCOMPARE(t->calls().back(), std::string("2|6|255"));
   QVERIFY(!w.playing());
+  QVERIFY(!w.playEnd().isActive());
   QCOMPARE(usable(w).size(), 8);
+
+  // Left alone, the window is idle again when the song is over, with no stop sent.
+  w.cmdPlay();
+  QVERIFY(w.playing());
+  const size_t calls = t->calls().size();
+  w.playEnd().start(1);
+  QTRY_VERIFY(!w.playing());
+  QCOMPARE(w.state(), PhoneWindow::State::Idle);
+  QCOMPARE(usable(w).size(), 8);
+  QCOMPARE(t->calls().size(), calls);
 }
 
 void PhoneWindowsTest::playingASlotAndAFailedStop() {

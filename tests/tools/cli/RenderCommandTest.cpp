@@ -13,6 +13,9 @@
 #include "base/AtomicFile.h"
 #include "phone/emu/ToneGenerator.h"
 #include "phone/emu/WavFile.h"
+#include "phone/ForwardConversion.h"
+#include "song/SongFile.h"
+#include "song/SongState.h"
 
 namespace nt {
 namespace {
@@ -116,6 +119,51 @@ TEST_F(RenderCommandTest, refusesWhatItCannotRender) {
   EXPECT_EQ(run({"render", (dir / "missing.sng").string(), (dir / "out.wav").string()}), 1);
   EXPECT_FALSE(fs::exists(dir / "out.wav"));
   EXPECT_EQ(run({"render", "only-one"}), 2);
+}
+
+TEST_F(RenderCommandTest, listenRendersTheNamedPartsOnly) {
+  const std::string song = std::string(NT_SOURCE_DIR) + "/data/Sample/NineVoices.sng";
+  auto samplesOf = [&](const std::vector<std::string>& args) {
+    const std::string out = (dir / "listen.wav").string();
+    std::vector<std::string> all = {"render"};
+    all.insert(all.end(), {song, out});
+    all.insert(all.end(), args.begin(), args.end());
+    EXPECT_EQ(run(all), 0);
+    std::string bytes;
+    EXPECT_TRUE(readWholeFile(out, bytes));
+    return parseWav(bytes).samples;
+  };
+  // The same song read by the library, the chosen parts listened to.
+  auto expected = [&](std::initializer_list<int> parts) {
+    SongState st;
+    sbNewSong(st, 2);
+    EXPECT_EQ(lReadSongFile(st, song), 0);
+    sbTakeSongSettings(st);
+    sbRelayoutSong(st);
+    st.ListenParts.fill(false);
+    for (int p : parts) st.ListenParts[static_cast<size_t>(p - 1)] = true;
+    ForwardFile phone;
+    EXPECT_EQ(lMakeForwardData(st, false, phone), kForwardOk);
+    return renderSong(phone).samples;
+  };
+  EXPECT_EQ(samplesOf({"--listen", "1,2,3,4,5,6,7,8,9"}), samplesOf({}));
+  EXPECT_EQ(samplesOf({"--listen", "2"}), expected({2}));
+  EXPECT_EQ(samplesOf({"--listen", "9,1,5"}), expected({1, 5, 9}));
+  EXPECT_NE(samplesOf({"--listen", "1"}), samplesOf({"--listen", "2"}));
+}
+
+TEST_F(RenderCommandTest, listenRefusesListsThatNameNoPart) {
+  const std::string song = std::string(NT_SOURCE_DIR) + "/data/Sample/Chime.sng";
+  const std::string out = (dir / "out.wav").string();
+  for (const char* list : {"0", "10", "", "1,", ",1", "1;2", "a", "-1"}) {
+    EXPECT_EQ(run({"render", song, out, "--listen", list}), 2) << list;
+    EXPECT_FALSE(fs::exists(out)) << list;
+  }
+  EXPECT_EQ(run({"render", song, out, "--listen"}), 2);
+  EXPECT_FALSE(fs::exists(out));
+  // Before or after the files, as to-phone takes it.
+  EXPECT_EQ(run({"render", "--listen", "9", song, out}), 0);
+  EXPECT_EQ(run({"render", song, out, "--listen", "1,1"}), 0);
 }
 
 }  // namespace

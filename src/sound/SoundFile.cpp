@@ -1,0 +1,29 @@
+#include "sound/SoundFile.h"
+
+#include "phone/ForwardConversion.h"
+#include "phone/emu/ToneGenerator.h"
+#include "phone/emu/WavFile.h"
+
+namespace nt {
+
+SoundFile songSoundFile(const SongState& st, bool allParts) {
+  SoundFile out;
+  if (!st.SongHasNotes) {
+    out.message = 2;
+    return out;
+  }
+  // The same conversion as a send: what the phone would store is what is heard.
+  ForwardFile phone;
+  const int result = lMakeForwardData(st, allParts, phone);
+  if (result != kForwardOk) {
+    out.message = result;
+    return out;
+  }
+  const ToneRendering rendering = renderSong(phone);
+  out.bytes = wavBytes(rendering.samples, kToneSampleRate);
+  out.seconds = rendering.units / 50.0;
+  out.cut = rendering.cut;
+  return out;
+}
+
+}  // namespace nt

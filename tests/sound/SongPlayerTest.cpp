@@ -1,0 +1,259 @@
+// The player against the recording sink: what it hands over is what render writes,
+// block by block, and its play line follows the song's time.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+
+#include "RandomSongs.h"
+#include "phone/ForwardConversion.h"
+#include "phone/emu/ToneStream.h"
+#include "song/NoteTokens.h"
+#include "song/PitchTables.h"
+#include "song/SongFile.h"
+#include "sound/RecordingSink.h"
+#include "sound/SongPlayer.h"
+
+namespace nt {
+namespace {
+
+// What `ninetone-cli render` writes for the song: the listened parts, as a send.
+std::vector<int16_t> rendered(const SongState& st) {
+  ForwardFile phone;
+  EXPECT_EQ(lMakeForwardData(st, false, phone), kForwardOk);
+  return renderSong(phone).samples;
+}
+
+SongState sample(const std::string& name) {
+  SongState st;
+  sbNewSong(st, 2);
+  EXPECT_EQ(lReadSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + name), 0) << name;
+  sbTakeSongSettings(st);
+  sbRelayoutSong(st);
+  return st;
+}
+
+TEST(ToneStream, readInAnyBlocksEqualsTheWholeRendering) {
+  std::mt19937 rng(1224);
+  for (int i = 0; i < 20; ++i) {
+    const SongState st = test::randomSong(rng);
+    ForwardFile phone;
+    ASSERT_EQ(lMakeForwardData(st, true, phone), kForwardOk);
+    const ToneRendering whole = renderSong(phone);
+    std::vector<ToneNote> notes = toneNotes(phone);
+    ToneStream stream(notes, songUnits(notes));
+    std::vector<int16_t> pieces;
+    for (;;) {
+      std::vector<int16_t> block(1 + rng() % 700);
+      const size_t got = stream.read(block.data(), block.size());
+      pieces.insert(pieces.end(), block.begin(), block.begin() + static_cast<long>(got));
+      if (got < block.size()) break;
+    }
+    EXPECT_EQ(pieces, whole.samples) << "song " << i;
+    EXPECT_TRUE(stream.ended());
+  }
+}
+
+TEST(SongPlayer, playHandsOverWhatRenderWritesForSamplesAndRandomSongs) {
+  std::vector<SongState> songs{sample("Chime.sng"), sample("LittleWaltz.sng"), sample("NineVoices.sng")};
+  std::mt19937 rng(20261224);
+  for (int i = 0; i < 10; ++i) songs.push_back(test::randomSong(rng));
+  for (size_t i = 0; i < songs.size(); ++i) {
+    RecordingSink sink;
+    SongPlayer player(sink);
+    int ended = 0;
+    player.finished = [&] { ++ended; };
+    ASSERT_TRUE(player.playSong(songs[i]).started());
+    EXPECT_EQ(sink.rate, 8000);
+    // A device takes small blocks; render's whole rendering must come out unchanged.
+    while (sink.playing()) sink.pull(160 + rng() % 1000);
+    EXPECT_EQ(sink.samples, rendered(songs[i])) << "song " << i;
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(player.playing());
+    EXPECT_EQ(sink.pull(100), 0u);
+  }
+}
+
+TEST(SongPlayer, playLineFollowsTheSongsTime) {
+  std::mt19937 rng(77);
+  for (int i = 0; i < 8; ++i) {
+    const SongState st = test::randomSong(rng);
+    RecordingSink sink;
+    SongPlayer player(sink);
+    ASSERT_TRUE(player.playSong(st).started());
+    const int perTick = lPhoneUnit(st.song.Speed) / 3;
+    int last = 0;
+    // At every tick where a note starts, the line stands on that tick when the note's
+    // first sample is handed over; in between it never goes back.
+    std::set<int> starts;
+    for (const PartTimeline& t : st.Timelines)
+      for (int tick = 0; tick < static_cast<int>(t.Cells.size()); ++tick)
+        if (t.Cells[static_cast<size_t>(tick)].Duration > 0) starts.insert(tick);
+    for (int tick : starts) {
+      const long sampleAt = (static_cast<long>(tick) * perTick + 1) * kSamplesPerUnit;
+      sink.pull(static_cast<size_t>(sampleAt - sink.played()));
+      if (!sink.playing()) break;
+      ASSERT_EQ(player.playTick(), tick) << "song " << i;
+      ASSERT_GE(tick, last);
+      last = tick;
+    }
+    sink.pullAll();
+    EXPECT_EQ(player.playTick(), -1);
+  }
+}
+
+TEST(SongPlayer, stopEndsTheStreamAndFinishedIsNotCalled) {
+  const SongState st = sample("LittleWaltz.sng");
+  RecordingSink sink;
+  SongPlayer player(sink);
+  int ended = 0;
+  player.finished = [&] { ++ended; };
+  ASSERT_TRUE(player.playSong(st).started());
+  sink.pull(4000);
+  player.stop();
+  EXPECT_FALSE(player.playing());
+  EXPECT_FALSE(sink.playing());
+  EXPECT_EQ(sink.stops, 1);
+  EXPECT_EQ(sink.pull(4000), 0u);
+  EXPECT_EQ(sink.samples.size(), 4000u);
+  EXPECT_EQ(player.playTick(), -1);
+  EXPECT_EQ(ended, 0);
+}
+
+TEST(SongPlayer, refusalsAndAMissingOutput) {
+  RecordingSink sink;
+  SongPlayer player(sink);
+  SongState empty;
+  sbNewSong(empty, 2);
+  sbRelayoutSong(empty);
+  PlayResult r = player.playSong(empty);
+  EXPECT_EQ(r.kind, PlayResult::Kind::Refused);
+  EXPECT_EQ(r.message, 2);
+  EXPECT_EQ(sink.starts, 0);
+
+  // A whole rest at speed 1 is a gap of 192 units, more than a phone step can wait.
+  SongState gap = test::randomSong(*std::make_unique<std::mt19937>(5));
+  for (MelodyPart& p : gap.song.Parts) p.Notes.clear();
+  gap.song.Parts[0].Notes = "  C  4    R  1    C  4  ";
+  gap.song.Speed = 1;
+  sbRelayoutSong(gap);
+  r = player.playSong(gap);
+  EXPECT_EQ(r.kind, PlayResult::Kind::Refused);
+  EXPECT_EQ(r.message, 6);
+
+  sink.available = false;
+  r = player.playSong(sample("Chime.sng"));
+  EXPECT_EQ(r.kind, PlayResult::Kind::NoOutput);
+  EXPECT_FALSE(r.why.empty());
+  EXPECT_FALSE(player.playing());
+}
+
+TEST(SongPlayer, playFromATickStartsWithTheNotesFromThere) {
+  const std::string first = "  C  4    E  4  ";
+  const std::string rest = "  G  4  > C  2  ";
+  SongState st = test::randomSong(*std::make_unique<std::mt19937>(9));
+  EditBuffer edit;
+  edit.NoteText = first + rest;
+  edit.EditWave = 1;
+  edit.EditAttack = 2, edit.EditDecay = 40, edit.EditRelease = 2, edit.EditSustain = 12;
+  EditBuffer later = edit;
+  later.NoteText = rest;
+
+  RecordingSink sink;
+  SongPlayer player(sink);
+  ASSERT_TRUE(player.playPart(st, 3, later, 0).started());
+  sink.pullAll();
+  const std::vector<int16_t> fromStart = sink.samples;
+  ASSERT_TRUE(player.playPart(st, 3, edit, 24).started());
+  sink.pullAll();
+  // From the cursor there is no lead-in unit: the rest of the part, one unit earlier.
+  ASSERT_EQ(sink.samples.size() + kSamplesPerUnit, fromStart.size());
+  EXPECT_TRUE(std::equal(sink.samples.begin(), sink.samples.end(), fromStart.begin() + kSamplesPerUnit));
+  EXPECT_NE(*std::max_element(sink.samples.begin(), sink.samples.end()), 0);
+}
+
+// The generator's rendering of one note on its own, as a phone file of one step.
+std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const ToneEnvelope& e) {
+  ForwardFile f;
+  ForwardStep s;
+  s.Active[channel] = true;
+  s.Channels[channel] = {true, true, toneCoefficientTable()[static_cast<size_t>(index)], units,
+                         toneAmplitude(index, 460), wave, e.Attack, e.Decay, e.Release, e.Sustain};
+  f.Steps.push_back(s);
+  return renderSong(f).samples;
+}
+
+TEST(SongPlayer, previewOfAKeyIsTheGeneratorsNote) {
+  SongState st;
+  sbNewSong(st, 2);
+  struct Case {
+    const char* token;
+    int speed, shift, wave, release;
+    int index, units;
+  } cases[] = {
+      {"  A  4  ", 3, 0, 0, 1, 12, 23},   // quarter at speed 3: 24 units less the release
+      {"> C# 8. ", 2, 0, 1, 2, 16, 34},   // dotted eighth at speed 2: 36 units
+      {"< A 16  ", 4, 0, 0, 1, 0, 2},     // the lowest key, a sixteenth at speed 4: 3 units
+      {">>B  2  ", 1, 0, 1, 3, 38, 189},  // the highest key, a half at speed 1
+      {"  C  4  ", 3, 2, 0, 1, 5, 23},    // the shift moves the pitch
+  };
+  for (const Case& c : cases) {
+    st.song.Speed = c.speed;
+    st.song.Shift = c.shift;
+    EditBuffer edit;
+    edit.EditWave = c.wave;
+    edit.EditAttack = 2, edit.EditDecay = 30, edit.EditRelease = c.release, edit.EditSustain = 9;
+    PreviewNote note;
+    ASSERT_TRUE(previewOfToken(st, edit, 6, c.token, false, note)) << c.token;
+    EXPECT_EQ(note.pitchIndex, c.index) << c.token;
+    EXPECT_EQ(note.units, c.units) << c.token;
+    RecordingSink sink;
+    SongPlayer player(sink);
+    ASSERT_TRUE(player.preview(note).started());
+    sink.pullAll();
+    EXPECT_EQ(sink.samples, oneNote(6, c.index, c.units, c.wave, note.envelope)) << c.token;
+  }
+  PreviewNote none;
+  EXPECT_FALSE(previewOfToken(st, EditBuffer{}, 0, "  R  4  ", false, none));
+  EXPECT_FALSE(previewOfToken(st, EditBuffer{}, 0, "< C  4  ", false, none));  // below the phone's range
+}
+
+TEST(SongPlayer, aHeldPreviewSoundsUntilReleasedThenItsRelease) {
+  SongState st;
+  sbNewSong(st, 2);
+  EditBuffer edit;
+  edit.EditRelease = 3;
+  edit.EditSustain = 20;
+  PreviewNote note;
+  ASSERT_TRUE(previewOfToken(st, edit, 0, "> E  4  ", true, note));
+  EXPECT_EQ(note.units, kHeldPreviewUnits);
+  RecordingSink sink;
+  SongPlayer player(sink);
+  ASSERT_TRUE(player.preview(note).started());
+  sink.pull(10 * kSamplesPerUnit);
+  player.releasePreview();
+  sink.pullAll();
+  // Held for 10 units, then the release of 3 units: the same as a 10-unit note.
+  EXPECT_EQ(sink.samples, oneNote(0, note.pitchIndex, 10, 0, note.envelope));
+  EXPECT_FALSE(player.playing());
+}
+
+TEST(SongPlayer, oneSoundAtATime) {
+  RecordingSink sink;
+  SongPlayer player(sink);
+  int ended = 0;
+  player.finished = [&] { ++ended; };
+  ASSERT_TRUE(player.playSong(sample("Chime.sng")).started());
+  sink.pull(1000);
+  PreviewNote note;
+  note.units = 5;
+  ASSERT_TRUE(player.preview(note).started());
+  EXPECT_EQ(sink.starts, 2);
+  sink.pullAll();
+  EXPECT_EQ(sink.samples, oneNote(0, 0, 5, 0, {}));
+  EXPECT_EQ(player.playTick(), -1);
+  EXPECT_EQ(ended, 0);  // only a song or part that ends tells the window
+}
+
+}  // namespace
+}  // namespace nt

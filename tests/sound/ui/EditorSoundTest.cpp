@@ -1,0 +1,231 @@
+// The editor's sound through the recording sink: Play from the cursor with its play
+// line, and the preview of every note entered.
+#include <QAction>
+#include <QTest>
+#include <QToolButton>
+
+#include "EditorWindowFixture.h"
+#include "phone/ForwardConversion.h"
+#include "phone/emu/ToneGenerator.h"
+#include "song/NoteTokens.h"
+#include "song/PitchTables.h"
+#include "sound/RecordingSink.h"
+#include "sound/ui/SoundPlayback.h"
+
+using namespace nt;
+using namespace nt::test;
+
+namespace {
+
+// An editor on part `part` of a song, heard through a recording sink.
+struct Heard {
+  SongState st;
+  UiTexts texts = englishTexts();
+  ScriptedPrompter prompter;
+  ScriptedFileChooser chooser;
+  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
+  RecordingSink sink;
+  SoundPlayback sound{sink, prompter, texts.messages()};
+  UiContext ctx{st, texts, prompter, pictures, &sound};
+  frmEdit* w = nullptr;
+
+  Heard(const std::string& notes, int part = 1, int speed = 3) {
+    sbNewSong(st, 2);
+    st.song.Speed = speed;
+    st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
+    st.song.Parts[static_cast<size_t>(part - 1)].Wave = 1;
+    st.song.Parts[static_cast<size_t>(part - 1)].Release = 2;
+    st.song.Parts[static_cast<size_t>(part - 1)].Sustain = 10;
+    st.song.Parts[1 - (part - 1 == 1)].Notes = "  C  1    C  1    C  1    C  1  ";  // another part, never heard here
+    sbRelayoutSong(st);
+    st.SelectedPart = part;
+    sbLoadEditBuffer(st);
+    w = new frmEdit(ctx, chooser, NT_APP_DIR "/");
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->show();
+  }
+  ~Heard() { delete w; }
+  QToolButton* button(const char* name) { return w->findChild<QToolButton*>(name); }
+  const EditorState& s() const { return w->model().state(); }
+  ScoreView* score() const { return w->score(); }
+  ToneEnvelope envelope() const {
+    return {st.edit.EditAttack, st.edit.EditDecay, st.edit.EditRelease, st.edit.EditSustain};
+  }
+};
+
+// The generator's note on its own: one step of the phone's format.
+std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const ToneEnvelope& e) {
+  ForwardFile f;
+  ForwardStep s;
+  s.Active[channel] = true;
+  s.Channels[channel] = {true, true, toneCoefficientTable()[static_cast<size_t>(index)], units,
+                         toneAmplitude(index, 460), wave, e.Attack, e.Decay, e.Release, e.Sustain};
+  f.Steps.push_back(s);
+  return renderSong(f).samples;
+}
+
+int indexOf(const std::string& token, int shift) {
+  int index = -1;
+  lPitchIndex(token, shift, index);
+  return index;
+}
+
+}  // namespace
+
+class EditorSoundTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void playFromTheCursorSoundsThePartAloneWithItsLine();
+  void everyPianoKeySoundsItsNoteWhileHeld();
+  void aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLength();
+  void previewsCanBeTurnedOffAndNeverOverlap();
+  void anEditStopsThePlayingPart();
+};
+
+void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
+  const std::string notes = "  C  4    E  4    G  4  > C  4    A  2    B  2    C  1  ";
+  Heard h(notes, 3, 3);
+  // From the start: the song with only this part listened to, up to the part's end.
+  h.button("cmdPlay")->click();
+  QVERIFY(h.sink.playing());
+  QVERIFY(!h.button("cmdPlay")->isEnabled());
+  QCOMPARE(h.w->score()->playCell(), 0);
+  const int perTick = lPhoneUnit(3) / 3;
+  int last = 0;
+  while (h.sink.playing()) {
+    h.sink.pull(static_cast<size_t>(perTick * kSamplesPerUnit * 6));
+    if (!h.sink.playing()) break;
+    // The line follows on the window's timer.
+    const int expected = static_cast<int>(std::max(0L, h.sink.played() / kSamplesPerUnit - 1) / perTick);
+    QTRY_COMPARE(h.w->score()->playCell(), expected);
+    const int cell = expected;
+    QVERIFY(cell >= last);
+    QVERIFY(h.w->model().cellVisible(cell));  // the score turns its pages along
+    last = cell;
+  }
+  QVERIFY(last > 96);
+  QCOMPARE(h.w->score()->playCell(), -1);
+  QVERIFY(h.button("cmdPlay")->isEnabled());
+  SongState alone = h.st;
+  alone.ListenParts.fill(false);
+  alone.ListenParts[2] = true;
+  ForwardFile phone;
+  QCOMPARE(lMakeForwardData(alone, false, phone), kForwardOk);
+  const std::vector<int16_t> song = renderSong(phone).samples;
+  QVERIFY(h.sink.samples.size() <= song.size());
+  QVERIFY(std::equal(h.sink.samples.begin(), h.sink.samples.end(), song.begin()));
+  QVERIFY(std::all_of(song.begin() + static_cast<long>(h.sink.samples.size()), song.end(),
+                      [](int16_t v) { return v == 0; }));
+
+  // From the cursor on the fourth note (tick 36): its samples come first.
+  h.w->cmdHead(false);
+  h.w->model().sbSetCursor(37);
+  h.w->refresh();
+  QCOMPARE(h.s().CursorCell, 36);
+  h.w->action("mnuPlay_0")->trigger();
+  QCOMPARE(h.w->score()->playCell(), 36);
+  h.sink.pullAll();
+  const long from = (36L * perTick + 1) * kSamplesPerUnit;
+  QVERIFY(std::equal(h.sink.samples.begin(), h.sink.samples.end(), song.begin() + from));
+}
+
+void EditorSoundTest::everyPianoKeySoundsItsNoteWhileHeld() {
+  Heard h("", 5);
+  h.st.song.Shift = 0;
+  for (int kind : {kWhiteKey, kBlackKey}) {
+    for (int k = 0; k < (kind == kWhiteKey ? 23 : 16); ++k) {
+      QPushButton* key = kind == kWhiteKey ? h.w->whiteKey(k) : h.w->blackKey(k);
+      const std::string token = frmEdit::keyToken(kind, k);
+      QTest::mousePress(key, Qt::LeftButton);
+      QVERIFY(h.sink.playing());
+      h.sink.pull(static_cast<size_t>((3 + k) * kSamplesPerUnit));  // held 3 + k units
+      QTest::mouseRelease(key, Qt::LeftButton);
+      h.sink.pullAll();
+      const int index = indexOf(token, 0);
+      QVERIFY(index >= 0 && index <= 38);
+      QVERIFY2(h.sink.samples == oneNote(4, index, 3 + k, 1, h.envelope()), token.c_str());
+      // The key entered the note it sounded.
+      const std::string& text = h.st.edit.NoteText;
+      QVERIFY(text.size() >= 8);
+      QCOMPARE(QString::fromStdString(text.substr(text.size() - 8, 4)), QString::fromStdString(token.substr(0, 4)));
+    }
+  }
+  QVERIFY(h.prompter.shown.empty());
+}
+
+void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLength() {
+  Heard h("  C  4    E  8.   G  2  ", 2, 2);
+  EditorWindow::send(h.score(), QEvent::MouseButtonPress, QPoint(score::cellCentreX(12), 100), Qt::LeftButton,
+                     Qt::LeftButton);
+  EditorWindow::send(h.score(), QEvent::MouseButtonRelease, QPoint(score::cellCentreX(12), 100), Qt::LeftButton, {});
+  QCOMPARE(h.s().CursorCell, 12);
+  QVERIFY(h.sink.playing());
+  h.sink.pullAll();
+  // A dotted eighth at speed 2: 36 units, less the release of 2.
+  QVERIFY(h.sink.samples == oneNote(1, indexOf("  E  8. ", 0), 34, 1, h.envelope()));
+
+  // The handle dragged up one place: the note a step higher sounds at once.
+  QWidget* handle = h.score()->handle();
+  QVERIFY(handle->isVisible());
+  const int starts = h.sink.starts;
+  const QPoint grab(10, 10);
+  EditorWindow::send(handle, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  EditorWindow::send(handle, QEvent::MouseMove, grab + QPoint(0, -4), Qt::NoButton, Qt::LeftButton);
+  QCOMPARE(h.sink.starts, starts + 1);
+  h.sink.pullAll();
+  EditorWindow::send(handle, QEvent::MouseButtonRelease, grab + QPoint(0, -4), Qt::LeftButton, {});
+  const std::string& text = h.st.edit.NoteText;
+  const std::string now = text.substr(8, 8);
+  QVERIFY2(h.sink.samples == oneNote(1, indexOf(now, 0), 34, 1, h.envelope()), now.c_str());
+  QCOMPARE(indexOf(now, 0), indexOf("  E  8. ", 0) + 1);  // F above E
+}
+
+void EditorSoundTest::previewsCanBeTurnedOffAndNeverOverlap() {
+  Heard h("  C  1  ", 1);
+  QAction* setting = h.w->action("mnuSets_Preview");
+  QVERIFY(setting && setting->isCheckable() && setting->isChecked());
+  bool saved = true;
+  h.sound.previewSettingChanged = [&](bool on) { saved = on; };
+  setting->setChecked(false);
+  QVERIFY(!saved);
+  QTest::mouseClick(h.w->whiteKey(4), Qt::LeftButton);
+  QCOMPARE(h.sink.starts, 0);
+  QVERIFY(h.st.edit.NoteText.size() > 8);  // the note was still entered
+  setting->setChecked(true);
+
+  // A second key while the first still sounds replaces it; a key while the part plays
+  // stops the part.
+  h.w->cmdPlayFromCursor();
+  h.sink.pull(1000);
+  QTest::mousePress(h.w->whiteKey(1), Qt::LeftButton);
+  QVERIFY(!h.w->playing());
+  QCOMPARE(h.w->score()->playCell(), -1);
+  QTest::mousePress(h.w->whiteKey(2), Qt::LeftButton);
+  QCOMPARE(h.sink.starts, 3);
+  h.sink.pull(5 * kSamplesPerUnit);
+  QTest::mouseRelease(h.w->whiteKey(2), Qt::LeftButton);
+  h.sink.pullAll();
+  QVERIFY(h.sink.samples == oneNote(0, indexOf(frmEdit::keyToken(kWhiteKey, 2), 0), 5, 1, h.envelope()));
+}
+
+void EditorSoundTest::anEditStopsThePlayingPart() {
+  Heard h("  C  4    D  4    E  4    F  4  ", 1);
+  h.w->cmdPlayFromCursor();
+  QVERIFY(h.w->playing());
+  h.sink.pull(800);
+  h.sound.previewOn = false;
+  QTest::mouseClick(h.w->whiteKey(7), Qt::LeftButton);
+  QVERIFY(!h.w->playing());
+  QVERIFY(!h.sink.playing());
+  QVERIFY(h.button("cmdPlay")->isEnabled());
+  // Closing the editor ends its sound.
+  h.sound.previewOn = true;
+  h.w->cmdPlayFromCursor();
+  QVERIFY(h.sink.playing());
+  delete h.w;
+  h.w = nullptr;
+  QVERIFY(!h.sink.playing());
+}
+
+QTEST_MAIN(EditorSoundTest)
+#include "EditorSoundTest.moc"

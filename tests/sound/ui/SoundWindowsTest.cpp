@@ -1,0 +1,230 @@
+// Play, Stop, the play line and the previews in the windows, heard through the
+// recording sink: what a device would have been handed, pulled at the test's pace.
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include "ProgramRun.h"
+#include "ShellFixture.h"
+#include "app/ui/OverviewScore.h"
+#include "app/ui/frmVududev.h"
+#include "editor/ui/ScoreView.h"
+#include "editor/ui/frmEdit.h"
+#include "phone/ForwardConversion.h"
+#include "phone/emu/ToneGenerator.h"
+#include "phone/emu/WavFile.h"
+#include "song/NoteTokens.h"
+#include "sound/RecordingSink.h"
+
+using namespace nt;
+using namespace nt::test;
+
+namespace {
+
+// The program with a recording sink in place of the machine's sound output.
+struct Started {
+  AppFolder folder;
+  ScriptedPrompter prompter;
+  ScriptedFileChooser chooser;
+  RecordingSink sink;
+  ShellApp app{folder.root(), &prompter, &chooser, &sink};
+  frmVududev* w = nullptr;
+  Started() {
+    StartUpOptions options;
+    options.runSplash = [](frmOpening&) {};
+    sbStartUp(app, {}, options);
+    w = app.main.get();
+  }
+  void open(const QString& name) {
+    chooser.answer(folder.file(name));
+    w->cmdOpen();
+  }
+  QToolButton* button(const char* name) { return w->findChild<QToolButton*>(name); }
+  // What render writes for the song with its parts to listen to.
+  std::vector<int16_t> rendered() {
+    ForwardFile phone;
+    if (lMakeForwardData(app.st, false, phone) != kForwardOk) return {};
+    return renderSong(phone).samples;
+  }
+};
+
+}  // namespace
+
+class SoundWindowsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void playHandsOverWhatRenderWritesAndEndsByItself();
+  void spaceStopsAndEditingCommandsStopFirst();
+  void playLineFollowsTheSongAndTheViewScrollsAlong();
+  void noSoundOutputIsToldOnceAndNothingHangs();
+  void exportSoundWritesWhatRenderWrites();
+  void screenshotsOnRequest();
+};
+
+void SoundWindowsTest::playHandsOverWhatRenderWritesAndEndsByItself() {
+  for (const char* name : {"Sample/Chime.sng", "Sample/LittleWaltz.sng", "Sample/NineVoices.sng"}) {
+    Started s;
+    s.open(name);
+    s.app.st.ListenParts[1] = false;  // the melody dialog's choice is what sounds
+    QVERIFY(s.button("cmdPlay")->isEnabled());
+    QVERIFY(!s.button("cmdStop")->isEnabled());
+    s.button("cmdPlay")->click();
+    QVERIFY(s.sink.playing());
+    QVERIFY(!s.button("cmdPlay")->isEnabled());
+    QVERIFY(s.button("cmdStop")->isEnabled());
+    QCOMPARE(s.w->overview()->playTick(), 0);
+    while (s.sink.playing()) s.sink.pull(800);
+    QVERIFY(s.sink.samples == s.rendered());
+    // The end came by itself: the line is gone and Play is offered again.
+    QCOMPARE(s.w->overview()->playTick(), -1);
+    QVERIFY(s.button("cmdPlay")->isEnabled());
+    QVERIFY(!s.button("cmdStop")->isEnabled());
+    QVERIFY(s.prompter.shown.empty());
+  }
+}
+
+void SoundWindowsTest::spaceStopsAndEditingCommandsStopFirst() {
+  Started s;
+  s.open("Sample/LittleWaltz.sng");
+  s.w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(s.w));
+  QTest::keyClick(s.w, Qt::Key_Space);
+  QVERIFY(s.sink.playing());
+  s.sink.pull(2000);
+  QTest::keyClick(s.w, Qt::Key_Space);
+  QVERIFY(!s.sink.playing());
+  QCOMPARE(s.sink.stops, 1);
+  QCOMPARE(s.w->overview()->playTick(), -1);
+
+  // Every command that may change the song stops the sound before it starts.
+  s.w->setModalRunner([](QDialog&) { return 0; });
+  struct Command {
+    const char* what;
+    std::function<void()> run;
+  } commands[] = {
+      {"speed", [&] { s.w->cmdSpeed(); }},   {"shift", [&] { s.w->cmdShift(); }},
+      {"volume", [&] { s.w->cmdVol(); }},    {"rhythm", [&] { s.w->cmdRhythm(); }},
+      {"new", [&] { s.w->cmdNew(); }},
+  };
+  for (const Command& c : commands) {
+    if (!s.app.st.SongHasNotes) s.open("Sample/LittleWaltz.sng");
+    s.button("cmdPlay")->click();
+    QVERIFY2(s.sink.playing(), c.what);
+    bool stoppedFirst = false;
+    s.w->setModalRunner([&](QDialog&) {
+      stoppedFirst = !s.sink.playing();
+      return 0;
+    });
+    c.run();
+    QVERIFY2(!s.sink.playing(), c.what);
+    if (std::string(c.what) != "new") QVERIFY2(stoppedFirst, c.what);
+    QVERIFY2(s.button("cmdPlay")->isEnabled(), c.what);
+  }
+}
+
+void SoundWindowsTest::playLineFollowsTheSongAndTheViewScrollsAlong() {
+  Started s;
+  s.open("Sample/NineVoices.sng");
+  const int length = s.app.st.Timelines[0].Length;
+  QVERIFY(length > 200);
+  const int perTick = lPhoneUnit(s.app.st.song.Speed) / 3;
+  s.button("cmdPlay")->click();
+  int lastTick = 0;
+  bool scrolled = false;
+  while (s.sink.playing()) {
+    s.sink.pull(static_cast<size_t>(perTick * kSamplesPerUnit * 5));  // five ticks
+    if (!s.sink.playing()) break;
+    const long units = s.sink.played() / kSamplesPerUnit;
+    const int tick = std::min<int>(length, static_cast<int>(std::max(0L, units - 1) / perTick));
+    QTRY_COMPARE(s.w->overview()->playTick(), tick);  // the line follows on the window's timer
+    QVERIFY(tick >= lastTick);
+    lastTick = tick;
+    // The line is always in view: past the first page the view has moved on.
+    QVERIFY(s.w->overview()->playLineX() >= 0);
+    scrolled = scrolled || s.app.st.FirstTick > 0;
+  }
+  QVERIFY(scrolled);
+  QVERIFY(lastTick > 110);
+}
+
+void SoundWindowsTest::noSoundOutputIsToldOnceAndNothingHangs() {
+  Started s;
+  s.open("Sample/Chime.sng");
+  s.sink.available = false;
+  s.button("cmdPlay")->click();
+  QCOMPARE(s.prompter.shown.size(), size_t(1));
+  QVERIFY(QString::fromStdString(s.prompter.shown[0].text).contains("no sound output device"));
+  QVERIFY(!s.sink.playing());
+  QVERIFY(s.button("cmdPlay")->isEnabled());
+  QCOMPARE(s.w->overview()->playTick(), -1);
+
+  // An empty song says there is nothing to hear, and starts nothing.
+  s.prompter.shown.clear();
+  s.sink.available = true;
+  s.w->cmdNew();
+  s.button("cmdPlay")->click();
+  QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err2"});
+  QCOMPARE(s.sink.starts, 0);
+}
+
+void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
+  Started s;
+  s.open("Sample/NineVoices.sng");
+  s.app.st.ListenParts.fill(false);
+  s.app.st.ListenParts[0] = s.app.st.ListenParts[2] = s.app.st.ListenParts[8] = true;
+  const std::string out = s.folder.file("NineVoices.wav");
+  s.chooser.answer(out);
+  s.w->action("mnuFile_ExportSound")->trigger();
+  QCOMPARE(s.chooser.saved.back().fileName, std::string("NineVoices.wav"));
+  QVERIFY(s.prompter.shown.empty());
+  const std::string fromCli = s.folder.file("cli.wav");
+  const RunResult r =
+      runProgram({NT_APP_DIR "/ninetone-cli", "render", s.folder.file("Sample/NineVoices.sng"), fromCli, "--listen", "1,3,9"});
+  QCOMPARE(r.exitCode, 0);
+  const std::string written = slurp(out);
+  QVERIFY(!written.empty());
+  QVERIFY(written == slurp(fromCli));
+  // Only the chosen parts: not what all parts give.
+  const RunResult all = runProgram({NT_APP_DIR "/ninetone-cli", "render", s.folder.file("Sample/NineVoices.sng"), fromCli});
+  QCOMPARE(all.exitCode, 0);
+  QVERIFY(written != slurp(fromCli));
+
+  // Cancel writes nothing.
+  QVERIFY(QFile::remove(QString::fromStdString(out)));
+  s.chooser.cancel();
+  s.w->cmdExportSound();
+  QVERIFY(!QFile::exists(QString::fromStdString(out)));
+}
+
+void SoundWindowsTest::screenshotsOnRequest() {
+  // NT_SCREENSHOT_DIR=folder writes the main window and the editor while they play,
+  // the play line in view, for a look by eye.
+  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
+  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
+  Started s;
+  s.open("Sample/NineVoices.sng");
+  s.w->show();
+  s.button("cmdPlay")->click();
+  const int perTick = lPhoneUnit(s.app.st.song.Speed) / 3;
+  s.sink.pull(static_cast<size_t>((150 * perTick + 1) * kSamplesPerUnit));  // past the first page
+  QTRY_COMPARE(s.w->overview()->playTick(), 150);
+  QVERIFY(s.w->grab().save(dir + "/main-playing.png"));
+  s.w->cmdStop();
+
+  s.w->cmdEditMelody();
+  QVERIFY(s.w->editor);
+  auto* editor = qobject_cast<frmEdit*>(s.w->editor.data());
+  QVERIFY(editor);
+  const int from = editor->model().state().CursorCell;
+  editor->cmdPlayFromCursor();
+  s.sink.pull(static_cast<size_t>(40 * perTick * kSamplesPerUnit));
+  QTRY_COMPARE(editor->score()->playCell(), from + 40);
+  QVERIFY(editor->grab().save(dir + "/editor-playing.png"));
+  editor->cmdStop();
+}
+
+QTEST_MAIN(SoundWindowsTest)
+#include "SoundWindowsTest.moc"
