@@ -154,7 +154,8 @@ class ChannelConverter {
         line.soundingTicks += d;
         anySounding = true;
       }
-    if (d > 120) {
+    // A silence of exactly a sixteenth is snapped too, or it stays as a stray sixteenth.
+    if (d >= 120) {
       if (anySounding) {
         if (m_gap == 0) return false;
         // Snapped to a multiple of the length of the note that just ended.

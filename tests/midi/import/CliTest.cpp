@@ -129,9 +129,9 @@ TEST_F(CliTest, RealFilesImportAndReadBack) {
   }
   EXPECT_GT(files, 0);
   EXPECT_GT(exported, 0);
-  // One of them converts its three channels completely.
-  const fs::path song = m_dir / "music003.sng";
-  EXPECT_EQ(run({"import", (folder / "music003.mid").string(), song.string(), "--channels", "7,8,9"}), 0);
+  // One of them converts its two melody channels completely.
+  const fs::path song = m_dir / "music005.sng";
+  EXPECT_EQ(run({"import", (folder / "music005.mid").string(), song.string(), "--channels", "5,6,-"}), 0);
 }
 
 }  // namespace

@@ -126,6 +126,26 @@ TEST_F(ImportMidiTest, ChordsOfFourPitchesAskThePicker) {
   EXPECT_EQ(m_state.song.Parts[2].Notes, "  G  1    R  4  ");
 }
 
+TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
+  struct Case {
+    const char* what;
+    std::vector<Note> notes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a silence of a dotted eighth", {{0, 480, 60}, {840, 480, 62}}, "  C  4    R  8    R 16    D  4  "},
+      {"legato whole notes", {{0, 1920, 60}, {1920, 1920, 62}, {3840, 1920, 64}, {5760, 1920, 65}},
+       "  C  1    D  1    E  1    F  1 =  F 16  "},
+      {"legato quarters of 1200", {{0, 1200, 60}, {1200, 1200, 62}}, "  C  2 =  C  8    D  2 =  D  8. "},
+      {"a grace note of a thirty-second", {{0, 60, 60}, {120, 480, 62}}, "  C 16    D  4  "},
+  };
+  for (const Case& k : cases) {
+    sbNewSong(m_state, 2);
+    ASSERT_TRUE(import(write("beats.mid", smf(0, 480, {noteEvents(k.notes)})), {1, kNoChoice, kNoChoice}).ok()) << k.what;
+    EXPECT_EQ(m_state.song.Parts[0].Notes, k.line) << k.what;
+  }
+}
+
 TEST_F(ImportMidiTest, ImportingTheCopyItselfDoesNotDeleteIt) {
   const std::string path = write("clean.mid", smf(0, 480, {noteEvents({{0, 432, 60}})}));
   ASSERT_TRUE(import(path, {1, kNoChoice, kNoChoice}).ok());
