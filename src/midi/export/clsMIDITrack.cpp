@@ -90,8 +90,9 @@ void clsMIDITrack::writeEvent(std::span<const std::uint8_t> eventBytes) {
 void clsMIDITrack::queue(std::int64_t waitTime, std::span<const std::uint8_t> eventBytes) {
   QueuedMidiEvent e;
   e.WaitTime = waitTime;
-  e.MIDIEvent.AppendBytes(eventBytes);
-  m_queue.Add(std::move(e));
+  e.Size = static_cast<std::uint8_t>(std::min(eventBytes.size(), e.Bytes.size()));
+  std::copy_n(eventBytes.begin(), e.Size, e.Bytes.begin());
+  m_queue.Add(e);
 }
 
 void clsMIDITrack::sbSetMIDIEvents(std::uint8_t eMIDIEvents, int vChanel, MidiData vValue1, MidiData vValue2) {
@@ -168,9 +169,9 @@ void clsMIDITrack::sbSetDelayEvents(std::int32_t lDeleyTime, int vChanel, std::u
 void clsMIDITrack::sbMoveAbsTime(std::int64_t cProgressTime) {
   if (!open() || cProgressTime < m_nowTime || cProgressTime <= 0) return;
   while (m_queue.Count() > 0 && m_queue.Item(1)->WaitTime <= cProgressTime) {
-    QueuedMidiEvent e = *m_queue.Item(1);
+    const QueuedMidiEvent e = *m_queue.Item(1);
     m_queue.Remove(1);
-    const auto& ev = e.MIDIEvent.bytes();
+    const auto ev = e.MIDIEvent();
     const std::uint8_t kind = ev.empty() ? 0 : (ev[0] & 0xF0);
     if (kind != 0x80 && kind != 0x90) continue;  // note-end markers write nothing
     m_pendingDelta = e.WaitTime - m_nowTime;
@@ -181,7 +182,7 @@ void clsMIDITrack::sbMoveAbsTime(std::int64_t cProgressTime) {
 
 void clsMIDITrack::sbMoveMinTime(std::uint8_t eDelayKind) {
   for (long i = 1; i <= m_queue.Count(); ++i) {
-    const auto& ev = m_queue.Item(i)->MIDIEvent.bytes();
+    const auto ev = m_queue.Item(i)->MIDIEvent();
     if (eDelayKind == 0 || (!ev.empty() && ev[0] == eDelayKind)) {
       sbMoveAbsTime(m_queue.Item(i)->WaitTime);
       return;
@@ -191,7 +192,7 @@ void clsMIDITrack::sbMoveMinTime(std::uint8_t eDelayKind) {
 
 void clsMIDITrack::sbMoveMaxTime(std::uint8_t eDelayKind) {
   for (long i = m_queue.Count(); i >= 1; --i) {
-    const auto& ev = m_queue.Item(i)->MIDIEvent.bytes();
+    const auto ev = m_queue.Item(i)->MIDIEvent();
     if (eDelayKind == 0 || (!ev.empty() && ev[0] == eDelayKind)) {
       sbMoveAbsTime(m_queue.Item(i)->WaitTime);
       return;

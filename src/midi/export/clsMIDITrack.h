@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -18,9 +19,14 @@ namespace nt {
 using MidiData = std::optional<std::uint8_t>;
 
 // An event waiting in a track's queue: its absolute time and its bytes (status first).
+// Queued events are note ends, markers and delayed channel messages of at most three
+// bytes, held in place: a track queues two of them for every note.
 struct QueuedMidiEvent {
   std::int64_t WaitTime = 0;
-  clsByteArray MIDIEvent;
+  std::array<std::uint8_t, 3> Bytes{};
+  std::uint8_t Size = 0;
+
+  std::span<const std::uint8_t> MIDIEvent() const { return {Bytes.data(), Size}; }
 };
 
 // Status byte of the marker queued at the full length of a note; it writes nothing.
