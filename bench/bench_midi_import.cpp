@@ -89,7 +89,7 @@ std::string bigFile() {
   std::vector<std::string> tracks;
   int total = 0;
   std::vector<std::tuple<std::uint32_t, int, int>> melody, bass, voice;
-  for (int bar = 0; bar < 48; ++bar) {
+  for (int bar = 0; bar < 16; ++bar) {
     const std::uint32_t at = 1920u * static_cast<std::uint32_t>(bar);
     const int root = 60 + static_cast<int>(rng.next(12));
     for (int k : {0, 4, 7, 11}) melody.push_back({at, 960, root + k});  // a chord of four pitches

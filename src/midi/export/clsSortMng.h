@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace nt {
@@ -12,86 +13,115 @@ class SortComparer {
  public:
   virtual ~SortComparer() = default;
   virtual std::int32_t Comp(const T& a, const T& b) const = 0;
+  // A comparison object whose order is that of a number per item may say so; a list
+  // then compares the numbers itself instead of calling Comp.
+  virtual bool HasSortKey() const { return false; }
+  virtual std::int64_t SortKey(const T&) const { return 0; }
 };
 
 // A list kept in ascending order through a comparison object. Positions count from 1.
 // An item equal to ones already present goes after them, so equal items keep the order
 // in which they were added.
 //
-// A track adds and takes its first item for every note, and may hold many thousands of
-// notes waiting to end, so the items are held as a binary heap, which gives the first
-// item at once; the whole order is sorted out only when another position is asked for
-// (a sorted list is a heap too, so both views share one array).
+// A track adds and takes its first item for every note and may hold many thousands of
+// notes waiting to end, so the items are held in two parts: a sorted run that takes
+// the items arriving in order, and a heap for the others. The first item is the earlier
+// of the two fronts; the heap is sorted into the run when it grows large against it, or
+// when another position is asked for.
 template <typename T>
 class clsSortMng {
  public:
-  void InitCompFunc(const SortComparer<T>* comparer) { m_comparer = comparer; }
+  void InitCompFunc(const SortComparer<T>* comparer) {
+    m_comparer = comparer;
+    m_keyed = comparer && comparer->HasSortKey();
+  }
 
   // Without a comparison object nothing is added.
   void Add(T value) {
     if (!m_comparer) return;
-    Entry e{std::move(value), m_nextArrival++};
-    // An item that belongs at the end keeps a sorted list sorted.
-    if (m_sorted && Count() > 0 && after(m_items.back(), e)) m_sorted = false;
-    m_items.push_back(std::move(e));
-    if (!m_sorted) std::push_heap(begin(), m_items.end(), heapOrder());
+    const std::int64_t key = m_keyed ? m_comparer->SortKey(value) : 0;
+    Entry e{key, m_nextArrival++, std::move(value)};
+    if (m_heap.empty() && (runCount() == 0 || !after(m_run.back(), e))) {
+      m_run.push_back(std::move(e));
+    } else {
+      m_heap.push_back(std::move(e));
+      std::push_heap(m_heap.begin(), m_heap.end(), heapOrder());
+    }
   }
   // Positions outside 1..Count are ignored.
   void Remove(long index) {
     if (index < 1 || index > Count()) return;
-    if (index == 1 && m_sorted) {
-      // Taking the items of a sorted list one after the other costs nothing more.
-      if (++m_front * 2 > m_items.size()) {
-        m_items.erase(m_items.begin(), begin());
-        m_front = 0;
-      }
-      return;
+    if (index == 1 && !firstInHeap()) {
+      takeRunFront();
+    } else if (index == 1 && m_heap.size() < std::max<size_t>(kSmallHeap, runCount() / 4)) {
+      std::pop_heap(m_heap.begin(), m_heap.end(), heapOrder());
+      m_heap.pop_back();
+    } else if (index == 1) {
+      // Many items out of order and more to take: sorting them once is cheaper.
+      mergeHeap();
+      takeRunFront();
+    } else {
+      mergeHeap();
+      m_run.erase(m_run.begin() + static_cast<std::ptrdiff_t>(m_front) + (index - 1));
     }
-    if (index == 1) {
-      std::pop_heap(begin(), m_items.end(), heapOrder());
-      m_items.pop_back();
-      return;
-    }
-    sortAll();
-    m_items.erase(begin() + (index - 1));
   }
   // The item at a position, or null beyond the list.
   const T* Item(long index) const {
     if (index < 1 || index > Count()) return nullptr;
-    if (index > 1) sortAll();
-    return &m_items[m_front + static_cast<size_t>(index - 1)].value;
+    if (index == 1) return firstInHeap() ? &m_heap.front().value : &m_run[m_front].value;
+    mergeHeap();
+    return &m_run[m_front + static_cast<size_t>(index - 1)].value;
   }
-  long Count() const { return static_cast<long>(m_items.size() - m_front); }
+  long Count() const { return static_cast<long>(runCount() + m_heap.size()); }
 
  private:
-  struct Entry {
-    T value;
-    std::uint64_t arrival;
-  };
-  using Iter = typename std::vector<Entry>::iterator;
+  static constexpr size_t kSmallHeap = 1024;
 
-  Iter begin() const { return m_items.begin() + static_cast<std::ptrdiff_t>(m_front); }
+  struct Entry {
+    std::int64_t key;
+    std::uint64_t arrival;
+    T value;
+  };
+
+  size_t runCount() const { return m_run.size() - m_front; }
+  bool firstInHeap() const { return !m_heap.empty() && (runCount() == 0 || after(m_run[m_front], m_heap.front())); }
+  void takeRunFront() {
+    if (++m_front * 2 > m_run.size()) {
+      m_run.erase(m_run.begin(), m_run.begin() + static_cast<std::ptrdiff_t>(m_front));
+      m_front = 0;
+    }
+  }
   // True when a sorts after b: by the comparison object, then by arrival.
   bool after(const Entry& a, const Entry& b) const {
+    if (m_keyed) return a.key > b.key || (a.key == b.key && a.arrival > b.arrival);
     const std::int32_t c = m_comparer->Comp(a.value, b.value);
     return c > 0 || (c == 0 && a.arrival > b.arrival);
   }
   // The standard heap keeps its largest item first; "after" as its order puts the
-  // first item of the list there.
+  // earliest item there.
   auto heapOrder() const {
     return [this](const Entry& a, const Entry& b) { return after(a, b); };
   }
-  void sortAll() const {
-    if (m_sorted) return;
-    std::sort(begin(), m_items.end(), [this](const Entry& a, const Entry& b) { return after(b, a); });
-    m_sorted = true;
+  void mergeHeap() const {
+    if (m_heap.empty()) return;
+    auto before = [this](const Entry& a, const Entry& b) { return after(b, a); };
+    std::sort(m_heap.begin(), m_heap.end(), before);
+    std::vector<Entry> all;
+    all.reserve(runCount() + m_heap.size());
+    std::merge(std::make_move_iterator(m_run.begin() + static_cast<std::ptrdiff_t>(m_front)),
+               std::make_move_iterator(m_run.end()), std::make_move_iterator(m_heap.begin()),
+               std::make_move_iterator(m_heap.end()), std::back_inserter(all), before);
+    m_run.swap(all);
+    m_front = 0;
+    m_heap.clear();
   }
 
   const SortComparer<T>* m_comparer = nullptr;
-  // The list is m_items from m_front on; items before m_front were taken.
-  mutable std::vector<Entry> m_items;
-  size_t m_front = 0;
-  mutable bool m_sorted = true;
+  bool m_keyed = false;
+  // The sorted run is m_run from m_front on; items before m_front were taken.
+  mutable std::vector<Entry> m_run;
+  mutable size_t m_front = 0;
+  mutable std::vector<Entry> m_heap;
   std::uint64_t m_nextArrival = 0;
 };
 

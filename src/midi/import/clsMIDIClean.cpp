@@ -181,11 +181,27 @@ ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks) {
 // The length of a note on the grid: stretched by a ninth, but a note that ended by the
 // channel's next start keeps ending there (legato notes would otherwise drift a
 // sixteenth each), and a note that sounded at all lasts at least a sixteenth.
-std::int64_t gridLength(const SmfEvent& e, std::int64_t start, const std::vector<std::int64_t>& starts,
-                        int division) {
+// The channel's first start later than t; starts are visited in time order within a
+// track, so the search goes on from where it stopped the last time.
+class NextStart {
+ public:
+  explicit NextStart(const std::vector<std::int64_t>& starts) : m_starts(starts), m_at(starts.begin()) {}
+  std::vector<std::int64_t>::const_iterator after(std::int64_t t) {
+    for (int step = 0; step < 8 && m_at != m_starts.end() && *m_at <= t; ++step) ++m_at;
+    if (m_at != m_starts.end() && *m_at <= t) m_at = std::upper_bound(m_at, m_starts.end(), t);
+    return m_at;
+  }
+  std::vector<std::int64_t>::const_iterator end() const { return m_starts.end(); }
+
+ private:
+  const std::vector<std::int64_t>& m_starts;
+  std::vector<std::int64_t>::const_iterator m_at;
+};
+
+std::int64_t gridLength(const SmfEvent& e, std::int64_t start, NextStart& starts, int division) {
   const std::int64_t stretched = (e.duration * 10) / 9;
   std::int64_t length = quantise(stretched, division);
-  const auto next = std::upper_bound(starts.begin(), starts.end(), e.absTime);
+  const auto next = starts.after(e.absTime);
   if (next != starts.end() && e.absTime + e.duration <= *next && e.absTime + stretched > *next) {
     const std::int64_t cut = quantise(*next, division) - start;
     if (cut >= kSixteenth) length = cut;
@@ -195,11 +211,13 @@ std::int64_t gridLength(const SmfEvent& e, std::int64_t start, const std::vector
 }
 
 SmfFault grid(SmfTrackList& track, int division, const ChannelStarts& starts) {
+  std::vector<NextStart> next;
+  for (const auto& s : starts) next.emplace_back(s);
   for (auto& e : track) {
     if (!isNoteOn(e)) continue;
     if (division == 0) return SmfFault::ZeroDivision;
     const std::int64_t start = quantise(e.absTime, division);
-    e.duration = gridLength(e, start, starts[static_cast<size_t>(e.channel())], division);
+    e.duration = gridLength(e, start, next[static_cast<size_t>(e.channel())], division);
     e.absTime = start;
     if (e.absTime + e.duration > kLatestNoteEnd) return SmfFault::TimeTooLarge;
   }
