@@ -41,7 +41,9 @@ class clsSortMng {
     if (!m_comparer) return;
     const std::int64_t key = m_keyed ? m_comparer->SortKey(value) : 0;
     Entry e{key, m_nextArrival++, std::move(value)};
-    if (m_heap.empty() && (runCount() == 0 || !after(m_run.back(), e))) {
+    // Where an item waits does not change its place in the order, which is settled by
+    // the comparison and the arrival; the run only has to stay sorted.
+    if (runCount() == 0 || !after(m_run.back(), e)) {
       m_run.push_back(std::move(e));
     } else {
       m_heap.push_back(std::move(e));
