@@ -64,6 +64,13 @@ std::vector<std::string_view> normalisedTracks(std::string_view file) {
   return tracks;
 }
 
+ImportResult failure(ImportStatus status, SmfFault fault) {
+  ImportResult r;
+  r.status = status;
+  r.fault = fault;
+  return r;
+}
+
 bool hasNote(std::string_view line) {
   for (size_t i = 0; i + 8 <= line.size(); i += 8)
     if (line[i + 2] != 'R') return true;
@@ -149,8 +156,8 @@ void ReadSongSettings(std::string_view track, Song& song) {
 ImportResult importNormalised(std::string_view normalised, const ChannelChoice& choice, NotePicker& picker,
                               Song& song, WorkLines& work) {
   ImportResult result;
-  if (normalised.size() < 14) return {ImportStatus::Rejected, SmfFault::PastEnd};
-  if (byteAt(normalised, 9) > 1) return {ImportStatus::BadFormat, SmfFault::None};
+  if (normalised.size() < 14) return failure(ImportStatus::Rejected, SmfFault::PastEnd);
+  if (byteAt(normalised, 9) > 1) return failure(ImportStatus::BadFormat, SmfFault::None);
   for (auto& line : work) line.clear();
   std::array<ConversionCounts, 3> counts{};
   std::array<int, 3> shifts{};
@@ -199,17 +206,16 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   const fs::path cleanPath = fs::path(ctx.appFolder) / "clean.mid";
 
   ImportResult result;
-  std::string normalised;
+  std::vector<std::uint8_t> bytes;
   {
     std::string source;
-    std::vector<std::uint8_t> bytes;
     clsMIDIClean cleaner;
     if (!readWholeFile(path, source))
-      result = {ImportStatus::Rejected, SmfFault::CannotRead};
+      result = failure(ImportStatus::Rejected, SmfFault::CannotRead);
     else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)
-      result = {ImportStatus::Rejected, cleaner.fault()};
-    normalised.assign(bytes.begin(), bytes.end());
+      result = failure(ImportStatus::Rejected, cleaner.fault());
   }
+  const std::string_view normalised(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   // The normalised copy stands beside the program while the import runs. Importing the
   // very file the copy would overwrite leaves it alone; a folder that cannot be written
   // gives way to a private temporary one.
@@ -217,7 +223,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   if (result.status != ImportStatus::Rejected && !sameFile(path, cleanPath)) {
     copy.emplace(cleanPath, normalised);
     if (!copy->written()) copy.emplace(normalised);
-    if (!copy->written()) result = {ImportStatus::Rejected, SmfFault::CannotWrite};
+    if (!copy->written()) result = failure(ImportStatus::Rejected, SmfFault::CannotWrite);
   }
   if (result.status == ImportStatus::Rejected) {
     ctx.prompter.error(ctx.texts.error("Err18"));
