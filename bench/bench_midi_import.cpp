@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -245,6 +246,43 @@ void BM_Midicsv(benchmark::State& state) { midicsv(state, "bench.mid"); }
 BENCHMARK(BM_Midicsv)->Unit(benchmark::kMillisecond);
 void BM_MidicsvHanging(benchmark::State& state) { midicsv(state, "hanging.mid"); }
 BENCHMARK(BM_MidicsvHanging)->Unit(benchmark::kMillisecond);
+
+// The same comparisons with the two programs taking turns, so that a change in the
+// machine's load falls on both alike: the counters give each one's mean time and the
+// ratio.
+void sideBySide(benchmark::State& state, std::vector<std::string> ours, const char* file) {
+  if (!fs::exists("/usr/bin/midicsv") || !fs::exists(ours[0])) {
+    state.SkipWithError("midicsv or ninetone-cli is missing");
+    return;
+  }
+  double oursSeconds = 0, theirsSeconds = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const int rc = spawnAndWait(ours);
+    const auto t1 = std::chrono::steady_clock::now();
+    const int theirs = spawnAndWait({"/usr/bin/midicsv", benchFile(file), "/dev/null"});
+    const auto t2 = std::chrono::steady_clock::now();
+    if (rc != 0 || theirs != 0) {
+      state.SkipWithError(("ninetone-cli exited with " + std::to_string(rc) + ", midicsv with " + std::to_string(theirs)).c_str());
+      return;
+    }
+    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
+    theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = 1000 * oursSeconds / n;
+  state.counters["midicsv_ms"] = 1000 * theirsSeconds / n;
+  state.counters["ratio"] = oursSeconds / theirsSeconds;
+}
+void BM_CliImportBesideMidicsv(benchmark::State& state) {
+  sideBySide(state, {NT_APP_DIR "/ninetone-cli", "import", benchFile("bench.mid"), benchFile("turns.sng"), "--channels", "1,2,3"},
+             "bench.mid");
+}
+BENCHMARK(BM_CliImportBesideMidicsv)->Unit(benchmark::kMillisecond)->Iterations(40);
+void BM_CliCleanHangingBesideMidicsv(benchmark::State& state) {
+  sideBySide(state, {NT_APP_DIR "/ninetone-cli", "clean", benchFile("hanging.mid"), benchFile("turns.mid")}, "hanging.mid");
+}
+BENCHMARK(BM_CliCleanHangingBesideMidicsv)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Keeps each benchmark's time per iteration, for the comparisons printed at the end.
 class RecordingReporter : public benchmark::ConsoleReporter {

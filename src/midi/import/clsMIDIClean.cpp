@@ -39,17 +39,14 @@ struct Image {
 bool isNoteOn(const SmfEvent& e) { return e.kind() == 0x90; }
 bool isNoteOff(const SmfEvent& e) { return e.kind() == 0x80; }
 
-void absoluteTimes(SmfTrackList& track) {
+// Absolute times from the deltas; a note-on of velocity 0 is a note-off from here on.
+void absoluteTimesAndNoteOffs(SmfTrackList& track, const Image& img) {
   std::int64_t t = 0;
   for (auto& e : track) {
     t += e.delta;
     e.absTime = t;
-  }
-}
-
-void noteOffRewrite(SmfTrackList& track, const Image& img) {
-  for (auto& e : track)
     if (isNoteOn(e) && img.at(e, 1) == 0) e.status = static_cast<std::uint8_t>(0x80 | e.channel());
+  }
 }
 
 // The open notes of one channel and key while a track is paired: those that began at
@@ -237,17 +234,7 @@ struct MergeResult {
 // times) gives that event; times are compared as stored.
 MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img) {
   MergeResult r;
-  using Head = std::pair<std::int64_t, std::pair<int, size_t>>;  // time, track, index
-  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
-  for (int t = 0; t < static_cast<int>(tracks.size()); ++t)
-    if (!tracks[static_cast<size_t>(t)].empty()) heads.push({tracks[static_cast<size_t>(t)][0].absTime, {t, 0}});
-  while (!heads.empty()) {
-    const auto [time, where] = heads.top();
-    heads.pop();
-    const auto& track = tracks[static_cast<size_t>(where.first)];
-    const SmfEvent& e = track[where.second];
-    if (where.second + 1 < track.size()) heads.push({track[where.second + 1].absTime, {where.first, where.second + 1}});
-
+  auto take = [&](const SmfEvent& e) {
     if (isNoteOn(e)) {
       r.notes[static_cast<size_t>(e.channel())].push_back(&e);
     } else if (e.status == 0xFF) {
@@ -257,6 +244,25 @@ MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img) {
     } else if (e.kind() == 0xB0) {
       auto& v = r.volume[static_cast<size_t>(e.channel())];
       if (!v && img.at(e, 0) == 0x07) v = &e;
+    }
+  };
+  using Head = std::pair<std::int64_t, std::pair<int, size_t>>;  // time, track, index
+  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  for (int t = 0; t < static_cast<int>(tracks.size()); ++t)
+    if (!tracks[static_cast<size_t>(t)].empty()) heads.push({tracks[static_cast<size_t>(t)][0].absTime, {t, 0}});
+  while (!heads.empty()) {
+    auto [time, where] = heads.top();
+    heads.pop();
+    const auto& track = tracks[static_cast<size_t>(where.first)];
+    // The track goes on giving events while it stays ahead of every other head.
+    for (;;) {
+      take(track[where.second]);
+      if (++where.second == track.size()) break;
+      const Head next{track[where.second].absTime, where};
+      if (!heads.empty() && !(next < heads.top())) {
+        heads.push(next);
+        break;
+      }
     }
   }
   return r;
@@ -351,8 +357,7 @@ SmfFault clsMIDIClean::clean(std::string_view source, clsMIDIHeader& file) {
   const Image img{source};
   NotePairing pairing;
   for (auto& track : smf.tracks) {
-    absoluteTimes(track);
-    noteOffRewrite(track, img);
+    absoluteTimesAndNoteOffs(track, img);
     pairing.pair(track, img);
   }
   // Every track's starts are known before any is snapped: a note's length looks at the
