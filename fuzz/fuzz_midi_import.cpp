@@ -33,7 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       nt::Song song;
       nt::WorkLines work;
       const std::array<int, 3> rows{first, first + 1 <= 16 ? first + 1 : 0, first + 2 <= 16 ? first + 2 : 0};
-      nt::importNormalised(clean, nt::ChannelChoice::fromRows(rows), picker, song, work);
+      nt::ChannelChoice choice = nt::ChannelChoice::fromRows(rows);
+      choice.fitOctaves = first % 2 == 0;
+      nt::importNormalised(clean, choice, picker, song, work);
       checkLines(work, song);
     }
   } else if (!normalised.empty()) {

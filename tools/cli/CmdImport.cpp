@@ -1,5 +1,6 @@
-// import IN.mid OUT.sng --channels A,B,C: a MIDI file into a song, as the program's
-// Import does with the channels chosen in the dialog and the picker's first choice.
+// import IN.mid OUT.sng --channels A,B,C [--fit-octaves]: a MIDI file (.mid, .midi or
+// .kar) into a song, as the program's Import does with the channels chosen in the
+// dialog and the picker's first choice; prints what became of each channel.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include "Command.h"
 #include "base/MessageTable.h"
 #include "midi/import/ImportMidi.h"
+#include "song/SongChecks.h"
 #include "song/SongFile.h"
 
 namespace nt::cli {
@@ -68,12 +70,33 @@ class TempFolder {
   std::string m_path;
 };
 
+const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+// The import report, one line per chosen channel and one for the song.
+void printReport(const ImportReport& report) {
+  for (const ChannelImportReport& c : report.channels) {
+    std::printf("melodies %d-%d: channel %d: %d %s taken, %d outside the phone's range written as rests, "
+                "%d dropped (more than ten at once), %s",
+                3 * c.row + 1, 3 * c.row + 3, c.channel, c.notesTaken, plural(c.notesTaken, "note", "notes"),
+                c.notesOutOfRange, c.notesDropped, c.cut ? "cut at 1000 tokens" : "not cut");
+    if (c.octaveShift != 0)
+      std::printf(", moved %s %d %s", c.octaveShift > 0 ? "up" : "down", std::abs(c.octaveShift),
+                  plural(std::abs(c.octaveShift), "octave", "octaves"));
+    std::printf("\n");
+  }
+  std::printf("song: %d counted %s of %d\n", report.countedNotes, plural(report.countedNotes, "note", "notes"),
+              report.noteLimit);
+}
+
 int runImport(const std::vector<std::string>& args) {
   std::vector<std::string> files;
   std::string channels;
+  bool fitOctaves = false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--channels" && i + 1 < args.size())
       channels = args[++i];
+    else if (args[i] == "--fit-octaves")
+      fitOctaves = true;
     else if (!args[i].empty() && args[i][0] != '-')
       files.push_back(args[i]);
     else
@@ -92,8 +115,9 @@ int runImport(const std::vector<std::string>& args) {
   MessageTable texts;
   CollectingPrompter prompter;
   AutoNotePicker picker;
-  const ImportResult r =
-      ImportMidi(st, files[0], ChannelChoice::fromRows(rows), ImportContext{folder.path(), texts, prompter, picker});
+  ChannelChoice choice = ChannelChoice::fromRows(rows);
+  choice.fitOctaves = fitOctaves;
+  const ImportResult r = ImportMidi(st, files[0], choice, ImportContext{folder.path(), texts, prompter, picker});
   if (r.status == ImportStatus::Rejected) {
     std::fprintf(stderr, "ninetone-cli import: Err18: '%s' is refused: %s\n", files[0].c_str(), smfFaultText(r.fault));
     return 1;
@@ -102,6 +126,9 @@ int runImport(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ninetone-cli import: Err16: the normalised file has an unknown format\n");
     return 1;
   }
+  printReport(r.report);
+  // The program checks the size after a complete import; the song is kept either way.
+  const bool tooLarge = r.ok() && !bCheckSongSize(st, CheckContext{texts, prompter});
   const WriteResult w = writeSongFile(st, files[1]);
   if (!w.ok()) {
     std::fprintf(stderr, "ninetone-cli import: cannot write '%s': %s\n", files[1].c_str(), w.detail.c_str());
@@ -113,10 +140,15 @@ int runImport(const std::vector<std::string>& args) {
                  "or it sounds ten notes at once); the song keeps what was converted\n");
     return 3;
   }
+  if (tooLarge) {
+    std::fprintf(stderr, "ninetone-cli import: Err10: Music size exceeds! %d counted notes, the phone holds %d\n",
+                 r.report.countedNotes, r.report.noteLimit);
+    return 4;
+  }
   return 0;
 }
 
-const Command kImport{"import", "import IN.mid OUT.sng --channels A,B,C",
+const Command kImport{"import", "import IN.mid OUT.sng --channels A,B,C [--fit-octaves]",
                       "import MIDI channels (1-16 or -) into melodies 1-3, 4-6, 7-9 of a song file", runImport};
 
 const CommandRegistration kRegistration{kImport};

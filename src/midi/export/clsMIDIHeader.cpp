@@ -32,7 +32,12 @@ std::int32_t clsMIDIHeader::AddTrack(clsMIDITrack&& clsSetTrack) {
 
 std::vector<std::uint8_t> clsMIDIHeader::fileBytes() {
   if (m_header.ByteData().Count() >= 12) m_header.ByteData().Update(10, static_cast<std::int16_t>(m_tracks.size()));
-  std::vector<std::uint8_t> out = m_header.ByteData().bytes();
+  size_t total = m_header.ByteData().bytes().size();
+  for (const auto& t : m_tracks) total += t.bytes().size();
+  std::vector<std::uint8_t> out;
+  out.reserve(total);
+  out = m_header.ByteData().bytes();
+  out.reserve(total);
   for (const auto& t : m_tracks) out.insert(out.end(), t.bytes().begin(), t.bytes().end());
   return out;
 }

@@ -1,6 +1,7 @@
 #include "midi/export/clsMIDITrack.h"
 
 #include <algorithm>
+#include <functional>
 #include <cctype>
 #include <limits>
 
@@ -52,6 +53,8 @@ clsMIDITrack::clsMIDITrack(clsMIDITrack&& other) noexcept
     : m_state(other.m_state),
       m_chunk(std::move(other.m_chunk)),
       m_queue(std::move(other.m_queue)),
+      m_markers(std::move(other.m_markers)),
+      m_latestMarker(other.m_latestMarker),
       m_nowTime(other.m_nowTime),
       m_pendingDelta(other.m_pendingDelta) {
   m_queue.InitCompFunc(this);  // the queue compares through its own track
@@ -61,6 +64,8 @@ clsMIDITrack& clsMIDITrack::operator=(clsMIDITrack&& other) noexcept {
   m_state = other.m_state;
   m_chunk = std::move(other.m_chunk);
   m_queue = std::move(other.m_queue);
+  m_markers = std::move(other.m_markers);
+  m_latestMarker = other.m_latestMarker;
   m_nowTime = other.m_nowTime;
   m_pendingDelta = other.m_pendingDelta;
   m_queue.InitCompFunc(this);
@@ -90,8 +95,9 @@ void clsMIDITrack::writeEvent(std::span<const std::uint8_t> eventBytes) {
 void clsMIDITrack::queue(std::int64_t waitTime, std::span<const std::uint8_t> eventBytes) {
   QueuedMidiEvent e;
   e.WaitTime = waitTime;
-  e.MIDIEvent.AppendBytes(eventBytes);
-  m_queue.Add(std::move(e));
+  e.Size = static_cast<std::uint8_t>(std::min(eventBytes.size(), e.Bytes.size()));
+  std::copy_n(eventBytes.begin(), e.Size, e.Bytes.begin());
+  m_queue.Add(e);
 }
 
 void clsMIDITrack::sbSetMIDIEvents(std::uint8_t eMIDIEvents, int vChanel, MidiData vValue1, MidiData vValue2) {
@@ -145,7 +151,7 @@ void clsMIDITrack::sbSetNoteON(int vChanel, std::uint8_t vKey, std::uint8_t vVel
     else if (ePutMode == kPutNoteOnZero)
       queue(m_nowTime + offDelay, {static_cast<std::uint8_t>(0x90 | ch), vKey, 0});
   }
-  if (lNoteLen > 0) queue(m_nowTime + lNoteLen, {kNoteEndMarker});
+  if (lNoteLen > 0) queueMarker(m_nowTime + lNoteLen);
 }
 
 void clsMIDITrack::sbSetNoteON(int vChanel, std::string_view vKeyName, std::uint8_t vVelocity, std::int32_t lNoteLen,
@@ -165,38 +171,66 @@ void clsMIDITrack::sbSetDelayEvents(std::int32_t lDeleyTime, int vChanel, std::u
   queue(m_nowTime + lDeleyTime, ev);
 }
 
+void clsMIDITrack::queueMarker(std::int64_t waitTime) {
+  m_latestMarker = m_markers.empty() ? waitTime : std::max(m_latestMarker, waitTime);
+  m_markers.push_back(waitTime);
+  std::push_heap(m_markers.begin(), m_markers.end(), std::greater<>());
+}
+
 void clsMIDITrack::sbMoveAbsTime(std::int64_t cProgressTime) {
   if (!open() || cProgressTime < m_nowTime || cProgressTime <= 0) return;
   while (m_queue.Count() > 0 && m_queue.Item(1)->WaitTime <= cProgressTime) {
-    QueuedMidiEvent e = *m_queue.Item(1);
+    const QueuedMidiEvent e = *m_queue.Item(1);
     m_queue.Remove(1);
-    const auto& ev = e.MIDIEvent.bytes();
+    const auto ev = e.MIDIEvent();
     const std::uint8_t kind = ev.empty() ? 0 : (ev[0] & 0xF0);
-    if (kind != 0x80 && kind != 0x90) continue;  // note-end markers write nothing
+    if (kind != 0x80 && kind != 0x90) continue;  // markers and other queued bytes write nothing
     m_pendingDelta = e.WaitTime - m_nowTime;
     writeEvent(ev);
+  }
+  // Markers passed are dropped; all at once when the cursor passes the latest.
+  if (!m_markers.empty() && m_latestMarker <= cProgressTime) m_markers.clear();
+  while (!m_markers.empty() && m_markers.front() <= cProgressTime) {
+    std::pop_heap(m_markers.begin(), m_markers.end(), std::greater<>());
+    m_markers.pop_back();
   }
   m_pendingDelta = cProgressTime - m_nowTime;
 }
 
-void clsMIDITrack::sbMoveMinTime(std::uint8_t eDelayKind) {
+std::optional<std::int64_t> clsMIDITrack::earliestQueued(std::uint8_t eDelayKind) const {
+  std::optional<std::int64_t> t;
+  if ((eDelayKind == 0 || eDelayKind == kNoteEndMarker) && !m_markers.empty()) t = m_markers.front();
   for (long i = 1; i <= m_queue.Count(); ++i) {
-    const auto& ev = m_queue.Item(i)->MIDIEvent.bytes();
+    const auto ev = m_queue.Item(i)->MIDIEvent();
     if (eDelayKind == 0 || (!ev.empty() && ev[0] == eDelayKind)) {
-      sbMoveAbsTime(m_queue.Item(i)->WaitTime);
-      return;
+      const std::int64_t w = m_queue.Item(i)->WaitTime;
+      if (!t || w < *t) t = w;
+      break;
     }
   }
+  return t;
+}
+
+std::optional<std::int64_t> clsMIDITrack::latestQueued(std::uint8_t eDelayKind) const {
+  std::optional<std::int64_t> t;
+  if ((eDelayKind == 0 || eDelayKind == kNoteEndMarker) && !m_markers.empty()) t = m_latestMarker;
+  for (long i = m_queue.Count(); i >= 1; --i) {
+    const auto ev = m_queue.Item(i)->MIDIEvent();
+    if (eDelayKind == 0 || (!ev.empty() && ev[0] == eDelayKind)) {
+      const std::int64_t w = m_queue.Item(i)->WaitTime;
+      if (!t || w > *t) t = w;
+      break;
+    }
+  }
+  return t;
+}
+
+void clsMIDITrack::sbMoveMinTime(std::uint8_t eDelayKind) {
+  if (const auto t = earliestQueued(eDelayKind)) sbMoveAbsTime(*t);
 }
 
 void clsMIDITrack::sbMoveMaxTime(std::uint8_t eDelayKind) {
-  for (long i = m_queue.Count(); i >= 1; --i) {
-    const auto& ev = m_queue.Item(i)->MIDIEvent.bytes();
-    if (eDelayKind == 0 || (!ev.empty() && ev[0] == eDelayKind)) {
-      sbMoveAbsTime(m_queue.Item(i)->WaitTime);
-      return;
-    }
-  }
+  if (const auto t = latestQueued(eDelayKind)) sbMoveAbsTime(*t);
 }
 
 void clsMIDITrack::sbEndTrack() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -18,9 +19,14 @@ namespace nt {
 using MidiData = std::optional<std::uint8_t>;
 
 // An event waiting in a track's queue: its absolute time and its bytes (status first).
+// Queued events are note ends, markers and delayed channel messages of at most three
+// bytes, held in place: a track queues two of them for every note.
 struct QueuedMidiEvent {
   std::int64_t WaitTime = 0;
-  clsByteArray MIDIEvent;
+  std::array<std::uint8_t, 3> Bytes{};
+  std::uint8_t Size = 0;
+
+  std::span<const std::uint8_t> MIDIEvent() const { return {Bytes.data(), Size}; }
 };
 
 // Status byte of the marker queued at the full length of a note; it writes nothing.
@@ -50,7 +56,7 @@ class clsMIDITrack : public SortComparer<QueuedMidiEvent> {
   // Absolute time of the last event written, and the ticks from it to the cursor.
   std::int64_t NowTime() const { return m_nowTime; }
   std::int64_t PendingDelta() const { return m_pendingDelta; }
-  long QueuedCount() const { return m_queue.Count(); }
+  long QueuedCount() const { return m_queue.Count() + static_cast<long>(m_markers.size()); }
 
   void sbStartTrack();
   // A channel message: status eMIDIEvents Or channel, then the data bytes given.
@@ -84,6 +90,9 @@ class clsMIDITrack : public SortComparer<QueuedMidiEvent> {
   const std::vector<std::uint8_t>& bytes() const { return m_chunk.ByteData().bytes(); }
 
   std::int32_t Comp(const QueuedMidiEvent& a, const QueuedMidiEvent& b) const override;
+  // Queued events are ordered by their time alone.
+  bool HasSortKey() const override { return true; }
+  std::int64_t SortKey(const QueuedMidiEvent& e) const override { return e.WaitTime; }
 
  private:
   bool open() const { return m_state == kOpen; }
@@ -94,10 +103,19 @@ class clsMIDITrack : public SortComparer<QueuedMidiEvent> {
   void queue(std::int64_t waitTime, std::initializer_list<std::uint8_t> eventBytes) {
     queue(waitTime, {eventBytes.begin(), eventBytes.size()});
   }
+  void queueMarker(std::int64_t waitTime);
+  // The earliest / latest time of a queued event with this status byte (any for 0).
+  std::optional<std::int64_t> earliestQueued(std::uint8_t eDelayKind) const;
+  std::optional<std::int64_t> latestQueued(std::uint8_t eDelayKind) const;
 
   int m_state = kNew;
   clsByteCounter m_chunk;
   clsSortMng<QueuedMidiEvent> m_queue;
+  // The markers at the full lengths of notes write nothing and only their times count,
+  // so they wait apart from the events: the times in a heap, earliest first, and the
+  // latest of them.
+  std::vector<std::int64_t> m_markers;
+  std::int64_t m_latestMarker = 0;
   std::int64_t m_nowTime = 0;
   std::int64_t m_pendingDelta = 0;
 };

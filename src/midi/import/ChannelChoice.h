@@ -10,6 +10,9 @@ constexpr int kNoChoice = 0;  // a row of the channel dialog that says "NoChoice
 // slot s the track of the channel chosen in dialog row s - 1 (channel + 1), -1 for none.
 struct ChannelChoice {
   std::array<int, 4> tracks{1, -1, -1, -1};
+  // Move each chosen channel by whole octaves so that most of its notes fall in the
+  // phone's range (the dialog's option, off by default).
+  bool fitOctaves = false;
 
   // From the three rows of the dialog: a channel 1..16 each, or kNoChoice.
   static ChannelChoice fromRows(const std::array<int, 3>& rows);

@@ -17,7 +17,10 @@ constexpr int kLines = 10;
 
 class ChannelConverter {
  public:
-  ChannelConverter(int channel) : m_noteStatus(static_cast<std::uint8_t>(0x90 | (channel & 0x0F))) {}
+  ChannelConverter(int channel, int keyShift)
+      : m_noteStatus(static_cast<std::uint8_t>(0x90 | (channel & 0x0F))), m_keyShift(keyShift) {}
+
+  const ConversionCounts& counts() const { return m_counts; }
 
   // Reads the track; false when it stopped early.
   bool read(std::string_view track) {
@@ -33,7 +36,7 @@ class ChannelConverter {
       const std::uint8_t status = static_cast<std::uint8_t>(track[pos]);
       if (status == m_noteStatus) {
         if (pos + 3 > track.size()) break;
-        const int key = static_cast<std::uint8_t>(track[pos + 1]);
+        const int key = static_cast<std::uint8_t>(track[pos + 1]) + m_keyShift;
         const int velocity = static_cast<std::uint8_t>(track[pos + 2]);
         pos += 3;
         if (velocity != 0) {
@@ -97,15 +100,21 @@ class ChannelConverter {
     return true;
   }
 
+  // A run that does not fit into the line's room cuts the conversion there.
+  bool fits(bool built) {
+    if (!built) m_counts.cut = true;
+    return built;
+  }
+
   bool appendRestTicks(VoiceLine& line, std::int64_t ticks) {
     TokenRun run;
-    if (!restRunTicks(ticks, line.endsWithTriplet(), line.room(), run)) return false;
+    if (!fits(restRunTicks(ticks, line.endsWithTriplet(), line.room(), run))) return false;
     return give(line, run);
   }
 
   bool appendRestUnits(VoiceLine& line, std::int64_t units) {
     TokenRun run;
-    if (!restRunUnits(units, line.endsWithTriplet(), line.room(), run)) return false;
+    if (!fits(restRunUnits(units, line.endsWithTriplet(), line.room(), run))) return false;
     return give(line, run);
   }
 
@@ -120,7 +129,8 @@ class ChannelConverter {
       m_pendingRest += d;
       return true;
     }
-    return true;  // ten notes sound already: this one is dropped
+    ++m_counts.dropped;  // ten notes sound already: this one is dropped
+    return true;
   }
 
   bool noteEnd(int key) {
@@ -133,8 +143,10 @@ class ChannelConverter {
     const std::int64_t length = roundHalfEven(line.soundingTicks * 10, 9);
     m_gap = roundHalfEven(length, 10);
     TokenRun run;
-    if (!noteRun(length, noteHead(key), line.endsWithTriplet(), line.room(), run)) return false;
+    const std::string head = noteHead(key);
+    if (!fits(noteRun(length, head, line.endsWithTriplet(), line.room(), run))) return false;
     give(line, run);
+    if (head[2] == 'R' && !run.text.empty()) ++m_counts.outOfRange;
     for (auto& other : m_lines) {
       if (&other == &line || other.sounding() || other.position >= line.position) continue;
       if (!appendRestUnits(other, line.position - other.position)) return false;
@@ -154,7 +166,8 @@ class ChannelConverter {
         line.soundingTicks += d;
         anySounding = true;
       }
-    if (d > 120) {
+    // A silence of exactly a sixteenth is snapped too, or it stays as a stray sixteenth.
+    if (d >= 120) {
       if (anySounding) {
         if (m_gap == 0) return false;
         // Snapped to a multiple of the length of the note that just ended.
@@ -173,6 +186,8 @@ class ChannelConverter {
   }
 
   std::uint8_t m_noteStatus;
+  int m_keyShift;
+  ConversionCounts m_counts;
   std::array<VoiceLine, kLines> m_lines;
   std::int64_t m_gap = 0;
   std::int64_t m_pendingRest = 0;
@@ -181,12 +196,47 @@ class ChannelConverter {
 
 }  // namespace
 
-bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker) {
+bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
+                         int keyShift, ConversionCounts& counts) {
   if (k < 0 || k > 6) return false;
-  ChannelConverter conv(channel);
+  ChannelConverter conv(channel, keyShift);
   const bool complete = conv.read(track);
   const bool finished = conv.finish(k, work, picker);
+  counts = conv.counts();
   return complete && finished;
+}
+
+bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker) {
+  ConversionCounts counts;
+  return ConvertChannelTrack(track, channel, k, work, picker, 0, counts);
+}
+
+int bestOctaveShift(std::string_view track, int channel) {
+  // Keys of the note starts; the normalised track gives every event its own status.
+  std::array<int, 256> keys{};
+  const auto status = static_cast<std::uint8_t>(0x90 | (channel & 0x0F));
+  size_t pos = 0;
+  while (pos < track.size()) {
+    std::uint32_t delta;
+    if (!readVarLen(track, pos, delta) || pos + 3 > track.size()) break;
+    const auto b = [&](size_t i) { return static_cast<std::uint8_t>(track[pos + i]); };
+    if (b(0) != status) break;  // the end of track, or nothing a normalised track holds
+    if (b(2) != 0) ++keys[b(1)];
+    pos += 3;
+  }
+  auto inRange = [&](int shift) {
+    int n = 0;
+    for (int key = 0; key < 256; ++key)
+      if (key + 12 * shift >= 57 && key + 12 * shift <= 95) n += keys[static_cast<size_t>(key)];
+    return n;
+  };
+  int best = 0, bestCount = inRange(0);
+  for (int step = 1; step <= 10; ++step)
+    for (int shift : {step, -step}) {
+      const int n = inRange(shift);
+      if (n > bestCount) best = shift, bestCount = n;
+    }
+  return best;
 }
 
 void CompleteTriplets(WorkLines& work) {

@@ -14,6 +14,21 @@ namespace nt {
 // snapped) or could not be finished; the lines then hold what was built.
 bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker);
 
+// What a conversion did with the channel's notes.
+struct ConversionCounts {
+  int outOfRange = 0;  // notes outside keys 57..95, written as rests
+  int dropped = 0;     // notes that found all ten lines sounding
+  bool cut = false;    // a line would have passed 1000 tokens
+};
+
+// The same, with every key moved by keyShift semitones first, counting what happened.
+bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
+                         int keyShift, ConversionCounts& counts);
+
+// Whole octaves (-10..10) that bring the most note starts of a channel track into keys
+// 57..95; 0 when no move brings more, the smaller move on a tie, upward before downward.
+int bestOctaveShift(std::string_view track, int channel);
+
 // Completes every group of triplet tokens in the nine lines: each run of "12" tokens is
 // cut into threes from its start and the last group filled up with triplet rests.
 void CompleteTriplets(WorkLines& work);

@@ -1,7 +1,12 @@
 #include "midi/import/ImportMidi.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "base/AtomicFile.h"
@@ -9,6 +14,7 @@
 #include "midi/import/ImportTokens.h"
 #include "midi/import/VarLen.h"
 #include "midi/import/clsMIDIClean.h"
+#include "song/SongChecks.h"
 #include "song/SongName.h"
 
 namespace nt {
@@ -59,26 +65,66 @@ std::vector<std::string_view> normalisedTracks(std::string_view file) {
   return tracks;
 }
 
+ImportResult failure(ImportStatus status, SmfFault fault) {
+  ImportResult r;
+  r.status = status;
+  r.fault = fault;
+  return r;
+}
+
 bool hasNote(std::string_view line) {
   for (size_t i = 0; i + 8 <= line.size(); i += 8)
     if (line[i + 2] != 'R') return true;
   return false;
 }
 
-// Removes the normalised copy when the import is over, however it ends.
-class RemoveOnExit {
+// The normalised copy "clean.mid" for the time of one import: written without waiting
+// for the disk (it is read from memory and removed at the end), never through a link
+// someone left in its place, and removed with its private folder when there is one.
+class NormalisedCopy {
  public:
-  explicit RemoveOnExit(std::filesystem::path p) : m_path(std::move(p)) {}
-  ~RemoveOnExit() {
-    if (m_path.empty()) return;
+  NormalisedCopy(const std::filesystem::path& file, std::string_view bytes) { write(file, bytes); }
+  // In a new private temporary folder.
+  explicit NormalisedCopy(std::string_view bytes) {
     std::error_code ec;
-    std::filesystem::remove(m_path, ec);
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ninetone-import-XXXXXX").string();
+    if (ec) pattern = "/tmp/ninetone-import-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return;
+    m_folder = pattern;
+    write(m_folder / "clean.mid", bytes);
   }
-  RemoveOnExit(const RemoveOnExit&) = delete;
-  RemoveOnExit& operator=(const RemoveOnExit&) = delete;
+  ~NormalisedCopy() {
+    std::error_code ec;
+    if (!m_file.empty()) std::filesystem::remove(m_file, ec);
+    if (!m_folder.empty()) std::filesystem::remove_all(m_folder, ec);
+  }
+  NormalisedCopy(const NormalisedCopy&) = delete;
+  NormalisedCopy& operator=(const NormalisedCopy&) = delete;
+
+  bool written() const { return !m_file.empty(); }
 
  private:
-  std::filesystem::path m_path;
+  void write(const std::filesystem::path& file, std::string_view bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    m_file = file;  // removed even when only part of it was written
+    if (!ok) {
+      std::error_code ec;
+      std::filesystem::remove(m_file, ec);
+      m_file.clear();
+    }
+  }
+
+  std::filesystem::path m_file;
+  std::filesystem::path m_folder;
 };
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -111,9 +157,11 @@ void ReadSongSettings(std::string_view track, Song& song) {
 ImportResult importNormalised(std::string_view normalised, const ChannelChoice& choice, NotePicker& picker,
                               Song& song, WorkLines& work) {
   ImportResult result;
-  if (normalised.size() < 14) return {ImportStatus::Rejected, SmfFault::PastEnd};
-  if (byteAt(normalised, 9) > 1) return {ImportStatus::BadFormat, SmfFault::None};
+  if (normalised.size() < 14) return failure(ImportStatus::Rejected, SmfFault::PastEnd);
+  if (byteAt(normalised, 9) > 1) return failure(ImportStatus::BadFormat, SmfFault::None);
   for (auto& line : work) line.clear();
+  std::array<ConversionCounts, 3> counts{};
+  std::array<int, 3> shifts{};
   bool failed = false;
   if (byteAt(normalised, 9) == 1) {
     const auto tracks = normalisedTracks(normalised);
@@ -121,10 +169,13 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
       const std::string_view data = tracks[static_cast<size_t>(t - 1)];
       for (int s = 0; s < 4; ++s) {
         if (choice.tracks[static_cast<size_t>(s)] != t) continue;
-        if (s == 0)
+        if (s == 0) {
           ReadSongSettings(data, song);
-        else if (!ConvertChannelTrack(data, t - 2, 3 * (s - 1), work, picker))
-          failed = true;
+          continue;
+        }
+        const size_t row = static_cast<size_t>(s - 1);
+        shifts[row] = choice.fitOctaves ? bestOctaveShift(data, t - 2) : 0;
+        if (!ConvertChannelTrack(data, t - 2, 3 * (s - 1), work, picker, 12 * shifts[row], counts[row])) failed = true;
       }
     }
   }
@@ -132,33 +183,48 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
   for (size_t j = 0; j < work.size(); ++j)
     if (hasNote(work[j])) song.Parts[j].Notes = work[j];
   if (failed) result.status = ImportStatus::Incomplete;
+
+  for (size_t row = 0; row < 3; ++row) {
+    const int track = choice.tracks[row + 1];
+    if (track < 2 || track > kMaxNormalisedTracks) continue;
+    ChannelImportReport r;
+    r.row = static_cast<int>(row);
+    r.channel = track - 1;
+    for (size_t i = 0; i < 3; ++i) r.notesTaken += lNoteCount(work[3 * row + i]);
+    r.notesOutOfRange = counts[row].outOfRange;
+    r.notesDropped = counts[row].dropped;
+    r.cut = counts[row].cut;
+    r.octaveShift = shifts[row];
+    result.report.channels.push_back(r);
+  }
+  for (const auto& part : song.Parts) result.report.countedNotes += lNoteCount(part.Notes);
+  result.report.noteLimit = kMaxSongNotes;
   return result;
 }
 
 ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelChoice& choice, const ImportContext& ctx) {
   namespace fs = std::filesystem;
   const fs::path cleanPath = fs::path(ctx.appFolder) / "clean.mid";
-  // Importing the very file the import writes its copy to must not delete it.
-  const bool sourceIsCopy = sameFile(path, cleanPath);
 
   ImportResult result;
-  std::string normalised;
+  std::vector<std::uint8_t> bytes;
   {
+    std::string source;
     clsMIDIClean cleaner;
-    RemoveOnExit removeCopy(sourceIsCopy ? fs::path() : cleanPath);
-    if (sourceIsCopy) {
-      std::string source;
-      std::vector<std::uint8_t> bytes;
-      if (!readWholeFile(path, source))
-        result = {ImportStatus::Rejected, SmfFault::CannotRead};
-      else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)
-        result = {ImportStatus::Rejected, cleaner.fault()};
-      normalised.assign(bytes.begin(), bytes.end());
-    } else if (cleaner.lCleanMIDI(path, cleanPath.string()) != 0) {
-      result = {ImportStatus::Rejected, cleaner.fault()};
-    } else if (!readWholeFile(cleanPath.string(), normalised)) {
-      result = {ImportStatus::Rejected, SmfFault::CannotRead};
-    }
+    if (!readWholeFile(path, source))
+      result = failure(ImportStatus::Rejected, SmfFault::CannotRead);
+    else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)
+      result = failure(ImportStatus::Rejected, cleaner.fault());
+  }
+  const std::string_view normalised(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // The normalised copy stands beside the program while the import runs. Importing the
+  // very file the copy would overwrite leaves it alone; a folder that cannot be written
+  // gives way to a private temporary one.
+  std::optional<NormalisedCopy> copy;
+  if (result.status != ImportStatus::Rejected && !sameFile(path, cleanPath)) {
+    copy.emplace(cleanPath, normalised);
+    if (!copy->written()) copy.emplace(normalised);
+    if (!copy->written()) result = failure(ImportStatus::Rejected, SmfFault::CannotWrite);
   }
   if (result.status == ImportStatus::Rejected) {
     ctx.prompter.error(ctx.texts.error("Err18"));
@@ -167,6 +233,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
 
   WorkLines work;
   result = importNormalised(normalised, choice, ctx.picker, st.song, work);
+  copy.reset();
   if (result.status == ImportStatus::Rejected)
     ctx.prompter.error(ctx.texts.error("Err18"));
   else if (result.status == ImportStatus::BadFormat)

@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "midi/import/ChannelChoice.h"
 #include "midi/import/ConvertChannelTrack.h"
+#include "midi/import/ImportReport.h"
 #include "midi/import/NotePicker.h"
 #include "midi/import/SmfReader.h"
 #include "song/SongState.h"
@@ -23,6 +24,7 @@ enum class ImportStatus {
 struct ImportResult {
   ImportStatus status = ImportStatus::Ok;
   SmfFault fault = SmfFault::None;  // why the cleaner refused the file
+  ImportReport report;              // what became of each chosen channel
   bool ok() const { return status == ImportStatus::Ok; }
 };
 
@@ -31,12 +33,15 @@ struct ImportResult {
 void ReadSongSettings(std::string_view track, Song& song);
 
 // The conversion of a normalised file: settings from track 1, the chosen channels into
-// WorkLines, triplets completed, and every line with a note copied into its part.
+// WorkLines (moved by octaves when the choice asks), triplets completed, every line with
+// a note copied into its part, and the report of what became of each chosen channel.
 ImportResult importNormalised(std::string_view normalised, const ChannelChoice& choice, NotePicker& picker,
                               Song& song, WorkLines& work);
 
 struct ImportContext {
-  std::string appFolder;  // where "clean.mid" lives during the import
+  // Where "clean.mid" lives during the import; when it cannot be written there, a
+  // private temporary folder holds it instead.
+  std::string appFolder;
   const MessageTable& texts;
   Prompter& prompter;
   NotePicker& picker;
@@ -44,8 +49,7 @@ struct ImportContext {
 
 // Imports a Standard MIDI File into the song, which the caller has just reset with
 // sbNewSong. The channels come from the channel dialog. Shows Err18, Err16 or Err17 on
-// failure. The normalised copy "clean.mid" in the application folder is deleted
-// whatever happens.
+// failure. The normalised copy "clean.mid" is deleted whatever happens.
 ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelChoice& choice, const ImportContext& ctx);
 
 }  // namespace nt

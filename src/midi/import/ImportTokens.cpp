@@ -58,10 +58,16 @@ bool buildRun(const std::array<Row, N>& rows, bool useUnits, std::int64_t value,
     return false;
   }
   for (size_t r = 0; r < N; ++r) {
+    // A note row repeats head and length for each of its tokens; a rest row's text
+    // already holds all of its tokens.
     std::string piece;
-    for (int t = 0; t < rows[r].tokens; ++t) {
-      piece += head;
-      piece += rows[r].text;
+    if (head.empty()) {
+      piece = rows[r].text;
+    } else {
+      for (int t = 0; t < rows[r].tokens; ++t) {
+        piece += head;
+        piece += rows[r].text;
+      }
     }
     for (std::int64_t u = 0; u < uses[r]; ++u) {
       if (afterTriplet && rows[r].triplet)

@@ -1,5 +1,6 @@
 #include "midi/import/SmfReader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace nt {
@@ -202,6 +203,9 @@ SmfFault readSmf(std::string_view image, SmfFile& out) {
     } else if (type == "MTrk") {
       if (static_cast<int>(out.tracks.size()) + 1 > out.trackCount) return SmfFault::TrackBeyondCount;
       out.tracks.emplace_back();
+      // Room for the events a chunk of this size mostly holds (three bytes each), never
+      // more than the rest of the image can hold.
+      out.tracks.back().reserve(std::min<std::int64_t>(length, in.size() - in.pos()) / 3);
       if (SmfFault f = TrackReader(in, out.tracks.back()).readChunk(length); f != SmfFault::None) return f;
     } else {
       return SmfFault::UnknownChunk;

@@ -1,5 +1,6 @@
 #include "midi/import/clsMIDIClean.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <queue>
@@ -38,50 +39,115 @@ struct Image {
 bool isNoteOn(const SmfEvent& e) { return e.kind() == 0x90; }
 bool isNoteOff(const SmfEvent& e) { return e.kind() == 0x80; }
 
-void absoluteTimes(SmfTrackList& track) {
+// Absolute times from the deltas; a note-on of velocity 0 is a note-off from here on.
+void absoluteTimesAndNoteOffs(SmfTrackList& track, const Image& img) {
   std::int64_t t = 0;
   for (auto& e : track) {
     t += e.delta;
     e.absTime = t;
-  }
-}
-
-void noteOffRewrite(SmfTrackList& track, const Image& img) {
-  for (auto& e : track)
     if (isNoteOn(e) && img.at(e, 1) == 0) e.status = static_cast<std::uint8_t>(0x80 | e.channel());
+  }
 }
 
-// Pairs each note-on with the note-off that closes it, counting the repeated note-ons
-// of the same channel and key in between: a stack per channel and key gives the same
-// pairing (outermost first) in one pass.
-void noteLengths(SmfTrackList& track, const Image& img) {
-  if (track.empty()) return;
-  std::vector<int> below(track.size(), -1);
-  std::array<int, kChannels * 256> top;
-  top.fill(-1);
-  auto slot = [&](const SmfEvent& e) { return e.channel() * 256 + img.at(e, 0); };
-  for (int i = 0; i < static_cast<int>(track.size()); ++i) {
-    SmfEvent& e = track[static_cast<size_t>(i)];
-    if (isNoteOn(e)) {
-      const int s = slot(e);
-      below[static_cast<size_t>(i)] = top[static_cast<size_t>(s)];
-      top[static_cast<size_t>(s)] = i;
-    } else if (isNoteOff(e)) {
-      const int s = slot(e);
-      const int on = top[static_cast<size_t>(s)];
-      if (on < 0) continue;
-      top[static_cast<size_t>(s)] = below[static_cast<size_t>(on)];
-      SmfEvent& n = track[static_cast<size_t>(on)];
-      n.duration = e.absTime - n.absTime;
-    }
+// The open notes of one channel and key while a track is paired: those that began at
+// the latest start time (run, earliest first) above those that began before (older).
+struct OpenNotes {
+  std::vector<int> older;
+  std::vector<int> run;
+  size_t runFront = 0;
+  std::int64_t runTime = 0;
+  bool touched = false;
+
+  bool runEmpty() const { return runFront == run.size(); }
+  void settleRun() {
+    if (!runEmpty()) return;
+    run.clear();
+    runFront = 0;
   }
-  const std::int64_t last = track.back().absTime;
-  for (int s = 0; s < kChannels * 256; ++s)
-    for (int on = top[static_cast<size_t>(s)]; on >= 0; on = below[static_cast<size_t>(on)]) {
-      SmfEvent& n = track[static_cast<size_t>(on)];
-      n.duration = last - n.absTime;
+};
+
+// Pairs each note-on with the note-off that closes it. Repeated notes of one key pair
+// outermost first (the latest open note ends first), except that a note-off never ends a
+// note that began at its own instant while an earlier one is open: it ends the latest
+// of the earlier ones, or, when all began at that instant, the earliest of them. Each
+// event is handled in constant time, so tracks of many hanging notes stay fast.
+class NotePairing {
+ public:
+  NotePairing() : m_slots(kChannels * 256) {}
+
+  void pair(SmfTrackList& track, const Image& img) {
+    if (track.empty()) return;
+    for (int i = 0; i < static_cast<int>(track.size()); ++i) {
+      SmfEvent& e = track[static_cast<size_t>(i)];
+      if (isNoteOn(e))
+        open(slotOf(e, img), i, e.absTime);
+      else if (isNoteOff(e))
+        close(slotOf(e, img), e.absTime, track);
     }
-}
+    // Notes that never end last until the track's last event.
+    const std::int64_t last = track.back().absTime;
+    for (int s : m_touched) {
+      OpenNotes& o = m_slots[static_cast<size_t>(s)];
+      for (int on : o.older) track[static_cast<size_t>(on)].duration = last - track[static_cast<size_t>(on)].absTime;
+      for (size_t r = o.runFront; r < o.run.size(); ++r) {
+        SmfEvent& n = track[static_cast<size_t>(o.run[r])];
+        n.duration = last - n.absTime;
+      }
+      o = OpenNotes{};
+    }
+    m_touched.clear();
+  }
+
+ private:
+  OpenNotes& slotOf(const SmfEvent& e, const Image& img) {
+    const int s = e.channel() * 256 + img.at(e, 0);
+    OpenNotes& o = m_slots[static_cast<size_t>(s)];
+    if (!o.touched) {
+      o.touched = true;
+      m_touched.push_back(s);
+    }
+    return o;
+  }
+
+  static void open(OpenNotes& o, int index, std::int64_t time) {
+    if (!o.runEmpty() && o.runTime != time) {
+      o.older.insert(o.older.end(), o.run.begin() + static_cast<std::ptrdiff_t>(o.runFront), o.run.end());
+      o.run.clear();
+      o.runFront = 0;
+    }
+    if (o.runEmpty()) {
+      o.settleRun();
+      o.runTime = time;
+    }
+    o.run.push_back(index);
+  }
+
+  static void close(OpenNotes& o, std::int64_t time, SmfTrackList& track) {
+    int on = -1;
+    if (!o.runEmpty() && o.runTime == time) {
+      // The latest open notes began at this very instant.
+      if (!o.older.empty()) {
+        on = o.older.back();
+        o.older.pop_back();
+      } else {
+        on = o.run[o.runFront++];
+      }
+    } else if (!o.runEmpty()) {
+      on = o.run.back();
+      o.run.pop_back();
+    } else if (!o.older.empty()) {
+      on = o.older.back();
+      o.older.pop_back();
+    }
+    o.settleRun();
+    if (on < 0) return;
+    SmfEvent& n = track[static_cast<size_t>(on)];
+    n.duration = time - n.absTime;
+  }
+
+  std::vector<OpenNotes> m_slots;
+  std::vector<int> m_touched;
+};
 
 // Twelfths of a quarter, raised to a sixteenth from one twelfth on, rounded down to
 // sixteenths, in ticks of 480 per quarter.
@@ -92,12 +158,64 @@ std::int64_t quantise(std::int64_t v, int division) {
   return 40 * u;
 }
 
-SmfFault grid(SmfTrackList& track, int division) {
+constexpr std::int64_t kSixteenth = 120;
+
+// Source start times of the note-ons of each channel, over all tracks, ascending.
+using ChannelStarts = std::array<std::vector<std::int64_t>, kChannels>;
+
+ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks) {
+  ChannelStarts starts;
+  for (const auto& track : tracks)
+    for (const auto& e : track)
+      if (isNoteOn(e)) starts[static_cast<size_t>(e.channel())].push_back(e.absTime);
+  for (auto& s : starts) {
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+  }
+  return starts;
+}
+
+// The length of a note on the grid: stretched by a ninth, but a note that ended by the
+// channel's next start keeps ending there (legato notes would otherwise drift a
+// sixteenth each), and a note that sounded at all lasts at least a sixteenth.
+// The channel's first start later than t; starts are visited in time order within a
+// track, so the search goes on from where it stopped the last time.
+class NextStart {
+ public:
+  explicit NextStart(const std::vector<std::int64_t>& starts) : m_starts(starts), m_at(starts.begin()) {}
+  std::vector<std::int64_t>::const_iterator after(std::int64_t t) {
+    for (int step = 0; step < 8 && m_at != m_starts.end() && *m_at <= t; ++step) ++m_at;
+    if (m_at != m_starts.end() && *m_at <= t) m_at = std::upper_bound(m_at, m_starts.end(), t);
+    return m_at;
+  }
+  std::vector<std::int64_t>::const_iterator end() const { return m_starts.end(); }
+
+ private:
+  const std::vector<std::int64_t>& m_starts;
+  std::vector<std::int64_t>::const_iterator m_at;
+};
+
+std::int64_t gridLength(const SmfEvent& e, std::int64_t start, NextStart& starts, int division) {
+  const std::int64_t stretched = (e.duration * 10) / 9;
+  std::int64_t length = quantise(stretched, division);
+  const auto next = starts.after(e.absTime);
+  if (next != starts.end() && e.absTime + e.duration <= *next && e.absTime + stretched > *next) {
+    const std::int64_t cut = quantise(*next, division) - start;
+    if (cut >= kSixteenth) length = cut;
+  }
+  if (e.duration > 0 && length < kSixteenth) length = kSixteenth;
+  return length;
+}
+
+SmfFault grid(SmfTrackList& track, int division, const ChannelStarts& starts) {
+  std::vector<NextStart> next;
+  for (const auto& s : starts) next.emplace_back(s);
   for (auto& e : track) {
     if (!isNoteOn(e)) continue;
     if (division == 0) return SmfFault::ZeroDivision;
-    e.absTime = quantise(e.absTime, division);
-    e.duration = quantise((e.duration * 10) / 9, division);
+    const std::int64_t start = quantise(e.absTime, division);
+    e.duration = gridLength(e, start, next[static_cast<size_t>(e.channel())], division);
+    e.absTime = start;
     if (e.absTime + e.duration > kLatestNoteEnd) return SmfFault::TimeTooLarge;
   }
   return SmfFault::None;
@@ -116,17 +234,7 @@ struct MergeResult {
 // times) gives that event; times are compared as stored.
 MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img) {
   MergeResult r;
-  using Head = std::pair<std::int64_t, std::pair<int, size_t>>;  // time, track, index
-  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
-  for (int t = 0; t < static_cast<int>(tracks.size()); ++t)
-    if (!tracks[static_cast<size_t>(t)].empty()) heads.push({tracks[static_cast<size_t>(t)][0].absTime, {t, 0}});
-  while (!heads.empty()) {
-    const auto [time, where] = heads.top();
-    heads.pop();
-    const auto& track = tracks[static_cast<size_t>(where.first)];
-    const SmfEvent& e = track[where.second];
-    if (where.second + 1 < track.size()) heads.push({track[where.second + 1].absTime, {where.first, where.second + 1}});
-
+  auto take = [&](const SmfEvent& e) {
     if (isNoteOn(e)) {
       r.notes[static_cast<size_t>(e.channel())].push_back(&e);
     } else if (e.status == 0xFF) {
@@ -136,6 +244,25 @@ MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img) {
     } else if (e.kind() == 0xB0) {
       auto& v = r.volume[static_cast<size_t>(e.channel())];
       if (!v && img.at(e, 0) == 0x07) v = &e;
+    }
+  };
+  using Head = std::pair<std::int64_t, std::pair<int, size_t>>;  // time, track, index
+  std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+  for (int t = 0; t < static_cast<int>(tracks.size()); ++t)
+    if (!tracks[static_cast<size_t>(t)].empty()) heads.push({tracks[static_cast<size_t>(t)][0].absTime, {t, 0}});
+  while (!heads.empty()) {
+    auto [time, where] = heads.top();
+    heads.pop();
+    const auto& track = tracks[static_cast<size_t>(where.first)];
+    // The track goes on giving events while it stays ahead of every other head.
+    for (;;) {
+      take(track[where.second]);
+      if (++where.second == track.size()) break;
+      const Head next{track[where.second].absTime, where};
+      if (!heads.empty() && !(next < heads.top())) {
+        heads.push(next);
+        break;
+      }
     }
   }
   return r;
@@ -228,12 +355,16 @@ SmfFault clsMIDIClean::clean(std::string_view source, clsMIDIHeader& file) {
   SmfFile smf;
   if (SmfFault f = readSmf(source, smf); f != SmfFault::None) return f;
   const Image img{source};
+  NotePairing pairing;
   for (auto& track : smf.tracks) {
-    absoluteTimes(track);
-    noteOffRewrite(track, img);
-    noteLengths(track, img);
-    if (SmfFault f = grid(track, smf.division); f != SmfFault::None) return f;
+    absoluteTimesAndNoteOffs(track, img);
+    pairing.pair(track, img);
   }
+  // Every track's starts are known before any is snapped: a note's length looks at the
+  // channel's next start in any track.
+  const ChannelStarts starts = channelStarts(smf.tracks);
+  for (auto& track : smf.tracks)
+    if (SmfFault f = grid(track, smf.division, starts); f != SmfFault::None) return f;
   const MergeResult merged = merge(smf.tracks, img);
   std::vector<std::vector<std::uint8_t>> conductor;
   if (SmfFault f = conductorEvents(merged, img, conductor); f != SmfFault::None) return f;

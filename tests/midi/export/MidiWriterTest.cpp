@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <algorithm>
+#include <random>
 #include <unistd.h>
 
 #include "MidiReadBack.h"
@@ -105,6 +107,40 @@ TEST(SortMng, KeepsAscendingOrderEqualItemsInArrivalOrder) {
   list.Remove(2);
   EXPECT_EQ(list.Item(2)->second, 'a');
   EXPECT_EQ(list.Count(), 4);
+}
+
+TEST(SortMng, RandomAddsAndRemovesMatchAStableSort) {
+  // Against a plain list: items appended, kept stably sorted, removed by position.
+  IntOrder order;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    clsSortMng<std::pair<int, char>> list;
+    list.InitCompFunc(&order);
+    std::vector<std::pair<int, char>> model;
+    for (int step = 0; step < 300; ++step) {
+      if (model.empty() || rng() % 3 != 0) {
+        const std::pair<int, char> item{static_cast<int>(rng() % 20), static_cast<char>('a' + step % 26)};
+        list.Add(item);
+        model.push_back(item);
+        std::stable_sort(model.begin(), model.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      } else {
+        const long at = 1 + static_cast<long>(rng() % model.size());
+        list.Remove(at);
+        model.erase(model.begin() + (at - 1));
+      }
+      ASSERT_EQ(list.Count(), static_cast<long>(model.size())) << seed;
+    }
+    // Moved to a new owner with a new comparison object, the order stays.
+    clsSortMng<std::pair<int, char>> moved(std::move(list));
+    IntOrder other;
+    moved.InitCompFunc(&other);
+    moved.Add({10, '!'});
+    model.push_back({10, '!'});
+    std::stable_sort(model.begin(), model.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::vector<std::pair<int, char>> seen;
+    for (long i = 1; i <= moved.Count(); ++i) seen.push_back(*moved.Item(i));
+    EXPECT_EQ(seen, model) << seed;
+  }
 }
 
 TEST(MidiTrack, NoteWithQueuedEndAndEndOfTrack) {

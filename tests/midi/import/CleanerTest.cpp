@@ -80,7 +80,8 @@ TEST(Cleaner, SnapsNotesToTheSixteenthGrid) {
   };
   const Case cases[] = {
       {480, {1000, 455, 60}, {960, 432, 60}},  // start 960, length 505 snapped to 480
-      {96, {0, 5, 60}, {0, 0, 60}},            // below a twelfth: length 0, a start without end
+      {96, {0, 5, 60}, {0, 108, 60}},          // below a twelfth, yet it sounded: a sixteenth
+      {96, {0, 0, 60}, {0, 0, 60}},            // a note that never sounded stays a start without end
       {96, {0, 10, 60}, {0, 108, 60}},         // a twelfth is raised to a sixteenth
       {480, {0, 2592, 62}, {0, 2592, 62}},     // a normalised length comes back unchanged
   };
@@ -90,6 +91,95 @@ TEST(Cleaner, SnapsNotesToTheSixteenthGrid) {
     const auto notes = notesOf(readNormalised(c.bytes).at(1));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], k.normalised) << k.division << " " << k.source.start << " " << k.source.length;
+  }
+}
+
+// Notes of channel 0 as the normalised file holds them: start, sounding length, key.
+std::vector<Note> cleanedNotes(const std::string& source) {
+  const Cleaned c = clean(source);
+  EXPECT_EQ(c.result, 0);
+  if (c.result != 0) return {};
+  auto notes = notesOf(readNormalised(c.bytes).at(1));
+  std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.start < b.start; });
+  return notes;
+}
+
+// Starts and ends of a normalised channel track as (time, is a start), in time order.
+using NoteTimes = std::vector<std::pair<std::int64_t, bool>>;
+NoteTimes noteTimes(const std::vector<TimedEvent>& track) {
+  NoteTimes t;
+  for (const auto& e : track)
+    if (e.bytes.size() == 3 && std::uint8_t(e.bytes[0]) != 0xFF) t.push_back({e.time, e.bytes[2] != 0});
+  std::sort(t.begin(), t.end());
+  return t;
+}
+NoteTimes noteTimes(const std::vector<Note>& notes) {
+  NoteTimes t;
+  for (const Note& n : notes) {
+    t.push_back({n.start, true});
+    if (n.length > 0) t.push_back({n.start + n.length, false});
+  }
+  std::sort(t.begin(), t.end());
+  return t;
+}
+
+TEST(Cleaner, StretchStopsAtTheChannelsNextStart) {
+  // Lengths on the grid: (10 / 9) of the length, but not past the next start of the
+  // channel when the note ended by it; sounding lengths are nine tenths of that.
+  struct Case {
+    const char* what;
+    std::vector<Note> notes;  // division 480, channel 0
+    std::vector<std::int64_t> lengths;
+  };
+  const Case cases[] = {
+      {"four legato whole notes", {{0, 1920, 60}, {1920, 1920, 62}, {3840, 1920, 64}, {5760, 1920, 65}},
+       {1920, 1920, 1920, 2040}},  // the last keeps its stretch
+      {"ends a little early", {{0, 1900, 60}, {1920, 480, 62}}, {1920, 480}},
+      {"staccato: the stretch stays short of the next start", {{0, 1700, 60}, {1920, 480, 62}}, {1800, 480}},
+      {"overlapping the next start: the stretch stays", {{0, 2000, 60}, {1920, 480, 62}}, {2160, 480}},
+      {"a chord ends at the next start", {{0, 960, 60}, {0, 960, 64}, {960, 480, 67}}, {960, 960, 480}},
+      {"a cut shorter than a sixteenth is not used", {{0, 30, 60}, {30, 30, 62}}, {120, 120}},
+  };
+  for (const Case& k : cases) {
+    const auto notes = cleanedNotes(smf(0, 480, {noteEvents(k.notes)}));
+    ASSERT_EQ(notes.size(), k.lengths.size()) << k.what;
+    for (size_t i = 0; i < notes.size(); ++i)
+      EXPECT_EQ(notes[i].length, k.lengths[i] - k.lengths[i] / 10) << k.what << " note " << i;
+  }
+  // The next start may lie in another track of the channel; another channel's does not count.
+  const std::string tempo = ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) + endOfTrack();
+  const std::string a = noteEvents({{0, 1920, 60}}), b = noteEvents({{1920, 480, 62}});
+  EXPECT_EQ(cleanedNotes(smf(1, 480, {tempo, a, b})).at(0).length, 1920 - 192);
+  EXPECT_EQ(cleanedNotes(smf(1, 480, {tempo, a, noteEvents({{1920, 480, 62}}, 1)})).at(0).length, 2040 - 204);
+}
+
+TEST(Cleaner, NoteOffNeverEndsANoteOfItsOwnInstantWhileAnEarlierIsOpen) {
+  // Events of key 60 on channel 0, in file order: (delta, on?).
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, bool>> events;
+    std::vector<Note> notes;  // start, sounding length (0: no end)
+  };
+  const Case cases[] = {
+      {"repeat written on before off", {{0, true}, {480, true}, {0, false}, {480, false}},
+       {{0, 432, 60}, {480, 432, 60}}},
+      {"the latest of the earlier notes",
+       {{0, true}, {240, true}, {240, true}, {0, false}, {240, false}, {240, false}},
+       {{0, 864, 60}, {240, 216, 60}, {480, 216, 60}}},
+      {"all began at its instant: the earliest", {{0, true}, {0, true}, {0, false}, {480, false}},
+       {{0, 0, 60}, {0, 432, 60}}},
+      {"otherwise outermost first", {{0, true}, {120, true}, {120, false}, {240, false}},
+       {{0, 432, 60}, {120, 108, 60}}},
+  };
+  for (const Case& k : cases) {
+    std::string events;
+    for (const auto& [delta, on] : k.events)
+      events += ev(static_cast<std::uint32_t>(delta), {on ? 0x90 : 0x80, 60, on ? 100 : 0});
+    // Ends of one key cannot be told apart in the normalised file: its starts and ends
+    // are compared as times.
+    const Cleaned c = clean(smf(0, 480, {events + endOfTrack()}));
+    ASSERT_EQ(c.result, 0);
+    EXPECT_EQ(noteTimes(readNormalised(c.bytes).at(1)), noteTimes(k.notes)) << k.what;
   }
 }
 

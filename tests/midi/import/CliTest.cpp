@@ -93,6 +93,47 @@ TEST_F(CliTest, ImportExitCodes) {
   EXPECT_FALSE(fs::exists(m_dir / "clean.mid"));
 }
 
+TEST_F(CliTest, ImportPrintsItsReportAndChecksTheSongSize) {
+  // 340 counted notes fit the phone, 341 do not: the song is written either way.
+  struct Case {
+    int notes;
+    int exit;
+  };
+  for (const Case k : {Case{340, 0}, Case{341, 4}}) {
+    std::vector<Note> quarters;
+    for (int i = 0; i < k.notes; ++i) quarters.push_back({480 * i, 432, 60 + i % 12});
+    const std::string song = (m_dir / "size.sng").string(), out = (m_dir / "report.txt").string();
+    fs::remove(song);
+    EXPECT_EQ(run({"import", file("size.mid", smf(0, 480, {noteEvents(quarters)})), song, "--channels", "1,-,-"}, out),
+              k.exit)
+        << k.notes;
+    EXPECT_TRUE(fs::exists(song));
+    EXPECT_EQ(read(out), "melodies 1-3: channel 1: " + std::to_string(k.notes) +
+                             " notes taken, 0 outside the phone's range written as rests, 0 dropped (more than ten "
+                             "at once), not cut\nsong: " +
+                             std::to_string(k.notes) + " counted notes of 340\n");
+  }
+  // An incomplete import is not checked for size: it already warns.
+  std::vector<Note> many;
+  for (int i = 0; i < 1001; ++i) many.push_back({120 * i, 108, 60});
+  EXPECT_EQ(run({"import", file("long.mid", smf(0, 480, {noteEvents(many)})), (m_dir / "l.sng").string(), "--channels",
+                 "1,-,-"}),
+            3);
+}
+
+TEST_F(CliTest, ImportFitsOctavesAndReadsMidiAndKaraokeNames) {
+  const std::string bass = smf(0, 480, {noteEvents({{0, 432, 36}, {480, 432, 43}}, 3)});
+  const std::string song = (m_dir / "bass.sng").string(), out = (m_dir / "report.txt").string();
+  for (const char* name : {"bass.midi", "bass.kar", "BASS.MID"}) {
+    ASSERT_EQ(run({"import", file(name, bass), song, "--channels", "-,4,-", "--fit-octaves"}, out), 0) << name;
+    EXPECT_NE(read(out).find("melodies 4-6: channel 4: 2 notes taken, 0 outside"), std::string::npos) << read(out);
+    EXPECT_NE(read(out).find(", moved up 2 octaves\n"), std::string::npos) << read(out);
+    EXPECT_NE(read(song).find("\r\n  C  4    G  4  \r\n"), std::string::npos) << name;
+  }
+  ASSERT_EQ(run({"import", file("bass.mid", bass), song, "--channels", "-,4,-"}, out), 0);
+  EXPECT_NE(read(out).find("channel 4: 0 notes taken, 2 outside the phone's range"), std::string::npos);
+}
+
 TEST_F(CliTest, RealFilesImportAndReadBack) {
   const fs::path folder = "/usr/share/planetblupi/music";
   if (!fs::exists(folder)) GTEST_SKIP() << "planetblupi-music-midi is not installed";
@@ -129,9 +170,9 @@ TEST_F(CliTest, RealFilesImportAndReadBack) {
   }
   EXPECT_GT(files, 0);
   EXPECT_GT(exported, 0);
-  // One of them converts its three channels completely.
-  const fs::path song = m_dir / "music003.sng";
-  EXPECT_EQ(run({"import", (folder / "music003.mid").string(), song.string(), "--channels", "7,8,9"}), 0);
+  // One of them converts its two melody channels completely.
+  const fs::path song = m_dir / "music005.sng";
+  EXPECT_EQ(run({"import", (folder / "music005.mid").string(), song.string(), "--channels", "5,6,-"}), 0);
 }
 
 }  // namespace

@@ -60,12 +60,13 @@ TEST(ConvertChannelTrack, LongNotesBecomeTiedTokens) {
   }
 }
 
+struct Case {
+  const char* what;
+  std::vector<Note> notes;
+  Three lines;
+};
+
 TEST(ConvertChannelTrack, ChordsSpreadOverAlignedLines) {
-  struct Case {
-    const char* what;
-    std::vector<Note> notes;
-    Three lines;
-  };
   const Case cases[] = {
       {"together", {{0, 480, 60}, {0, 480, 64}}, {"  C  4  ", "  E  4  ", ""}},
       {"leading rest from the pending rest", {{0, 960, 60}, {480, 480, 64}}, {"  C  2  ", "  R  4    E  4  ", ""}},
@@ -78,6 +79,53 @@ TEST(ConvertChannelTrack, ChordsSpreadOverAlignedLines) {
     const Converted c = convert(k.notes);
     EXPECT_TRUE(c.complete) << k.what;
     EXPECT_EQ(threeLines(c), k.lines) << k.what;
+  }
+}
+
+TEST(ConvertChannelTrack, RestPiecesOfNineAndEightUnitsAreWrittenOnce) {
+  const Case cases[] = {
+      // A quarter ends at 432 and leaves 48 of its length silent: 840 - 432 - 48 = 360.
+      {"nine units from a silence", {{0, 480, 60}, {840, 480, 62}}, {"  C  4    R  8    R 16    D  4  ", "", ""}},
+      {"eight units from a silence", {{0, 480, 60}, {800, 480, 62}}, {"  C  4    R 12    R 12    D  4  ", "", ""}},
+      // The silent line is padded up to the line that ended a note 9 or 8 units later.
+      {"nine units of padding",
+       {{0, 480, 60}, {0, 480, 64}, {480, 360, 62}},
+       {"  C  4    D  8. ", "  E  4    R  8    R 16  ", ""}},
+      {"eight units of padding",
+       {{0, 480, 60}, {0, 480, 64}, {480, 320, 62}},
+       {"  C  4    D 12 =  D 12  ", "  E  4    R 12    R 12  ", ""}},
+  };
+  for (const Case& k : cases) {
+    const Converted c = convert(k.notes);
+    EXPECT_TRUE(c.complete) << k.what;
+    EXPECT_EQ(threeLines(c), k.lines) << k.what;
+  }
+}
+
+TEST(ConvertChannelTrack, TheTenthOfALongNoteLeavesNoStrayRest) {
+  // A note of 1200 or more ends a tenth, 120 or more, before the next start.
+  for (std::int64_t length : {1080, 1200, 1320}) {
+    const Converted c = convert({{0, length, 60}, {length, 480, 62}});
+    EXPECT_TRUE(c.complete) << length;
+    EXPECT_EQ(c.lines[3].find('R'), std::string::npos) << length << ": " << c.lines[3];
+  }
+  EXPECT_EQ(convert({{0, 1200, 60}, {1200, 480, 62}}).lines[3], "  C  2 =  C  8    D  4  ");
+}
+
+TEST(ConvertChannelTrack, TheRoomCheckCountsTheTokensOfARestPiece) {
+  // n sixteenths, a silence of two tokens (R 8, R 16), one more note.
+  struct Room {
+    int sixteenths;
+    bool complete;
+    std::int64_t tokens;
+  };
+  for (const Room& r : {Room{997, true, 1000}, Room{998, false, 1000}, Room{999, false, 999}}) {
+    std::vector<Note> notes;
+    for (int i = 0; i < r.sixteenths; ++i) notes.push_back({120 * i, 120, 60});
+    notes.push_back({120 * r.sixteenths + 360, 120, 62});
+    const Converted c = convert(notes);
+    EXPECT_EQ(c.complete, r.complete) << r.sixteenths;
+    EXPECT_EQ(static_cast<std::int64_t>(c.lines[3].size() / 8), r.tokens) << r.sixteenths;
   }
 }
 

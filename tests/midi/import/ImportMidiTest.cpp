@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <tuple>
 
 #include "MidiFixtures.h"
 #include "base/ScriptedPrompter.h"
@@ -152,11 +154,140 @@ TEST_F(ImportMidiTest, ChordsOfFourPitchesAskThePicker) {
   EXPECT_EQ(m_state.song.Parts[2].Notes, "  G  1    R  4  ");
 }
 
+TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
+  struct Case {
+    const char* what;
+    std::vector<Note> notes;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"a silence of a dotted eighth", {{0, 480, 60}, {840, 480, 62}}, "  C  4    R  8    R 16    D  4  "},
+      {"legato whole notes", {{0, 1920, 60}, {1920, 1920, 62}, {3840, 1920, 64}, {5760, 1920, 65}},
+       "  C  1    D  1    E  1    F  1 =  F 16  "},
+      {"legato quarters of 1200", {{0, 1200, 60}, {1200, 1200, 62}}, "  C  2 =  C  8    D  2 =  D  8. "},
+      {"a grace note of a thirty-second", {{0, 60, 60}, {120, 480, 62}}, "  C 16    D  4  "},
+  };
+  for (const Case& k : cases) {
+    sbNewSong(m_state, 2);
+    ASSERT_TRUE(import(write("beats.mid", smf(0, 480, {noteEvents(k.notes)})), {1, kNoChoice, kNoChoice}).ok()) << k.what;
+    EXPECT_EQ(m_state.song.Parts[0].Notes, k.line) << k.what;
+  }
+}
+
 TEST_F(ImportMidiTest, ImportingTheCopyItselfDoesNotDeleteIt) {
   const std::string path = write("clean.mid", smf(0, 480, {noteEvents({{0, 432, 60}})}));
   ASSERT_TRUE(import(path, {1, kNoChoice, kNoChoice}).ok());
   EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
   EXPECT_TRUE(fs::exists(path));
+}
+
+TEST_F(ImportMidiTest, TheReportTellsWhatBecameOfEachChannel) {
+  // Channel 1: two notes in range, one below, one above. Channel 3: eleven at once, one
+  // of them finds no line. Channel 16: a line that passes 1000 tokens.
+  std::vector<Note> chord, sixteenths;
+  for (int k = 0; k < 11; ++k) chord.push_back({0, 432, 60 + k});
+  for (int i = 0; i < 1001; ++i) sixteenths.push_back({120 * i, 108, 62});
+  const std::string file =
+      smf(1, 480, {noteEvents({{0, 432, 60}, {480, 432, 40}, {960, 432, 100}, {1440, 432, 64}}, 0),
+                   noteEvents(chord, 2), noteEvents(sixteenths, 15)});
+  const ImportResult r = import(write("report.mid", file), {1, 3, 16});
+  EXPECT_EQ(r.status, ImportStatus::Incomplete);
+  ASSERT_EQ(r.report.channels.size(), 3u);
+  const auto& [one, three, sixteen] = std::tie(r.report.channels[0], r.report.channels[1], r.report.channels[2]);
+  EXPECT_EQ((std::array{one.row, one.channel, one.notesTaken, one.notesOutOfRange, one.notesDropped}),
+            (std::array{0, 1, 2, 2, 0}));
+  EXPECT_FALSE(one.cut);
+  EXPECT_EQ((std::array{three.row, three.channel, three.notesDropped}), (std::array{1, 3, 1}));
+  EXPECT_FALSE(three.cut);
+  EXPECT_EQ((std::array{sixteen.row, sixteen.channel, sixteen.notesTaken}), (std::array{2, 16, 1000}));
+  EXPECT_TRUE(sixteen.cut);
+  EXPECT_EQ(r.report.countedNotes, 2 + 1000);
+  EXPECT_EQ(r.report.noteLimit, 340);
+  for (const auto& c : r.report.channels) EXPECT_EQ(c.octaveShift, 0);
+
+  // Only chosen rows are reported, in row order.
+  sbNewSong(m_state, 2);
+  const ImportResult second = import(write("report.mid", file), {kNoChoice, 1, kNoChoice});
+  ASSERT_EQ(second.report.channels.size(), 1u);
+  EXPECT_EQ(second.report.channels[0].row, 1);
+  EXPECT_EQ(second.report.countedNotes, 2);
+}
+
+TEST_F(ImportMidiTest, FitOctavesBringsAChannelIntoThePhonesRange) {
+  // A bass line two octaves below the phone, and a melody already inside it.
+  const std::string file = smf(1, 480, {noteEvents({{0, 432, 36}, {480, 432, 43}, {960, 432, 48}}, 0),
+                                        noteEvents({{0, 432, 60}, {480, 432, 95}}, 1)});
+  ImportResult r = import(write("bass.mid", file), {1, 2, kNoChoice});
+  EXPECT_EQ(r.report.channels[0].notesOutOfRange, 3);
+  EXPECT_EQ(m_state.song.Parts[0].Notes, "");
+
+  sbNewSong(m_state, 2);
+  ChannelChoice choice = ChannelChoice::fromRows({1, 2, kNoChoice});
+  EXPECT_FALSE(choice.fitOctaves);
+  choice.fitOctaves = true;
+  r = ImportMidi(m_state, write("bass.mid", file), choice, ImportContext{m_app.string(), m_texts, m_prompter, m_picker});
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4    G  4  > C  4  ");
+  EXPECT_EQ(r.report.channels[0].octaveShift, 2);
+  EXPECT_EQ(r.report.channels[0].notesOutOfRange, 0);
+  EXPECT_EQ(r.report.channels[1].octaveShift, 0);
+  EXPECT_EQ(m_state.song.Parts[3].Notes, "  C  4  >>B  4  ");
+}
+
+TEST(BestOctaveShift, MostNotesInRangeThenTheSmallerMove) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    int shift;
+  };
+  const Case cases[] = {
+      {"in range", {57, 60, 95}, 0},
+      {"a bass line", {36, 40, 43}, 2},
+      {"above", {100, 104}, -1},
+      {"most, not all", {44, 45, 46, 96}, 2},  // up two: three of four inside
+      {"a move that brings no more stays", {50, 90}, 0},
+      {"equal counts: the smaller move", {30, 100}, -1},
+      {"no notes", {}, 0},
+  };
+  for (const Case& k : cases) {
+    std::vector<Note> notes;
+    for (size_t i = 0; i < k.keys.size(); ++i) notes.push_back({480 * static_cast<std::int64_t>(i), 480, k.keys[i]});
+    EXPECT_EQ(bestOctaveShift(normalisedTrack(notes, 4), 4), k.shift) << k.what;
+  }
+}
+
+TEST_F(ImportMidiTest, ACopyThatCannotBeWrittenBesideTheProgramGoesToAPrivateFolder) {
+  namespace fs = std::filesystem;
+  // A temporary folder of this test's own shows what the import leaves there.
+  const fs::path tmp = m_app / "tmp";
+  fs::create_directories(tmp);
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string source = write("tune.mid", smf(0, 480, {noteEvents({{0, 432, 60}})}));
+  // No such folder.
+  ImportResult r = ImportMidi(m_state, source, ChannelChoice::fromRows({1, kNoChoice, kNoChoice}),
+                              ImportContext{(m_app / "missing").string(), m_texts, m_prompter, m_picker});
+  ASSERT_TRUE(r.ok()) << smfFaultText(r.fault);
+  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
+  // A link in place of the copy is not followed: what it points to stays as it was.
+  const std::string target = write("keep.txt", "keep");
+  fs::create_symlink(target, m_app / "clean.mid");
+  sbNewSong(m_state, 2);
+  r = import(source, {1, kNoChoice, kNoChoice});
+  ASSERT_TRUE(r.ok()) << smfFaultText(r.fault);
+  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
+  std::ifstream in(target);
+  std::string kept;
+  in >> kept;
+  EXPECT_EQ(kept, "keep");
+  EXPECT_TRUE(fs::is_symlink(m_app / "clean.mid"));
+  EXPECT_TRUE(fs::is_empty(tmp));
+  EXPECT_TRUE(m_prompter.shown.empty());
+  if (oldTmp)
+    ::setenv("TMPDIR", savedTmp.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
 }
 
 TEST(ImportNormalised, FormatAboveOneIsRefused) {
