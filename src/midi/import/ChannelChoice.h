@@ -10,6 +10,7 @@ constexpr int kNoChoice = 0;  // a row of the channel dialog that says "NoChoice
 // slot s the track of the channel chosen in dialog row s - 1 (channel + 1), -1 for none.
 struct ChannelChoice {
   std::array<int, 4> tracks{1, -1, -1, -1};
+  bool fitOctaves = false;  // move each channel by whole octaves into the phone's range
 
   // From the three rows of the dialog: a channel 1..16 each, or kNoChoice.
   static ChannelChoice fromRows(const std::array<int, 3>& rows);

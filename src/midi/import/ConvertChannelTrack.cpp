@@ -56,7 +56,7 @@ class ChannelConverter {
   }
 
   // The used lines become the result: three at most directly, more through the reduction.
-  bool finish(int k, WorkLines& work, NotePicker& picker) {
+  bool finish(int k, WorkLines& work, NotePicker& picker, const ChordClock& clock) {
     std::vector<const VoiceLine*> used;
     for (const auto& line : m_lines)
       if (line.used) used.push_back(&line);
@@ -67,7 +67,7 @@ class ChannelConverter {
     if (used.size() > 9) return false;
     std::vector<std::int64_t> marks = m_timeMarks;
     std::sort(marks.begin(), marks.end());
-    return ReduceVoices(used, marks, k, work, picker);
+    return ReduceVoices(used, marks, k, work, picker, clock);
   }
 
  private:
@@ -181,11 +181,12 @@ class ChannelConverter {
 
 }  // namespace
 
-bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker) {
+bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
+                         const ChordClock& clock) {
   if (k < 0 || k > 6) return false;
   ChannelConverter conv(channel);
   const bool complete = conv.read(track);
-  const bool finished = conv.finish(k, work, picker);
+  const bool finished = conv.finish(k, work, picker, clock);
   return complete && finished;
 }
 

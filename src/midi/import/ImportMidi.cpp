@@ -110,8 +110,8 @@ void ReadSongSettings(std::string_view track, Song& song) {
 ImportResult importNormalised(std::string_view normalised, const ChannelChoice& choice, NotePicker& picker,
                               Song& song, WorkLines& work) {
   ImportResult result;
-  if (normalised.size() < 14) return {ImportStatus::Rejected, SmfFault::PastEnd};
-  if (byteAt(normalised, 9) > 1) return {ImportStatus::BadFormat, SmfFault::None};
+  if (normalised.size() < 14) return {ImportStatus::Rejected, SmfFault::PastEnd, {}};
+  if (byteAt(normalised, 9) > 1) return {ImportStatus::BadFormat, SmfFault::None, {}};
   for (auto& line : work) line.clear();
   bool failed = false;
   if (byteAt(normalised, 9) == 1) {
@@ -122,7 +122,8 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
         if (choice.tracks[static_cast<size_t>(s)] != t) continue;
         if (s == 0)
           ReadSongSettings(data, song);
-        else if (!ConvertChannelTrack(data, t - 2, 3 * (s - 1), work, picker))
+        else if (!ConvertChannelTrack(data, t - 2, 3 * (s - 1), work, picker,
+                                      {t - 1, song.RhythmNumerator, song.RhythmDenominator}))
           failed = true;
       }
     }
@@ -149,14 +150,14 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
       std::string source;
       std::vector<std::uint8_t> bytes;
       if (!readWholeFile(path, source))
-        result = {ImportStatus::Rejected, SmfFault::CannotRead};
+        result = {ImportStatus::Rejected, SmfFault::CannotRead, {}};
       else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)
-        result = {ImportStatus::Rejected, cleaner.fault()};
+        result = {ImportStatus::Rejected, cleaner.fault(), {}};
       normalised.assign(bytes.begin(), bytes.end());
     } else if (cleaner.lCleanMIDI(path, cleanPath.string()) != 0) {
-      result = {ImportStatus::Rejected, cleaner.fault()};
+      result = {ImportStatus::Rejected, cleaner.fault(), {}};
     } else if (!readWholeFile(cleanPath.string(), normalised)) {
-      result = {ImportStatus::Rejected, SmfFault::CannotRead};
+      result = {ImportStatus::Rejected, SmfFault::CannotRead, {}};
     }
   }
   if (result.status == ImportStatus::Rejected) {

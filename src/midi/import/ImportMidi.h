@@ -7,6 +7,7 @@
 #include "base/Prompter.h"
 #include "midi/import/ChannelChoice.h"
 #include "midi/import/ConvertChannelTrack.h"
+#include "midi/import/ImportReport.h"
 #include "midi/import/NotePicker.h"
 #include "midi/import/SmfReader.h"
 #include "song/SongState.h"
@@ -23,6 +24,7 @@ enum class ImportStatus {
 struct ImportResult {
   ImportStatus status = ImportStatus::Ok;
   SmfFault fault = SmfFault::None;  // why the cleaner refused the file
+  ImportReport report;
   bool ok() const { return status == ImportStatus::Ok; }
 };
 

@@ -1,0 +1,18 @@
+#pragma once
+#include <vector>
+namespace nt {
+struct ChannelImportReport {
+  int row = 0;              // channel dialog row 0..2: melodies 1-3, 4-6, 7-9
+  int channel = 0;          // 1..16
+  int notesTaken = 0;       // notes written into the melodies
+  int notesOutOfRange = 0;  // notes outside the phone's range, written as rests
+  int notesDropped = 0;     // notes dropped because more than ten sounded at once
+  bool cut = false;         // a line was cut at 1000 tokens
+  int octaveShift = 0;      // whole octaves the channel was moved (fit option), 0 if off
+};
+struct ImportReport {
+  std::vector<ChannelImportReport> channels;  // one per chosen row, in row order
+  int countedNotes = 0;                       // the song's counted notes after the import
+  int noteLimit = 340;
+};
+}  // namespace nt
