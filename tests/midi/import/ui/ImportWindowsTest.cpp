@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -61,6 +62,17 @@ UiTexts language(const char* file) {
 }
 
 QString cell(QTableWidget* t, int row, int column) { return t->item(row, column)->text(); }
+
+// Every heading of a table is read whole, and the table and the texts fit the window.
+bool fitsWhole(const QDialog& d, QTableWidget* t, std::initializer_list<QLabel*> labels) {
+  const QFontMetrics fm(t->horizontalHeader()->font());
+  for (int c = 0; c < t->columnCount(); ++c)
+    if (fm.horizontalAdvance(t->horizontalHeaderItem(c)->text()) > t->columnWidth(c)) return false;
+  if (t->geometry().right() >= d.width()) return false;
+  for (QLabel* l : labels)
+    if (l->isVisibleTo(&d) && l->geometry().left() + l->sizeHint().width() > d.width()) return false;
+  return true;
+}
 
 // The most common colour of a picture: the background of a list item.
 QRgb background(const QImage& img) {
@@ -543,6 +555,7 @@ void ImportWindowsTest::reportShowsEachChosenChannel() {
     QVERIFY(t->item(1, c)->foreground().color() != QColor(192, 0, 0));
   }
   QCOMPARE(d.countedLabel()->text(), QString("The song counts 160 notes; the phone takes at most 340."));
+  QVERIFY(fitsWhole(d, t, {d.countedLabel(), d.overLabel()}));
   // Every row can be seen without scrolling.
   QVERIFY(t->visualItemRect(t->item(1, 0)).bottom() < t->viewport()->height());
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
@@ -581,6 +594,7 @@ void ImportWindowsTest::reportSpeaksTheUsersLanguage() {
   QCOMPARE(d.countedLabel()->text(), QString("曲の音符数は 400 です。携帯電話は最大 340 まで扱えます。"));
   QVERIFY(d.overLabel()->isVisible());
   QCOMPARE(d.table()->horizontalHeaderItem(frmImportReport::ColTaken)->text(), QString("取り込んだ音符"));
+  QVERIFY(fitsWhole(d, d.table(), {d.countedLabel(), d.overLabel()}));
 }
 
 QTEST_MAIN(ImportWindowsTest)
