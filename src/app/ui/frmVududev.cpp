@@ -63,7 +63,11 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
     move(screen->availableGeometry().center() - rect().center());
   m_st.display = this;
   importMidi = [this](const std::string& path) {
-    return runMidiImport({m_ctx, m_paths.appFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); }},
+    return runMidiImport({m_ctx, m_paths.appFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); },
+                          [this] {
+                            sbShowSongSettings();
+                            sbRelayoutSong(m_st);
+                          }},
                          path);
   };
   exportMidi = [this](const std::string& path) { return runMidiExport(m_ctx, path); };

@@ -43,6 +43,7 @@ bool runMidiImport(const MidiCommandContext& ctx, const std::string& path) {
   if (result.status == ImportStatus::Ok || result.status == ImportStatus::Incomplete) {
     // The imported song exists nowhere yet: leaving must ask to save it.
     ctx.ui.st.SongChanged = true;
+    if (ctx.showSong) ctx.showSong();
     frmImportReport report(result.report, &texts, ctx.parent);
     run(report);
   }

@@ -323,7 +323,7 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
     }
     return d.result();
   };
-  const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run};
+  const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run, {}};
   QVERIFY(runMidiImport(ctx, file.string()));
   QCOMPARE(windows, (std::vector<QString>{"frmSelect", "frmSelectNote", "frmImportReport"}));
   QVERIFY(prompter.shown.empty());
@@ -520,7 +520,7 @@ void ImportWindowsTest::pickerAutoButtonChoosesForTheRestOfTheImport() {
       }
       return d.result();
     };
-    const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run};
+    const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run, {}};
     QVERIFY(runMidiImport(ctx, file.string()));
     if (pressAuto)
       QCOMPARE(places, QStringList{"Bar 1, beat 1, MIDI channel 1"});

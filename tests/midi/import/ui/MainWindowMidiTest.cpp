@@ -63,6 +63,7 @@ class MainWindowMidiTest : public QObject {
   std::unique_ptr<frmVududev> m_main;
   std::array<int, 3> m_rows{1, 0, 0};
   std::vector<QString> m_windows;
+  QString m_nameUnderReport;  // the song name the main window showed behind the report
 };
 
 void MainWindowMidiTest::init() {
@@ -72,6 +73,7 @@ void MainWindowMidiTest::init() {
   fs::create_directory_symlink(NT_APP_DIR "/Image", m_dir / "app" / "Image");
   m_rows = {1, 0, 0};
   m_windows.clear();
+  m_nameUnderReport.clear();
   build();
 }
 
@@ -104,6 +106,8 @@ int MainWindowMidiTest::answer(QDialog& d) {
     QTest::mouseClick(s->okButton(), Qt::LeftButton);
   } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
     QTest::mouseClick(n->okButton(), Qt::LeftButton);
+  } else if (d.objectName() == "frmImportReport") {
+    m_nameUnderReport = m_main->songNameShown();
   }
   return d.result();
 }
@@ -136,6 +140,8 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   QVERIFY(m_prompter->shown.empty());
   QCOMPARE(m_st->song.Name, std::string("Song"));
   QCOMPARE(m_main->songNameShown(), QString("Song"));
+  // The report opens over the imported song, not over the empty one.
+  QCOMPARE(m_nameUnderReport, QString("Song"));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string());
   QCOMPARE(m_st->song.Parts[3].Notes, std::string("  E  1  "));  // row 1: channel 10
   QCOMPARE(m_st->song.Parts[5].Notes, std::string("  B  1  "));
