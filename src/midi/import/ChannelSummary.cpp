@@ -110,7 +110,8 @@ void summariseTracks(std::string_view image, const SmfFile& smf, MidiFileSummary
         if (key >= kLowestPhoneKey && key <= kHighestPhoneKey) ++ch.notesInRange;
         if (ch.lowestKey < 0 || key < ch.lowestKey) ch.lowestKey = key;
         if (key > ch.highestKey) ch.highestKey = key;
-      } else if (e.kind() == 0xC0 && e.dataLength >= 1) {
+      } else if (e.kind() == 0xC0 && e.dataLength >= 1 && at(image, e.dataOffset) < 0x80) {
+        // (a "program" of 128 or more is a status byte where data belongs, and no name)
         // The earliest program change counts; on equal times the first track's.
         if (programTime[c] < 0 || time < programTime[c]) {
           programTime[c] = time;
