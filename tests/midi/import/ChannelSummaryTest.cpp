@@ -30,7 +30,8 @@ TEST(ChannelSummary, CountsRangeProgramAndTrackNamePerChannel) {
                            ev(0, {0x90, 96, 90}) + ev(10, {0x80, 96, 0}) + ev(0, {0x91, 60, 90}) +
                            ev(10, {0x81, 60, 0}) + endOfTrack();
   // A status byte where a program belongs (0x9B) is no program at all.
-  const std::string second = named("Strings") + ev(5, {0xC1, 48}) + ev(0, {0xC2, 0x9B}) + noteEvents({{0, 10, 57}, {20, 10, 95}, {40, 10, 70}}, 1);
+  // Its name is in the legacy code page: "ピアノ" in Shift-JIS.
+  const std::string second = named("\x83\x73\x83\x41\x83\x6D") + ev(5, {0xC1, 48}) + ev(0, {0xC2, 0x9B}) + noteEvents({{0, 10, 57}, {20, 10, 95}, {40, 10, 70}}, 1);
   const MidiFileSummary s = summariseMidi(smf(1, 96, {named("Song") + endOfTrack(), lead, second}));
   ASSERT_TRUE(s.accepted()) << refusalText(s.refusal).english;
   const ChannelSummary& one = s.channels[0];
@@ -47,7 +48,7 @@ TEST(ChannelSummary, CountsRangeProgramAndTrackNamePerChannel) {
   EXPECT_EQ(two.lowestKey, 57);
   EXPECT_EQ(two.highestKey, 95);
   EXPECT_EQ(two.program, 40);
-  EXPECT_EQ(two.trackName, "Strings");
+  EXPECT_EQ(two.trackName, "ピアノ");
   EXPECT_EQ(s.channels[2].program, -1);
   for (size_t c = 2; c < 16; ++c) {
     EXPECT_FALSE(s.channels[c].hasNotes());

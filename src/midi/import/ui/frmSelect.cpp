@@ -83,6 +83,7 @@ frmSelect::frmSelect(QWidget* parent, const MidiFileSummary* summary, const UiTe
   m_tblChannels = new QTableWidget(16, ColumnCount, this);
   m_tblChannels->setObjectName("tblChannels");
   m_tblChannels->setGeometry(20, 120, kWidth - 40, 16 * 20 + 26);
+  setUpTable();
   if (summary) buildTable(*summary);
 
   m_chkOctave = new QCheckBox(importText(texts, kSelectSection, "Fit",
@@ -125,7 +126,7 @@ frmSelect::frmSelect(QWidget* parent, const MidiFileSummary* summary, const UiTe
   ShiftDrag::install(this);
 }
 
-void frmSelect::buildTable(const MidiFileSummary& summary) {
+void frmSelect::setUpTable() {
   const char* keys[ColumnCount] = {"ColChannel", "ColNotes", "ColRange", "ColInRange", "ColInstrument"};
   const char* english[ColumnCount] = {"Ch", "Notes", "Range", "Playable", "Instrument"};
   QStringList headers;
@@ -141,6 +142,9 @@ void frmSelect::buildTable(const MidiFileSummary& summary) {
   m_tblChannels->setColumnWidth(ColRange, 90);
   m_tblChannels->setColumnWidth(ColInRange, 80);
   m_tblChannels->horizontalHeader()->setStretchLastSection(true);
+}
+
+void frmSelect::buildTable(const MidiFileSummary& summary) {
   for (int row = 0; row < 16; ++row) {
     const ChannelSummary& ch = summary.channels[static_cast<size_t>(row)];
     const ChannelRowTexts t = channelRowTexts(ch, m_texts);

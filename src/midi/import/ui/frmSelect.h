@@ -50,6 +50,7 @@ class frmSelect : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void setUpTable();
   void buildTable(const MidiFileSummary& summary);
   void checkRows();
 
