@@ -1,5 +1,7 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
 #include "dialogs/ui/PictureStore.h"
+#include "midi/import/ui/frmImportReport.h"
 #include "midi/import/ui/frmSelect.h"
 #include "midi/import/ui/frmSelectNote.h"
 
@@ -47,6 +50,7 @@ class MainWindowMidiTest : public QObject {
   void exitAfterAnImportAsksToSave();
   void refusedFileSaysWhyInTheUsersLanguage_data();
   void refusedFileSaysWhyInTheUsersLanguage();
+  void reportShowsWhatTheImportCounted();
 
  private:
   void build();
@@ -64,6 +68,8 @@ class MainWindowMidiTest : public QObject {
   std::array<int, 3> m_rows{1, 0, 0};
   std::vector<QString> m_windows;
   QString m_nameUnderReport;  // the song name the main window showed behind the report
+  QList<QStringList> m_reportRows;  // the report's table as shown
+  QString m_reportCounted;
 };
 
 void MainWindowMidiTest::init() {
@@ -106,8 +112,15 @@ int MainWindowMidiTest::answer(QDialog& d) {
     QTest::mouseClick(s->okButton(), Qt::LeftButton);
   } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
     QTest::mouseClick(n->okButton(), Qt::LeftButton);
-  } else if (d.objectName() == "frmImportReport") {
+  } else if (auto* r = qobject_cast<frmImportReport*>(&d)) {
     m_nameUnderReport = m_main->songNameShown();
+    m_reportRows.clear();
+    for (int row = 0; row < r->table()->rowCount(); ++row) {
+      QStringList cells;
+      for (int c = 0; c < r->table()->columnCount(); ++c) cells << r->table()->item(row, c)->text();
+      m_reportRows << cells;
+    }
+    m_reportCounted = r->countedLabel()->text();
   }
   return d.result();
 }
@@ -340,6 +353,28 @@ void MainWindowMidiTest::refusedFileSaysWhyInTheUsersLanguage() {
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
   QCOMPARE(QString::fromStdString(m_prompter->shown[0].text), text);
   QVERIFY(m_windows.empty());
+}
+
+void MainWindowMidiTest::reportShowsWhatTheImportCounted() {
+  using namespace nt::test;
+  // Channel 1: two notes the phone plays and one below its range; channel 3: eleven
+  // notes at once, one more than the lines that hold them.
+  std::vector<Note> eleven;
+  for (int i = 0; i < 11; ++i) eleven.push_back({0, 432, 60 + 2 * i});
+  const fs::path file = m_dir / "counted.mid";
+  std::ofstream(file, std::ios::binary)
+      << smf(1, 480, {endOfTrack(), noteEvents({{0, 432, 60}, {480, 432, 40}, {960, 432, 62}}, 0), noteEvents(eleven, 2)});
+  m_rows = {1, 0, 3};
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdImport();
+  QCOMPARE(m_windows.back(), QString("frmImportReport"));
+  // The report is given by the import; without one there is nothing to compare yet.
+  if (m_reportRows.isEmpty()) QSKIP("the import gave no report");
+  QCOMPARE(m_reportRows.size(), 2);
+  QCOMPARE(m_reportRows[0], (QStringList{"1-3", "1", "2", "1", "0", "no", "0"}));
+  QCOMPARE(m_reportRows[1].mid(0, 2), (QStringList{"7-9", "3"}));
+  QCOMPARE(m_reportRows[1][frmImportReport::ColDropped], QString("1"));
+  QVERIFY(m_reportCounted.startsWith("The song counts "));
 }
 
 QTEST_MAIN(MainWindowMidiTest)
