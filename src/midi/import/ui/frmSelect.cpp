@@ -85,6 +85,7 @@ frmSelect::frmSelect(QWidget* parent, const MidiFileSummary* summary, const UiTe
   m_tblChannels->setGeometry(20, 120, kWidth - 40, 16 * 20 + 26);
   setUpTable();
   if (summary) buildTable(*summary);
+  connect(m_tblChannels, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { takeChannel(row + 1); });
 
   m_chkOctave = new QCheckBox(importText(texts, kSelectSection, "Fit",
                                          "Move each channel by whole octaves into the phone's range"),
@@ -162,6 +163,18 @@ void frmSelect::buildTable(const MidiFileSummary& summary) {
                        Qt::ToolTipRole);
     }
   }
+}
+
+void frmSelect::takeChannel(int channel) {
+  // The first row without a channel takes it; a channel already chosen stays where it is.
+  const std::array<int, 3> now = rows();
+  for (int r : now)
+    if (r == channel) return;
+  for (size_t i = 0; i < 3; ++i)
+    if (now[i] == kNoChoice) {
+      m_cmb[i]->setCurrentIndex(channel);
+      return;
+    }
 }
 
 std::array<int, 3> frmSelect::rows() const {

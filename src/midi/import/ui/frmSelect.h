@@ -34,6 +34,9 @@ class frmSelect : public QDialog {
   // after OK).
   ChannelChoice choice() const;
   bool isMarked(int row) const { return m_marked[static_cast<size_t>(row)]; }
+  // A double click on a channel of the table: the first row still without a channel
+  // takes it, unless a row shows it already.
+  void takeChannel(int channel);
 
   QComboBox* cmbChannel(int row) const { return m_cmb[static_cast<size_t>(row)]; }
   QPushButton* okButton() const { return m_cmdOK; }

@@ -366,8 +366,24 @@ void ImportWindowsTest::channelDialogShowsWhatEachChannelHolds() {
     QCOMPARE(d.cmbChannel(i)->itemData(1, Qt::ToolTipRole).toString(), QString("2 \u00b7 Flute (Lead)"));
     QCOMPARE(d.cmbChannel(i)->itemText(1), QString("1"));
   }
-  // The table is there to read, not to change the choice.
+  // The table is there to read; a double click on a channel puts it in the first free row.
   QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  d.cmbChannel(0)->setCurrentIndex(2);
+  auto doubleClick = [&](int row) {
+    const QRect r = t->visualItemRect(t->item(row, frmSelect::ColNotes));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  doubleClick(9);
+  doubleClick(9);  // already chosen: nothing changes
+  doubleClick(0);
+  doubleClick(3);  // no row is free
+  QCOMPARE(d.rows()[0], 2);
+  QCOMPARE(d.rows()[1], 10);
+  QCOMPARE(d.rows()[2], 1);
+  QVERIFY(d.okButton()->isEnabled());
 }
 
 void ImportWindowsTest::channelDialogSpeaksTheUsersLanguage() {
