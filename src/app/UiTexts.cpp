@@ -48,6 +48,18 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, "Form-Load", {"Form", "Text", "Address"});
   addNamed(k, "Form-SerialPort", {"Form", "Text"});
   addNamed(k, "Form-Melody", {"Form", "Text", "Check"});
+  // The MIDI import: the channel dialog with the reasons a file is refused, the note
+  // picker and the import report.
+  addNamed(k, "Form-Select",
+           {"Form", "Row", "Channel", "NoChoice", "ColChannel", "ColNotes", "ColRange", "ColInRange",
+            "ColInstrument", "Empty", "Drums", "Fit", "PhoneRange", "NotFile", "TooLarge", "CannotRead",
+            "NoHeader", "HeaderCut", "TrackCut", "UnknownChunk", "Format2", "FormatUnknown", "Format0Tracks",
+            "TimeCode", "Division", "ZeroDivision", "TrackCount", "BadStatus", "EventPastChunk", "BadTempo",
+            "BadTimeSignature", "BadVolume", "TimeTooLarge", "NoTrack"});
+  addNamed(k, "Form-SelectNote", {"Form", "Text", "Place", "Auto"});
+  addNamed(k, "Form-ImportReport",
+           {"Form", "Text", "ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange", "ColDropped", "ColCut",
+            "ColShift", "Yes", "No", "Counted", "Over"});
   addNamed(k, "Button-Caption", {"Melody", "Forward", "Load", "Reflect", "Ok", "Cancel", "Delete",
                                  "Search", "Play", "Stop"});
   addNumbered(k, "MSG-Err", "Err", 0, 18);

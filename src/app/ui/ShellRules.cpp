@@ -44,11 +44,14 @@ CurrentFile takeCurrentFile(std::string_view dialogPath, std::string_view dialog
   return f;
 }
 
-bool endsWithMid(std::string_view path) {
-  if (path.size() < 3) return false;
-  std::string tail(path.substr(path.size() - 3));
-  for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return tail == "mid";
+bool isMidiFileName(std::string_view path) {
+  auto endsWith = [&](std::string_view ending) {
+    if (path.size() < ending.size()) return false;
+    for (size_t i = 0; i < ending.size(); ++i)
+      if (std::tolower(static_cast<unsigned char>(path[path.size() - ending.size() + i])) != ending[i]) return false;
+    return true;
+  };
+  return endsWith("mid") || endsWith(".midi") || endsWith(".kar");
 }
 
 std::string saveFileName(std::string_view path) {

@@ -24,7 +24,9 @@ struct CurrentFile {
 };
 CurrentFile takeCurrentFile(std::string_view dialogPath, std::string_view dialogTitle);
 
-bool endsWithMid(std::string_view path);  // "mid" in any case
+// A name the program reads and writes as MIDI: ending in "mid", ".midi" or ".kar" (a
+// karaoke file is a Standard MIDI File), in any case.
+bool isMidiFileName(std::string_view path);
 // Save of an untitled or MIDI song: the path up to its last "." followed by "sng";
 // empty when the path has no ".".
 std::string saveFileName(std::string_view path);

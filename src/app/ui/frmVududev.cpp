@@ -68,7 +68,11 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
     move(screen->availableGeometry().center() - rect().center());
   m_st.display = this;
   importMidi = [this](const std::string& path) {
-    return runMidiImport({m_ctx, m_paths.appFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); }},
+    return runMidiImport({m_ctx, m_paths.appFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); },
+                          [this] {
+                            sbShowSongSettings();
+                            sbRelayoutSong(m_st);
+                          }},
                          path);
   };
   exportMidi = [this](const std::string& path) { return runMidiExport(m_ctx, path); };
@@ -441,7 +445,7 @@ void frmVududev::openSong(bool midi) {
   sbTakeCurrentFile(choice->path, choice->title);
   // The file is read under its own name: the current path's lower-cased ending names
   // another file on a case-sensitive file system ("Song.MID" is not "Song.mid").
-  if (endsWithMid(m_path)) {
+  if (isMidiFileName(m_path)) {
     if (!importMidi) {
       m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
                                    "MIDI files are read by File > Import, which is not available yet."});
@@ -469,7 +473,7 @@ bool frmVududev::cmdSave() {
   m_midiMode = false;
   bool ok = [&] {
     if (!bCheckSongForSave(m_st, m_ctx.checks())) return false;
-    if (m_path.empty() || endsWithMid(m_path)) {
+    if (m_path.empty() || isMidiFileName(m_path)) {
       if (std::string proposal = saveFileName(m_path); !proposal.empty()) m_dlgFileName = proposal;
       m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", false};
       std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
@@ -498,7 +502,7 @@ void frmVududev::saveSongAs(bool midi) {
     std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
     if (!choice) return;
     sbTakeCurrentFile(choice->path, choice->title);
-    if (endsWithMid(m_path)) {
+    if (isMidiFileName(m_path)) {
       if (!exportMidi) {
         m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
                                      "MIDI files are written by File > Export, which is not available yet."});

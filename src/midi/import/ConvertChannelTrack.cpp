@@ -59,7 +59,7 @@ class ChannelConverter {
   }
 
   // The used lines become the result: three at most directly, more through the reduction.
-  bool finish(int k, WorkLines& work, NotePicker& picker) {
+  bool finish(int k, WorkLines& work, NotePicker& picker, const ChordClock& clock) {
     std::vector<const VoiceLine*> used;
     for (const auto& line : m_lines)
       if (line.used) used.push_back(&line);
@@ -70,7 +70,7 @@ class ChannelConverter {
     if (used.size() > 9) return false;
     std::vector<std::int64_t> marks = m_timeMarks;
     std::sort(marks.begin(), marks.end());
-    return ReduceVoices(used, marks, k, work, picker);
+    return ReduceVoices(used, marks, k, work, picker, clock);
   }
 
  private:
@@ -197,18 +197,19 @@ class ChannelConverter {
 }  // namespace
 
 bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
-                         int keyShift, ConversionCounts& counts) {
+                         int keyShift, ConversionCounts& counts, const ChordClock& clock) {
   if (k < 0 || k > 6) return false;
   ChannelConverter conv(channel, keyShift);
   const bool complete = conv.read(track);
-  const bool finished = conv.finish(k, work, picker);
+  const bool finished = conv.finish(k, work, picker, clock);
   counts = conv.counts();
   return complete && finished;
 }
 
-bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker) {
+bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
+                         const ChordClock& clock) {
   ConversionCounts counts;
-  return ConvertChannelTrack(track, channel, k, work, picker, 0, counts);
+  return ConvertChannelTrack(track, channel, k, work, picker, 0, counts, clock);
 }
 
 int bestOctaveShift(std::string_view track, int channel) {

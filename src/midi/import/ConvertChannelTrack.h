@@ -12,7 +12,8 @@ namespace nt {
 // notes are reduced, with the picker for more than three pitches. False when the
 // conversion stopped early (a line would pass 1000 tokens, or a silence could not be
 // snapped) or could not be finished; the lines then hold what was built.
-bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker);
+bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
+                         const ChordClock& clock = {});
 
 // What a conversion did with the channel's notes.
 struct ConversionCounts {
@@ -23,7 +24,7 @@ struct ConversionCounts {
 
 // The same, with every key moved by keyShift semitones first, counting what happened.
 bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
-                         int keyShift, ConversionCounts& counts);
+                         int keyShift, ConversionCounts& counts, const ChordClock& clock = {});
 
 // Whole octaves (-10..10) that bring the most note starts of a channel track into keys
 // 57..95; 0 when no move brings more, the smaller move on a tie, upward before downward.

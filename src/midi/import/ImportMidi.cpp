@@ -175,7 +175,9 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
         }
         const size_t row = static_cast<size_t>(s - 1);
         shifts[row] = choice.fitOctaves ? bestOctaveShift(data, t - 2) : 0;
-        if (!ConvertChannelTrack(data, t - 2, 3 * (s - 1), work, picker, 12 * shifts[row], counts[row])) failed = true;
+        const ChordClock clock{t - 1, song.RhythmNumerator, song.RhythmDenominator};
+        if (!ConvertChannelTrack(data, t - 2, 3 * (s - 1), work, picker, 12 * shifts[row], counts[row], clock))
+          failed = true;
       }
     }
   }

@@ -72,6 +72,16 @@ std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates) {
   return chosen;
 }
 
+ChordPlace ChordClock::at(std::int64_t units) const {
+  // A rhythm out of range counts as 4/4 rather than dividing by nothing.
+  const int den = denominator >= 1 && denominator <= 48 && 48 % denominator == 0 ? denominator : 4;
+  const int num = numerator >= 1 ? numerator : 4;
+  const std::int64_t beat = 48 / den;
+  const std::int64_t bar = beat * num;
+  const std::int64_t u = std::max<std::int64_t>(units, 0);
+  return {channel, static_cast<int>(std::min<std::int64_t>(u / bar + 1, 1 << 30)), static_cast<int>((u % bar) / beat + 1)};
+}
+
 void keepChosen(NoteCandidates& candidates, const std::vector<PickerKey>& chosen) {
   NoteCandidates result;
   for (const PickerKey& k : chosen) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,18 +32,37 @@ std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates);
 // entries of one chosen pitch both stay).
 void keepChosen(NoteCandidates& candidates, const std::vector<PickerKey>& chosen);
 
+// Where a chord stands, for the user: its MIDI channel, bar and beat (all from 1).
+struct ChordPlace {
+  int channel = 0;
+  int bar = 0;
+  int beat = 0;
+};
+
+// What turns a position of a channel's lines into a place: the channel (1..16) and the
+// song's rhythm, which the import has read before it converts any channel.
+struct ChordClock {
+  int channel = 0;
+  int numerator = 4;
+  int denominator = 4;
+  // The place of a position in units (48 a whole note).
+  ChordPlace at(std::int64_t units) const;
+};
+
 // Asks which three of four or more pitches of a chord remain.
 class NotePicker {
  public:
   virtual ~NotePicker() = default;
   // On return every entry whose pitch was not chosen is empty.
-  virtual void selectNotes(NoteCandidates& candidates) = 0;
+  virtual void selectNotes(NoteCandidates& candidates, const ChordPlace& place) = 0;
 };
 
 // The picker with its automatic first choice taken as the answer.
 class AutoNotePicker : public NotePicker {
  public:
-  void selectNotes(NoteCandidates& candidates) override { keepChosen(candidates, automaticChoice(candidates)); }
+  void selectNotes(NoteCandidates& candidates, const ChordPlace&) override {
+    keepChosen(candidates, automaticChoice(candidates));
+  }
 };
 
 }  // namespace nt

@@ -33,14 +33,15 @@ int lastTokenUnits(const std::string& out) {
 
 class Reducer {
  public:
-  Reducer(const std::vector<const VoiceLine*>& lines, int k, WorkLines& work, NotePicker& picker)
-      : m_lines(lines), m_k(k), m_work(work), m_picker(picker) {}
+  Reducer(const std::vector<const VoiceLine*>& lines, int k, WorkLines& work, NotePicker& picker,
+          const ChordClock& clock)
+      : m_lines(lines), m_k(k), m_work(work), m_picker(picker), m_clock(clock) {}
 
   void position(std::int64_t t) {
     findCandidates(t);
     const int c = chordSize();
     if (c < 3) return;
-    if (c > 3) thin();
+    if (c > 3) thin(t);
     writeSection();
     m_p = t;
     m_chordWritten = true;
@@ -88,7 +89,7 @@ class Reducer {
 
   // Of two candidates of one pitch the one with the smaller duration number goes;
   // then the picker chooses among more than three.
-  void thin() {
+  void thin(std::int64_t t) {
     for (int i = 0; i < kSlots; ++i) {
       if (!m_cand[static_cast<size_t>(i)].present()) continue;
       const std::string pitch = m_cand[static_cast<size_t>(i)].text.substr(0, 4);
@@ -107,7 +108,7 @@ class Reducer {
     if (remaining <= 3) return;
     NoteCandidates list;
     for (int i = 0; i < kSlots; ++i) list[static_cast<size_t>(i)] = m_cand[static_cast<size_t>(i)].text;
-    m_picker.selectNotes(list);
+    m_picker.selectNotes(list, m_clock.at(t));
     for (int i = 0; i < kSlots; ++i) {
       Candidate& c = m_cand[static_cast<size_t>(i)];
       c.text = list[static_cast<size_t>(i)];
@@ -212,6 +213,7 @@ class Reducer {
   int m_k;
   WorkLines& m_work;
   NotePicker& m_picker;
+  ChordClock m_clock;
   std::array<Candidate, kSlots> m_cand;
   std::int64_t m_p = 0;
   bool m_chordWritten = false;
@@ -220,9 +222,9 @@ class Reducer {
 }  // namespace
 
 bool ReduceVoices(const std::vector<const VoiceLine*>& lines, const std::vector<std::int64_t>& timeMarks, int k,
-                  WorkLines& work, NotePicker& picker) {
+                  WorkLines& work, NotePicker& picker, const ChordClock& clock) {
   if (lines.empty() || lines.size() > kSlots || k < 0 || k > 6) return false;
-  Reducer r(lines, k, work, picker);
+  Reducer r(lines, k, work, picker, clock);
   for (std::int64_t t : timeMarks) r.position(t);
   r.tails();
   return true;

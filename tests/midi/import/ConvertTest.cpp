@@ -8,9 +8,9 @@ namespace {
 
 struct RecordingPicker : AutoNotePicker {
   std::vector<NoteCandidates> asked;
-  void selectNotes(NoteCandidates& c) override {
+  void selectNotes(NoteCandidates& c, const ChordPlace& place) override {
     asked.push_back(c);
-    AutoNotePicker::selectNotes(c);
+    AutoNotePicker::selectNotes(c, place);
   }
 };
 

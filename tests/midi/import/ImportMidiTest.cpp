@@ -20,9 +20,9 @@ namespace fs = std::filesystem;
 
 struct CountingPicker : AutoNotePicker {
   int shown = 0;
-  void selectNotes(NoteCandidates& c) override {
+  void selectNotes(NoteCandidates& c, const ChordPlace& place) override {
     ++shown;
-    AutoNotePicker::selectNotes(c);
+    AutoNotePicker::selectNotes(c, place);
   }
 };
 

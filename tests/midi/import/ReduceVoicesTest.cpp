@@ -8,9 +8,9 @@ namespace {
 
 struct CountingPicker : AutoNotePicker {
   int shown = 0;
-  void selectNotes(NoteCandidates& c) override {
+  void selectNotes(NoteCandidates& c, const ChordPlace& place) override {
     ++shown;
-    AutoNotePicker::selectNotes(c);
+    AutoNotePicker::selectNotes(c, place);
   }
 };
 
@@ -97,7 +97,7 @@ TEST(NotePicker, AutomaticChoiceTakesTheFirstThreeInStaffOrder) {
   };
   for (const Case& k : cases) {
     NoteCandidates c = k.in;
-    AutoNotePicker().selectNotes(c);
+    AutoNotePicker().selectNotes(c, {});
     EXPECT_EQ(c, k.out) << k.in[0];
   }
 }

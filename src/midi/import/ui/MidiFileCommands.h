@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "dialogs/ui/UiContext.h"
@@ -17,7 +18,9 @@ struct MidiCommandContext {
   UiContext ui;
   std::string appFolder;  // where the import keeps its normalised copy
   QWidget* parent = nullptr;
-  ModalRunner runModal;   // runs the channel dialog and the note picker
+  ModalRunner runModal;   // runs the channel dialog, the note picker and the report
+  // Shows the imported song before the report opens over it.
+  std::function<void()> showSong;
 };
 
 // Open or Import of a MIDI file into the song just reset: the channel dialog, then

@@ -4,20 +4,24 @@
 
 namespace nt {
 
-QtNotePicker::QtNotePicker(PictureStore& pictures, QWidget* parent, ModalRunner run)
-    : m_pictures(pictures), m_parent(parent), m_run(std::move(run)) {
+QtNotePicker::QtNotePicker(PictureStore& pictures, QWidget* parent, ModalRunner run, const UiTexts* texts)
+    : m_pictures(pictures), m_parent(parent), m_run(std::move(run)), m_texts(texts) {
   if (!m_run) m_run = [](QDialog& d) { return d.exec(); };
 }
 
-void QtNotePicker::selectNotes(NoteCandidates& candidates) {
-  frmSelectNote d(m_pictures, m_parent);
-  d.setCandidates(candidates);
-  if (m_run(d) == QDialog::Accepted) {
-    candidates = d.candidates();
-    return;
+void QtNotePicker::selectNotes(NoteCandidates& candidates, const ChordPlace& place) {
+  if (!m_automaticRest) {
+    frmSelectNote d(m_pictures, m_parent, m_texts);
+    d.setCandidates(candidates);
+    d.setPlace(place);
+    if (m_run(d) == QDialog::Accepted) {
+      candidates = d.candidates();
+      m_automaticRest = d.automaticForTheRest();
+      return;
+    }
   }
-  // The window is left only with OK; should it end otherwise, the reduction still
-  // needs three pitches, so the automatic first choice stands.
+  // Asked for, or should the window end otherwise (it is left only with its buttons):
+  // the reduction still needs three pitches, so the automatic first choice stands.
   keepChosen(candidates, automaticChoice(candidates));
 }
 

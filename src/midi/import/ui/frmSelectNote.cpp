@@ -11,6 +11,7 @@
 
 #include "dialogs/ui/PictureStore.h"
 #include "dialogs/ui/ShiftDrag.h"
+#include "midi/import/ui/ImportTexts.h"
 
 namespace nt {
 
@@ -75,15 +76,18 @@ void PickerStaff::paintEvent(QPaintEvent*) {
   }
 }
 
-frmSelectNote::frmSelectNote(PictureStore& pictures, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+frmSelectNote::frmSelectNote(PictureStore& pictures, QWidget* parent, const UiTexts* texts)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_texts(texts) {
   setObjectName("frmSelectNote");
-  setWindowTitle("Select Note");
+  setWindowTitle(importText(texts, kSelectNoteSection, "Form", "Select Note"));
   setFixedSize(300, 254);
 
-  m_lblMsg = new QLabel("Select three notes for using.", this);
+  m_lblMsg = new QLabel(importText(texts, kSelectNoteSection, "Text", "Select three notes for using."), this);
   m_lblMsg->setObjectName("lblMsg");
-  m_lblMsg->setGeometry(16, 16, 268, 24);
+  m_lblMsg->setGeometry(16, 10, 268, 20);
+  m_lblPlace = new QLabel(this);
+  m_lblPlace->setObjectName("lblPlace");
+  m_lblPlace->setGeometry(16, 30, 268, 20);
 
   m_pctScale = new PickerStaff(pictures.image("SelectScale.bmp"), this);
   m_pctScale->move(16, 56);
@@ -117,6 +121,13 @@ frmSelectNote::frmSelectNote(PictureStore& pictures, QWidget* parent)
   m_cmdOK->setDefault(true);
   m_cmdOK->setEnabled(false);
   connect(m_cmdOK, &QPushButton::clicked, this, &frmSelectNote::okClicked);
+
+  m_cmdAuto = new QPushButton(importText(texts, kSelectNoteSection, "Auto",
+                                         "Choose automatically\nfor the rest of\nthis import"),
+                              this);
+  m_cmdAuto->setObjectName("cmdAuto");
+  m_cmdAuto->setGeometry(140, 104, 152, 62);
+  connect(m_cmdAuto, &QPushButton::clicked, this, &frmSelectNote::autoClicked);
 
   // Part of the design, never shown: the automatic first choice is always on.
   m_chkDef = new QCheckBox(this);
@@ -190,12 +201,29 @@ void frmSelectNote::pressBox(PickerKey key) {
   m_cmdOK->setEnabled(m_count == 3);
 }
 
+void frmSelectNote::setPlace(const ChordPlace& place) {
+  m_lblPlace->setText(importText(m_texts, kSelectNoteSection, "Place", "Bar %d, beat %d, MIDI channel %d",
+                                 {std::to_string(place.bar), std::to_string(place.beat),
+                                  std::to_string(place.channel)}));
+}
+
 void frmSelectNote::okClicked() {
   std::vector<PickerKey> chosen;
   for (int w = 0; w < 23; ++w)
     if (m_whiteChosen[static_cast<size_t>(w)]) chosen.push_back({false, w});
   for (int k = 0; k < 16; ++k)
     if (m_blackChosen[static_cast<size_t>(k)]) chosen.push_back({true, k});
+  finish(chosen);
+}
+
+void frmSelectNote::autoClicked() {
+  // Three the user has chosen here stand; otherwise this chord too is chosen for.
+  m_automaticRest = true;
+  if (m_count == 3) okClicked();
+  else finish(automaticChoice(m_candidates));
+}
+
+void frmSelectNote::finish(const std::vector<PickerKey>& chosen) {
   keepChosen(m_candidates, chosen);
   m_whiteChosen.fill(false);
   m_blackChosen.fill(false);

@@ -13,6 +13,7 @@ class QPushButton;
 namespace nt {
 
 class PictureStore;
+class UiTexts;
 
 // One note head (or sharp and head) of the picker's staff; a press chooses or frees it.
 class PickerBox : public QLabel {
@@ -45,15 +46,21 @@ class PickerStaff : public QWidget {
 };
 
 // The note picker: the pitches of a chord as note heads on a staff; the user keeps
-// exactly three. Modal, no close box, left only with OK. The automatic first choice
+// exactly three. Modal, no close box, left with OK, or with cmdAuto, which also asks for
+// the automatic choice for every later chord of the import. The automatic first choice
 // (chkDef, ticked) takes three at once when the window shows.
 class frmSelectNote : public QDialog {
   Q_OBJECT
  public:
-  explicit frmSelectNote(PictureStore& pictures, QWidget* parent = nullptr);
+  // Without texts the built-in English ones are shown.
+  explicit frmSelectNote(PictureStore& pictures, QWidget* parent = nullptr, const UiTexts* texts = nullptr);
 
-  // The caller's set-up: the candidate list, whose pitches are shown.
+  // The caller's set-up: the candidate list, whose pitches are shown, and where the
+  // chord stands.
   void setCandidates(const NoteCandidates& candidates);
+  void setPlace(const ChordPlace& place);
+  // True when the window was left with cmdAuto.
+  bool automaticForTheRest() const { return m_automaticRest; }
   // After OK: the candidates with every entry of a pitch not chosen emptied.
   const NoteCandidates& candidates() const { return m_candidates; }
 
@@ -63,6 +70,8 @@ class frmSelectNote : public QDialog {
   int chosenCount() const { return m_count; }
   PickerBox* box(PickerKey key) const;
   QPushButton* okButton() const { return m_cmdOK; }
+  QPushButton* autoButton() const { return m_cmdAuto; }
+  QLabel* placeLabel() const { return m_lblPlace; }
   QCheckBox* chkDef() const { return m_chkDef; }
 
  public slots:
@@ -75,6 +84,8 @@ class frmSelectNote : public QDialog {
  private:
   void activate();
   void okClicked();
+  void autoClicked();
+  void finish(const std::vector<PickerKey>& chosen);
   void showPicture(PickerKey key);
   bool flag(PickerKey key) const;
   bool& flag(PickerKey key);
@@ -89,8 +100,12 @@ class frmSelectNote : public QDialog {
   QPixmap m_head[2];    // normal, chosen
   QPixmap m_sharp1[2];  // sharps whose note lies in a space
   QPixmap m_sharp2[2];  // sharps whose note lies on a line
+  const UiTexts* m_texts;
   QLabel* m_lblMsg = nullptr;
+  QLabel* m_lblPlace = nullptr;
   QPushButton* m_cmdOK = nullptr;
+  QPushButton* m_cmdAuto = nullptr;
+  bool m_automaticRest = false;
   QCheckBox* m_chkDef = nullptr;
   NoteCandidates m_candidates;
 };

@@ -1,15 +1,23 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "../MidiFixtures.h"
 #include "app/UiTexts.h"
 #include "base/ScriptedPrompter.h"
+#include "base/PrivateProfile.h"
 #include "dialogs/ui/PictureStore.h"
+#include "midi/import/ChannelSummary.h"
 #include "midi/import/ui/MidiFileCommands.h"
+#include "midi/import/ui/frmImportReport.h"
 #include "midi/import/ui/frmSelect.h"
 #include "midi/import/ui/frmSelectNote.h"
 
@@ -45,6 +53,49 @@ bool drawnChosen(PickerBox* b) {
   return false;
 }
 
+UiTexts language(const char* file) {
+  std::ifstream in(std::string(NT_SOURCE_DIR "/data/Language/") + file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  UiTexts t;
+  t.load(PrivateProfile::parse(bytes));
+  return t;
+}
+
+QString cell(QTableWidget* t, int row, int column) { return t->item(row, column)->text(); }
+
+// Every heading of a table is read whole, and the table and the texts fit the window.
+bool fitsWhole(const QDialog& d, QTableWidget* t, std::initializer_list<QLabel*> labels) {
+  const QFontMetrics fm(t->horizontalHeader()->font());
+  for (int c = 0; c < t->columnCount(); ++c)
+    if (fm.horizontalAdvance(t->horizontalHeaderItem(c)->text()) > t->columnWidth(c)) return false;
+  if (t->geometry().right() >= d.width()) return false;
+  for (QLabel* l : labels)
+    if (l->isVisibleTo(&d) && l->geometry().left() + l->sizeHint().width() > d.width()) return false;
+  return true;
+}
+
+// The most common colour of a picture: the background of a list item.
+QRgb background(const QImage& img) {
+  std::map<QRgb, int> count;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) ++count[img.pixel(x, y)];
+  QRgb most = 0;
+  int n = 0;
+  for (auto [c, k] : count)
+    if (k > n) n = k, most = c;
+  return most;
+}
+
+// Whether the text of a list item is readable on its background: some pixels of the
+// item differ clearly in lightness from the background.
+bool readable(const QImage& img) {
+  const int bl = QColor(background(img)).lightness();
+  int contrasting = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) contrasting += std::abs(QColor(img.pixel(x, y)).lightness() - bl) > 100;
+  return contrasting >= 8;
+}
+
 }  // namespace
 
 class ImportWindowsTest : public QObject {
@@ -64,6 +115,21 @@ class ImportWindowsTest : public QObject {
 
   void importAsksThePickerWindowForABigChord();
 
+  void channelDialogShowsWhatEachChannelHolds();
+  void channelDialogSpeaksTheUsersLanguage();
+  void octaveOptionIsOffByDefaultAndSetsTheChoice();
+  void highlightedItemOfAnOpenListIsReadable();
+  void everyRefusalHasItsTextInBothLanguages();
+
+  void pickerTellsWhereTheChordStands();
+  void pickerAutoButtonKeepsAChoiceOfThree();
+  void pickerAutoButtonChoosesForTheRestOfTheImport();
+
+  void reportShowsEachChosenChannel();
+  void reportWarnsOnlyAboveTheNoteLimit_data();
+  void reportWarnsOnlyAboveTheNoteLimit();
+  void reportSpeaksTheUsersLanguage();
+
  private:
   PictureStore m_pictures{QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"), nullptr};
 };
@@ -77,7 +143,9 @@ void ImportWindowsTest::channelDialogStartsWithNoChoiceAndOkDisabled() {
     QCOMPARE(d.cmbChannel(i)->currentText(), QString("NoChoice"));
     QCOMPARE(d.cmbChannel(i)->itemText(16), QString("16"));
     QVERIFY(!d.cmbChannel(i)->isEditable());
-    QCOMPARE(d.findChild<QLabel*>(QString("lblPart_%1").arg(i))->text(), QString("Part %1").arg(i));
+    // Each row is named by the melodies it fills.
+    QCOMPARE(d.findChild<QLabel*>(QString("lblPart_%1").arg(i))->text(),
+             QString("Melodies %1-%2").arg(3 * i + 1).arg(3 * i + 3));
   }
   QVERIFY(!d.okButton()->isEnabled());
   QVERIFY(d.okButton()->isDefault());
@@ -255,15 +323,294 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
     }
     return d.result();
   };
-  const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run};
+  const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run, {}};
   QVERIFY(runMidiImport(ctx, file.string()));
-  QCOMPARE(windows, (std::vector<QString>{"frmSelect", "frmSelectNote"}));
+  QCOMPARE(windows, (std::vector<QString>{"frmSelect", "frmSelectNote", "frmImportReport"}));
   QVERIFY(prompter.shown.empty());
   QCOMPARE(st.song.Parts[0].Notes, std::string("  E  1  > C  4  "));
   QCOMPARE(st.song.Parts[1].Notes, std::string("  G  1    R  4  "));
   QCOMPARE(st.song.Parts[2].Notes, std::string("  B  1    R  4  "));
   QVERIFY(!fs::exists(dir / "clean.mid"));
   fs::remove_all(dir);
+}
+
+void ImportWindowsTest::channelDialogShowsWhatEachChannelHolds() {
+  using namespace nt::test;
+  const std::string lead = ev(0, {0xFF, 0x03, 4, 'L', 'e', 'a', 'd'}) + ev(0, {0xC0, 73}) + ev(0, {0xC9, 0}) +
+                           noteEvents({{0, 96, 60}, {96, 96, 67}}, 0);
+  const std::string bass = ev(0, {0xFF, 0x03, 4, 'B', 'a', 's', 's'}) + noteEvents({{0, 96, 40}, {96, 96, 60}}, 3);
+  const MidiFileSummary summary =
+      summariseMidi(smf(1, 96, {lead, bass, noteEvents({{0, 96, 36}, {0, 96, 42}, {96, 96, 36}}, 9)}));
+  QVERIFY(summary.accepted());
+  frmSelect d(nullptr, &summary);
+  QTableWidget* t = d.channelTable();
+  QCOMPARE(t->rowCount(), 16);
+  QCOMPARE(t->columnCount(), int(frmSelect::ColumnCount));
+  struct Row {
+    int row;
+    QStringList cells;
+  };
+  const std::vector<Row> expected = {
+      {0, {"1", "2", "C5\u2013G5", "100%", "Flute (Lead)"}},
+      {3, {"4", "2", "E3\u2013C5", "50%", "Bass"}},  // no program: the track's name
+      {9, {"10", "3", "C3\u2013F#3", "0%", "Drums"}},
+      {4, {"5", "no notes", "", "", ""}},
+  };
+  for (const Row& r : expected)
+    for (int c = 0; c < frmSelect::ColumnCount; ++c) QCOMPARE(cell(t, r.row, c), r.cells[c]);
+  // A channel without notes is grey in the table and in every list.
+  QCOMPARE(t->item(4, frmSelect::ColNotes)->foreground().color(), QColor(128, 128, 128));
+  QVERIFY(t->item(0, frmSelect::ColNotes)->foreground().color() != QColor(128, 128, 128));
+  for (int i = 0; i < 3; ++i) {
+    QCOMPARE(d.cmbChannel(i)->itemData(5, Qt::ForegroundRole).value<QColor>(), QColor(128, 128, 128));
+    QCOMPARE(d.cmbChannel(i)->itemData(1, Qt::ToolTipRole).toString(), QString("2 \u00b7 Flute (Lead)"));
+    QCOMPARE(d.cmbChannel(i)->itemText(1), QString("1"));
+  }
+  // The table is there to read; a double click on a channel puts it in the first free row.
+  QCOMPARE(t->editTriggers(), QAbstractItemView::NoEditTriggers);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  d.cmbChannel(0)->setCurrentIndex(2);
+  auto doubleClick = [&](int row) {
+    const QRect r = t->visualItemRect(t->item(row, frmSelect::ColNotes));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
+  };
+  doubleClick(9);
+  doubleClick(9);  // already chosen: nothing changes
+  doubleClick(0);
+  doubleClick(3);  // no row is free
+  QCOMPARE(d.rows()[0], 2);
+  QCOMPARE(d.rows()[1], 10);
+  QCOMPARE(d.rows()[2], 1);
+  QVERIFY(d.okButton()->isEnabled());
+}
+
+void ImportWindowsTest::channelDialogSpeaksTheUsersLanguage() {
+  const UiTexts ja = language("Japanese.ini");
+  MidiFileSummary summary;
+  for (int c = 0; c < 16; ++c) summary.channels[static_cast<size_t>(c)].channel = c + 1;
+  summary.channels[9].notes = summary.channels[9].notesInRange = 1;
+  summary.channels[9].lowestKey = summary.channels[9].highestKey = 60;
+  frmSelect d(nullptr, &summary, &ja);
+  QCOMPARE(d.windowTitle(), QString("取り込むMIDIチャンネルの選択"));
+  QCOMPARE(d.findChild<QLabel*>("lblPart_1")->text(), QString("メロディ 4-6"));
+  QCOMPARE(d.cmbChannel(0)->itemText(0), QString("選択なし"));
+  QCOMPARE(cell(d.channelTable(), 0, frmSelect::ColNotes), QString("音符なし"));
+  QCOMPARE(cell(d.channelTable(), 9, frmSelect::ColInstrument), QString("ドラム"));
+  QCOMPARE(d.channelTable()->horizontalHeaderItem(frmSelect::ColInstrument)->text(), QString("楽器"));
+  QVERIFY(d.chkOctave()->text().startsWith("各チャンネル"));
+  // The translated first item is still "no choice".
+  d.cmbChannel(0)->setCurrentIndex(0);
+  QCOMPARE(d.rows()[0], kNoChoice);
+}
+
+void ImportWindowsTest::octaveOptionIsOffByDefaultAndSetsTheChoice() {
+  frmSelect d;
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  QVERIFY(!d.chkOctave()->isChecked());
+  d.cmbChannel(0)->setCurrentIndex(2);
+  QVERIFY(!d.choice().fitOctaves);
+  QTest::mouseClick(d.chkOctave(), Qt::LeftButton, {}, QPoint(8, d.chkOctave()->height() / 2));
+  QVERIFY(d.chkOctave()->isChecked());
+  QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  const ChannelChoice c = d.choice();
+  QVERIFY(c.fitOctaves);
+  QCOMPARE(c.tracks, (std::array<int, 4>{1, 3, -1, -1}));
+}
+
+void ImportWindowsTest::highlightedItemOfAnOpenListIsReadable() {
+  frmSelect d;
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  // A white list and a red one (the channel shown twice).
+  d.cmbChannel(1)->setCurrentIndex(3);
+  d.cmbChannel(2)->setCurrentIndex(3);
+  for (int row : {0, 1}) {
+    QComboBox* c = d.cmbChannel(row);
+    c->showPopup();
+    QAbstractItemView* view = c->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    for (int item : {0, 5, 16}) {
+      const QModelIndex index = view->model()->index(item, 0);
+      view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+      view->scrollTo(index);
+      const QImage img = view->viewport()->grab(view->visualRect(index)).toImage();
+      const QModelIndex other = view->model()->index(item == 5 ? 6 : 5, 0);
+      const QImage plain = view->viewport()->grab(view->visualRect(other)).toImage();
+      const QString where = QString("row %1 item %2").arg(row).arg(item);
+      QVERIFY2(readable(img), qPrintable(where));
+      // The highlight shows: it is not the background of the other items.
+      QVERIFY2(background(img) != background(plain), qPrintable(where));
+      QVERIFY2(readable(plain), qPrintable(where));
+    }
+    c->hidePopup();
+  }
+}
+
+void ImportWindowsTest::everyRefusalHasItsTextInBothLanguages() {
+  const UiTexts en = language("English.ini");
+  const UiTexts ja = language("Japanese.ini");
+  for (int r = static_cast<int>(MidiRefusal::NotRegularFile); r <= static_cast<int>(MidiRefusal::NoTrack); ++r) {
+    const RefusalText t = refusalText(static_cast<MidiRefusal>(r));
+    const std::string key(t.key);
+    bool listed = false;
+    for (const TextKey& k : UiTexts::keys()) listed = listed || (k.section == "Form-Select" && k.key == key);
+    QVERIFY2(listed, key.c_str());
+    QCOMPARE(en.text("Form-Select", key), std::string(t.english));
+    QVERIFY2(!ja.text("Form-Select", key).empty() && ja.text("Form-Select", key) != en.text("Form-Select", key),
+             key.c_str());
+  }
+}
+
+void ImportWindowsTest::pickerTellsWhereTheChordStands() {
+  const UiTexts ja = language("Japanese.ini");
+  for (const UiTexts* texts : {static_cast<const UiTexts*>(nullptr), &ja}) {
+    frmSelectNote d(m_pictures, nullptr, texts);
+    d.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
+    d.setPlace({5, 3, 2});
+    d.show();
+    QCOMPARE(d.placeLabel()->text(), texts ? QString("3小節 2拍目、MIDIチャンネル 5") : QString("Bar 3, beat 2, MIDI channel 5"));
+    // Both texts fit their place in the fixed window.
+    QVERIFY(d.placeLabel()->sizeHint().width() <= d.placeLabel()->width());
+    QVERIFY2(d.autoButton()->sizeHint().width() <= d.autoButton()->width(), qPrintable(QString::number(d.autoButton()->sizeHint().width())));
+    QVERIFY(d.autoButton()->isVisible() && d.autoButton()->isEnabled());
+    QCOMPARE(d.size(), QSize(300, 254));
+  }
+}
+
+void ImportWindowsTest::pickerAutoButtonKeepsAChoiceOfThree() {
+  // Three chosen by hand stand for this chord.
+  frmSelectNote d(m_pictures);
+  d.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
+  d.show();
+  d.pressBox(white(2));
+  d.pressBox(white(8));
+  QTest::mouseClick(d.autoButton(), Qt::LeftButton);
+  QVERIFY(!d.isVisible());
+  QVERIFY(d.automaticForTheRest());
+  QCOMPARE(d.candidates(), candidatesOf({"", "  E  2  ", "  G  2  ", "  B  2  "}));
+  // With fewer than three the automatic choice is taken for this chord too.
+  frmSelectNote e(m_pictures);
+  e.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
+  e.show();
+  e.pressBox(white(4));
+  QTest::mouseClick(e.autoButton(), Qt::LeftButton);
+  QVERIFY(e.automaticForTheRest());
+  QCOMPARE(e.candidates(), candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", ""}));
+  // OK alone does not ask for it.
+  frmSelectNote f(m_pictures);
+  f.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
+  f.show();
+  QTest::mouseClick(f.okButton(), Qt::LeftButton);
+  QVERIFY(!f.automaticForTheRest());
+}
+
+void ImportWindowsTest::pickerAutoButtonChoosesForTheRestOfTheImport() {
+  using namespace nt::test;
+  const fs::path dir = fs::temp_directory_path() / ("nt_import_auto_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "chords.mid";
+  std::vector<Note> notes;
+  for (int bar = 0; bar < 4; ++bar)
+    for (int key : {60, 64, 67, 71, 74}) notes.push_back({1920 * bar, 1728, key});
+  std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents(notes)});
+
+  for (const bool pressAuto : {false, true}) {
+    SongState st;
+    sbNewSong(st, 2);
+    UiTexts texts;
+    ScriptedPrompter prompter;
+    QStringList places;
+    auto run = [&](QDialog& d) {
+      d.show();
+      if (auto* s = qobject_cast<frmSelect*>(&d)) {
+        s->cmbChannel(0)->setCurrentIndex(1);
+        QTest::mouseClick(s->okButton(), Qt::LeftButton);
+      } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
+        places << n->placeLabel()->text();
+        QTest::mouseClick(pressAuto ? n->autoButton() : n->okButton(), Qt::LeftButton);
+      } else {
+        d.accept();
+      }
+      return d.result();
+    };
+    const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run, {}};
+    QVERIFY(runMidiImport(ctx, file.string()));
+    if (pressAuto)
+      QCOMPARE(places, QStringList{"Bar 1, beat 1, MIDI channel 1"});
+    else
+      QCOMPARE(places, (QStringList{"Bar 1, beat 1, MIDI channel 1", "Bar 2, beat 1, MIDI channel 1",
+                                    "Bar 3, beat 1, MIDI channel 1", "Bar 4, beat 1, MIDI channel 1"}));
+    // Either way the lines are those of the automatic choice.
+    for (int j = 0; j < 3; ++j) QVERIFY(!st.song.Parts[static_cast<size_t>(j)].Notes.empty());
+    QCOMPARE(st.song.Parts[0].Notes.substr(0, 8), std::string("  C  1  "));
+  }
+  fs::remove_all(dir);
+}
+
+void ImportWindowsTest::reportShowsEachChosenChannel() {
+  ImportReport report;
+  report.channels = {{0, 3, 120, 5, 2, true, -1}, {2, 10, 40, 0, 0, false, 2}};
+  report.countedNotes = 160;
+  frmImportReport d(report);
+  d.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&d));
+  QTableWidget* t = d.table();
+  QCOMPARE(t->rowCount(), 2);
+  const QStringList first{"1-3", "3", "120", "5", "2", "yes", "-1"};
+  const QStringList second{"7-9", "10", "40", "0", "0", "no", "+2"};
+  for (int c = 0; c < frmImportReport::ColumnCount; ++c) {
+    QCOMPARE(cell(t, 0, c), first[c]);
+    QCOMPARE(cell(t, 1, c), second[c]);
+  }
+  // What was lost is drawn in red; nothing lost stays plain.
+  for (int c : {frmImportReport::ColOutOfRange, frmImportReport::ColDropped, frmImportReport::ColCut}) {
+    QCOMPARE(t->item(0, c)->foreground().color(), QColor(192, 0, 0));
+    QVERIFY(t->item(1, c)->foreground().color() != QColor(192, 0, 0));
+  }
+  QCOMPARE(d.countedLabel()->text(), QString("The song counts 160 notes; the phone takes at most 340."));
+  QVERIFY(fitsWhole(d, t, {d.countedLabel(), d.overLabel()}));
+  // Every row can be seen without scrolling.
+  QVERIFY(t->visualItemRect(t->item(1, 0)).bottom() < t->viewport()->height());
+  QTest::mouseClick(d.okButton(), Qt::LeftButton);
+  QCOMPARE(d.result(), int(QDialog::Accepted));
+}
+
+void ImportWindowsTest::reportWarnsOnlyAboveTheNoteLimit_data() {
+  QTest::addColumn<int>("counted");
+  QTest::addColumn<bool>("warned");
+  QTest::newRow("none") << 0 << false;
+  QTest::newRow("at the limit") << 340 << false;
+  QTest::newRow("one above") << 341 << true;
+}
+
+void ImportWindowsTest::reportWarnsOnlyAboveTheNoteLimit() {
+  QFETCH(int, counted);
+  QFETCH(bool, warned);
+  ImportReport report;
+  report.channels = {{1, 1, counted, 0, 0, false, 0}};
+  report.countedNotes = counted;
+  frmImportReport d(report);
+  d.show();
+  QCOMPARE(d.overLabel()->isVisible(), warned);
+  QVERIFY(d.countedLabel()->text().contains(QString::number(counted)));
+}
+
+void ImportWindowsTest::reportSpeaksTheUsersLanguage() {
+  const UiTexts ja = language("Japanese.ini");
+  ImportReport report;
+  report.channels = {{1, 4, 10, 0, 0, true, 0}};
+  report.countedNotes = 400;
+  frmImportReport d(report, &ja);
+  d.show();
+  QCOMPARE(d.windowTitle(), QString("取り込み結果"));
+  QCOMPARE(cell(d.table(), 0, frmImportReport::ColCut), QString("あり"));
+  QCOMPARE(d.countedLabel()->text(), QString("曲の音符数は 400 です。携帯電話は最大 340 まで扱えます。"));
+  QVERIFY(d.overLabel()->isVisible());
+  QCOMPARE(d.table()->horizontalHeaderItem(frmImportReport::ColTaken)->text(), QString("取り込んだ音符"));
+  QVERIFY(fitsWhole(d, d.table(), {d.countedLabel(), d.overLabel()}));
 }
 
 QTEST_MAIN(ImportWindowsTest)

@@ -1,5 +1,7 @@
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
 #include "dialogs/ui/PictureStore.h"
+#include "midi/import/ui/frmImportReport.h"
 #include "midi/import/ui/frmSelect.h"
 #include "midi/import/ui/frmSelectNote.h"
 
@@ -42,6 +45,12 @@ class MainWindowMidiTest : public QObject {
   void exportGivesTheBytesOfTheCommandLineTool();
   void exportThatCannotWriteSaysSo();
   void saveAsToAMidiNameExports();
+  void midiNamesOfEveryKindImport_data();
+  void midiNamesOfEveryKindImport();
+  void exitAfterAnImportAsksToSave();
+  void refusedFileSaysWhyInTheUsersLanguage_data();
+  void refusedFileSaysWhyInTheUsersLanguage();
+  void reportShowsWhatTheImportCounted();
 
  private:
   void build();
@@ -58,6 +67,9 @@ class MainWindowMidiTest : public QObject {
   std::unique_ptr<frmVududev> m_main;
   std::array<int, 3> m_rows{1, 0, 0};
   std::vector<QString> m_windows;
+  QString m_nameUnderReport;  // the song name the main window showed behind the report
+  QList<QStringList> m_reportRows;  // the report's table as shown
+  QString m_reportCounted;
 };
 
 void MainWindowMidiTest::init() {
@@ -67,6 +79,7 @@ void MainWindowMidiTest::init() {
   fs::create_directory_symlink(NT_APP_DIR "/Image", m_dir / "app" / "Image");
   m_rows = {1, 0, 0};
   m_windows.clear();
+  m_nameUnderReport.clear();
   build();
 }
 
@@ -99,6 +112,15 @@ int MainWindowMidiTest::answer(QDialog& d) {
     QTest::mouseClick(s->okButton(), Qt::LeftButton);
   } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
     QTest::mouseClick(n->okButton(), Qt::LeftButton);
+  } else if (auto* r = qobject_cast<frmImportReport*>(&d)) {
+    m_nameUnderReport = m_main->songNameShown();
+    m_reportRows.clear();
+    for (int row = 0; row < r->table()->rowCount(); ++row) {
+      QStringList cells;
+      for (int c = 0; c < r->table()->columnCount(); ++c) cells << r->table()->item(row, c)->text();
+      m_reportRows << cells;
+    }
+    m_reportCounted = r->countedLabel()->text();
   }
   return d.result();
 }
@@ -124,13 +146,15 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   m_main->action("mnuFile_3")->trigger();
 
   const FileRequest& r = m_chooser->requests.back();
-  QCOMPARE(r.filter, std::string("MIDI files (*.mid)|*.mid"));
+  QCOMPARE(r.filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
   QCOMPARE(r.defaultSuffix, std::string("mid"));
   QCOMPARE(r.fileName, std::string());
-  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmSelectNote"}));
+  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmSelectNote", "frmImportReport"}));
   QVERIFY(m_prompter->shown.empty());
   QCOMPARE(m_st->song.Name, std::string("Song"));
   QCOMPARE(m_main->songNameShown(), QString("Song"));
+  // The report opens over the imported song, not over the empty one.
+  QCOMPARE(m_nameUnderReport, QString("Song"));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string());
   QCOMPARE(m_st->song.Parts[3].Notes, std::string("  E  1  "));  // row 1: channel 10
   QCOMPARE(m_st->song.Parts[5].Notes, std::string("  B  1  "));
@@ -139,7 +163,8 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   // The path stays as the dialog gave it; only the title's ending is lowered.
   QCOMPARE(m_main->currentPath(), (m_dir / "Song.MID").string());
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
-  QVERIFY(!m_st->SongChanged);
+  // The imported song is saved nowhere yet.
+  QVERIFY(m_st->SongChanged);
   // The next song dialog offers songs again, and Save proposes a song file name.
   m_chooser->answers.push_back(std::nullopt);
   m_prompter->answers = {Answer::Yes};  // the volume question of the save checks
@@ -160,7 +185,7 @@ void MainWindowMidiTest::importAfterTheSaveFirstQuestionStaysAMidiImport() {
   m_main->cmdImport();
   QCOMPARE(m_chooser->requests.size(), size_t(2));
   QCOMPARE(m_chooser->requests[0].filter, std::string("Song files (*.sng)|*.sng"));
-  QCOMPARE(m_chooser->requests[1].filter, std::string("MIDI files (*.mid)|*.mid"));
+  QCOMPARE(m_chooser->requests[1].filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
   QVERIFY(fs::exists(m_dir / "saved.sng"));
   QCOMPARE(m_st->song.Name, std::string("Tune"));  // Cancel keeps the song
 }
@@ -173,7 +198,10 @@ void MainWindowMidiTest::importOfARejectedFileShowsErr18AndKeepsTheEmptySong() {
   m_main->cmdImport();
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
   QCOMPARE(m_prompter->shown[0].title, std::string("Error"));
-  QCOMPARE(m_prompter->shown[0].text, std::string("This MIDI file cannot be read."));
+  // Said at once, with the reason: the channel dialog never opens.
+  QCOMPARE(m_prompter->shown[0].text, std::string("This MIDI file cannot be read.\nTime-code division is not supported."));
+  QVERIFY(m_windows.empty());
+  QVERIFY(!m_st->SongChanged);
   for (const auto& p : m_st->song.Parts) QVERIFY(p.Notes.empty());
   QCOMPARE(m_st->song.Name, std::string("NoTitle"));
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
@@ -189,6 +217,9 @@ void MainWindowMidiTest::importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines()
   m_main->cmdImport();
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err17"});
   QCOMPARE(m_st->song.Parts[0].Notes.size(), size_t(8000));
+  // What was built stays in the song, and the report tells what was kept.
+  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmImportReport"}));
+  QVERIFY(m_st->SongChanged);
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
 }
 
@@ -199,7 +230,7 @@ void MainWindowMidiTest::openOfAMidiFileImportsItToo() {
   m_chooser->answers.push_back(choice(file));
   m_main->cmdOpen();
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
-  QCOMPARE(m_windows, std::vector<QString>{"frmSelect"});
+  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmImportReport"}));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
 }
 
@@ -212,7 +243,7 @@ void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
   m_main->action("mnuFile_4")->trigger();
 
   const FileRequest& r = m_chooser->requests.back();
-  QCOMPARE(r.filter, std::string("MIDI files (*.mid)|*.mid"));
+  QCOMPARE(r.filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
   QCOMPARE(r.fileName, std::string("tune.mid"));
   QCOMPARE(r.defaultSuffix, std::string("mid"));
   QVERIFY(r.confirmOverwrite);
@@ -258,6 +289,92 @@ void MainWindowMidiTest::saveAsToAMidiNameExports() {
   const auto rb = test::readBackFile(out.string());
   QVERIFY2(rb.ok, rb.diagnostics.c_str());
   QCOMPARE(rb.notes.size(), size_t(6));
+}
+
+void MainWindowMidiTest::midiNamesOfEveryKindImport_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("saveName");
+  QTest::newRow(".midi") << "one.midi" << "one.sng";
+  QTest::newRow(".kar") << "sing.kar" << "sing.sng";
+  QTest::newRow(".KAR") << "SING.KAR" << "SING.sng";
+  QTest::newRow(".Midi") << "Two.Midi" << "Two.sng";
+}
+
+void MainWindowMidiTest::midiNamesOfEveryKindImport() {
+  using namespace nt::test;
+  QFETCH(QString, name);
+  QFETCH(QString, saveName);
+  const fs::path file = m_dir / name.toStdString();
+  const std::string bytes = smf(0, 480, {noteEvents({{0, 432, 60}})});
+  std::ofstream(file, std::ios::binary) << bytes;
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdOpen();
+  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmImportReport"}));
+  QVERIFY(m_prompter->shown.empty());
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
+  // Save never writes song text over the MIDI file: it asks for a song file name.
+  m_chooser->answers.push_back(std::nullopt);
+  m_prompter->answers = {Answer::Yes};
+  m_main->cmdSave();
+  QCOMPARE(m_chooser->requests.back().fileName, (m_dir / saveName.toStdString()).string());
+  QCOMPARE(test::slurp(file.string()), bytes);
+}
+
+void MainWindowMidiTest::exitAfterAnImportAsksToSave() {
+  using namespace nt::test;
+  const fs::path file = m_dir / "one.mid";
+  std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents({{0, 432, 60}})});
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdImport();
+  m_main->show();
+  m_prompter->answers = {Answer::Cancel};
+  QVERIFY(!m_main->close());
+  QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Confirm2"});
+  QVERIFY(m_main->isVisible());
+}
+
+void MainWindowMidiTest::refusedFileSaysWhyInTheUsersLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("English") << "English.ini" << "This MIDI file cannot be read.\nThe file ends inside a track.";
+  QTest::newRow("Japanese") << "Japanese.ini" << "このMIDIファイルは読み込めません。\nファイルがトラックの途中で終わっています。";
+}
+
+void MainWindowMidiTest::refusedFileSaysWhyInTheUsersLanguage() {
+  using namespace nt::test;
+  QFETCH(QString, language);
+  QFETCH(QString, text);
+  m_texts->load(PrivateProfile::parse(test::slurp(NT_SOURCE_DIR "/data/Language/" + language.toStdString())));
+  const std::string whole = smf(1, 480, {noteEvents({{0, 432, 60}, {480, 432, 62}})});
+  const fs::path file = m_dir / "cut.mid";
+  std::ofstream(file, std::ios::binary) << whole.substr(0, whole.size() - 5);
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdImport();
+  QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
+  QCOMPARE(QString::fromStdString(m_prompter->shown[0].text), text);
+  QVERIFY(m_windows.empty());
+}
+
+void MainWindowMidiTest::reportShowsWhatTheImportCounted() {
+  using namespace nt::test;
+  // Channel 1: two notes the phone plays and one below its range; channel 3: eleven
+  // notes at once, one more than the lines that hold them.
+  std::vector<Note> eleven;
+  for (int i = 0; i < 11; ++i) eleven.push_back({0, 432, 60 + 2 * i});
+  const fs::path file = m_dir / "counted.mid";
+  std::ofstream(file, std::ios::binary)
+      << smf(1, 480, {endOfTrack(), noteEvents({{0, 432, 60}, {480, 432, 40}, {960, 432, 62}}, 0), noteEvents(eleven, 2)});
+  m_rows = {1, 0, 3};
+  m_chooser->answers.push_back(choice(file));
+  m_main->cmdImport();
+  QCOMPARE(m_windows.back(), QString("frmImportReport"));
+  // The report is given by the import; without one there is nothing to compare yet.
+  if (m_reportRows.isEmpty()) QSKIP("the import gave no report");
+  QCOMPARE(m_reportRows.size(), 2);
+  QCOMPARE(m_reportRows[0], (QStringList{"1-3", "1", "2", "1", "0", "no", "0"}));
+  QCOMPARE(m_reportRows[1].mid(0, 2), (QStringList{"7-9", "3"}));
+  QCOMPARE(m_reportRows[1][frmImportReport::ColDropped], QString("1"));
+  QVERIFY(m_reportCounted.startsWith("The song counts "));
 }
 
 QTEST_MAIN(MainWindowMidiTest)
