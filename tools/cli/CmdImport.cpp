@@ -117,7 +117,8 @@ int runImport(const std::vector<std::string>& args) {
 }
 
 const Command kImport{"import", "import IN.mid OUT.sng --channels A,B,C",
-                      "import MIDI channels (1-16 or -) into melodies 1-3, 4-6, 7-9 of a song file", runImport};
+                      "import MIDI channels (1-16 or -) into melodies 1-3, 4-6, 7-9 of a song file", runImport,
+                      "0 written; 1 nothing written; 2 wrong arguments; 3 written with a warning"};
 
 const CommandRegistration kRegistration{kImport};
 

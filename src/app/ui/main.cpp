@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 
 #include "app/ui/ShellApp.h"
 #include "app/ui/frmVududev.h"
@@ -12,9 +14,42 @@ std::string commandLineText(const QStringList& args) {
   return args.mid(1).join(' ').toStdString();
 }
 
+void printHelp() {
+  std::fputs(
+      "usage: ninetone [SONG.sng]\n"
+      "\n"
+      "Composes ring melodies for the phone's nine-voice tone generator. The whole command\n"
+      "line is taken as the name of one song file to open.\n"
+      "\n"
+      "  --help     this text\n"
+      "  --version  the version of the program\n"
+      "\n"
+      "Settings (Language.ini, ComInf.ini) are kept in $XDG_CONFIG_HOME/ninetone\n"
+      "(~/.config/ninetone) when the program is installed or its folder cannot be\n"
+      "written. NINETONE_PORT_<n>=DEVICE takes serial port n to another device.\n"
+      "Qt's own options (-platform, -style, ...) are taken as well.\n",
+      stdout);
+}
+
+// --help and --version are answered before any window or display is needed; only as
+// the one argument, since a song's name may be anything else.
+bool answeredOption(int argc, char** argv, int& exitCode) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    printHelp();
+  } else if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("ninetone %s\n", NT_VERSION);
+  } else {
+    return false;
+  }
+  exitCode = std::fflush(stdout) == 0 ? 0 : 1;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (int code = 0; answeredOption(argc, argv, code)) return code;
   QApplication qapp(argc, argv);
   qapp.setApplicationName("Ninetone");
   nt::ShellApp app(QCoreApplication::applicationDirPath());

@@ -98,9 +98,10 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
   return code;
 }
 
-int runComport(const std::vector<std::string>& args, const ComportSetup& setup) {
+int runComport(const std::vector<std::string>& args, const ComportSetup& setup, const std::string& resultFolder) {
   const int code = carryOutComport(args, setup);
-  const WriteResult written = writeFileAtomically(setup.folder + "/RtnInf.rtn", std::to_string(code) + "\n");
+  const std::string folder = resultFolder.empty() ? setup.folder : resultFolder;
+  const WriteResult written = writeFileAtomically(folder + "/RtnInf.rtn", std::to_string(code) + "\n");
   if (!written.ok()) say(setup, "cannot write RtnInf.rtn: " + written.detail);
   return code;
 }
