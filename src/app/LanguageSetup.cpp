@@ -63,14 +63,17 @@ size_t preselectedLanguage(const std::vector<std::string>& files) {
 
 LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
                               const LanguageChooser& choose) {
-  const std::string active = activeLanguageFile(appDir);
+  return sbInitLanguage(activeLanguageFile(appDir), appDir + "Language/", texts, choose);
+}
+
+LanguageResult sbInitLanguage(const std::string& active, const std::string& languageDir, UiTexts& texts,
+                              const LanguageChooser& choose) {
   std::error_code error;
   if (fs::exists(active, error)) {
     const bool known = readTexts(active, texts);
     return {LanguageStatus::Read, {}, !known};
   }
 
-  const std::string languageDir = appDir + "Language/";
   std::vector<std::string> files = listLanguageFiles(languageDir);
   std::optional<std::string> chosen;
   if (!files.empty() && choose) chosen = choose(files, preselectedLanguage(files));

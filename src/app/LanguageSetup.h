@@ -42,5 +42,9 @@ size_t preselectedLanguage(const std::vector<std::string>& files);
 // missing, then copying the choice over it safely) and reads every text into texts.
 LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
                               const LanguageChooser& choose);
+// The same with the active language file and the language folder (ending with "/")
+// apart, as when the settings live outside the program's folder.
+LanguageResult sbInitLanguage(const std::string& activeFile, const std::string& languageDir, UiTexts& texts,
+                              const LanguageChooser& choose);
 
 }  // namespace nt

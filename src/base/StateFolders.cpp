@@ -38,7 +38,9 @@ bool folderWritable(const std::string& folder) {
   return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string makeConfigFolder(const std::string& folder) {
+std::string makeConfigFolder(const std::string& given) {
+  std::string folder = given;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   std::error_code ec;
   if (fs::is_directory(folder, ec)) return {};
   fs::create_directories(fs::path(folder).parent_path(), ec);

@@ -6,7 +6,9 @@
 
 namespace nt {
 
-std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneFiles& files) {
+namespace {
+
+std::vector<std::string> operationArguments(TransferOp op, int slot, const PhoneFiles& files) {
   const std::string n = std::to_string(slot);
   switch (op) {
     case TransferOp::List: return {"2", "10", "*", files.nameFile()};
@@ -18,6 +20,15 @@ std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneF
     case TransferOp::Load: return {"2", "1", n, files.forwardFile()};
   }
   return {};
+}
+
+}  // namespace
+
+std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneFiles& files) {
+  std::vector<std::string> args = operationArguments(op, slot, files);
+  if (files.apart())
+    args.insert(args.begin(), {"--folder", files.folder, "--settings", files.settings()});
+  return args;
 }
 
 bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter) {

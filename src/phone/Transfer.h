@@ -38,7 +38,8 @@ enum class TransferOp {
 };
 
 // The arguments of one operation; slot 1..10 (255 for PlayCurrent and Stop of the
-// current song). File paths are full paths in the application folder.
+// current song). File paths are full paths in the interchange folder. When the files
+// live apart from the transfer program, "--folder DIR --settings DIR" come first.
 std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneFiles& files);
 
 // Everything an operation needs.

@@ -69,6 +69,14 @@ TEST_F(TransferTest, EveryOperationHasItsArgumentList) {
                        Row{TransferOp::Delete, 7, {"2", "7", "7"}},
                        Row{TransferOp::Load, 1, {"2", "1", "1", ti}}}) {
     EXPECT_EQ(transferArguments(r.op, r.slot, files), r.args);
+    // Files apart from the transfer program: it is told both folders, the rest stays.
+    const PhoneFiles apart("/run/x", "/home/u/.config/ninetone", "/usr/libexec/ninetone/Comport");
+    std::vector<std::string> expected{"--folder", "/run/x", "--settings", "/home/u/.config/ninetone"};
+    for (std::string a : r.args) {
+      if (a.rfind(folder, 0) == 0) a = "/run/x" + a.substr(folder.size());
+      expected.push_back(a);
+    }
+    EXPECT_EQ(transferArguments(r.op, r.slot, apart), expected);
   }
   EXPECT_TRUE(bTransfer(ctx(), TransferOp::Send, 3));
   ASSERT_EQ(runner.calls.size(), 1u);

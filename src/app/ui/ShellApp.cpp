@@ -11,7 +11,10 @@
 namespace nt {
 
 ShellApp::ShellApp(const QString& appFolder, Prompter* prompterOverride, FileChooser* chooserOverride)
-    : paths(AppPaths::forFolder(appFolder)),
+    : ShellApp(AppPaths::forFolder(appFolder), prompterOverride, chooserOverride) {}
+
+ShellApp::ShellApp(const AppPaths& appPaths, Prompter* prompterOverride, FileChooser* chooserOverride)
+    : paths(appPaths),
       prompter(prompterOverride ? *prompterOverride : m_qtPrompter),
       chooser(chooserOverride ? *chooserOverride : m_qtChooser),
       pictures(paths.imageFolder, paths.bmpFolder, &prompter) {}
@@ -25,7 +28,8 @@ void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
     else window.exec();
     return window.chosen();
   };
-  LanguageResult r = sbInitLanguage(app.paths.appFolder.toStdString(), app.texts, choose);
+  LanguageResult r = sbInitLanguage(app.paths.languageFile.toStdString(), app.paths.languageFolder.toStdString(),
+                                    app.texts, choose);
   if (r.status == LanguageStatus::NoLanguageFile) {
     // The program still works, in English; the user learns why the choice was not asked.
     app.prompter.error(Message{"", app.texts.messages().text("Title0"),

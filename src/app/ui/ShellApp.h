@@ -24,6 +24,7 @@ class ShellApp {
  public:
   explicit ShellApp(const QString& appFolder, Prompter* prompter = nullptr,
                     FileChooser* chooser = nullptr);
+  explicit ShellApp(const AppPaths& paths, Prompter* prompter = nullptr, FileChooser* chooser = nullptr);
   ~ShellApp();
 
   AppPaths paths;

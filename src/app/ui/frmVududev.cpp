@@ -36,6 +36,18 @@ namespace nt {
 
 namespace {
 
+// Everything in the application folder as of old; else the transfer program is told
+// where the run's files and the settings are.
+PhoneFiles phoneFiles(const AppPaths& p) {
+  if (p.runFolder == p.appFolder && p.settingsFolder == p.appFolder && p.transferProgram == p.appFolder + "Comport")
+    return PhoneFiles(p.appFolder.toStdString());
+  return PhoneFiles(p.runFolder.toStdString(), p.settingsFolder.toStdString(), p.transferProgram.toStdString());
+}
+
+}  // namespace
+
+namespace {
+
 constexpr const char* kBuiltInFilter = "MusicFile (*.sng)|*.sng";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -63,7 +75,7 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
     move(screen->availableGeometry().center() - rect().center());
   m_st.display = this;
   importMidi = [this](const std::string& path) {
-    return runMidiImport({m_ctx, m_paths.appFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); }},
+    return runMidiImport({m_ctx, m_paths.runFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); }},
                          path);
   };
   exportMidi = [this](const std::string& path) { return runMidiExport(m_ctx, path); };
@@ -213,7 +225,7 @@ void frmVududev::buildMenus() {
   m_mnuCommunicate = menuBar()->addMenu("Communicate(&C)");
   m_mnuCommunicate->setObjectName("mnuCommunicate");
   // The phone commands live with the phone windows; a load is shown here.
-  auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, m_paths.appFolder, this, m_runModal); };
+  auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, phoneFiles(m_paths), this, m_runModal); };
   QAction* forward = item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
   connect(forward, &QAction::triggered, this, [phone] { phone()->cmdForward(NT_DEBUG_MODE); });
   m_mnuCommunicate->addSeparator();
@@ -253,7 +265,7 @@ void frmVududev::applyTexts() {
     caption->adjustSize();
     value->move(caption->x() + caption->width() + 10, caption->y());
   }
-  m_dlgFolder = m_paths.appFolder.toStdString();
+  m_dlgFolder = m_paths.documentFolder.toStdString();
   m_dlgFilter = songFilter();
 }
 
@@ -318,7 +330,7 @@ void frmVududev::cmdEditMelody() {
   if (editor) return;  // one editor at a time; the menus are locked while it is open
   sbLoadEditBuffer(m_st);
   sbLockForEditor(true);
-  auto* w = new frmEdit(m_ctx, m_chooser, m_paths.appFolder.toStdString());
+  auto* w = new frmEdit(m_ctx, m_chooser, m_paths.documentFolder.toStdString());
   connect(w, &frmEdit::closed, this, [this] { sbLockForEditor(false); });
   editor = w;
   w->show();

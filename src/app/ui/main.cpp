@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/ui/ShellApp.h"
+#include "base/StateFolders.h"
 #include "app/ui/frmVududev.h"
 
 namespace {
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
   if (int code = 0; answeredOption(argc, argv, code)) return code;
   QApplication qapp(argc, argv);
   qapp.setApplicationName("Ninetone");
-  nt::ShellApp app(QCoreApplication::applicationDirPath());
+  // The interchange files of this run live in a private folder, gone when it ends.
+  nt::RunFolder run;
+  nt::ShellApp app(nt::AppPaths::forProgram(QCoreApplication::applicationDirPath(),
+                                            QString::fromStdString(run.path())));
 
   // NINETONE_SCREENSHOT=file.png: start without the splash, save the main window as
   // it looks with the song of the command line, and end.
