@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -6,6 +7,7 @@
 
 #include "app/ui/ShellApp.h"
 #include "base/StateFolders.h"
+#include "app/ui/frmLanguage.h"
 #include "app/ui/frmVududev.h"
 
 namespace {
@@ -53,18 +55,24 @@ int main(int argc, char** argv) {
   if (int code = 0; answeredOption(argc, argv, code)) return code;
   QApplication qapp(argc, argv);
   qapp.setApplicationName("Ninetone");
+  qapp.setApplicationVersion(NT_VERSION);
+  // The desktop entry and the icon theme's icon, as installed.
+  qapp.setDesktopFileName("org.ninetone.Ninetone");
+  qapp.setWindowIcon(QIcon::fromTheme("org.ninetone.Ninetone"));
   // The interchange files of this run live in a private folder, gone when it ends.
   nt::RunFolder run;
   nt::ShellApp app(nt::AppPaths::forProgram(QCoreApplication::applicationDirPath(),
                                             QString::fromStdString(run.path())));
 
-  // NINETONE_SCREENSHOT=file.png: start without the splash, save the main window as
-  // it looks with the song of the command line, and end.
+  // NINETONE_SCREENSHOT=file.png: start without the splash (a first start takes the
+  // preselected language), save the main window as it looks with the song of the
+  // command line, and end.
   const QString shot = qEnvironmentVariable("NINETONE_SCREENSHOT");
   nt::StartUpOptions options;
   if (!shot.isEmpty()) {
     options.splashMilliseconds = 0;
     options.runSplash = [](nt::frmOpening&) {};
+    options.runLanguage = [](nt::frmLanguage& w) { w.okClicked(); };
   }
   nt::sbStartUp(app, commandLineText(qapp.arguments()), options);
   QObject::connect(app.main.get(), &nt::frmVududev::ending, &qapp, &QApplication::quit);
