@@ -50,7 +50,10 @@ bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
   const TransferExit exit = ctx.runner.run(ctx.files.program(), transferArguments(op, slot, ctx.files));
   if (!exit.finished) {
     Message m = ctx.texts.error("Err11");
-    if (!exit.detail.empty()) m.text += "\r\n" + exit.detail;
+    if (!exit.detail.empty()) {
+      const std::string lead = exit.detailKey.empty() ? std::string() : ctx.texts.text(exit.detailKey);
+      m.text += "\r\n" + (lead.empty() ? exit.detail : lead + " " + exit.detail);
+    }
     ctx.prompter.error(m);
     return false;
   }

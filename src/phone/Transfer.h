@@ -13,7 +13,8 @@ namespace nt {
 struct TransferExit {
   bool finished = false;  // false: it could not be started, or it crashed
   int exitCode = 0;
-  std::string detail;  // why it did not finish, for the message
+  std::string detail;     // why it did not finish, for the message
+  std::string detailKey = {};  // the message table's sentence that goes before the detail
 };
 
 // Starts a program with an argument list (never through a shell) and waits for its

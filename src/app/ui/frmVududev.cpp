@@ -248,6 +248,14 @@ void frmVududev::buildMenus() {
   connect(connection, &QAction::triggered, this, [phone] { phone()->cmdConnection(); });
   for (QAction* a : {forward, load, connection}) a->setEnabled(true);
 
+  m_mnuSetting = menuBar()->addMenu("Settings(&S)");
+  m_mnuSetting->setObjectName("mnuSetting");
+  QAction* language = item(m_mnuSetting, "mnuSetting_0", "Language(&L)...", {}, nullptr);
+  language->setEnabled(true);
+  connect(language, &QAction::triggered, this, [this] {
+    if (changeLanguage) changeLanguage();
+  });
+
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("mnuHelp");
   // The readme item is hidden and disabled by design; the command stays available.
@@ -283,6 +291,14 @@ int frmVududev::runModal(QDialog& d) { return m_runModal(d); }
 std::string frmVududev::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dlgFilter; }
 
 // ---------------------------------------------------------------- display
+
+void frmVududev::retranslate() {
+  // A new language changes the words, not where the file dialogs are.
+  const std::string folder = m_dlgFolder;
+  applyTexts();
+  m_dlgFolder = folder;
+  refreshTitle();
+}
 
 void frmVududev::refreshTitle() { setWindowTitle(q(nt::windowTitle(captionText(), m_title))); }
 
@@ -321,6 +337,8 @@ void frmVududev::sbLockForEditor(bool on) {
   m_mnuFile->setEnabled(!on);
   m_mnuEdit->setEnabled(!on);
   m_mnuCommunicate->setEnabled(!on);
+  // The texts stay as the editor took them while it is open.
+  m_mnuSetting->setEnabled(!on);
   m_pctNote->setEnabled(!on);
   m_cmdFormat->setVisible(!on);
   m_cmdLoad->setVisible(!on);
@@ -415,7 +433,7 @@ bool frmVududev::writeTo(const std::string& path) {
   WriteResult r = writeSongFile(m_st, path);
   if (r.ok()) return true;
   // Saying nothing would let the user believe the song is safe.
-  std::string text = "The song could not be saved to\n" + path;
+  std::string text = m_ctx.texts.messages().text("System3") + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
   m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
   return false;

@@ -38,6 +38,10 @@ class frmVududev : public QMainWindow, public SongDisplay {
   // editor; a command whose part is missing refuses with a message.
   std::function<bool(const std::string& path)> importMidi;
   std::function<bool(const std::string& midiPath)> exportMidi;
+  // Settings > Language: the owner changes the language and calls retranslate().
+  std::function<void()> changeLanguage;
+  // Takes the texts and fonts of the language in use again.
+  void retranslate();
   QPointer<QWidget> editor;
 
   // Display operations.
@@ -133,6 +137,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   QMenu* m_mnuFile = nullptr;
   QMenu* m_mnuEdit = nullptr;
   QMenu* m_mnuCommunicate = nullptr;
+  QMenu* m_mnuSetting = nullptr;
 };
 
 }  // namespace nt

@@ -16,11 +16,11 @@ QPixmap PictureStore::load(const QString& folder, const QString& name) {
     m_reported = true;
     const bool noFolder = !QDir(folder).exists();
     const QString shown = QDir::toNativeSeparators(noFolder ? folder : path);
+    const MessageTable builtIn;
+    const MessageTable& m = m_messages ? *m_messages : builtIn;
     m_prompter->error(Message{"", "Ninetone",
-                              (noFolder ? "The picture folder of the installation is missing:\n"
-                                        : "A picture of the installation is missing or unreadable:\n") +
-                                  shown.toStdString() +
-                                  "\nThe program goes on without its pictures."});
+                              m.text(noFolder ? "System7" : "System8") + "\n" + shown.toStdString() + "\n" +
+                                  m.text("System12")});
   }
   return QPixmap();
 }

@@ -2,7 +2,10 @@
 
 #include <QPixmap>
 #include <QString>
+
 #include <set>
+
+#include "base/MessageTable.h"
 
 namespace nt {
 
@@ -24,6 +27,8 @@ class PictureStore {
   const QString& bmpFolder() const { return m_bmpFolder; }
   // The pictures that could not be read so far, by full path.
   const std::set<QString>& missing() const { return m_missing; }
+  // The texts of the message about a missing picture, once they are read.
+  void setMessages(const MessageTable* messages) { m_messages = messages; }
 
  private:
   QPixmap load(const QString& folder, const QString& name);
@@ -31,6 +36,7 @@ class PictureStore {
   QString m_imageFolder;
   QString m_bmpFolder;
   Prompter* m_prompter;
+  const MessageTable* m_messages = nullptr;
   std::set<QString> m_missing;
   bool m_reported = false;
 };

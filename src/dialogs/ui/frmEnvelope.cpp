@@ -220,7 +220,7 @@ void frmEnvelope::cmdOpen() {
   if (!fields) {
     // Taking 1 for every value of a file that could not be read would lose the envelope.
     m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
-                                 "The envelope file could not be read:\n" + choice->path});
+                                 m_ctx.texts.messages().text("System4") + "\n" + choice->path});
     return;
   }
   for (int i = 0; i < 4; ++i) box(i)->setText(q((*fields)[static_cast<size_t>(i)]));
@@ -237,7 +237,7 @@ bool frmEnvelope::writeTo(const std::string& path) {
   const WriteResult r = lWriteEnvelopeFile(path, boxTexts());
   if (r.ok()) return true;
   // Saying nothing would let the user believe the envelope is safe.
-  std::string text = "The envelope could not be saved to\n" + path;
+  std::string text = m_ctx.texts.messages().text("System5") + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
   m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
   return false;

@@ -66,8 +66,8 @@ TransferExit bRunTransfer(const QString& program, const QStringList& arguments) 
   InputBlock block;
   process.start();
   if (!process.waitForStarted(-1)) {
-    exit.detail = "The transfer program could not be started: " + program.toStdString() + " (" +
-                  process.errorString().toStdString() + ")";
+    exit.detailKey = "System9";
+    exit.detail = program.toStdString() + " (" + process.errorString().toStdString() + ")";
     return exit;
   }
   if (process.state() != QProcess::NotRunning) {
@@ -76,7 +76,8 @@ TransferExit bRunTransfer(const QString& program, const QStringList& arguments) 
     loop.exec();
   }
   if (process.exitStatus() == QProcess::CrashExit) {
-    exit.detail = "The transfer program stopped unexpectedly: " + program.toStdString();
+    exit.detailKey = "System10";
+    exit.detail = program.toStdString();
     return exit;
   }
   exit.finished = true;

@@ -75,7 +75,7 @@ bool frmForward::writeForwardData(bool allParts) {
     return false;
   }
   if (const WriteResult written = sbWriteForwardFile(m_files, data); !written.ok()) {
-    std::string text = "The song could not be written to\n" + m_files.forwardFile();
+    std::string text = m_ctx.texts.messages().text("System6") + "\n" + m_files.forwardFile();
     if (!written.detail.empty()) text += "\n" + written.detail;
     m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
     return false;
