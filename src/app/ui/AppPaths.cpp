@@ -25,6 +25,16 @@ void setDataFolder(AppPaths& p, const QString& folder) {
 
 }  // namespace
 
+QString readmeFor(const AppPaths& paths, const std::string& locale) {
+  const size_t end = locale.find_first_of("_.@");
+  const QString lang = QString::fromStdString(locale.substr(0, end)).toLower();
+  if (!lang.isEmpty() && lang != "en") {
+    const QString local = paths.appFolder + "Readme_" + lang + ".txt";
+    if (QFileInfo(local).isFile()) return local;
+  }
+  return paths.readme;
+}
+
 AppPaths AppPaths::forFolder(QString folder) {
   AppPaths p;
   setDataFolder(p, folder);

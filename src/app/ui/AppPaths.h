@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 namespace nt {
 
@@ -28,5 +29,9 @@ struct AppPaths {
   // (empty: the settings folder). The settings folder is made when missing.
   static AppPaths forProgram(const QString& programFolder, const QString& runFolder);
 };
+
+// The readme in the language of locale ("ja": Readme_ja.txt) when there is one, else
+// Readme.txt.
+QString readmeFor(const AppPaths& paths, const std::string& locale);
 
 }  // namespace nt

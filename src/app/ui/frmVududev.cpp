@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
@@ -258,10 +262,7 @@ void frmVududev::buildMenus() {
 
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("mnuHelp");
-  // The readme item is hidden and disabled by design; the command stays available.
-  QAction* readme = item(help, "mnuHelp_0", "Readme(&R)...", {}, &frmVududev::cmdReadme);
-  readme->setEnabled(false);
-  readme->setVisible(false);
+  item(help, "mnuHelp_0", "Readme(&R)...", {}, &frmVududev::cmdReadme);
   item(help, "mnuHelp_1", "About(&A)...", {}, &frmVududev::cmdAbout);
 }
 
@@ -580,8 +581,28 @@ void frmVududev::cmdAbout() {
 }
 
 void frmVududev::cmdReadme() {
+  const QString path = readmeFor(m_paths, m_ctx.texts.locale());
   // The desktop's program for text files opens it; no command line is built here.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(m_paths.readme));
+  const bool opened = openDocument ? openDocument(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (opened) return;
+  // Without a desktop to open it, the program shows the readme itself.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Message m = m_ctx.texts.messages().message("Err3", "Title5");
+    m.text += "\n" + path.toStdString();
+    m_ctx.prompter.error(m);
+    return;
+  }
+  QDialog viewer(this);
+  viewer.setObjectName("dlgReadme");
+  viewer.setWindowTitle(QFileInfo(path).fileName());
+  auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), &viewer);
+  text->setReadOnly(true);
+  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto* layout = new QVBoxLayout(&viewer);
+  layout->addWidget(text);
+  viewer.resize(720, 560);
+  runModal(viewer);
 }
 
 }  // namespace nt

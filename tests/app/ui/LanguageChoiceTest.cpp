@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -64,6 +65,7 @@ class LanguageChoiceTest : public QObject {
   void firstStartPreselectsTheUsersLanguage_data();
   void firstStartPreselectsTheUsersLanguage();
   void settingsLanguageSwitchesTheRunningProgram();
+  void helpReadmeIsInTheLanguageOfTheTexts();
 };
 
 void LanguageChoiceTest::firstStartPreselectsTheUsersLanguage_data() {
@@ -181,6 +183,44 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   // While the editor is open the language stays as the editor took it.
   main.cmdEditMelody();
   QVERIFY(!main.findChild<QMenu*>("mnuSetting")->isEnabled());
+}
+
+void LanguageChoiceTest::helpReadmeIsInTheLanguageOfTheTexts() {
+  LocaleEnv env({}, {}, "ja_JP.UTF-8");
+  AppFolder folder(false);
+  QFile::copy(QStringLiteral(NT_APP_DIR "/Readme_ja.txt"), folder.path("Readme_ja.txt"));
+  Shell shell(folder);
+  StartUpOptions options;
+  options.runLanguage = [](frmLanguage& w) { w.okClicked(); };  // Japanese, preselected
+  shell.start({}, options);
+  frmVududev& main = *shell.app.main;
+  QStringList opened;
+  main.openDocument = [&](const QString& path) {
+    opened << path;
+    return true;
+  };
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(opened, QStringList{folder.path("Readme_ja.txt")});
+
+  // A language without a readme of its own gets the English one.
+  QFile::remove(folder.path("Readme_ja.txt"));
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(opened.last(), folder.path("Readme.txt"));
+
+  // Without a desktop to open it, the program shows it itself.
+  main.openDocument = [](const QString&) { return false; };
+  QString shownText;
+  main.setModalRunner([&](QDialog& d) {
+    if (auto* text = d.findChild<QPlainTextEdit*>()) shownText = text->toPlainText();
+    return 0;
+  });
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(shownText, QString::fromUtf8(folder.read("Readme.txt")));
+  // And a missing readme is said, not ignored.
+  QFile::remove(folder.path("Readme.txt"));
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(shell.prompter.shown.size(), size_t(1));
+  QVERIFY(QString::fromStdString(shell.prompter.shown[0].text).contains("Readme.txt"));
 }
 
 QTEST_MAIN(LanguageChoiceTest)
