@@ -51,7 +51,8 @@ const std::array<Default, 39>& defaults() {
       {"System8", "A picture of the installation is missing or unreadable:"},
       {"System9", "The transfer program could not be started:"},
       {"System10", "The transfer program stopped unexpectedly:"},
-      {"System11", "The serial port cannot be opened: you have no permission to use it."},
+      {"System11", "The serial port cannot be opened: you have no permission to use it.\r\n"
+                   "On Debian, join the group \"dialout\" (sudo adduser $USER dialout) and log in again."},
       {"System12", "The program goes on without its pictures."},
       {"System13", "The MIDI file could not be written."},
   }};

@@ -31,7 +31,17 @@ std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneF
   return args;
 }
 
-bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter) {
+namespace {
+
+Message withReason(Message m, const std::string& reason) {
+  if (!reason.empty()) m.text += "\r\n" + reason;
+  return m;
+}
+
+}  // namespace
+
+bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
+                       const std::string& reason) {
   std::string bytes;
   if (!readWholeFile(files.resultFile(), bytes)) return true;  // no result file: success
   const ResultFileResult result = parseResultFile(bytes);
@@ -40,8 +50,15 @@ bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Promp
     return false;
   }
   if (result.value == 0) return true;
-  if (result.value < -499) prompter.error(texts.error("Err11"));
-  else if (result.value > 0) prompter.error(texts.error("Err15"));
+  if (result.value == kResultNoPermission) {
+    Message m = texts.error("Err11");
+    m.text += "\r\n" + texts.text("System11");
+    prompter.error(withReason(m, reason));
+  } else if (result.value < -499) {
+    prompter.error(withReason(texts.error("Err11"), reason));
+  } else if (result.value > 0) {
+    prompter.error(withReason(texts.error("Err15"), reason));
+  }
   return false;
 }
 
@@ -57,7 +74,7 @@ bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
     ctx.prompter.error(m);
     return false;
   }
-  return bTransferResultOk(ctx.files, ctx.texts, ctx.prompter);
+  return bTransferResultOk(ctx.files, ctx.texts, ctx.prompter, exit.reason);
 }
 
 bool bListPhoneSongs(const TransferContext& ctx, PhoneSlotNames& names) {

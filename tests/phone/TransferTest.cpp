@@ -27,11 +27,14 @@ class ScriptedRunner : public TransferRunner {
   std::vector<Call> calls;
   std::function<void()> effect;
   bool finishes = true;
+  std::string reason;
 
   TransferExit run(const std::string& program, const std::vector<std::string>& args) override {
     calls.push_back({program, args});
     if (effect) effect();
-    return {finishes, 0, finishes ? "" : "cannot start " + program};
+    TransferExit e{finishes, 0, finishes ? "" : "cannot start " + program};
+    e.reason = reason;
+    return e;
   }
 };
 
@@ -101,6 +104,38 @@ TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
     EXPECT_EQ(bTransferResultOk(files, texts, p), r.ok);
     EXPECT_EQ(p.keys(), r.messages);
   }
+}
+
+TEST_F(TransferTest, TheTransferProgramsReasonIsTheSecondLine) {
+  struct Row {
+    const char* result;
+    std::vector<std::string> keys;
+    std::vector<std::string> lines;  // the message's lines after the first
+  };
+  const std::string reason = "cannot open port 3 (/dev/ttyS2): No such file or directory";
+  for (const Row& r : {Row{"-501", {"Err11"}, {reason}},
+                       Row{"2", {"Err15"}, {reason}},
+                       Row{"-505", {"Err11"}, {texts.text("System11"), reason}},
+                       Row{"-3", {}, {}},
+                       Row{"0", {}, {}}}) {
+    SCOPED_TRACE(r.result);
+    ScriptedPrompter p;
+    runner.reason = reason;
+    runner.effect = [&] { writeFile(files.resultFile(), r.result); };
+    bTransfer(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
+    ASSERT_EQ(p.keys(), r.keys);
+    if (r.keys.empty()) continue;
+    std::string expected = texts.text(r.keys[0]);
+    for (const std::string& line : r.lines) expected += "\r\n" + line;
+    EXPECT_EQ(p.shown[0].text, expected);
+  }
+  // Without a reason the message stands alone.
+  ScriptedPrompter p;
+  runner.reason.clear();
+  runner.effect = [&] { writeFile(files.resultFile(), "-500"); };
+  bTransfer(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
+  EXPECT_EQ(p.shown.at(0).text, texts.text("Err11"));
+  EXPECT_NE(texts.text("System11").find("dialout"), std::string::npos);
 }
 
 TEST_F(TransferTest, AnOldResultIsNotJudgedAgainAndAFailedStartIsNoSuccess) {

@@ -5,8 +5,11 @@
 #include "phone/PhoneFormat.h"
 #include "phone/PortMapping.h"
 #include "phone/SerialPortSetup.h"
+#include "phone/Transfer.h"
 
 namespace nt {
+
+static_assert(rtn::kNoPermission == kResultNoPermission, "the program and Comport agree on the code");
 
 namespace {
 
@@ -84,8 +87,13 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
   const int port = lPortFromText(portText);
   const std::string device = sPortDevice(port);
   SerialLine line;
-  if (const std::string error = line.open(device); !error.empty())
+  if (const std::string error = line.open(device); !error.empty()) {
+    if (line.permissionDenied())
+      return fail(setup, rtn::kNoPermission,
+                  "no permission to use " + device + ": join the group that owns it (on Debian \"dialout\": "
+                  "sudo adduser $USER dialout) and log in again");
     return fail(setup, rtn::kCannotOpenPort, "cannot open port " + std::to_string(port) + " (" + device + "): " + error);
+  }
   say(setup, "port " + std::to_string(port) + " is " + device);
 
   ComportClient client(line, setup.timings);

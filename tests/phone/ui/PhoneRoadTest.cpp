@@ -98,6 +98,7 @@ class PhoneRoadTest : public QObject {
   void aSampleSongGoesToTheSlotAndComesBackTheSame();
   void aPhoneKilledDuringASendLeavesTheOldSong_data();
   void aPhoneKilledDuringASendLeavesTheOldSong();
+  void comportsReasonIsTheSecondLineOfErr11();
 
  private:
   std::unique_ptr<PhoneTestFolder> t;
@@ -117,6 +118,22 @@ void PhoneRoadTest::init() {
   std::filesystem::copy_file(NT_COMPORT_PATH, t->files.program());
   std::filesystem::permissions(t->files.program(), std::filesystem::perms::owner_all);
   storePort(test::kRigPort);
+}
+
+void PhoneRoadTest::comportsReasonIsTheSecondLineOfErr11() {
+  // No phone behind the port: the real Comport says why, and the message says it too.
+  portsTo(7, t->path("no-such-device"));
+  storePort(7);
+  PhoneSlotNames names;
+  QVERIFY(!bListPhoneSongs(transferContext(), names));
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err11"});
+  QCOMPARE(QString::fromStdString(t->prompter.shown[0].text),
+           QString::fromStdString(t->texts.messages().text("Err11") + "\r\ncannot open port 7 (" +
+                                  t->path("no-such-device") + "): No such file or directory"));
+  // A transfer that ends well leaves no reason behind.
+  QCOMPARE(transferReason("Comport: port 13 is /tmp/x\nComport: done\n"), QString());
+  QCOMPARE(transferReason("Comport: the phone refused: slot 4 is empty (1)\n"),
+           QString("the phone refused: slot 4 is empty"));
 }
 
 void PhoneRoadTest::cleanup() {
@@ -146,7 +163,7 @@ void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
   QVERIFY(ended.wait(20000));
   if (!fault.isEmpty()) {
     QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
-    QVERIFY(w.portBox()->text().isEmpty());
+    QCOMPARE(w.portBox()->text(), QString("2"));  // the port of before stays
     QCOMPARE(sReadComPort(t->folder), std::string("2"));
     return;
   }
