@@ -45,7 +45,7 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, "Form-Speed", {"Form", "Text"});
   addNamed(k, "Form-Volume", {"Form", "Text"});
   addNamed(k, "Form-Musical Interval", {"Form", "Text"});
-  addNamed(k, "Form-Forward", {"Form", "Text", "SongName", "Address", "Listen"});
+  addNamed(k, "Form-Forward", {"Form", "Text", "SongName", "Address", "Listen", "Empty", "Refresh"});
   addNamed(k, "Form-Load", {"Form", "Text", "Address"});
   addNamed(k, "Form-SerialPort", {"Form", "Text"});
   addNamed(k, "Form-Melody", {"Form", "Text", "Check"});

@@ -36,8 +36,10 @@ frmForward::frmForward(UiContext ctx, const PhoneFiles& files, TransferRunner& r
   m_cmbFile = slotList("cmbFile", this, {16, 128});
 
   buildListen({196, 56, 181, 105}, 32, 72);
-  m_cmbList->insertItem(0, q(m_ctx.st.song.Name));
+  m_cmbList->insertItem(0, q(m_ctx.st.song.Name), q(m_ctx.st.song.Name));
   m_cmbList->setCurrentIndex(0);
+  m_listOffset = 1;
+  refreshButton({174, 128});
 
   auto* cmdForward = pictureButton("cmdForwardV", pics.button("Forward-B.ico"), pics.button("Forward-N.bmp"),
                                    {60, 172, 75, 32});
@@ -116,16 +118,21 @@ void frmForward::cmdForwardV() {
     return;
   }
   setState(State::Transferring);
-  const std::string target = fileText();
-  const bool asked = target != kNoFileName && target != m_lblSong->text().trimmed().toStdString();
-  if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question("Confirm5"))) {
-    const int slot = m_cmbFile->currentIndex() + 1;
-    if (writeForwardData(true) && transfer(TransferOp::Send, slot)) showSlotName(slot, m_ctx.st.song.Name, 1);
+  // A song the phone cannot hold is said before any question about the slot.
+  if (writeForwardData(true)) {
+    const std::string target = fileText();
+    const bool asked = target != kNoFileName && target != m_lblSong->text().trimmed().toStdString();
+    if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question("Confirm5"))) {
+      const int slot = m_cmbFile->currentIndex() + 1;
+      if (transfer(TransferOp::Send, slot)) showSlotName(slot, m_ctx.st.song.Name, 1);
+    }
   }
   setState(State::Idle);
 }
 
 void frmForward::cmdDelete() {
+  // An empty place has nothing to delete and nothing to ask.
+  if (fileText() == kNoFileName) return;
   Message m = m_ctx.texts.messages().question("Confirm6");
   m.text += " " + fileText() + "?";
   if (!m_ctx.prompter.askYesNo(m)) return;
