@@ -24,7 +24,8 @@ for f in bin/ninetone bin/ninetone-cli libexec/ninetone/Comport \
          share/man/man1/ninetone-cli.1.gz share/man/man1/Comport.1.gz \
          share/ninetone/Language/English.ini share/ninetone/Language/Japanese.ini \
          share/ninetone/Sample/Chime.sng share/ninetone/Readme.txt \
-         share/ninetone/Image/ScoreNote.bmp share/ninetone/Bmp/TITLE_Kestrin_2.bmp; do
+         share/ninetone/Image/ScoreNote.bmp share/ninetone/Bmp/TITLE_Kestrin_2.bmp \
+         share/ninetone/Bmp/Ok-B@2x.png share/ninetone/Readme_ja.txt; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 chmod -R a-w "$prefix"

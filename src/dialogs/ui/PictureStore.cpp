@@ -1,10 +1,28 @@
 #include "dialogs/ui/PictureStore.h"
 
 #include <QDir>
+#include <QGuiApplication>
 
 #include "base/Prompter.h"
 
 namespace nt {
+
+double PictureStore::devicePixelRatio() const {
+  if (m_ratio > 0) return m_ratio;
+  return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QPixmap PictureStore::button(const QString& name) {
+  if (devicePixelRatio() >= 1.5) {
+    const int dot = name.lastIndexOf('.');
+    QPixmap big;
+    if (big.load(QDir(m_bmpFolder).filePath((dot < 0 ? name : name.left(dot)) + "@2x.png"))) {
+      big.setDevicePixelRatio(2.0);
+      return big;
+    }
+  }
+  return load(m_bmpFolder, name);
+}
 
 QPixmap PictureStore::load(const QString& folder, const QString& name) {
   QString path = QDir(folder).filePath(name);

@@ -21,7 +21,12 @@ class PictureStore {
         m_prompter(prompter) {}
 
   QPixmap image(const QString& name) { return load(m_imageFolder, name); }
-  QPixmap button(const QString& name) { return load(m_bmpFolder, name); }
+  // On a screen of device pixel ratio 1.5 or more, the 2x form ("NAME@2x.png") when
+  // the installation has it, with its ratio set so that it keeps its size.
+  QPixmap button(const QString& name);
+  // The ratio the pictures are chosen for; by default the application's.
+  void setDevicePixelRatio(double ratio) { m_ratio = ratio; }
+  double devicePixelRatio() const;
 
   const QString& imageFolder() const { return m_imageFolder; }
   const QString& bmpFolder() const { return m_bmpFolder; }
@@ -39,6 +44,7 @@ class PictureStore {
   const MessageTable* m_messages = nullptr;
   std::set<QString> m_missing;
   bool m_reported = false;
+  double m_ratio = 0;  // 0: the application's
 };
 
 }  // namespace nt

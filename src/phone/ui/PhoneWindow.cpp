@@ -57,7 +57,7 @@ QToolButton* PhoneWindow::pictureButton(const char* name, const QPixmap& normal,
   b->setGeometry(geometry);
   const QIcon icon = phoneButtonIcon(normal, disabled);
   b->setIcon(icon);
-  const QSize picture = normal.isNull() ? QSize(32, 32) : normal.size();
+  const QSize picture = normal.isNull() ? QSize(32, 32) : normal.deviceIndependentSize().toSize();
   b->setIconSize(picture.boundedTo(geometry.size()));
   if (icon.isNull()) b->setText(name);  // a missing picture still leaves a usable button
   return b;
