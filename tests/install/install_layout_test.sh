@@ -81,6 +81,26 @@ echo "; kept" >> "$chosen"
 NINETONE_SCREENSHOT=$work/out/second.png "$prefix/bin/ninetone" || fail "the second start failed"
 tail -n 1 "$chosen" | grep -qx '; kept' || fail "the second start chose the language again"
 
+# Ended by a signal (a logout), the program still removes its private folder.
+"$prefix/bin/ninetone" >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  ls "$work/tmp" | grep -q '^ninetone-' && break
+  sleep 0.1
+done
+ls "$work/tmp" | grep -q '^ninetone-' || fail "the running program has no private folder"
+# Once during the splash window's own wait, once in the main window.
+sleep 0.5
+kill -TERM $pid
+timeout 20 tail --pid=$pid -f /dev/null || { kill -KILL $pid; fail "SIGTERM during the splash did not end the program"; }
+wait $pid || true
+"$prefix/bin/ninetone" >/dev/null 2>&1 &
+pid=$!
+sleep 4.5
+kill -TERM $pid
+timeout 20 tail --pid=$pid -f /dev/null || { kill -KILL $pid; fail "SIGTERM did not end the program"; }
+wait $pid || true
+
 after=$(find "$prefix" -printf '%P %s %T@\n' | sort)
 [ "$before" = "$after" ] || fail "the installation was written to: $(diff <(echo "$before") <(echo "$after") | head -5)"
 leftovers=$(ls -A "$work/tmp")

@@ -1,5 +1,9 @@
 #include <QApplication>
 #include <QIcon>
+#include <QSocketNotifier>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 #include <QStringList>
 #include <QTimer>
 #include <cstdio>
@@ -49,6 +53,33 @@ bool answeredOption(int argc, char** argv, int& exitCode) {
   return true;
 }
 
+// TERM, INT and HUP (a logout) end the run through the event loop, so that the run's
+// private folder is removed as at any other end.
+int g_signalPipe[2] = {-1, -1};
+bool g_ending = false;  // a signal came, perhaps while a start-up window ran its own loop
+
+void onSignal(int) {
+  const char c = 1;
+  (void)!::write(g_signalPipe[1], &c, 1);
+}
+
+void quitOnSignals(QApplication& app) {
+  if (::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    char c;
+    while (::read(g_signalPipe[0], &c, 1) > 0) {
+    }
+    g_ending = true;
+    QCoreApplication::exit(1);
+  });
+  struct sigaction sa {};
+  sa.sa_handler = onSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(s, &sa, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +92,7 @@ int main(int argc, char** argv) {
   qapp.setWindowIcon(QIcon::fromTheme("org.ninetone.Ninetone"));
   // The interchange files of this run live in a private folder, gone when it ends.
   nt::RunFolder run;
+  quitOnSignals(qapp);
   nt::ShellApp app(nt::AppPaths::forProgram(QCoreApplication::applicationDirPath(),
                                             QString::fromStdString(run.path())));
 
@@ -75,6 +107,7 @@ int main(int argc, char** argv) {
     options.runLanguage = [](nt::frmLanguage& w) { w.okClicked(); };
   }
   nt::sbStartUp(app, commandLineText(qapp.arguments()), options);
+  if (g_ending) return 1;
   QObject::connect(app.main.get(), &nt::frmVududev::ending, &qapp, &QApplication::quit);
 
   if (!shot.isEmpty()) {
@@ -83,5 +116,6 @@ int main(int argc, char** argv) {
       qapp.exit(ok ? 0 : 1);
     });
   }
-  return qapp.exec();
+  const int code = qapp.exec();
+  return g_ending ? 1 : code;
 }
