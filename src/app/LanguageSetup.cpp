@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 #include "base/AtomicFile.h"
@@ -25,6 +26,31 @@ bool hasIniExtension(const std::string& name) {
 bool isPlainName(const std::string& name, const std::vector<std::string>& files) {
   if (name.find('/') != std::string::npos || name == "." || name == "..") return false;
   return std::find(files.begin(), files.end(), name) != files.end();
+}
+
+std::string environment(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string(v) : std::string();
+}
+
+std::string fileLocale(const std::string& file) {
+  std::string bytes;
+  if (!readWholeFile(file, bytes)) return {};
+  return localeLanguage(PrivateProfile::parse(bytes).read("Language", "Locale"));
+}
+
+// Copies the chosen file over the active one and reads it.
+LanguageResult takeLanguage(const std::string& active, const std::string& source, UiTexts& texts) {
+  std::string bytes;
+  if (!readWholeFile(source, bytes)) {
+    texts.load(PrivateProfile{});
+    return {LanguageStatus::NoLanguageFile, "cannot read " + source};
+  }
+  texts.load(PrivateProfile::parse(bytes));
+  const bool known = texts.hasLanguageTexts();
+  WriteResult written = writeFileAtomically(active, bytes);
+  if (!written.ok()) return {LanguageStatus::CopyFailed, written.detail, !known};
+  return {LanguageStatus::Chosen, {}, !known};
 }
 
 // Reads the texts; true when the file gave at least one known text.
@@ -61,35 +87,70 @@ size_t preselectedLanguage(const std::vector<std::string>& files) {
   return it == files.end() ? 0 : static_cast<size_t>(it - files.begin());
 }
 
+std::string localeLanguage(std::string_view name) {
+  const size_t end = name.find_first_of("_.@");
+  std::string lang = lowered(std::string(name.substr(0, end)));
+  if (lang == "c" || lang == "posix") return {};
+  return lang;
+}
+
+std::string userLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (std::string v = environment(name); !v.empty()) return v;
+  return {};
+}
+
+size_t preselectedLanguage(const std::vector<std::string>& files, const std::string& languageDir,
+                           const std::string& localeName) {
+  if (const std::string lang = localeLanguage(localeName); !lang.empty())
+    for (size_t i = 0; i < files.size(); ++i)
+      if (fileLocale(languageDir + files[i]) == lang) return i;
+  return preselectedLanguage(files);
+}
+
 LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
                               const LanguageChooser& choose) {
-  const std::string active = activeLanguageFile(appDir);
+  return sbInitLanguage(activeLanguageFile(appDir), appDir + "Language/", texts, choose);
+}
+
+LanguageResult sbChangeLanguage(const std::string& active, const std::string& languageDir, UiTexts& texts,
+                                const LanguageChooser& choose) {
+  const std::vector<std::string> files = listLanguageFiles(languageDir);
+  if (files.empty() || !choose) return {LanguageStatus::Read, {}, !texts.hasLanguageTexts()};
+  // The file the active one was copied from comes preselected.
+  std::string current;
+  if (!readWholeFile(active, current)) current.clear();
+  size_t preselected = preselectedLanguage(files, languageDir, userLocale());
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::string bytes;
+    if (!current.empty() && readWholeFile(languageDir + files[i], bytes) && bytes == current) preselected = i;
+  }
+  const std::optional<std::string> chosen = choose(files, preselected);
+  if (!chosen || !isPlainName(*chosen, files)) return {LanguageStatus::Read, {}, !texts.hasLanguageTexts()};
+  UiTexts fresh;
+  LanguageResult r = takeLanguage(active, languageDir + *chosen, fresh);
+  // An unreadable choice leaves the texts in use as they are.
+  if (r.status != LanguageStatus::NoLanguageFile) texts = fresh;
+  return r;
+}
+
+LanguageResult sbInitLanguage(const std::string& active, const std::string& languageDir, UiTexts& texts,
+                              const LanguageChooser& choose, const std::string& localeName) {
   std::error_code error;
   if (fs::exists(active, error)) {
     const bool known = readTexts(active, texts);
     return {LanguageStatus::Read, {}, !known};
   }
 
-  const std::string languageDir = appDir + "Language/";
   std::vector<std::string> files = listLanguageFiles(languageDir);
   std::optional<std::string> chosen;
-  if (!files.empty() && choose) chosen = choose(files, preselectedLanguage(files));
+  if (!files.empty() && choose) chosen = choose(files, preselectedLanguage(files, languageDir, localeName));
   if (!chosen || !isPlainName(*chosen, files)) {
     texts.load(PrivateProfile{});
     return {LanguageStatus::NoLanguageFile, {}};
   }
 
-  const std::string source = languageDir + *chosen;
-  std::string bytes;
-  if (!readWholeFile(source, bytes)) {
-    texts.load(PrivateProfile{});
-    return {LanguageStatus::NoLanguageFile, "cannot read " + source};
-  }
-  texts.load(PrivateProfile::parse(bytes));
-  const bool known = texts.hasLanguageTexts();
-  WriteResult written = writeFileAtomically(active, bytes);
-  if (!written.ok()) return {LanguageStatus::CopyFailed, written.detail, !known};
-  return {LanguageStatus::Chosen, {}, !known};
+  return takeLanguage(active, languageDir + *chosen, texts);
 }
 
 }  // namespace nt

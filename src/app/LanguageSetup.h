@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/UiTexts.h"
@@ -38,9 +39,28 @@ std::vector<std::string> listLanguageFiles(const std::string& languageDir);
 // "English.ini" when present, else the first file.
 size_t preselectedLanguage(const std::vector<std::string>& files);
 
+// The language part of a locale name: "ja" of "ja_JP.UTF-8"; empty for "C" and "POSIX".
+std::string localeLanguage(std::string_view localeName);
+// The locale of the user's messages: LC_ALL, else LC_MESSAGES, else LANG.
+std::string userLocale();
+// The file whose [Language] Locale is the language of localeName; else as above.
+size_t preselectedLanguage(const std::vector<std::string>& files, const std::string& languageDir,
+                           const std::string& localeName);
+
 // Makes sure a language is chosen (asking the chooser when the active language file is
 // missing, then copying the choice over it safely) and reads every text into texts.
 LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
                               const LanguageChooser& choose);
+// The same with the active language file and the language folder (ending with "/")
+// apart, as when the settings live outside the program's folder. The first choice
+// preselects the language of localeName.
+LanguageResult sbInitLanguage(const std::string& activeFile, const std::string& languageDir, UiTexts& texts,
+                              const LanguageChooser& choose, const std::string& localeName = userLocale());
+
+// A later change of language: the chooser is offered the files with the active one
+// preselected; the choice replaces the active file and its texts are read. Nothing
+// chosen (Cancel) keeps everything as it was (status Read).
+LanguageResult sbChangeLanguage(const std::string& activeFile, const std::string& languageDir, UiTexts& texts,
+                                const LanguageChooser& choose);
 
 }  // namespace nt

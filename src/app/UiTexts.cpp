@@ -26,6 +26,7 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, main, "Edit", 0, 5);
   addNumbered(k, main, "Communicate", 0, 3);
   addNumbered(k, main, "help", 0, 2);
+  addNumbered(k, main, "Setting", 0, 1);
   addNamed(k, main, {"Speed", "Slow", "Fast", "Shift", "Vol", "Melody", "Filter", "Midi", "Song",
                      "Forward", "Load", "Port"});
   const char* editor = "Form-Editor";
@@ -44,7 +45,7 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, "Form-Speed", {"Form", "Text"});
   addNamed(k, "Form-Volume", {"Form", "Text"});
   addNamed(k, "Form-Musical Interval", {"Form", "Text"});
-  addNamed(k, "Form-Forward", {"Form", "Text", "SongName", "Address", "Listen"});
+  addNamed(k, "Form-Forward", {"Form", "Text", "SongName", "Address", "Listen", "Empty", "Refresh"});
   addNamed(k, "Form-Load", {"Form", "Text", "Address"});
   addNamed(k, "Form-SerialPort", {"Form", "Text"});
   addNamed(k, "Form-Melody", {"Form", "Text", "Check"});
@@ -66,6 +67,7 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, "MSG-Information", "Information", 0, 4);
   addNumbered(k, "MSG-Confirm", "Confirm", 0, 6);
   addNumbered(k, "MSG-Title", "Title", 0, 5);
+  addNumbered(k, "MSG-System", "System", 0, 13);
   for (const char* font : {"Font-Information", "Font-Other", "Font-Button"})
     addNamed(k, font, {"Name", "Size"});
   return k;
@@ -110,6 +112,7 @@ void UiTexts::load(const PrivateProfile& profile) {
   m_otherFont = readFont(profile, "Font-Other");
   m_buttonFont = readFont(profile, "Font-Button");
   m_hasLanguageTexts = false;
+  m_locale = profile.read("Language", "Locale");
   for (const TextKey& k : keys()) {
     if (isFontSection(k.section)) continue;
     std::string value = profile.read(k.section, k.key);

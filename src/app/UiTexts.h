@@ -46,6 +46,10 @@ class UiTexts {
   // a language file at all): every text is then a built-in one.
   bool hasLanguageTexts() const { return m_hasLanguageTexts; }
 
+  // The locale the file's texts are in ("ja"), from [Language] Locale; empty when the
+  // file does not say.
+  const std::string& locale() const { return m_locale; }
+
   const FontSetting& informationFont() const { return m_informationFont; }
   const FontSetting& otherFont() const { return m_otherFont; }
   const FontSetting& buttonFont() const { return m_buttonFont; }
@@ -62,6 +66,7 @@ class UiTexts {
   MessageTable m_messages;
   FontSetting m_informationFont, m_otherFont, m_buttonFont;
   bool m_hasLanguageTexts = false;
+  std::string m_locale;
 };
 
 }  // namespace nt

@@ -12,8 +12,8 @@ struct Default {
   std::string_view text;
 };
 
-const std::array<Default, 25>& defaults() {
-  static const std::array<Default, 25> table = {{
+const std::array<Default, 39>& defaults() {
+  static const std::array<Default, 39> table = {{
       {"Err0", "<Language.ini> File Setting is not correct !!\r\nSome menus are displayed in the early stages."},
       {"Err1", "Already Open."},
       {"Err2", "Not existence a forwarding data."},
@@ -39,6 +39,22 @@ const std::array<Default, 25>& defaults() {
       {"Title3", "The Music Name Input"},
       {"Title4", "Save as"},
       {"Title5", "Open File"},
+      // The system's own messages: each is followed by a line with a path or a reason.
+      {"System0", "No language file was found in"},
+      {"System1", "The program uses its built-in English texts."},
+      {"System2", "The chosen language could not be kept in"},
+      {"System3", "The song could not be saved to"},
+      {"System4", "The envelope file could not be read:"},
+      {"System5", "The envelope could not be saved to"},
+      {"System6", "The song could not be written to"},
+      {"System7", "The picture folder of the installation is missing:"},
+      {"System8", "A picture of the installation is missing or unreadable:"},
+      {"System9", "The transfer program could not be started:"},
+      {"System10", "The transfer program stopped unexpectedly:"},
+      {"System11", "The serial port cannot be opened: you have no permission to use it.\r\n"
+                   "On Debian, join the group \"dialout\" (sudo adduser $USER dialout) and log in again."},
+      {"System12", "The program goes on without its pictures."},
+      {"System13", "The MIDI file could not be written."},
   }};
   return table;
 }

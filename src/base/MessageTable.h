@@ -9,7 +9,8 @@
 namespace nt {
 
 // The message texts of the interface: Err0..Err18, Information0..4, Confirm0..6,
-// Title0..5, each with its built-in default where it has one.
+// Title0..5 and the system's own System0..13, each with its built-in default where it
+// has one.
 class MessageTable {
  public:
   MessageTable();  // filled with the built-in defaults

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/AtomicFile.h"
 #include "phone/PhoneFormat.h"
@@ -20,11 +21,22 @@ constexpr const char* kNoFileName = "NoFile";
 // is an empty slot (the phone takes no song without a name).
 using PhoneSlotNames = std::array<std::string, kSlotCount>;
 
-// The files shared with the transfer program, all in the application folder.
+// The files shared with the transfer program. With only a folder, everything is in it
+// (the application folder); the program gives its run's private folder, its settings
+// folder and where the transfer program is installed.
 struct PhoneFiles {
-  std::string folder;
+  PhoneFiles() = default;
+  explicit PhoneFiles(std::string interchange, std::string settings = {}, std::string program = {})
+      : folder(std::move(interchange)), settingsFolder(std::move(settings)), transferProgram(std::move(program)) {}
 
-  std::string program() const { return folder + "/Comport"; }
+  std::string folder;          // the interchange files
+  std::string settingsFolder;  // ComInf.ini; empty: folder
+  std::string transferProgram; // empty: Comport in folder
+
+  std::string program() const { return transferProgram.empty() ? folder + "/Comport" : transferProgram; }
+  std::string settings() const { return settingsFolder.empty() ? folder : settingsFolder; }
+  // Whether the transfer program must be told the folders (it defaults to its own).
+  bool apart() const { return !settingsFolder.empty() || !transferProgram.empty(); }
   std::string nameFile() const { return folder + "/Name.bin"; }
   std::string forwardFile() const { return folder + "/Forward.ti"; }
   std::string resultFile() const { return folder + "/RtnInf.rtn"; }

@@ -6,7 +6,9 @@
 
 namespace nt {
 
-std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneFiles& files) {
+namespace {
+
+std::vector<std::string> operationArguments(TransferOp op, int slot, const PhoneFiles& files) {
   const std::string n = std::to_string(slot);
   switch (op) {
     case TransferOp::List: return {"2", "10", "*", files.nameFile()};
@@ -20,6 +22,15 @@ std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneF
   return {};
 }
 
+}  // namespace
+
+std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneFiles& files) {
+  std::vector<std::string> args = operationArguments(op, slot, files);
+  if (files.apart())
+    args.insert(args.begin(), {"--folder", files.folder, "--settings", files.settings()});
+  return args;
+}
+
 namespace {
 
 // RtnInf.rtn holds a number other than 0.
@@ -30,9 +41,15 @@ bool resultTellsFailure(const PhoneFiles& files) {
   return result.ok && result.value != 0;
 }
 
+Message withReason(Message m, const std::string& reason) {
+  if (!reason.empty()) m.text += "\r\n" + reason;
+  return m;
+}
+
 }  // namespace
 
-bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter) {
+bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
+                       const std::string& reason) {
   std::string bytes;
   if (!readWholeFile(files.resultFile(), bytes)) return true;  // no result file: success
   const ResultFileResult result = parseResultFile(bytes);
@@ -41,8 +58,15 @@ bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Promp
     return false;
   }
   if (result.value == 0) return true;
-  if (result.value < -499) prompter.error(texts.error("Err11"));
-  else if (result.value > 0) prompter.error(texts.error("Err15"));
+  if (result.value == kResultNoPermission) {
+    Message m = texts.error("Err11");
+    m.text += "\r\n" + texts.text("System11");
+    prompter.error(withReason(m, reason));
+  } else if (result.value < -499) {
+    prompter.error(withReason(texts.error("Err11"), reason));
+  } else if (result.value > 0) {
+    prompter.error(withReason(texts.error("Err15"), reason));
+  }
   return false;
 }
 
@@ -51,7 +75,10 @@ bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
   const TransferExit exit = ctx.runner.run(ctx.files.program(), transferArguments(op, slot, ctx.files));
   if (!exit.finished) {
     Message m = ctx.texts.error("Err11");
-    if (!exit.detail.empty()) m.text += "\r\n" + exit.detail;
+    if (!exit.detail.empty()) {
+      const std::string lead = exit.detailKey.empty() ? std::string() : ctx.texts.text(exit.detailKey);
+      m.text += "\r\n" + (lead.empty() ? exit.detail : lead + " " + exit.detail);
+    }
     ctx.prompter.error(m);
     return false;
   }
@@ -59,10 +86,10 @@ bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
     // The program failed without saying how: that is no success.
     Message m = ctx.texts.error("Err11");
     m.text += "\r\nThe transfer program ended with code " + std::to_string(exit.exitCode) + ".";
-    ctx.prompter.error(m);
+    ctx.prompter.error(withReason(m, exit.reason));
     return false;
   }
-  return bTransferResultOk(ctx.files, ctx.texts, ctx.prompter);
+  return bTransferResultOk(ctx.files, ctx.texts, ctx.prompter, exit.reason);
 }
 
 bool bListPhoneSongs(const TransferContext& ctx, PhoneSlotNames& names) {

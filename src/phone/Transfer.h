@@ -13,7 +13,9 @@ namespace nt {
 struct TransferExit {
   bool finished = false;  // false: it could not be started, or it crashed
   int exitCode = 0;
-  std::string detail;  // why it did not finish, for the message
+  std::string detail;     // why it did not finish, for the message
+  std::string detailKey = {};  // the message table's sentence that goes before the detail
+  std::string reason = {};     // the program's own last word on a failure, when it gave one
 };
 
 // Starts a program with an argument list (never through a shell) and waits for its
@@ -23,6 +25,9 @@ class TransferRunner {
   virtual ~TransferRunner() = default;
   virtual TransferExit run(const std::string& program, const std::vector<std::string>& args) = 0;
 };
+
+// The result code of a device that this user may not open.
+constexpr int kResultNoPermission = -505;
 
 // The slot number that stands for the current song when listening to it.
 constexpr int kCurrentSongSlot = 255;
@@ -38,7 +43,8 @@ enum class TransferOp {
 };
 
 // The arguments of one operation; slot 1..10 (255 for PlayCurrent and Stop of the
-// current song). File paths are full paths in the application folder.
+// current song). File paths are full paths in the interchange folder. When the files
+// live apart from the transfer program, "--folder DIR --settings DIR" come first.
 std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneFiles& files);
 
 // Everything an operation needs.
@@ -50,8 +56,11 @@ struct TransferContext {
 };
 
 // Judges RtnInf.rtn: absent or 0 is success; below -499 shows Err11, above 0 Err15;
-// -499..-1 fails silently. A result file that is not a number shows Err11.
-bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter);
+// -499..-1 fails silently. A result file that is not a number shows Err11. The
+// transfer program's reason, when known, is the message's second line; a device this
+// user may not open says so and how to get the right.
+bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
+                       const std::string& reason = {});
 
 // Runs one operation and judges its result. The old RtnInf.rtn is removed first; a
 // program that cannot be started or crashes shows Err11, and so does one that exits

@@ -28,11 +28,14 @@ class ScriptedRunner : public TransferRunner {
   std::function<void()> effect;
   bool finishes = true;
   int exitCode = 0;
+  std::string reason;
 
   TransferExit run(const std::string& program, const std::vector<std::string>& args) override {
     calls.push_back({program, args});
     if (effect) effect();
-    return {finishes, exitCode, finishes ? "" : "cannot start " + program};
+    TransferExit e{finishes, exitCode, finishes ? "" : "cannot start " + program};
+    e.reason = reason;
+    return e;
   }
 };
 
@@ -70,6 +73,14 @@ TEST_F(TransferTest, EveryOperationHasItsArgumentList) {
                        Row{TransferOp::Delete, 7, {"2", "7", "7"}},
                        Row{TransferOp::Load, 1, {"2", "1", "1", ti}}}) {
     EXPECT_EQ(transferArguments(r.op, r.slot, files), r.args);
+    // Files apart from the transfer program: it is told both folders, the rest stays.
+    const PhoneFiles apart("/run/x", "/home/u/.config/ninetone", "/usr/libexec/ninetone/Comport");
+    std::vector<std::string> expected{"--folder", "/run/x", "--settings", "/home/u/.config/ninetone"};
+    for (std::string a : r.args) {
+      if (a.rfind(folder, 0) == 0) a = "/run/x" + a.substr(folder.size());
+      expected.push_back(a);
+    }
+    EXPECT_EQ(transferArguments(r.op, r.slot, apart), expected);
   }
   EXPECT_TRUE(bTransfer(ctx(), TransferOp::Send, 3));
   ASSERT_EQ(runner.calls.size(), 1u);
@@ -94,6 +105,38 @@ TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
     EXPECT_EQ(bTransferResultOk(files, texts, p), r.ok);
     EXPECT_EQ(p.keys(), r.messages);
   }
+}
+
+TEST_F(TransferTest, TheTransferProgramsReasonIsTheSecondLine) {
+  struct Row {
+    const char* result;
+    std::vector<std::string> keys;
+    std::vector<std::string> lines;  // the message's lines after the first
+  };
+  const std::string reason = "cannot open port 3 (/dev/ttyS2): No such file or directory";
+  for (const Row& r : {Row{"-501", {"Err11"}, {reason}},
+                       Row{"2", {"Err15"}, {reason}},
+                       Row{"-505", {"Err11"}, {texts.text("System11"), reason}},
+                       Row{"-3", {}, {}},
+                       Row{"0", {}, {}}}) {
+    SCOPED_TRACE(r.result);
+    ScriptedPrompter p;
+    runner.reason = reason;
+    runner.effect = [&] { writeFile(files.resultFile(), r.result); };
+    bTransfer(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
+    ASSERT_EQ(p.keys(), r.keys);
+    if (r.keys.empty()) continue;
+    std::string expected = texts.text(r.keys[0]);
+    for (const std::string& line : r.lines) expected += "\r\n" + line;
+    EXPECT_EQ(p.shown[0].text, expected);
+  }
+  // Without a reason the message stands alone.
+  ScriptedPrompter p;
+  runner.reason.clear();
+  runner.effect = [&] { writeFile(files.resultFile(), "-500"); };
+  bTransfer(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
+  EXPECT_EQ(p.shown.at(0).text, texts.text("Err11"));
+  EXPECT_NE(texts.text("System11").find("dialout"), std::string::npos);
 }
 
 TEST_F(TransferTest, AnOldResultIsNotJudgedAgainAndAFailedStartIsNoSuccess) {

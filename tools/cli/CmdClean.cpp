@@ -21,7 +21,8 @@ int runClean(const std::vector<std::string>& args) {
 }
 
 const Command kClean{"clean", "clean IN.mid OUT.mid",
-                     "normalise a MIDI file for import (one track per channel, notes on sixteenths)", runClean};
+                     "normalise a MIDI file for import (one track per channel, notes on sixteenths)", runClean,
+                     "0 written; 1 the file is refused; 2 wrong arguments"};
 
 const CommandRegistration kRegistration{kClean};
 

@@ -44,7 +44,7 @@ int runExport(const std::vector<std::string>& args);
 
 nt::cli::Command exportCommand() {
   return {"export", "export SONG.sng OUT.mid", "write a song as a Standard MIDI File, checked as Export does",
-          runExport};
+          runExport, "0 written; 1 a check failed or the write failed; 2 wrong arguments"};
 }
 
 const nt::cli::CommandRegistration kExport{exportCommand()};

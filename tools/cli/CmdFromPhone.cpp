@@ -53,7 +53,8 @@ int runFromPhone(const std::vector<std::string>& args) {
 }
 
 const Command kFromPhone{"from-phone", "from-phone IN.ti OUT.sng",
-                         "read a phone melody file as Load does and save it as a song", runFromPhone};
+                         "read a phone melody file as Load does and save it as a song", runFromPhone,
+                         "0 written; 1 unreadable or broken phone file, or the write failed; 2 wrong arguments"};
 
 const CommandRegistration kRegistration{kFromPhone};
 

@@ -149,7 +149,9 @@ int runImport(const std::vector<std::string>& args) {
 }
 
 const Command kImport{"import", "import IN.mid OUT.sng --channels A,B,C [--fit-octaves]",
-                      "import MIDI channels (1-16 or -) into melodies 1-3, 4-6, 7-9 of a song file", runImport};
+                      "import MIDI channels (1-16 or -) into melodies 1-3, 4-6, 7-9 of a song file", runImport,
+                      "0 written; 1 nothing written; 2 wrong arguments; 3 written, a channel did not convert "
+                      "completely; 4 written, more than 340 counted notes (too large for the phone)"};
 
 const CommandRegistration kRegistration{kImport};
 

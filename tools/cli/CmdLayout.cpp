@@ -39,7 +39,7 @@ int runLayout(const std::vector<std::string>& args) {
 const Command kLayout{
     "layout", "layout SONG.sng",
     "print the song file as Save writes it (CP932, CR LF, notes laid out by bars)",
-    runLayout};
+    runLayout, "0 printed; 1 unreadable file or the output failed; 2 wrong arguments"};
 
 const CommandRegistration kRegistration{kLayout};
 

@@ -85,7 +85,9 @@ int runRender(const std::vector<std::string>& given) {
 
 const Command kRender{"render", "render SONG.sng OUT.wav [--listen 1,3,...]",
                       "the song as the phone's tone generator plays it (all parts, or the parts listed), as a WAV file",
-                      runRender};
+                      runRender,
+                      "0 written; 1 unreadable or empty song, or the write failed; 2 wrong arguments; "
+                      "6 a rest too long for the phone (Err6); 7 a note too long for the phone (Err7)"};
 
 const CommandRegistration kRegistration{kRender};
 

@@ -110,7 +110,9 @@ int runToPhone(const std::vector<std::string>& args) {
 
 const Command kToPhone{"to-phone", "to-phone SONG.sng OUT.ti [--listen 1,3,...]",
                        "convert a song into the phone's melody file, as Forward sends it",
-                       runToPhone};
+                       runToPhone,
+                       "0 written; 1 a check failed or the write failed; 2 wrong arguments; "
+                       "6 a rest too long for the phone (Err6); 7 a note too long for the phone (Err7)"};
 
 const CommandRegistration kRegistration{kToPhone};
 

@@ -15,6 +15,8 @@ struct Command {
   // Arguments after the subcommand's name. Returns the exit code; prints only to the
   // streams. Exit 2 with the usage on stderr for wrong arguments.
   std::function<int(const std::vector<std::string>& args)> run;
+  // Every exit status the command returns and what it means, for --help and the README.
+  std::string exits;
 };
 
 std::vector<Command>& commands();
@@ -25,5 +27,8 @@ struct CommandRegistration {
 
 // Prints "usage: ninetone-cli " + usage to stderr and returns 2.
 int usageError(const Command& c);
+
+// The exit status of a wrong command line, the same for every command.
+constexpr int kUsageExit = 2;
 
 }  // namespace nt::cli

@@ -15,7 +15,7 @@ std::vector<Command>& commands() {
 
 int usageError(const Command& c) {
   std::fprintf(stderr, "usage: ninetone-cli %s\n", c.usage.c_str());
-  return 2;
+  return kUsageExit;
 }
 
 }  // namespace nt::cli
@@ -28,6 +28,20 @@ void printHelp(FILE* out) {
   std::fputs("usage: ninetone-cli COMMAND [ARGS]\n\ncommands:\n", out);
   for (const auto& c : cmds) std::fprintf(out, "  %-44s %s\n", c.usage.c_str(), c.summary.c_str());
   std::fprintf(out, "  %-44s %s\n", "--help", "this text");
+  std::fprintf(out, "  %-44s %s\n", "--version", "the version of the program");
+  std::fputs("\n'ninetone-cli COMMAND --help' tells one command's arguments and exit status.\n", out);
+}
+
+void printCommandHelp(const nt::cli::Command& c) {
+  std::printf("usage: ninetone-cli %s\n\n%s\n\nexit status: %s\n", c.usage.c_str(), c.summary.c_str(),
+              c.exits.c_str());
+}
+
+// "--help" or "-h" anywhere after the command asks for its help, not for a run.
+bool asksForHelp(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return true;
+  return false;
 }
 
 }  // namespace
@@ -35,17 +49,27 @@ void printHelp(FILE* out) {
 int main(int argc, char** argv) {
   if (argc < 2) {
     printHelp(stderr);
-    return 2;
+    return nt::cli::kUsageExit;
   }
   std::string name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     printHelp(stdout);
     return 0;
   }
+  if (name == "--version") {
+    std::printf("ninetone-cli %s\n", NT_VERSION);
+    return 0;
+  }
   for (const auto& c : nt::cli::commands()) {
-    if (c.name == name) return c.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (c.name != name) continue;
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (asksForHelp(args)) {
+      printCommandHelp(c);
+      return 0;
+    }
+    return c.run(args);
   }
   std::fprintf(stderr, "ninetone-cli: unknown command '%s'\n\n", name.c_str());
   printHelp(stderr);
-  return 2;
+  return nt::cli::kUsageExit;
 }

@@ -81,10 +81,16 @@ const QList<PictureSpec> kTable = {
     {B, "Search-B.ico", {32, 32}, K::Icon, paintSearch},
 };
 
-QImage paintOn(const PictureSpec& spec, QImage::Format format, const QColor& background) {
-  QImage img(spec.size, format);
+QImage paintOn(const PictureSpec& spec, QImage::Format format, const QColor& background, int scale) {
+  QImage img(spec.size * scale, format);
   img.fill(background);
   QPainter p(&img);
+  // The painters draw in the picture's own pixels; a 2x picture is the same drawing
+  // on a finer grid.
+  if (scale != 1) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+  }
   spec.paint(p, spec.size);
   p.end();
   return img;
@@ -114,15 +120,15 @@ bool isIconPainter(PaintFunction f) {
 
 const QList<PictureSpec>& pictureTable() { return kTable; }
 
-QImage renderPicture(const PictureSpec& spec) {
+QImage renderPicture(const PictureSpec& spec, int scale) {
   switch (spec.kind) {
     case PictureKind::Icon:
-      return paintOn(spec, QImage::Format_ARGB32_Premultiplied, Qt::transparent)
+      return paintOn(spec, QImage::Format_ARGB32_Premultiplied, Qt::transparent, scale)
           .convertToFormat(QImage::Format_ARGB32);
     case PictureKind::DisabledBitmap: {
       // Icons are drawn on the button face, full-face buttons on themselves.
       const QColor bg = isIconPainter(spec.paint) ? ink::kButtonFace : ink::kWhite;
-      return disabledForm(paintOn(spec, QImage::Format_RGB32, bg));
+      return disabledForm(paintOn(spec, QImage::Format_RGB32, bg, scale));
     }
     case PictureKind::Bitmap:
       break;
@@ -130,8 +136,15 @@ QImage renderPicture(const PictureSpec& spec) {
   // Score pictures are copied with AND and need pure white; the button folder's
   // pictures sit on dialogs and get the button face.
   const QColor bg = spec.folder == "Bmp" ? ink::kButtonFace : ink::kWhite;
-  return paintOn(spec, QImage::Format_RGB32, bg);
+  return paintOn(spec, QImage::Format_RGB32, bg, scale);
 }
+
+QString doubleSizeName(const QString& name) {
+  const int dot = name.lastIndexOf('.');
+  return (dot < 0 ? name : name.left(dot)) + "@2x.png";
+}
+
+bool hasDoubleSize(const PictureSpec& spec) { return spec.folder == "Bmp"; }
 
 bool writePicture(const PictureSpec& spec, const QString& appDir, QString* error) {
   const QString dir = QDir(appDir).filePath(spec.folder);
@@ -149,5 +162,10 @@ bool writePicture(const PictureSpec& spec, const QString& appDir, QString* error
     ok = img.save(path, "BMP");
   }
   if (!ok && error) *error = "cannot write " + path;
+  if (ok && hasDoubleSize(spec)) {
+    const QString big = QDir(dir).filePath(doubleSizeName(spec.name));
+    ok = renderPicture(spec, 2).save(big, "PNG");
+    if (!ok && error) *error = "cannot write " + big;
+  }
   return ok;
 }

@@ -23,8 +23,15 @@ struct PictureSpec {
 // Every picture of the installation.
 const QList<PictureSpec>& pictureTable();
 
-// The picture as it is written (for an icon its largest image).
-QImage renderPicture(const PictureSpec& spec);
+// The picture as it is written (for an icon its largest image); scale 2 draws it for
+// screens of high density.
+QImage renderPicture(const PictureSpec& spec, int scale = 1);
+
+// Button pictures have a 2x form beside them, "Ok-B@2x.png" for "Ok-B.ico", read when
+// the screen's device pixel ratio is 1.5 or more. The score sheets, cut by
+// coordinates, have none.
+bool hasDoubleSize(const PictureSpec& spec);
+QString doubleSizeName(const QString& name);
 
 // Writes one picture below the application folder; false with a message on failure.
 bool writePicture(const PictureSpec& spec, const QString& appDir, QString* error);

@@ -1,7 +1,9 @@
-// Draws every picture of the installation: nt_picture_generator APP_DIR [MUSIC_FONT]
+// Draws every picture of the installation:
+// nt_picture_generator APP_DIR [MUSIC_FONT [ICON_DIR]]
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "AppIcon.h"
 #include "MusicFont.h"
 #include "PictureTable.h"
 
@@ -9,7 +11,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: nt_picture_generator APP_DIR [MUSIC_FONT]\n");
+    std::fprintf(stderr, "usage: nt_picture_generator APP_DIR [MUSIC_FONT [ICON_DIR]]\n");
     return 2;
   }
   if (args.size() > 2) MusicFont::setFileName(args[2]);
@@ -20,6 +22,13 @@ int main(int argc, char** argv) {
   for (const PictureSpec& spec : pictureTable()) {
     QString error;
     if (!writePicture(spec, args[1], &error)) {
+      std::fprintf(stderr, "nt_picture_generator: %s\n", qPrintable(error));
+      return 1;
+    }
+  }
+  if (args.size() > 3) {
+    QString error;
+    if (!writeAppIcons(args[3], &error)) {
       std::fprintf(stderr, "nt_picture_generator: %s\n", qPrintable(error));
       return 1;
     }

@@ -1,5 +1,9 @@
 #include "app/ui/ShellApp.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #include "app/LanguageSetup.h"
 #include "app/ui/frmLanguage.h"
 #include "app/ui/frmOpening.h"
@@ -12,13 +16,60 @@ namespace nt {
 
 ShellApp::ShellApp(const QString& appFolder, Prompter* prompterOverride, FileChooser* chooserOverride,
                    SoundSink* sinkOverride)
-    : paths(AppPaths::forFolder(appFolder)),
+    : ShellApp(AppPaths::forFolder(appFolder), prompterOverride, chooserOverride, sinkOverride) {}
+
+ShellApp::ShellApp(const AppPaths& appPaths, Prompter* prompterOverride, FileChooser* chooserOverride,
+                   SoundSink* sinkOverride)
+    : paths(appPaths),
       prompter(prompterOverride ? *prompterOverride : m_qtPrompter),
       chooser(chooserOverride ? *chooserOverride : m_qtChooser),
       pictures(paths.imageFolder, paths.bmpFolder, &prompter),
       sound(sinkOverride ? *sinkOverride : m_qtSink, prompter, texts.messages()) {}
 
 ShellApp::~ShellApp() = default;
+
+void ShellApp::applyQtTranslations() {
+  if (!QCoreApplication::instance()) return;
+  for (auto& t : m_translators) QCoreApplication::removeTranslator(t.get());
+  m_translators.clear();
+  m_qtLocale.clear();
+  const std::string locale = localeLanguage(texts.locale());
+  if (locale.empty() || locale == "en") return;
+  // Debian's qt6-translations-l10n; without it Qt's texts stay English.
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  for (const char* catalog : {"qtbase_", "qtserialport_"}) {
+    auto t = std::make_unique<QTranslator>();
+    if (!t->load(catalog + QString::fromStdString(locale), folder)) continue;
+    QCoreApplication::installTranslator(t.get());
+    m_translators.push_back(std::move(t));
+  }
+  if (!m_translators.empty()) m_qtLocale = locale;
+}
+
+void sbChangeLanguage(ShellApp& app, const StartUpOptions& options) {
+  LanguageChooser choose = [&](const std::vector<std::string>& files, size_t preselected) {
+    frmLanguage window(files, preselected, app.main.get());
+    window.allowCancel(QString::fromStdString(app.texts.button("Cancel")));
+    if (options.runLanguage) options.runLanguage(window);
+    else window.exec();
+    return window.chosen();
+  };
+  const LanguageResult r = sbChangeLanguage(app.paths.languageFile.toStdString(),
+                                            app.paths.languageFolder.toStdString(), app.texts, choose);
+  if (r.status == LanguageStatus::Read) return;
+  if (r.status == LanguageStatus::NoLanguageFile) {
+    app.prompter.error(app.texts.messages().error("Err0"));
+    return;
+  }
+  app.applyQtTranslations();
+  if (app.main) app.main->retranslate();
+  if (r.status == LanguageStatus::CopyFailed) {
+    // This run speaks the new language; the next start the old one.
+    const MessageTable& m = app.texts.messages();
+    app.prompter.error(Message{"", m.text("Title0"),
+                               m.text("System2") + "\n" + app.paths.languageFile.toStdString() + "\n" + r.detail});
+  }
+}
 
 void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
   LanguageChooser choose = [&](const std::vector<std::string>& files, size_t preselected) {
@@ -27,25 +78,27 @@ void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
     else window.exec();
     return window.chosen();
   };
-  LanguageResult r = sbInitLanguage(app.paths.appFolder.toStdString(), app.texts, choose);
+  LanguageResult r = sbInitLanguage(app.paths.languageFile.toStdString(), app.paths.languageFolder.toStdString(),
+                                    app.texts, choose);
+  const MessageTable& m = app.texts.messages();
   if (r.status == LanguageStatus::NoLanguageFile) {
     // The program still works, in English; the user learns why the choice was not asked.
-    app.prompter.error(Message{"", app.texts.messages().text("Title0"),
-                               "No language file was found in\n" +
-                                   app.paths.languageFolder.toStdString() +
-                                   "\nThe program uses its built-in English texts."});
+    app.prompter.error(Message{"", m.text("Title0"),
+                               m.text("System0") + "\n" + app.paths.languageFolder.toStdString() + "\n" +
+                                   m.text("System1")});
   }
   if (r.noKnownText) app.prompter.error(app.texts.messages().error("Err0"));
   if (r.status == LanguageStatus::CopyFailed) {
     // This run has its texts; the choice is asked again at the next start.
-    app.prompter.error(Message{"", app.texts.messages().text("Title0"),
-                               "The chosen language could not be kept in\n" +
-                                   app.paths.languageFile.toStdString() + "\n" + r.detail});
+    app.prompter.error(Message{"", m.text("Title0"),
+                               m.text("System2") + "\n" + app.paths.languageFile.toStdString() + "\n" + r.detail});
   }
 }
 
 void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options) {
   sbInitLanguage(app, options);
+  app.pictures.setMessages(&app.texts.messages());
+  app.applyQtTranslations();
   app.st.RhythmChanged = false;
   app.st.ShiftText = sShiftText(0);
   app.st.RhythmWork = Rhythm{4, 4};
@@ -53,6 +106,7 @@ void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptio
   app.main = std::make_unique<frmVududev>(UiContext{app.st, app.texts, app.prompter, app.pictures, &app.sound},
                                           app.paths, app.chooser);
   app.main->setFirstOpen(true);
+  app.main->changeLanguage = [&app, options] { sbChangeLanguage(app, options); };
   frequencyTable();
   toneCoefficientTable();
 

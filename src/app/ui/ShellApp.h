@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/ui/AppPaths.h"
 #include "app/ui/QtFileChooser.h"
@@ -13,6 +14,8 @@
 #include "song/SongState.h"
 #include "sound/ui/QtSoundSink.h"
 #include "sound/ui/SoundPlayback.h"
+
+class QTranslator;
 
 namespace nt {
 
@@ -27,6 +30,8 @@ class ShellApp {
   // sink: the machine's sound output unless a test gives a recording sink.
   explicit ShellApp(const QString& appFolder, Prompter* prompter = nullptr,
                     FileChooser* chooser = nullptr, SoundSink* sink = nullptr);
+  explicit ShellApp(const AppPaths& paths, Prompter* prompter = nullptr, FileChooser* chooser = nullptr,
+                    SoundSink* sink = nullptr);
   ~ShellApp();
 
   AppPaths paths;
@@ -36,7 +41,14 @@ class ShellApp {
   FileChooser& chooser;
   PictureStore pictures;
 
+  // Qt's own texts (file dialogs, message box buttons) in the language of the texts.
+  void applyQtTranslations();
+  // The locale whose Qt texts are installed; empty: Qt's English.
+  const std::string& qtLocale() const { return m_qtLocale; }
+
  private:
+  std::vector<std::unique_ptr<QTranslator>> m_translators;
+  std::string m_qtLocale;
   QtPrompter m_qtPrompter;
   QtFileChooser m_qtChooser;
   QtSoundSink m_qtSink;
@@ -56,6 +68,10 @@ struct StartUpOptions {
 // The language set-up: the language choice when the active language file is
 // missing, then the texts and fonts of the active file.
 void sbInitLanguage(ShellApp& app, const StartUpOptions& options);
+
+// Settings > Language: the language window with Cancel; a choice replaces the active
+// language file, and the texts of the main window and of Qt follow at once.
+void sbChangeLanguage(ShellApp& app, const StartUpOptions& options);
 
 // Start-up: texts, the hidden main window, the pitch tables, the splash window, then a
 // new song or the song file named on the command line.

@@ -46,6 +46,22 @@ std::optional<std::string> frmLanguage::chosen() const {
   return item->text().toStdString();
 }
 
+void frmLanguage::allowCancel(const QString& caption) {
+  m_cancellable = true;
+  auto* cancel = new QPushButton(caption, this);
+  cancel->setObjectName("cmdCancel");
+  cancel->setGeometry(210, 60, 78, 26);
+  connect(cancel, &QPushButton::clicked, this, &frmLanguage::reject);
+  setWindowFlag(Qt::WindowCloseButtonHint, true);
+}
+
+void frmLanguage::reject() {
+  if (!m_cancellable) return;
+  m_done = true;
+  m_list->setCurrentRow(-1);
+  QDialog::reject();
+}
+
 void frmLanguage::okClicked() {
   m_done = true;
   accept();

@@ -16,6 +16,8 @@ class frmLanguage : public QDialog {
   Q_OBJECT
  public:
   frmLanguage(const std::vector<std::string>& files, size_t preselected, QWidget* parent = nullptr);
+  // A later change of language: a Cancel button with this caption leaves it as it was.
+  void allowCancel(const QString& caption);
 
   QListWidget* list() const { return m_list; }
   // The file chosen with Ok; nothing when the list is empty.
@@ -23,7 +25,7 @@ class frmLanguage : public QDialog {
 
  public slots:
   void okClicked();
-  void reject() override {}  // no close box and no Escape
+  void reject() override;  // at the first start: no close box and no Escape
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -31,6 +33,7 @@ class frmLanguage : public QDialog {
  private:
   QListWidget* m_list;
   bool m_done = false;
+  bool m_cancellable = false;
 };
 
 }  // namespace nt

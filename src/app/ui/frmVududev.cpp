@@ -13,7 +13,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
@@ -38,6 +42,18 @@
 #include "sound/ui/SoundPlayback.h"
 
 namespace nt {
+
+namespace {
+
+// Everything in the application folder as of old; else the transfer program is told
+// where the run's files and the settings are.
+PhoneFiles phoneFiles(const AppPaths& p) {
+  if (p.runFolder == p.appFolder && p.settingsFolder == p.appFolder && p.transferProgram == p.appFolder + "Comport")
+    return PhoneFiles(p.appFolder.toStdString());
+  return PhoneFiles(p.runFolder.toStdString(), p.settingsFolder.toStdString(), p.transferProgram.toStdString());
+}
+
+}  // namespace
 
 namespace {
 
@@ -68,7 +84,7 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
     move(screen->availableGeometry().center() - rect().center());
   m_st.display = this;
   importMidi = [this](const std::string& path) {
-    return runMidiImport({m_ctx, m_paths.appFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); },
+    return runMidiImport({m_ctx, m_paths.runFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); },
                           [this] {
                             sbShowSongSettings();
                             sbRelayoutSong(m_st);
@@ -245,7 +261,7 @@ void frmVududev::buildMenus() {
   m_mnuCommunicate = menuBar()->addMenu("Communicate(&C)");
   m_mnuCommunicate->setObjectName("mnuCommunicate");
   // The phone commands live with the phone windows; a load is shown here.
-  auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, m_paths.appFolder, this, m_runModal); };
+  auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, phoneFiles(m_paths), this, m_runModal); };
   QAction* forward = item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
   connect(forward, &QAction::triggered, this, [this, phone] {
     stopPlayback();
@@ -280,12 +296,17 @@ void frmVududev::buildMenus() {
   play->setEnabled(true);
   stop->setEnabled(true);
 
+  m_mnuSetting = menuBar()->addMenu("Settings(&S)");
+  m_mnuSetting->setObjectName("mnuSetting");
+  QAction* language = item(m_mnuSetting, "mnuSetting_0", "Language(&L)...", {}, nullptr);
+  language->setEnabled(true);
+  connect(language, &QAction::triggered, this, [this] {
+    if (changeLanguage) changeLanguage();
+  });
+
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("mnuHelp");
-  // The readme item is hidden and disabled by design; the command stays available.
-  QAction* readme = item(help, "mnuHelp_0", "Readme(&R)...", {}, &frmVududev::cmdReadme);
-  readme->setEnabled(false);
-  readme->setVisible(false);
+  item(help, "mnuHelp_0", "Readme(&R)...", {}, &frmVududev::cmdReadme);
   item(help, "mnuHelp_1", "About(&A)...", {}, &frmVududev::cmdAbout);
 }
 
@@ -297,7 +318,7 @@ void frmVududev::applyTexts() {
     caption->adjustSize();
     value->move(caption->x() + caption->width() + 10, caption->y());
   }
-  m_dlgFolder = m_paths.appFolder.toStdString();
+  m_dlgFolder = m_paths.documentFolder.toStdString();
   m_dlgFilter = songFilter();
 }
 
@@ -315,6 +336,14 @@ int frmVududev::runModal(QDialog& d) { return m_runModal(d); }
 std::string frmVududev::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dlgFilter; }
 
 // ---------------------------------------------------------------- display
+
+void frmVududev::retranslate() {
+  // A new language changes the words, not where the file dialogs are.
+  const std::string folder = m_dlgFolder;
+  applyTexts();
+  m_dlgFolder = folder;
+  refreshTitle();
+}
 
 void frmVududev::refreshTitle() { setWindowTitle(q(nt::windowTitle(captionText(), m_title))); }
 
@@ -364,6 +393,8 @@ void frmVududev::sbLockForEditor(bool on) {
   m_mnuFile->setEnabled(!on);
   m_mnuEdit->setEnabled(!on);
   m_mnuCommunicate->setEnabled(!on);
+  // The texts stay as the editor took them while it is open.
+  m_mnuSetting->setEnabled(!on);
   m_pctNote->setEnabled(!on);
   m_cmdFormat->setVisible(!on);
   m_cmdLoad->setVisible(!on);
@@ -374,7 +405,7 @@ void frmVududev::cmdEditMelody() {
   stopPlayback();
   sbLoadEditBuffer(m_st);
   sbLockForEditor(true);
-  auto* w = new frmEdit(m_ctx, m_chooser, m_paths.appFolder.toStdString());
+  auto* w = new frmEdit(m_ctx, m_chooser, m_paths.documentFolder.toStdString());
   connect(w, &frmEdit::closed, this, [this] { sbLockForEditor(false); });
   editor = w;
   w->show();
@@ -463,7 +494,7 @@ bool frmVududev::writeTo(const std::string& path) {
   WriteResult r = writeSongFile(m_st, path);
   if (r.ok()) return true;
   // Saying nothing would let the user believe the song is safe.
-  std::string text = "The song could not be saved to\n" + path;
+  std::string text = m_ctx.texts.messages().text("System3") + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
   m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
   return false;
@@ -615,8 +646,28 @@ void frmVududev::cmdAbout() {
 }
 
 void frmVududev::cmdReadme() {
+  const QString path = readmeFor(m_paths, m_ctx.texts.locale());
   // The desktop's program for text files opens it; no command line is built here.
-  QDesktopServices::openUrl(QUrl::fromLocalFile(m_paths.readme));
+  const bool opened = openDocument ? openDocument(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (opened) return;
+  // Without a desktop to open it, the program shows the readme itself.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Message m = m_ctx.texts.messages().message("Err3", "Title5");
+    m.text += "\n" + path.toStdString();
+    m_ctx.prompter.error(m);
+    return;
+  }
+  QDialog viewer(this);
+  viewer.setObjectName("dlgReadme");
+  viewer.setWindowTitle(QFileInfo(path).fileName());
+  auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), &viewer);
+  text->setReadOnly(true);
+  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto* layout = new QVBoxLayout(&viewer);
+  layout->addWidget(text);
+  viewer.resize(720, 560);
+  runModal(viewer);
 }
 
 // ---------------------------------------------------------------- sound

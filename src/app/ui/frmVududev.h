@@ -38,6 +38,13 @@ class frmVududev : public QMainWindow, public SongDisplay {
   // editor; a command whose part is missing refuses with a message.
   std::function<bool(const std::string& path)> importMidi;
   std::function<bool(const std::string& midiPath)> exportMidi;
+  // Opens a document with the desktop's program; false when none took it. Tests
+  // record the path here.
+  std::function<bool(const QString& path)> openDocument;
+  // Settings > Language: the owner changes the language and calls retranslate().
+  std::function<void()> changeLanguage;
+  // Takes the texts and fonts of the language in use again.
+  void retranslate();
   QPointer<QWidget> editor;
 
   // Display operations.
@@ -150,6 +157,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   QMenu* m_mnuEdit = nullptr;
   QMenu* m_mnuCommunicate = nullptr;
   QMenu* m_mnuPlay = nullptr;
+  QMenu* m_mnuSetting = nullptr;
 };
 
 }  // namespace nt

@@ -49,6 +49,8 @@ const std::vector<TextRule>& mainWindowRules() {
       {"mnuCommunicate_0", Place::Menu, nullptr, "Communicate1", true},
       {"mnuCommunicate_2", Place::Menu, nullptr, "Communicate2", true},
       {"mnuCommunicate_4", Place::Menu, nullptr, "Communicate3", true},
+      {"mnuSetting", Place::Menu, nullptr, "Setting0", false},
+      {"mnuSetting_0", Place::Menu, nullptr, "Setting1", false},
       {"mnuHelp", Place::Menu, nullptr, "help0", true},
       {"mnuHelp_0", Place::Menu, nullptr, "help1", true},
       {"mnuHelp_1", Place::Menu, nullptr, "help2", true},

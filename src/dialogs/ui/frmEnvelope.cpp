@@ -221,7 +221,7 @@ void frmEnvelope::cmdOpen() {
   if (!fields) {
     // Taking 1 for every value of a file that could not be read would lose the envelope.
     m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
-                                 "The envelope file could not be read:\n" + choice->path});
+                                 m_ctx.texts.messages().text("System4") + "\n" + choice->path});
     return;
   }
   // The rule sees the whole field: the box's length limit would cut "1000" to "100".
@@ -238,7 +238,7 @@ bool frmEnvelope::writeTo(const std::string& path) {
   const WriteResult r = lWriteEnvelopeFile(path, boxTexts());
   if (r.ok()) return true;
   // Saying nothing would let the user believe the envelope is safe.
-  std::string text = "The envelope could not be saved to\n" + path;
+  std::string text = m_ctx.texts.messages().text("System5") + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
   m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
   return false;

@@ -64,7 +64,7 @@ ExportResult fail(ExportStatus status, const std::string& midiPath, const std::s
   Message m;
   m.key = kExportFailedKey;
   m.title = ctx.texts.text("Title0");
-  m.text = "The MIDI file could not be written.\r\n" + midiPath + "\r\n" + detail;
+  m.text = ctx.texts.text("System13") + "\r\n" + midiPath + "\r\n" + detail;
   ctx.prompter.error(m);
   return {status, detail};
 }

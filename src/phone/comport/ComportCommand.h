@@ -21,6 +21,7 @@ constexpr int kCannotOpenPort = -501;
 constexpr int kBrokenAnswer = -502;
 constexpr int kHungUp = -503;
 constexpr int kNotAPhone = -504;
+constexpr int kNoPermission = -505;  // the device is there but this user may not open it
 constexpr int kNoPortSetting = -510;
 }  // namespace rtn
 

@@ -5,8 +5,11 @@
 #include "phone/PhoneFormat.h"
 #include "phone/PortMapping.h"
 #include "phone/SerialPortSetup.h"
+#include "phone/Transfer.h"
 
 namespace nt {
+
+static_assert(rtn::kNoPermission == kResultNoPermission, "the program and Comport agree on the code");
 
 namespace {
 
@@ -85,8 +88,13 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
   const int port = lPortFromText(portText);
   const std::string device = sPortDevice(port);
   SerialLine line;
-  if (const std::string error = line.open(device); !error.empty())
+  if (const std::string error = line.open(device); !error.empty()) {
+    if (line.permissionDenied())
+      return fail(setup, rtn::kNoPermission,
+                  "no permission to use " + device + ": join the group that owns it (on Debian \"dialout\": "
+                  "sudo adduser $USER dialout) and log in again");
     return fail(setup, rtn::kCannotOpenPort, "cannot open port " + std::to_string(port) + " (" + device + "): " + error);
+  }
   say(setup, "port " + std::to_string(port) + " is " + device);
 
   ComportClient client(line, setup.timings);
@@ -99,9 +107,10 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
   return code;
 }
 
-int runComport(const std::vector<std::string>& args, const ComportSetup& setup) {
+int runComport(const std::vector<std::string>& args, const ComportSetup& setup, const std::string& resultFolder) {
   const int code = carryOutComport(args, setup);
-  const WriteResult written = writeFileAtomically(setup.folder + "/RtnInf.rtn", std::to_string(code) + "\n");
+  const std::string folder = resultFolder.empty() ? setup.folder : resultFolder;
+  const WriteResult written = writeFileAtomically(folder + "/RtnInf.rtn", std::to_string(code) + "\n");
   if (!written.ok()) say(setup, "cannot write RtnInf.rtn: " + written.detail);
   return code;
 }

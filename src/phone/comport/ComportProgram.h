@@ -10,7 +10,7 @@
 namespace nt {
 
 struct ComportSetup {
-  std::string folder;  // the application folder: ComInf.ini in, RtnInf.rtn out
+  std::string folder;  // the settings folder: ComInf.ini
   ComportTimings timings;
   // One line per step, for the diagnostic output.
   std::function<void(const std::string&)> log;
@@ -20,8 +20,10 @@ struct ComportSetup {
 // Writes nothing: see runComport.
 int carryOutComport(const std::vector<std::string>& args, const ComportSetup& setup);
 
-// The whole program: the command, then RtnInf.rtn in the folder. Returns the code.
-int runComport(const std::vector<std::string>& args, const ComportSetup& setup);
+// The whole program: the command, then RtnInf.rtn in resultFolder (the settings folder
+// when empty). Returns the code.
+int runComport(const std::vector<std::string>& args, const ComportSetup& setup,
+               const std::string& resultFolder = {});
 
 
 }  // namespace nt

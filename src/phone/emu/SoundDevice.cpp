@@ -1,5 +1,6 @@
 #include "phone/emu/SoundDevice.h"
 
+#include <alsa/asoundlib.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -8,25 +9,22 @@
 
 namespace nt {
 
-// The few ALSA calls the player needs, taken from the shared library at run time.
+// The few ALSA calls the player needs, typed by ALSA's own header and taken from the
+// shared library at run time, so that a machine without it still renders WAV files.
 struct SoundDevice::Api {
   void* library = nullptr;
-  void* pcm = nullptr;
-  int (*open)(void**, const char*, int, int) = nullptr;
-  int (*setParams)(void*, int, int, unsigned, unsigned, int, unsigned) = nullptr;
-  long (*writei)(void*, const void*, unsigned long) = nullptr;
-  int (*recover)(void*, int, int) = nullptr;
-  int (*drop)(void*) = nullptr;
-  int (*drain)(void*) = nullptr;
-  int (*close)(void*) = nullptr;
-  int (*setErrorHandler)(void (*)(const char*, int, const char*, int, const char*, ...)) = nullptr;
+  snd_pcm_t* pcm = nullptr;
+  decltype(&snd_pcm_open) open = nullptr;
+  decltype(&snd_pcm_set_params) setParams = nullptr;
+  decltype(&snd_pcm_writei) writei = nullptr;
+  decltype(&snd_pcm_recover) recover = nullptr;
+  decltype(&snd_pcm_drop) drop = nullptr;
+  decltype(&snd_pcm_drain) drain = nullptr;
+  decltype(&snd_pcm_close) close = nullptr;
+  decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
 };
 
 namespace {
-
-constexpr int kPlayback = 0;     // SND_PCM_STREAM_PLAYBACK
-constexpr int kS16Le = 2;        // SND_PCM_FORMAT_S16_LE
-constexpr int kInterleaved = 3;  // SND_PCM_ACCESS_RW_INTERLEAVED
 
 // ALSA writes its complaints to stderr; the phone's log says what matters.
 void quietErrors(const char*, int, const char*, int, const char*, ...) {}
@@ -60,7 +58,7 @@ std::unique_ptr<SoundDevice> SoundDevice::open(std::string& why) {
     return nullptr;
   }
   if (take(l, "snd_lib_error_set_handler", api->setErrorHandler)) api->setErrorHandler(quietErrors);
-  if (api->open(&api->pcm, "default", kPlayback, 0) < 0) {
+  if (api->open(&api->pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
     why = "the sound device cannot be opened";
     dlclose(l);
     return nullptr;
@@ -91,12 +89,12 @@ void SoundDevice::stop() {
 
 void SoundDevice::run(std::vector<int16_t> samples, int rate) {
   Api& a = *m_api;
-  if (a.setParams(a.pcm, kS16Le, kInterleaved, 1, static_cast<unsigned>(rate), 1, 100000) < 0) return;
+  if (a.setParams(a.pcm, SND_PCM_FORMAT_S16_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 1, static_cast<unsigned>(rate), 1, 100000) < 0) return;
   // Short pieces, so that a stop takes effect within a tenth of a second.
   const size_t piece = static_cast<size_t>(rate) / 10;
   for (size_t at = 0; at < samples.size() && !m_stop; at += piece) {
     const size_t n = std::min(piece, samples.size() - at);
-    long written = a.writei(a.pcm, samples.data() + at, n);
+    snd_pcm_sframes_t written = a.writei(a.pcm, samples.data() + at, n);
     if (written < 0) written = a.recover(a.pcm, static_cast<int>(written), 1);
     if (written < 0) break;
   }

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -40,8 +42,23 @@ std::string SerialLine::open(const std::string& device) {
   close();
   // Non-blocking: opening a port without carrier, or writing while CTS is low, must
   // not hang the program.
+  m_permissionDenied = false;
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
+  if (fd < 0) {
+    m_permissionDenied = errno == EACCES || errno == EPERM;
+    return std::strerror(errno);
+  }
+  // The port is ours alone while the operation runs: a modem manager or a second
+  // transfer must not read or write between a request and its reply.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return "the port is in use by another program";
+  }
+  if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
+    const std::string why = std::strerror(errno);
+    ::close(fd);
+    return why;
+  }
   if (!setRawLine(fd)) {
     const std::string why = errno == ENOTTY ? "not a serial line" : std::strerror(errno);
     ::close(fd);
@@ -56,6 +73,9 @@ void SerialLine::close() {
   if (m_fd < 0) return;
   // Unsent output is dropped: closing a port with pending output can wait for it.
   tcflush(m_fd, TCOFLUSH);
+  // The exclusive mode stays on a terminal that another process keeps open (a
+  // pseudo-terminal's other side): it is given back before the close.
+  ::ioctl(m_fd, TIOCNXCL);
   ::close(m_fd);
   m_fd = -1;
 }

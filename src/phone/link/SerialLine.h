@@ -40,6 +40,8 @@ class SerialLine : public Line {
   std::string open(const std::string& device);
   void close();
   bool isOpen() const { return m_fd >= 0; }
+  // The last open failed because this user may not use the device.
+  bool permissionDenied() const { return m_permissionDenied; }
 
   LineStatus write(std::string_view bytes, Deadline deadline) override;
   LineRead read(Deadline deadline) override;
@@ -47,6 +49,7 @@ class SerialLine : public Line {
 
  private:
   int m_fd = -1;
+  bool m_permissionDenied = false;
 };
 
 // Sets a terminal raw at 115200 8N1 with RTS/CTS; false when it is not a terminal.

@@ -17,11 +17,18 @@ std::string folderOf(const QString& appFolder) {
   return f.toStdString();
 }
 
+std::string cleaned(const std::string& folder) {
+  return folder.empty() ? folder : QDir::cleanPath(QString::fromStdString(folder)).toStdString();
+}
+
 }  // namespace
 
 PhoneCommands::PhoneCommands(UiContext ctx, const QString& appFolder, QWidget* parent, ModalRunner runModal)
-    : m_ctx(ctx), m_files{folderOf(appFolder)}, m_parent(parent), m_runModal(std::move(runModal)),
-      m_runner(std::make_unique<QtTransferRunner>()) {
+    : PhoneCommands(ctx, PhoneFiles{folderOf(appFolder)}, parent, std::move(runModal)) {}
+
+PhoneCommands::PhoneCommands(UiContext ctx, const PhoneFiles& files, QWidget* parent, ModalRunner runModal)
+    : m_ctx(ctx), m_files{cleaned(files.folder), cleaned(files.settingsFolder), files.transferProgram},
+      m_parent(parent), m_runModal(std::move(runModal)), m_runner(std::make_unique<QtTransferRunner>()) {
   if (!m_runModal) m_runModal = [](QDialog& d) { return d.exec(); };
 }
 
@@ -63,7 +70,7 @@ bool PhoneCommands::cmdLoad() {
 }
 
 void PhoneCommands::cmdConnection() {
-  frmSerialPort window(m_ctx, m_files.folder, m_parent);
+  frmSerialPort window(m_ctx, m_files.settings(), m_parent);
   m_runModal(window);
 }
 

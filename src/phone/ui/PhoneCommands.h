@@ -20,6 +20,8 @@ class PhoneCommands {
 
   // appFolder holds Comport and the interchange files.
   PhoneCommands(UiContext ctx, const QString& appFolder, QWidget* parent, ModalRunner runModal);
+  // The interchange files, the settings and the transfer program where files says.
+  PhoneCommands(UiContext ctx, const PhoneFiles& files, QWidget* parent, ModalRunner runModal);
   ~PhoneCommands();
 
   // In development mode the list is made up instead of asked from the phone.

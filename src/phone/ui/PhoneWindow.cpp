@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 
 #include "dialogs/ui/ShiftDrag.h"
@@ -56,7 +57,7 @@ QToolButton* PhoneWindow::pictureButton(const char* name, const QPixmap& normal,
   b->setGeometry(geometry);
   const QIcon icon = phoneButtonIcon(normal, disabled);
   b->setIcon(icon);
-  const QSize picture = normal.isNull() ? QSize(32, 32) : normal.size();
+  const QSize picture = normal.isNull() ? QSize(32, 32) : normal.deviceIndependentSize().toSize();
   b->setIconSize(picture.boundedTo(geometry.size()));
   if (icon.isNull()) b->setText(name);  // a missing picture still leaves a usable button
   return b;
@@ -75,9 +76,42 @@ QComboBox* PhoneWindow::slotList(const char* name, QWidget* parent, QPoint at) {
   c->setObjectName(name);
   c->move(at);
   c->setFixedWidth(157);
-  for (const std::string& n : m_names) c->addItem(q(slotLabel(n)));
+  for (int slot = 1; slot <= kSlotCount; ++slot) {
+    const std::string& n = m_names[static_cast<size_t>(slot - 1)];
+    c->addItem(slotLabel(slot, n), q(n));
+  }
   c->setCurrentIndex(0);
   return c;
+}
+
+QString PhoneWindow::slotLabel(int slot, const std::string& name) const {
+  // The number tells the places apart when songs share a name; an empty place says so.
+  std::string shown = name;
+  if (name.empty()) {
+    shown = m_ctx.texts.text("Form-Forward", "Empty");
+    if (shown.empty()) shown = "empty";
+  }
+  return QString::number(slot) + ": " + q(shown);
+}
+
+QToolButton* PhoneWindow::refreshButton(QPoint at) {
+  auto* b = new QToolButton(this);
+  b->setObjectName("cmdRefresh");
+  b->setGeometry(at.x(), at.y(), 22, 22);
+  b->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+  b->setToolTip("Refresh");
+  connect(b, &QToolButton::clicked, this, &PhoneWindow::cmdRefresh);
+  addControl(b);
+  return b;
+}
+
+void PhoneWindow::cmdRefresh() {
+  setState(State::Transferring);
+  const TransferContext ctx{m_files, m_runner, m_ctx.texts.messages(), m_ctx.prompter};
+  PhoneSlotNames names;
+  if (bListPhoneSongs(ctx, names))
+    for (int slot = 1; slot <= kSlotCount; ++slot) showSlotName(slot, names[static_cast<size_t>(slot - 1)], m_listOffset);
+  setState(State::Idle);
 }
 
 void PhoneWindow::buildListen(const QRect& frame, int listY, int buttonsY) {
@@ -105,6 +139,8 @@ void PhoneWindow::applyPhoneTexts(std::string_view windowName) {
   if (std::string address = m_ctx.texts.text(section, "Address"); !address.empty())
     for (const char* name : {"imgTel", "cmbFile"})
       if (auto* w = findChild<QWidget*>(name)) w->setToolTip(q(address));
+  if (std::string refresh = m_ctx.texts.text("Form-Forward", "Refresh"); !refresh.empty())
+    if (auto* b = findChild<QWidget*>("cmdRefresh")) b->setToolTip(q(refresh));
   if (std::string song = m_ctx.texts.text(section, "SongName"); !song.empty())
     for (const char* name : {"imgDesktop", "lblSong"})
       if (auto* w = findChild<QWidget*>(name)) w->setToolTip(q(song));
@@ -150,7 +186,7 @@ bool PhoneWindow::playSlot(int slot) {
   return false;
 }
 
-std::string PhoneWindow::fileText() const { return trimmed(m_cmbFile->currentText()); }
+std::string PhoneWindow::fileText() const { return trimmed(m_cmbFile->currentData().toString()); }
 
 bool PhoneWindow::slotEmpty(int slot) const {
   return slot < 1 || slot > kSlotCount || m_names[static_cast<size_t>(slot - 1)].empty();
@@ -158,8 +194,10 @@ bool PhoneWindow::slotEmpty(int slot) const {
 
 void PhoneWindow::showSlotName(int slot, const std::string& name, int listOffset) {
   m_names[static_cast<size_t>(slot - 1)] = name;
-  m_cmbFile->setItemText(slot - 1, q(slotLabel(name)));
-  m_cmbList->setItemText(slot - 1 + listOffset, q(slotLabel(name)));
+  for (auto [box, index] : {std::pair{m_cmbFile, slot - 1}, std::pair{m_cmbList, slot - 1 + listOffset}}) {
+    box->setItemText(index, slotLabel(slot, name));
+    box->setItemData(index, q(name));
+  }
 }
 
 void PhoneWindow::keyPressEvent(QKeyEvent* event) {

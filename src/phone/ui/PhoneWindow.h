@@ -60,9 +60,18 @@ class PhoneWindow : public QDialog {
   std::string fileText() const;
   // An empty slot is told by its empty name, never by the text shown for it.
   bool slotEmpty(int slot) const;
-  // Both lists show a name for a slot (1..10), empty for an empty slot; the listen
-  // list is offset by its own.
+  // Both lists show a name for a slot (1..10); the listen list is offset by its own.
+  // An item's text is "3: Chime" (or "4: empty"); its data is the slot's stored name,
+  // empty for an empty slot.
   void showSlotName(int slot, const std::string& name, int listOffset);
+  QString slotLabel(int slot, const std::string& name) const;
+  // The button that lists the phone's slots again, beside the slot list.
+  QToolButton* refreshButton(QPoint at);
+
+ public slots:
+  void cmdRefresh();
+
+ protected:
 
   void keyPressEvent(QKeyEvent* event) override;
 
@@ -79,6 +88,7 @@ class PhoneWindow : public QDialog {
   QToolButton* m_default = nullptr;
   QToolButton* m_cancel = nullptr;
   bool m_playing = false;
+  int m_listOffset = 0;  // rows of the listen list before slot 1
   int m_playedSlot = 0;
 
  private:

@@ -6,6 +6,9 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cstdio>
 
 namespace nt {
 
@@ -54,6 +57,17 @@ class InputBlock : public QObject {
 
 }  // namespace
 
+QString transferReason(const QString& diagnostics) {
+  const QStringList lines = diagnostics.split('\n', Qt::SkipEmptyParts);
+  if (lines.isEmpty()) return {};
+  QString last = lines.last().trimmed();
+  if (last.startsWith("Comport: ")) last = last.mid(9);
+  // "... (-501)": the code is the result file's, not the user's business.
+  static const QRegularExpression code(" \\(-?[0-9]+\\)$");
+  last.remove(code);
+  return last == "done" ? QString() : last;
+}
+
 TransferExit bRunTransfer(const QString& program, const QStringList& arguments) {
   TransferExit exit;
   QProcess process;
@@ -61,13 +75,14 @@ TransferExit bRunTransfer(const QString& program, const QStringList& arguments) 
   process.setArguments(arguments);
   process.setWorkingDirectory(QFileInfo(program).absolutePath());
   process.setStandardInputFile(QProcess::nullDevice());
-  process.setProcessChannelMode(QProcess::ForwardedChannels);
+  // Its output still reaches ours; its last line of diagnostics is kept as the reason.
+  process.setProcessChannelMode(QProcess::ForwardedOutputChannel);
 
   InputBlock block;
   process.start();
   if (!process.waitForStarted(-1)) {
-    exit.detail = "The transfer program could not be started: " + program.toStdString() + " (" +
-                  process.errorString().toStdString() + ")";
+    exit.detailKey = "System9";
+    exit.detail = program.toStdString() + " (" + process.errorString().toStdString() + ")";
     return exit;
   }
   if (process.state() != QProcess::NotRunning) {
@@ -76,11 +91,15 @@ TransferExit bRunTransfer(const QString& program, const QStringList& arguments) 
     loop.exec();
   }
   if (process.exitStatus() == QProcess::CrashExit) {
-    exit.detail = "The transfer program stopped unexpectedly: " + program.toStdString();
+    exit.detailKey = "System10";
+    exit.detail = program.toStdString();
     return exit;
   }
   exit.finished = true;
   exit.exitCode = process.exitCode();
+  const QByteArray err = process.readAllStandardError();
+  std::fwrite(err.constData(), 1, static_cast<size_t>(err.size()), stderr);
+  exit.reason = transferReason(QString::fromLocal8Bit(err)).toStdString();
   return exit;
 }
 

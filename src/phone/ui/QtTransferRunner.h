@@ -12,6 +12,10 @@ namespace nt {
 // keep painting meanwhile, user input is swallowed and the wait cursor shows.
 TransferExit bRunTransfer(const QString& program, const QStringList& arguments);
 
+// The reason in the transfer program's diagnostics: its last line without the
+// program's name and the result code; empty when it ended well.
+QString transferReason(const QString& diagnostics);
+
 class QtTransferRunner : public TransferRunner {
  public:
   TransferExit run(const std::string& program, const std::vector<std::string>& args) override;

@@ -37,8 +37,10 @@ frmForward::frmForward(UiContext ctx, const PhoneFiles& files, TransferRunner& r
   m_cmbFile = slotList("cmbFile", this, {16, 128});
 
   buildListen({196, 56, 181, 105}, 32, 72);
-  m_cmbList->insertItem(0, q(m_ctx.st.song.Name));
+  m_cmbList->insertItem(0, q(m_ctx.st.song.Name), q(m_ctx.st.song.Name));
   m_cmbList->setCurrentIndex(0);
+  m_listOffset = 1;
+  refreshButton({174, 128});
 
   auto* cmdForward = pictureButton("cmdForwardV", pics.button("Forward-B.ico"), pics.button("Forward-N.bmp"),
                                    {60, 172, 75, 32});
@@ -79,7 +81,7 @@ bool frmForward::writeForwardData(bool allParts) {
   }
   m_totalUnits = data.TotalTime;
   if (const WriteResult written = sbWriteForwardFile(m_files, data); !written.ok()) {
-    std::string text = "The song could not be written to\n" + m_files.forwardFile();
+    std::string text = m_ctx.texts.messages().text("System6") + "\n" + m_files.forwardFile();
     if (!written.detail.empty()) text += "\n" + written.detail;
     m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
     return false;
@@ -133,17 +135,22 @@ void frmForward::cmdForwardV() {
     return;
   }
   setState(State::Transferring);
-  const int slot = m_cmbFile->currentIndex() + 1;
-  // The phone keeps the name cut to its length: that is what the slot will show.
-  const std::string kept = phoneKeptName(m_ctx.st.song.Name);
-  const bool asked = !slotEmpty(slot) && fileText() != q(kept).trimmed().toStdString();
-  if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question("Confirm5"))) {
-    if (writeForwardData(true) && transfer(TransferOp::Send, slot)) showSlotName(slot, kept, 1);
+  // A song the phone cannot hold is said before any question about the slot.
+  if (writeForwardData(true)) {
+    const int slot = m_cmbFile->currentIndex() + 1;
+    // The phone keeps the name cut to its length: that is what the slot will show.
+    const std::string kept = phoneKeptName(m_ctx.st.song.Name);
+    const bool asked = !slotEmpty(slot) && fileText() != q(kept).trimmed().toStdString();
+    if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question("Confirm5"))) {
+      if (transfer(TransferOp::Send, slot)) showSlotName(slot, kept, 1);
+    }
   }
   setState(State::Idle);
 }
 
 void frmForward::cmdDelete() {
+  // An empty place has nothing to delete and nothing to ask.
+  if (slotEmpty(m_cmbFile->currentIndex() + 1)) return;
   Message m = m_ctx.texts.messages().question("Confirm6");
   m.text += " " + fileText() + "?";
   if (!m_ctx.prompter.askYesNo(m)) return;

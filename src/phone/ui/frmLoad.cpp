@@ -23,6 +23,7 @@ frmLoad::frmLoad(UiContext ctx, const PhoneFiles& files, TransferRunner& runner,
   info->setFixedWidth(363);
   picture("imgTel", pics.button("Tel-B.bmp"), {16, 52, 32, 32});
   m_cmbFile = slotList("cmbFile", this, {16, 84});
+  refreshButton({174, 84});
   buildListen({196, 64, 181, 101}, 28, 68);
 
   m_default = pictureButton("cmdLoadV", pics.button("Load-B.ico"), pics.button("Load-N.bmp"), {220, 176, 75, 29});

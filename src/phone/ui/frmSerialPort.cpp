@@ -196,6 +196,10 @@ void frmSerialPort::cmdAutoScarch() {
   m_searching = true;
   m_stop = false;
   QApplication::setOverrideCursor(Qt::BusyCursor);
+  // A search that finds nothing, or is stopped, gives the port back as it was.
+  m_portBefore = m_txtPortNo->text();
+  m_changedBefore = m_changed;
+  m_denied.clear();
   m_txtPortNo->clear();
   m_pgbNowTask->show();
   for (QWidget* w : std::initializer_list<QWidget*>{m_updUpDown, m_cmdAutoScarch, m_txtPortNo, m_cmdOK})
@@ -206,7 +210,13 @@ void frmSerialPort::cmdAutoScarch() {
 
 void frmSerialPort::nextPort() {
   if (++m_port > kLastPort) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err12"));
+    Message m = m_ctx.texts.messages().error("Err12");
+    // Ports that are there but closed to this user are the likely reason.
+    if (!m_denied.isEmpty())
+      m.text += (m.text.empty() ? "" : "\r\n") + m_ctx.texts.messages().text("System11") + "\r\n" +
+                m_denied.join(", ").toStdString();
+    m_ctx.prompter.error(m);
+    restorePort();
     endSearch();
     return;
   }
@@ -214,6 +224,7 @@ void frmSerialPort::nextPort() {
   m_pgbNowTask->repaint();
   m_cmmLink->setPortName(QString::fromStdString(sPortDevice(m_port)));
   if (!m_cmmLink->open(QIODevice::ReadWrite)) {
+    if (m_cmmLink->error() == QSerialPort::PermissionError) m_denied << m_cmmLink->portName();
     afterPort();
     return;
   }
@@ -229,6 +240,7 @@ void frmSerialPort::nextPort() {
 void frmSerialPort::afterPort() {
   if (m_stop) {
     m_stop = false;
+    restorePort();
     endSearch();
     return;
   }
@@ -292,6 +304,11 @@ void frmSerialPort::exchangeDone(const QByteArray& reply) {
       afterPort();
       return;
   }
+}
+
+void frmSerialPort::restorePort() {
+  m_txtPortNo->setText(m_portBefore);
+  m_changed = m_changedBefore;
 }
 
 void frmSerialPort::endSearch() {

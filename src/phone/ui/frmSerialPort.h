@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTimer>
 
 #include "dialogs/ui/UiContext.h"
@@ -55,6 +56,7 @@ class frmSerialPort : public QDialog {
   void poll();
   void exchangeDone(const QByteArray& reply);
   void endSearch();
+  void restorePort();
 
   UiContext m_ctx;
   std::string m_folder;
@@ -70,6 +72,9 @@ class frmSerialPort : public QDialog {
   bool m_stop = false;
   bool m_searching = false;
   int m_port = 0;
+  QString m_portBefore;      // the port in the box when the search started
+  bool m_changedBefore = false;
+  QStringList m_denied;      // devices this user may not open, seen by the search
   int m_atStep = 0;
   int m_attempt = 0;
   Phase m_phase = Phase::Settle;

@@ -101,7 +101,8 @@ void MainWindowTest::geometryMenusAndShortcuts() {
     QCOMPARE(a->shortcut(), QKeySequence(QString(i.keys)));
     QCOMPARE(a->isEnabled(), i.enabled);
   }
-  QVERIFY(!s.w.action("mnuHelp_0")->isVisible());
+  // Help > Readme shows the readme in the language of the texts.
+  QVERIFY(s.w.action("mnuHelp_0")->isVisible() && s.w.action("mnuHelp_0")->isEnabled());
   struct Place {
     const char* name;
     QRect geometry;

@@ -18,6 +18,12 @@ using namespace nt::test;
 class ShellStartUpTest : public QObject {
   Q_OBJECT
  private slots:
+  // The first choice follows the user's locale; these cases are about English.
+  void initTestCase() {
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "C.UTF-8");
+  }
   void commandLine_data();
   void commandLine();
   void splashShowsForThreeSecondsBeforeTheMainWindow();

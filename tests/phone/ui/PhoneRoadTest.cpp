@@ -20,6 +20,7 @@
 #include "phone/comport/ComportCommand.h"
 #include "phone/ui/PhoneCommands.h"
 #include "phone/ui/QtTransferRunner.h"
+#include <QToolButton>
 #include "phone/ui/frmForward.h"
 #include "phone/ui/frmLoad.h"
 #include "phone/ui/frmSerialPort.h"
@@ -98,6 +99,9 @@ class PhoneRoadTest : public QObject {
   void aSampleSongGoesToTheSlotAndComesBackTheSame();
   void aPhoneKilledDuringASendLeavesTheOldSong_data();
   void aPhoneKilledDuringASendLeavesTheOldSong();
+  void comportsReasonIsTheSecondLineOfErr11();
+  void slotsShowTheirNumbersAndRefreshListsThemAgain();
+  void aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion();
 
  private:
   std::unique_ptr<PhoneTestFolder> t;
@@ -117,6 +121,102 @@ void PhoneRoadTest::init() {
   std::filesystem::copy_file(NT_COMPORT_PATH, t->files.program());
   std::filesystem::permissions(t->files.program(), std::filesystem::perms::owner_all);
   storePort(test::kRigPort);
+}
+
+void PhoneRoadTest::comportsReasonIsTheSecondLineOfErr11() {
+  // No phone behind the port: the real Comport says why, and the message says it too.
+  portsTo(7, t->path("no-such-device"));
+  storePort(7);
+  PhoneSlotNames names;
+  QVERIFY(!bListPhoneSongs(transferContext(), names));
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err11"});
+  QCOMPARE(QString::fromStdString(t->prompter.shown[0].text),
+           QString::fromStdString(t->texts.messages().text("Err11") + "\r\ncannot open port 7 (" +
+                                  t->path("no-such-device") + "): No such file or directory"));
+  // A transfer that ends well leaves no reason behind.
+  QCOMPARE(transferReason("Comport: port 13 is /tmp/x\nComport: done\n"), QString());
+  QCOMPARE(transferReason("Comport: the phone refused: slot 4 is empty (1)\n"),
+           QString("the phone refused: slot 4 is empty"));
+}
+
+void PhoneRoadTest::slotsShowTheirNumbersAndRefreshListsThemAgain() {
+  rig->startPhone();
+  loadSample(t->st, "Chime.sng");
+  auto inWindow = [&](QDialog& d) {
+    auto* w = qobject_cast<frmForward*>(&d);
+    QVERIFY(w);
+    w->fileBox()->setCurrentIndex(2);
+    w->cmdForwardV();
+    // Another program fills slot 5 while the window is open; Refresh shows it.
+    ForwardFile f;
+    lMakeForwardData(t->st, true, f);
+    test::writeBytes(t->path("other.ti"), forwardFileBytes(f));
+    rig->op({"2", "3", "5", t->path("other.ti")});
+    QCOMPARE(w->fileBox()->itemText(4), QString("5: empty"));
+    w->findChild<QToolButton*>("cmdRefresh")->click();
+    QCOMPARE(w->state(), PhoneWindow::State::Idle);
+    QCOMPARE(w->fileBox()->itemText(4), QString("5: Chime"));
+    QCOMPARE(w->listBox()->itemText(5), QString("5: Chime"));  // below the current song
+  };
+  PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [&](QDialog& d) {
+    inWindow(d);
+    return 0;
+  });
+  commands.cmdForward();
+  QVERIFY(t->prompter.shown.empty());
+
+  PhoneSlotNames names;
+  QVERIFY(bListPhoneSongs(transferContext(), names));
+  frmLoad w(t->ctx(), PhoneFiles(t->folder), runner, names);
+  QCOMPARE(w.fileBox()->itemText(2), QString("3: Chime"));
+  QCOMPARE(w.fileBox()->itemText(3), QString("4: empty"));
+  QCOMPARE(w.fileBox()->itemText(4), QString("5: Chime"));
+  QCOMPARE(w.listBox()->itemText(4), QString("5: Chime"));
+  QCOMPARE(w.fileBox()->itemData(3).toString(), QString());
+  // Refresh lists again: slot 3 emptied behind the window's back shows as empty.
+  rig->op({"2", "7", "3"});
+  w.findChild<QToolButton*>("cmdRefresh")->click();
+  QCOMPARE(w.fileBox()->itemText(2), QString("3: empty"));
+  QCOMPARE(names[2], std::string());
+  QVERIFY(t->prompter.shown.empty());
+}
+
+void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
+  rig->startPhone();
+  loadSample(t->st, "Chime.sng");
+  ForwardFile f;
+  QCOMPARE(lMakeForwardData(t->st, true, f), kForwardOk);
+  test::writeBytes(t->path("chime.ti"), forwardFileBytes(f));
+  rig->op({"2", "3", "1", t->path("chime.ti")});
+
+  PhoneSlotNames names;
+  QVERIFY(bListPhoneSongs(transferContext(), names));
+  // Two half notes at speed 1 lie 192 units apart: more than the format holds.
+  sbNewSong(t->st, 2);
+  t->st.song.Name = "Gap";
+  t->st.song.Speed = 1;
+  t->st.song.Parts[0].Notes = "  C  2    C  2  ";
+  t->st.song.Parts[0].Volume = 2;
+  sbTakeSongSettings(t->st);
+  sbRelayoutSong(t->st);
+  frmForward w(t->ctx(), PhoneFiles(t->folder), runner, names);
+  w.fileBox()->setCurrentIndex(0);  // holds Chime: a send would ask first
+  t->prompter.answers = {Answer::Yes};
+  w.cmdForwardV();
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
+  QCOMPARE(w.fileBox()->itemText(0), QString("1: Chime"));
+
+  // Deleting an empty place asks nothing and sends nothing.
+  const std::string logBefore = rig->read(rig->log());
+  w.fileBox()->setCurrentIndex(5);
+  w.cmdDelete();
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
+  QCOMPARE(rig->read(rig->log()), logBefore);
+  // A place that holds a song is still asked about.
+  t->prompter.answers = {Answer::No};
+  w.fileBox()->setCurrentIndex(0);
+  w.cmdDelete();
+  QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err6", "Confirm6"}));
 }
 
 void PhoneRoadTest::cleanup() {
@@ -146,7 +246,7 @@ void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
   QVERIFY(ended.wait(20000));
   if (!fault.isEmpty()) {
     QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
-    QVERIFY(w.portBox()->text().isEmpty());
+    QCOMPARE(w.portBox()->text(), QString("2"));  // the port of before stays
     QCOMPARE(sReadComPort(t->folder), std::string("2"));
     return;
   }
@@ -180,13 +280,13 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
     if (auto* w = qobject_cast<frmForward*>(&d)) {
       w->fileBox()->setCurrentIndex(3);  // slot 4, empty: nothing is asked
       w->cmdForwardV();
-      seen << w->fileBox()->itemText(3) << w->listBox()->itemText(4);
+      seen << w->fileBox()->itemData(3).toString() << w->listBox()->itemData(4).toString();
       w->listBox()->setCurrentIndex(4);
       w->cmdPlay();
       seen << (w->playing() ? "playing" : "silent");
       w->cmdStop();
     } else if (auto* w = qobject_cast<frmLoad*>(&d)) {
-      seen << w->fileBox()->itemText(3);
+      seen << w->fileBox()->itemData(3).toString();
       w->fileBox()->setCurrentIndex(3);
       w->cmdLoadV();
     }
@@ -263,7 +363,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   QVERIFY2(result.value == rtn::kHungUp || result.value == rtn::kNoAnswer, qPrintable(QString::number(result.value)));
   // The phone was spoken to before it died: the song was on its way.
   QVERIFY(rig->read(rig->log()).find("AT-SGBP=?") != std::string::npos);
-  QCOMPARE(w.fileBox()->itemText(4), QString::fromStdString(slotLabel(before)));
+  QCOMPARE(w.fileBox()->itemData(4).toString(), QString::fromStdString(before));
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
 
   QCOMPARE(std::filesystem::exists(rig->slotFile(5)), filled);

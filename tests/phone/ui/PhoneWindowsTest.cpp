@@ -200,10 +200,10 @@ void PhoneWindowsTest::forwardWindowShowsTheSongAndTheSlots() {
   QCOMPARE(w.size(), QSize(394, 219));
   QCOMPARE(w.findChild<QLabel*>("lblSong")->text(), QString("Tune"));
   QCOMPARE(w.fileBox()->count(), 10);
-  QCOMPARE(w.fileBox()->currentText(), QString("Other"));
+  QCOMPARE(w.fileBox()->currentData().toString(), QString("Other"));
   QCOMPARE(w.listBox()->count(), 11);
-  QCOMPARE(w.listBox()->itemText(0), QString("Tune"));
-  QCOMPARE(w.listBox()->itemText(3), QString("Tune"));
+  QCOMPARE(w.listBox()->itemData(0).toString(), QString("Tune"));
+  QCOMPARE(w.listBox()->itemData(3).toString(), QString("Tune"));
   QCOMPARE(w.listBox()->currentIndex(), 0);
   for (const char* hidden : {"cmdSpeed", "cmdShift", "cmdVol", "cmdNew"}) QVERIFY(button(w, hidden)->isHidden());
   QCOMPARE(usable(w).size(), 8);  // all but Stop's own rule: idle enables everything
@@ -227,8 +227,8 @@ void PhoneWindowsTest::sendingAsksBeforeReplacingAnotherSong() {
   w.cmdForwardV();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|3|1|" + ti()});
   QCOMPARE(readBytes(t->path("sent.ti")), songBytes(t->st));
-  QCOMPARE(w.fileBox()->itemText(0), QString("Tune"));
-  QCOMPARE(w.listBox()->itemText(1), QString("Tune"));
+  QCOMPARE(w.fileBox()->itemData(0).toString(), QString("Tune"));
+  QCOMPARE(w.listBox()->itemData(1).toString(), QString("Tune"));
 
   // An empty slot and a slot with the song's own name ask nothing.
   for (int index : {1, 2}) {
@@ -237,7 +237,7 @@ void PhoneWindowsTest::sendingAsksBeforeReplacingAnotherSong() {
   }
   QCOMPARE(t->prompter.keys().size(), size_t(2));
   QCOMPARE(t->calls().back(), "2|3|3|" + ti());
-  QCOMPARE(w.fileBox()->itemText(1), QString("Tune"));
+  QCOMPARE(w.fileBox()->itemData(1).toString(), QString("Tune"));
 }
 
 void PhoneWindowsTest::everyResultClassOfASend_data() {
@@ -264,8 +264,8 @@ void PhoneWindowsTest::everyResultClassOfASend() {
   w.fileBox()->setCurrentIndex(1);  // empty: no question
   w.cmdForwardV();
   QCOMPARE(t->calls().size(), size_t(1));
-  QCOMPARE(w.fileBox()->itemText(1), sent ? QString("Tune") : QString("NoFile"));
-  QCOMPARE(w.listBox()->itemText(2), sent ? QString("Tune") : QString("NoFile"));
+  QCOMPARE(w.fileBox()->itemData(1).toString(), sent ? QString("Tune") : QString());
+  QCOMPARE(w.listBox()->itemData(2).toString(), sent ? QString("Tune") : QString());
   const std::vector<std::string> expected = message.isEmpty() ? std::vector<std::string>{}
                                                                : std::vector<std::string>{message.toStdString()};
   QCOMPARE(t->prompter.keys(), expected);
@@ -282,7 +282,7 @@ void PhoneWindowsTest::aSongThatCannotBeConvertedIsNotSent() {
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
   QVERIFY(t->calls().empty());
   QVERIFY(!std::filesystem::exists(ti()));
-  QCOMPARE(w.fileBox()->itemText(1), QString("NoFile"));
+  QCOMPARE(w.fileBox()->itemData(1).toString(), QString());
 }
 
 void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
@@ -374,13 +374,13 @@ void PhoneWindowsTest::deletingASlot() {
   w.cmdDelete();
   QCOMPARE(t->prompter.shown.back().text, t->texts.messages().text("Confirm6") + " Other?");
   QVERIFY(t->calls().empty());
-  QCOMPARE(w.fileBox()->itemText(0), QString("Other"));
+  QCOMPARE(w.fileBox()->itemData(0).toString(), QString("Other"));
 
   t->prompter.answers = {Answer::Yes};
   w.cmdDelete();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|7|1"});
-  QCOMPARE(w.fileBox()->itemText(0), QString("NoFile"));
-  QCOMPARE(w.listBox()->itemText(1), QString("NoFile"));
+  QCOMPARE(w.fileBox()->itemData(0).toString(), QString());
+  QCOMPARE(w.listBox()->itemData(1).toString(), QString());
 
   // A failed delete still shows the slot as empty.
   t->scenario("result=9\n");
@@ -388,7 +388,7 @@ void PhoneWindowsTest::deletingASlot() {
   t->prompter.answers = {Answer::Yes};
   w.cmdDelete();
   QCOMPARE(t->prompter.keys().back(), std::string("Err15"));
-  QCOMPARE(w.fileBox()->itemText(2), QString("NoFile"));
+  QCOMPARE(w.fileBox()->itemData(2).toString(), QString());
   QCOMPARE(names[2], std::string());
 }
 
@@ -425,7 +425,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
       w.cmdForwardV();
     }
     QVERIFY(t->prompter.keys().empty());
-    QCOMPARE(w.fileBox()->itemText(1), QString("NoFile"));
+    QCOMPARE(w.fileBox()->itemText(1), QString("2: NoFile"));
     QCOMPARE(names[1], std::string("NoFile"));
   }
   setNames({"NoFile", "", longName.substr(0, 20), longName.substr(0, 19) + "!"});
@@ -441,7 +441,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
     QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Confirm5"});
     QCOMPARE(t->calls().back(), "2|3|3|" + ti());
     QCOMPARE(names[2], longName.substr(0, 20));
-    QCOMPARE(w.fileBox()->itemText(2), QString::fromStdString(longName.substr(0, 20)));
+    QCOMPARE(w.fileBox()->itemText(2), QString::fromStdString("3: " + longName.substr(0, 20)));
     QCOMPARE(parseForwardFile(readBytes(t->path("sent.ti"))).file.Name, longName.substr(0, 20));
   }
   // The load window plays and loads a song named "NoFile" and refuses the empty slot.
@@ -570,7 +570,7 @@ void PhoneWindowsTest::forwardCommandChecksListsAndCleansUp() {
   PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder + "/"), nullptr, [&](QDialog& d) {
     shown << d.objectName();
     auto* w = qobject_cast<frmForward*>(&d);
-    if (w) shown << w->fileBox()->itemText(1);
+    if (w) shown << w->fileBox()->itemData(1).toString();
     return 0;
   });
   QCOMPARE(commands.files().folder, t->folder);

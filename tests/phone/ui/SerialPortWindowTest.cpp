@@ -272,7 +272,9 @@ void SerialPortWindowTest::aModemOrASplitReplyIsNoPhone() {
   QVERIFY(waitForSearchEnd(w));
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
   QCOMPARE(modem.commands(), commands);
-  QVERIFY(w.portBox()->text().isEmpty());
+  // Nothing found: the port of before stays, unchanged.
+  QCOMPARE(w.portBox()->text(), QString("2"));
+  QVERIFY(!w.changed());
   portsTo(0, "");
 }
 
@@ -292,12 +294,12 @@ void SerialPortWindowTest::cancelStopsTheSearchWithoutMessage() {
   QVERIFY(t->prompter.shown.empty());
   QCOMPARE(silent.commands(), 1);
   QVERIFY(w.isVisible());
-  QVERIFY(w.portBox()->text().isEmpty());
-  // Closing fits the empty box to 1, a change that is asked about.
-  t->prompter.answers = {Answer::No};
+  // A stopped search keeps the port of before, so closing asks nothing.
+  QCOMPARE(w.portBox()->text(), QString("2"));
+  QVERIFY(!w.changed());
   w.close();
-  QCOMPARE(w.portBox()->text(), QString("1"));
-  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Confirm1"});
+  QVERIFY(t->prompter.shown.empty());
+  QCOMPARE(sReadComPort(t->folder), std::string("2"));
   portsTo(0, "");
 }
 

@@ -9,12 +9,15 @@
 #include "phone/PhoneFormat.h"
 #include "phone/Transfer.h"
 #include "phone/PhoneRig.h"
+#include "ProgramRun.h"
+#include "phone/comport/ComportCommand.h"
 #include "song/SongFile.h"
 
 namespace nt {
 namespace {
 
 using test::PhoneRig;
+namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 SongState sampleSong(const std::string& file) {
@@ -36,6 +39,41 @@ std::string writeForward(const PhoneFiles& files, const SongState& st) {
 
 std::vector<std::string> args(TransferOp op, int slot, const PhoneFiles& files) {
   return transferArguments(op, slot, files);
+}
+
+// The installed layout: Comport's folder is not where the settings and the run's files
+// are, and it is told so; nothing lands beside it.
+TEST(ComportEndToEnd, theFoldersItIsToldHoldEverythingItReadsAndWrites) {
+  PhoneRig rig;
+  rig.startPhone();
+  const fs::path settings = rig.dir / "config", run = rig.dir / "run";
+  fs::create_directories(settings);
+  fs::create_directories(run);
+  fs::rename(rig.app / "ComInf.ini", settings / "ComInf.ini");
+  const PhoneFiles files(run.string(), settings.string(), (rig.app / "Comport").string());
+
+  const std::string chime = writeForward(files, sampleSong("Chime.sng"));
+  std::vector<std::string> argv{files.program()};
+  for (TransferOp op : {TransferOp::Send, TransferOp::List}) {
+    std::vector<std::string> a = argv;
+    for (const std::string& x : args(op, 2, files)) a.push_back(x);
+    fs::remove(files.resultFile());
+    const test::RunResult r = test::runProgram(a);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(rig.read(files.resultFile()), "0\n");
+  }
+  EXPECT_EQ(rig.read(rig.slotFile(2)), chime);
+  EXPECT_EQ(slotNamesForDisplay(parseNameFile(rig.read(files.nameFile())).names)[1], "Chime");
+  std::vector<std::string> beside;
+  for (const auto& e : fs::directory_iterator(rig.app)) beside.push_back(e.path().filename().string());
+  EXPECT_EQ(beside, std::vector<std::string>{"Comport"});
+
+  // Without a port setting where it is told to look, it says so in the run's folder.
+  fs::remove(settings / "ComInf.ini");
+  std::vector<std::string> a = argv;
+  for (const std::string& x : args(TransferOp::Delete, 2, files)) a.push_back(x);
+  test::runProgram(a);
+  EXPECT_EQ(rig.read(files.resultFile()), std::to_string(rtn::kNoPortSetting) + "\n");
 }
 
 TEST(ComportEndToEnd, everyOperationOfTheProgramAgainstThePhone) {

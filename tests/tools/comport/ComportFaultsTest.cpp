@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include "ProgramRun.h"
 
 #include "base/MessageTable.h"
 #include "base/ScriptedPrompter.h"
@@ -61,6 +65,54 @@ TEST(ComportFaults, noPortOrNoDeviceIsACommunicationError) {
   std::filesystem::remove(rig.app / "ComInf.ini");
   run = rig.op(transferArguments(TransferOp::List, 0, files));
   EXPECT_EQ(run.result, rtn::kNoPortSetting);
+}
+
+// Another program holding the port (a modem manager probing it) is not talked over.
+TEST(ComportFaults, aPortHeldByAnotherProgramIsNotShared) {
+  PhoneRig rig;
+  rig.startPhone();
+  const int held = ::open(rig.link().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  auto run = rig.op(transferArguments(TransferOp::List, 0, rig.files()));
+  EXPECT_EQ(run.result, rtn::kCannotOpenPort);
+  EXPECT_NE(rig.comportErrors().find("in use by another program"), std::string::npos) << rig.comportErrors();
+  ::close(held);
+  run = rig.op(transferArguments(TransferOp::List, 0, rig.files()));
+  EXPECT_EQ(run.result, rtn::kOk) << rig.comportErrors();
+  // Comport's own hold ends with it: the next one gets the port again.
+  run = rig.op(transferArguments(TransferOp::List, 0, rig.files()));
+  EXPECT_EQ(run.result, rtn::kOk) << rig.comportErrors();
+}
+
+// A device the user may not open is told apart from a missing one, with the way out.
+TEST(ComportFaults, aDeviceThisUserMayNotOpenSaysSo) {
+  char name[] = "/tmp/nt_denied_XXXXXX";
+  ASSERT_NE(::mkdtemp(name), nullptr);
+  const std::string dir = name;
+  ::chmod(dir.c_str(), 0777);
+  ASSERT_TRUE(writeFileAtomically(dir + "/ComInf.ini", "[Setting]\r\nComPort=13\r\n").ok());
+  ::chmod((dir + "/ComInf.ini").c_str(), 0644);
+  const std::string device = dir + "/ttyDenied";
+  ASSERT_TRUE(writeFileAtomically(device, "").ok());
+  ::chmod(device.c_str(), 0600);
+  ::setenv("NINETONE_PORT_13", device.c_str(), 1);
+  std::vector<std::string> argv;
+  if (::geteuid() == 0) {
+    // Root opens anything: the check runs as nobody.
+    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  } else {
+    ::chmod(device.c_str(), 0);
+  }
+  for (const std::string& a : {std::string(NT_COMPORT_PATH), std::string("--folder"), dir, std::string("--settings"),
+                              dir, std::string("2"), std::string("7"), std::string("1")})
+    argv.push_back(a);
+  const test::RunResult r = test::runProgram(argv);
+  std::string result;
+  readWholeFile(dir + "/RtnInf.rtn", result);
+  EXPECT_EQ(result, std::to_string(rtn::kNoPermission) + "\n") << r.err;
+  EXPECT_NE(r.err.find("dialout"), std::string::npos) << r.err;
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ComportFaults, aLineNobodyAnswersEndsWithNoAnswer) {

@@ -1,0 +1,227 @@
+// The language of the interface: the first start preselects the user's language,
+// Settings > Language changes it later, and Qt's own texts follow.
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+
+#include "ShellFixture.h"
+#include "app/ui/frmLanguage.h"
+#include "app/ui/frmVududev.h"
+
+using namespace nt;
+using nt::test::AppFolder;
+using nt::test::Shell;
+
+namespace {
+
+// Sets the locale variables for one test and puts the old ones back.
+class LocaleEnv {
+ public:
+  LocaleEnv(const QByteArray& all, const QByteArray& messages, const QByteArray& lang) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"}) m_old.append({name, qgetenv(name)});
+    set("LC_ALL", all);
+    set("LC_MESSAGES", messages);
+    set("LANG", lang);
+    qunsetenv("LANGUAGE");
+  }
+  ~LocaleEnv() {
+    for (const auto& [name, value] : m_old) set(name, value);
+  }
+
+ private:
+  static void set(const char* name, const QByteArray& v) {
+    if (v.isEmpty()) qunsetenv(name);
+    else qputenv(name, v);
+  }
+  QList<std::pair<const char*, QByteArray>> m_old;
+};
+
+QString menuTitle(frmVududev& w, const char* name) { return w.findChild<QMenu*>(name)->title(); }
+
+// What a non-native file dialog shows for "Look in:", as Qt translates it.
+QString fileDialogLookIn() {
+  QFileDialog dialog;
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  return dialog.labelText(QFileDialog::LookIn);
+}
+
+bool qtJapaneseInstalled() {
+  return QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_ja.qm");
+}
+
+}  // namespace
+
+class LanguageChoiceTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void firstStartPreselectsTheUsersLanguage_data();
+  void firstStartPreselectsTheUsersLanguage();
+  void settingsLanguageSwitchesTheRunningProgram();
+  void helpReadmeIsInTheLanguageOfTheTexts();
+};
+
+void LanguageChoiceTest::firstStartPreselectsTheUsersLanguage_data() {
+  QTest::addColumn<QByteArray>("lcAll");
+  QTest::addColumn<QByteArray>("lcMessages");
+  QTest::addColumn<QByteArray>("lang");
+  QTest::addColumn<QString>("preselected");
+  QTest::newRow("ja_JP.UTF-8") << QByteArray() << QByteArray() << QByteArray("ja_JP.UTF-8") << "Japanese.ini";
+  QTest::newRow("bare ja") << QByteArray() << QByteArray() << QByteArray("ja") << "Japanese.ini";
+  QTest::newRow("ja_JP@euro-like modifier") << QByteArray() << QByteArray() << QByteArray("ja_JP@x") << "Japanese.ini";
+  QTest::newRow("en_GB") << QByteArray() << QByteArray() << QByteArray("en_GB.UTF-8") << "English.ini";
+  QTest::newRow("C.UTF-8") << QByteArray() << QByteArray() << QByteArray("C.UTF-8") << "English.ini";
+  QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << "English.ini";
+  QTest::newRow("a language without a file") << QByteArray() << QByteArray() << QByteArray("fr_FR") << "English.ini";
+  QTest::newRow("a third file that names its locale")
+      << QByteArray() << QByteArray() << QByteArray("de_AT.UTF-8") << "Deutsch.ini";
+  QTest::newRow("LC_ALL over LANG") << QByteArray("C") << QByteArray() << QByteArray("ja_JP.UTF-8") << "English.ini";
+  QTest::newRow("LC_MESSAGES over LANG")
+      << QByteArray() << QByteArray("ja_JP.UTF-8") << QByteArray("en_US.UTF-8") << "Japanese.ini";
+}
+
+void LanguageChoiceTest::firstStartPreselectsTheUsersLanguage() {
+  QFETCH(QByteArray, lcAll);
+  QFETCH(QByteArray, lcMessages);
+  QFETCH(QByteArray, lang);
+  QFETCH(QString, preselected);
+  LocaleEnv env(lcAll, lcMessages, lang);
+  AppFolder folder(false);
+  folder.write("Language/Deutsch.ini", "[Language]\nLocale=de\n[Form-Zizodir]\nForm=Ninetone DE\n");
+  // A file that names no locale is never taken for the user's language.
+  folder.write("Language/Aaa.ini", "[Form-Zizodir]\nForm=Ninetone A\n");
+  Shell shell(folder);
+  QString offered;
+  StartUpOptions options;
+  options.runLanguage = [&](frmLanguage& window) {
+    offered = window.list()->currentItem()->text();
+    QVERIFY(!window.findChild<QPushButton*>("cmdCancel"));  // the first choice must be made
+    window.okClicked();
+  };
+  shell.start({}, options);
+  QCOMPARE(offered, preselected);
+  QCOMPARE(folder.read("Language.ini"), folder.read("Language/" + preselected));
+  const bool japanese = preselected == "Japanese.ini";
+  if (preselected == "Deutsch.ini") QCOMPARE(shell.app.main->windowTitle(), QString("Ninetone DE - Untitled"));
+  else QCOMPARE(menuTitle(*shell.app.main, "mnuFile"), japanese ? QString("ファイル(&F)") : QString("&File"));
+  if (japanese && qtJapaneseInstalled()) QCOMPARE(shell.app.qtLocale(), std::string("ja"));
+  if (preselected == "English.ini") QCOMPARE(shell.app.qtLocale(), std::string());
+}
+
+void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
+  LocaleEnv env({}, {}, "en_US.UTF-8");
+  AppFolder folder(true);  // English was chosen at an earlier start
+  Shell shell(folder);
+  std::function<void(frmLanguage&)> answer;
+  StartUpOptions options;
+  options.runLanguage = [&](frmLanguage& w) { answer(w); };
+  answer = [](frmLanguage&) { QFAIL("the start asked for a language again"); };
+  shell.start({}, options);
+  frmVududev& main = *shell.app.main;
+  const QString englishLookIn = fileDialogLookIn();
+  QCOMPARE(menuTitle(main, "mnuSetting"), QString("&Settings"));
+  QCOMPARE(main.action("mnuSetting_0")->text(), QString("&Language..."));
+
+  // Cancel keeps everything; the active language comes preselected.
+  QString offered;
+  answer = [&](frmLanguage& w) {
+    offered = w.list()->currentItem()->text();
+    w.findChild<QPushButton*>("cmdCancel")->click();
+  };
+  main.action("mnuSetting_0")->trigger();
+  QCOMPARE(offered, QString("English.ini"));
+  QCOMPARE(folder.read("Language.ini"), folder.read("Language/English.ini"));
+  QCOMPARE(menuTitle(main, "mnuFile"), QString("&File"));
+
+  // Japanese: the file is replaced, the window's texts and Qt's follow at once.
+  answer = [&](frmLanguage& w) {
+    w.list()->setCurrentRow(w.list()->row(w.list()->findItems("Japanese.ini", Qt::MatchExactly).value(0)));
+    w.okClicked();
+  };
+  main.action("mnuSetting_0")->trigger();
+  QCOMPARE(folder.read("Language.ini"), folder.read("Language/Japanese.ini"));
+  QCOMPARE(menuTitle(main, "mnuFile"), QString("ファイル(&F)"));
+  QCOMPARE(menuTitle(main, "mnuSetting"), QString("設定(&S)"));
+  QVERIFY(main.windowTitle().endsWith(" - Untitled"));
+  QCOMPARE(shell.app.texts.messages().text("Title5"), std::string("ファイルを開く"));
+  QVERIFY(shell.prompter.shown.empty());
+  if (qtJapaneseInstalled()) {
+    QCOMPARE(shell.app.qtLocale(), std::string("ja"));
+    QVERIFY2(fileDialogLookIn() != englishLookIn, qPrintable(fileDialogLookIn()));
+    QVERIFY(QDialogButtonBox(QDialogButtonBox::Cancel).button(QDialogButtonBox::Cancel)->text() != "Cancel");
+  }
+
+  {
+    // The choice is what the next start reads, without asking.
+    Shell again(folder);
+    StartUpOptions next;
+    next.runLanguage = [](frmLanguage&) { QFAIL("asked again"); };
+    again.start({}, next);
+    QCOMPARE(menuTitle(*again.app.main, "mnuFile"), QString("ファイル(&F)"));
+  }
+
+  // Back to English: Qt's texts are English again.
+  offered.clear();
+  answer = [&](frmLanguage& w) {
+    offered = w.list()->currentItem()->text();
+    w.list()->setCurrentRow(w.list()->row(w.list()->findItems("English.ini", Qt::MatchExactly).value(0)));
+    w.okClicked();
+  };
+  main.action("mnuSetting_0")->trigger();
+  QCOMPARE(offered, QString("Japanese.ini"));
+  QCOMPARE(menuTitle(main, "mnuFile"), QString("&File"));
+  QCOMPARE(shell.app.qtLocale(), std::string());
+  QCOMPARE(fileDialogLookIn(), englishLookIn);
+
+  // While the editor is open the language stays as the editor took it.
+  main.cmdEditMelody();
+  QVERIFY(!main.findChild<QMenu*>("mnuSetting")->isEnabled());
+}
+
+void LanguageChoiceTest::helpReadmeIsInTheLanguageOfTheTexts() {
+  LocaleEnv env({}, {}, "ja_JP.UTF-8");
+  AppFolder folder(false);
+  QFile::copy(QStringLiteral(NT_APP_DIR "/Readme_ja.txt"), folder.path("Readme_ja.txt"));
+  Shell shell(folder);
+  StartUpOptions options;
+  options.runLanguage = [](frmLanguage& w) { w.okClicked(); };  // Japanese, preselected
+  shell.start({}, options);
+  frmVududev& main = *shell.app.main;
+  QStringList opened;
+  main.openDocument = [&](const QString& path) {
+    opened << path;
+    return true;
+  };
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(opened, QStringList{folder.path("Readme_ja.txt")});
+
+  // A language without a readme of its own gets the English one.
+  QFile::remove(folder.path("Readme_ja.txt"));
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(opened.last(), folder.path("Readme.txt"));
+
+  // Without a desktop to open it, the program shows it itself.
+  main.openDocument = [](const QString&) { return false; };
+  QString shownText;
+  main.setModalRunner([&](QDialog& d) {
+    if (auto* text = d.findChild<QPlainTextEdit*>()) shownText = text->toPlainText();
+    return 0;
+  });
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(shownText, QString::fromUtf8(folder.read("Readme.txt")));
+  // And a missing readme is said, not ignored.
+  QFile::remove(folder.path("Readme.txt"));
+  main.action("mnuHelp_0")->trigger();
+  QCOMPARE(shell.prompter.shown.size(), size_t(1));
+  QVERIFY(QString::fromStdString(shell.prompter.shown[0].text).contains("Readme.txt"));
+}
+
+QTEST_MAIN(LanguageChoiceTest)
+#include "LanguageChoiceTest.moc"

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix, makes it read-only and uses it there as a
+# user would: the desktop files validate, the programs answer, the CLI imports a MIDI
+# file, and the program starts with its settings in a fresh configuration folder.
+# usage: install_layout_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+work=$(mktemp -d /tmp/nt_install_XXXXXX)
+cleanup() { chmod -R u+w "$work" 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+prefix=$work/prefix
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for f in bin/ninetone bin/ninetone-cli libexec/ninetone/Comport \
+         share/applications/org.ninetone.Ninetone.desktop \
+         share/metainfo/org.ninetone.Ninetone.metainfo.xml \
+         share/mime/packages/org.ninetone.Ninetone.xml \
+         share/icons/hicolor/scalable/apps/org.ninetone.Ninetone.svg \
+         share/icons/hicolor/16x16/apps/org.ninetone.Ninetone.png \
+         share/icons/hicolor/48x48/apps/org.ninetone.Ninetone.png \
+         share/icons/hicolor/256x256/apps/org.ninetone.Ninetone.png \
+         share/man/man1/ninetone-cli.1.gz share/man/man1/Comport.1.gz \
+         share/ninetone/Language/English.ini share/ninetone/Language/Japanese.ini \
+         share/ninetone/Sample/Chime.sng share/ninetone/Readme.txt \
+         share/ninetone/Image/ScoreNote.bmp share/ninetone/Bmp/TITLE_Kestrin_2.bmp \
+         share/ninetone/Bmp/Ok-B@2x.png share/ninetone/Readme_ja.txt; do
+  [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+chmod -R a-w "$prefix"
+# Root may write anyway: what the prefix holds is compared at the end.
+before=$(find "$prefix" -printf '%P %s %T@\n' | sort)
+
+desktop-file-validate "$prefix/share/applications/org.ninetone.Ninetone.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/org.ninetone.Ninetone.metainfo.xml" >/dev/null \
+  || fail "appstreamcli validate"
+grep -q '^MimeType=.*application/x-ninetone-song;' "$prefix/share/applications/org.ninetone.Ninetone.desktop" \
+  || fail "the desktop entry does not offer the song type"
+grep -q '^MimeType=.*audio/midi;' "$prefix/share/applications/org.ninetone.Ninetone.desktop" \
+  || fail "the desktop entry does not offer MIDI files"
+# The MIME database built from the installed type names *.sng.
+mkdir -p "$work/mime/packages"
+cp "$prefix/share/mime/packages/org.ninetone.Ninetone.xml" "$work/mime/packages/"
+update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database refuses the MIME file"
+grep -qx 'application/x-ninetone-song:\*\.sng' "$work/mime/globs" || fail "the MIME type does not name *.sng"
+
+version=$("$prefix/bin/ninetone" --version) || fail "ninetone --version"
+[ "$version" = "ninetone $NT_VERSION" ] || fail "ninetone --version said '$version'"
+"$prefix/bin/ninetone-cli" --version | grep -qx "ninetone-cli $NT_VERSION" || fail "ninetone-cli --version"
+"$prefix/libexec/ninetone/Comport" --version | grep -qx "Comport $NT_VERSION" || fail "Comport --version"
+
+# The CLI imports a real MIDI file, as the build folder's CLI does.
+midi=/usr/share/planetblupi/music/music000.mid
+[ -f "$midi" ] || midi=$source/fuzz/corpus/midi_import/melody.mid
+mkdir -p "$work/out" "$work/tmp"
+export TMPDIR=$work/tmp
+# Exit 3: written, with a warning about a channel too long for a melody.
+code=0
+(cd "$work/out" && "$prefix/bin/ninetone-cli" import "$midi" installed.sng --channels 1,2,3 2>/dev/null) || code=$?
+[ $code = 0 ] || [ $code = 3 ] || fail "import exited with $code"
+code=0
+"$build/app/ninetone-cli" import "$midi" "$work/out/built.sng" --channels 1,2,3 2>/dev/null || code=$?
+[ $code = 0 ] || [ $code = 3 ] || fail "import (build folder) exited with $code"
+cmp -s "$work/out/installed.sng" "$work/out/built.sng" || fail "the installed CLI imports differently"
+grep -q '^@1 ' "$work/out/installed.sng" || fail "the imported song has no melodies"
+
+# The program starts offscreen with a fresh configuration folder: a first start keeps
+# its language choice there, and the next start finds it.
+mkdir -m 700 "$work/runtime"
+export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime LANG=C.UTF-8
+unset LANGUAGE LC_ALL LC_MESSAGES
+NINETONE_SCREENSHOT=$work/out/first.png "$prefix/bin/ninetone" "$prefix/share/ninetone/Sample/Chime.sng" \
+  || fail "the program did not start"
+[ -s "$work/out/first.png" ] || fail "no picture of the main window"
+chosen=$work/config/ninetone/Language.ini
+[ -f "$chosen" ] || fail "the language choice was not kept in \$XDG_CONFIG_HOME/ninetone"
+[ "$(stat -c %a "$work/config/ninetone")" = 700 ] || fail "the configuration folder is not private"
+cmp -s "$chosen" "$prefix/share/ninetone/Language/English.ini" || fail "the kept language is not the one chosen"
+echo "; kept" >> "$chosen"
+NINETONE_SCREENSHOT=$work/out/second.png "$prefix/bin/ninetone" || fail "the second start failed"
+tail -n 1 "$chosen" | grep -qx '; kept' || fail "the second start chose the language again"
+
+# Ended by a signal (a logout), the program still removes its private folder.
+"$prefix/bin/ninetone" >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  ls "$work/tmp" | grep -q '^ninetone-' && break
+  sleep 0.1
+done
+ls "$work/tmp" | grep -q '^ninetone-' || fail "the running program has no private folder"
+# Once during the splash window's own wait, once in the main window.
+sleep 0.5
+kill -TERM $pid
+timeout 20 tail --pid=$pid -f /dev/null || { kill -KILL $pid; fail "SIGTERM during the splash did not end the program"; }
+wait $pid || true
+"$prefix/bin/ninetone" >/dev/null 2>&1 &
+pid=$!
+sleep 4.5
+kill -TERM $pid
+timeout 20 tail --pid=$pid -f /dev/null || { kill -KILL $pid; fail "SIGTERM did not end the program"; }
+wait $pid || true
+
+after=$(find "$prefix" -printf '%P %s %T@\n' | sort)
+[ "$before" = "$after" ] || fail "the installation was written to: $(diff <(echo "$before") <(echo "$after") | head -5)"
+leftovers=$(ls -A "$work/tmp")
+[ -z "$leftovers" ] || fail "the runs left their private folders behind: $leftovers"
+echo "install layout: all checks passed"
