@@ -93,32 +93,28 @@ struct PartFill {
   int elapsed = 0;     // units since the start of its last note
   int lastLength = 0;  // units of its last note
   int triplets = 0;    // triplet eighths of an open group
-  int placedEnd = 0;   // tick after the last piece placed
+  Tick placedEnd = 0;  // tick after the last piece placed; no piece starts later
 
-  void reach(int tick) {
-    if (timeline->Cells.size() <= static_cast<size_t>(tick)) timeline->Cells.resize(static_cast<size_t>(tick) + 1);
-  }
   // Removes pieces that would overlap what is placed from `tick` on.
-  void clearFrom(int tick) {
-    for (int t = std::max(tick, 0); t < placedEnd && static_cast<size_t>(t) < timeline->Cells.size(); ++t)
-      timeline->Cells[static_cast<size_t>(t)] = TimelineCell{};
-    placedEnd = std::min(placedEnd, std::max(tick, 0));
+  void clearFrom(Tick tick) {
+    tick = std::max<Tick>(tick, 0);
+    if (tick < placedEnd) timeline->eraseFrom(tick);
+    placedEnd = std::min(placedEnd, tick);
   }
   // Places tokens one after another from `tick`; none begins at or after `limit`.
-  void place(const std::string& tokens, int tick, int limit, const PlacedPitch* pitch) {
+  void place(const std::string& tokens, Tick tick, Tick limit, const PlacedPitch* pitch) {
     clearFrom(tick);
     const size_t count = tokens.size() / kTokenSize;
     for (size_t i = 0; i < count && tick < limit; ++i) {
       std::string_view t = std::string_view(tokens).substr(i * kTokenSize, kTokenSize);
-      reach(tick);
-      TimelineCell& cell = timeline->Cells[static_cast<size_t>(tick)];
-      cell = TimelineCell{};
-      cell.OctaveNo = pitch ? pitch->octave : 5;
+      TimelineCell cell;
+      cell.OctaveNo = static_cast<std::int8_t>(pitch ? pitch->octave : 5);
       cell.Note = pitch ? pitch->letter : 'R';
       cell.Sharp = pitch ? pitch->sharp : ' ';
-      cell.Duration = lDurationNumber(t);
+      cell.Duration = static_cast<std::int8_t>(lDurationNumber(t));
       cell.Dot = t[6];
       cell.Mark = (pitch && i + 1 < count) ? '=' : ' ';
+      timeline->place(tick, cell);
       if (cell.Duration == 12) triplets = (triplets + 1) % 3;
       tick += lTokenTicks(t);
       placedEnd = tick;
@@ -137,7 +133,7 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
     st.Timelines[k].clear();
     parts[k].timeline = &st.Timelines[k];
   }
-  int p = 0;
+  Tick p = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
     const ForwardStep& step = steps[i];
     const bool isClosing = static_cast<int>(i) == closing;
@@ -146,15 +142,14 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
     p += delay / slot;
     for (int k = 0; k < kPartCount; ++k) {
       PartFill& part = parts[k];
-      part.reach(p);
       part.elapsed += delay;
       if (!step.Active[k]) continue;
       const ChannelEntry& c = step.Channels[k];
       if (part.lastLength < part.elapsed) {
-        const int rest = std::min((part.elapsed - part.lastLength) / slot, p);
+        const int rest = static_cast<int>(std::min<Tick>((part.elapsed - part.lastLength) / slot, p));
         if (rest > 0) {
-          const int from = p - rest;
-          const int first = std::min(rest, bar - from % bar);
+          const Tick from = p - rest;
+          const int first = std::min(rest, static_cast<int>(bar - from % bar));
           part.place(sRestRun(rest, bar, first, part.triplets), from, p, nullptr);
         }
       }
@@ -167,14 +162,14 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
       part.lastLength = c.Length;
     }
   }
-  int end = p;
+  Tick end = p;
   if (closing >= 0) {
-    end = std::max(p - 1, 0);
+    end = std::max<Tick>(p - 1, 0);
   } else {
     for (const PartFill& part : parts) end = std::max(end, part.placedEnd);
   }
   for (PartTimeline& timeline : st.Timelines) {
-    timeline.Cells.resize(static_cast<size_t>(end) + 1);
+    timeline.eraseFrom(end + 1);
     timeline.Length = end;
   }
 }

@@ -185,7 +185,7 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   sbNewSong(loaded, 2);
   EXPECT_TRUE(lReadForwardFile(loaded, path, texts, prompter));
   EXPECT_EQ(loaded.song.Parts[0].Volume, 2);
-  EXPECT_EQ(loaded.Timelines[0].Cells[0].Note, 'C');
+  EXPECT_EQ(loaded.Timelines[0].cell(0).Note, 'C');
   std::remove(path.c_str());
 }
 

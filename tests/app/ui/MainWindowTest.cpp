@@ -440,8 +440,8 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
   // The second half note now crosses the bar line at tick 36 and is split there; the
   // note string itself stays as it was.
   QCOMPARE(s.st.song.Parts[0].Notes, before);
-  QVERIFY(s.st.Timelines[0].Cells[36].Duration > 0);
-  QVERIFY(s.st.Timelines[0].Cells[24].Mark != ' ');  // tied over the bar line
+  QVERIFY(s.st.Timelines[0].cell(36).Duration > 0);
+  QVERIFY(s.st.Timelines[0].cell(24).Mark != ' ');  // tied over the bar line
 
   // Cancel changes nothing.
   s.st.SongChanged = false;
