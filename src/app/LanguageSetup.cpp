@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 
 namespace nt {
 
@@ -30,7 +31,7 @@ bool isPlainName(const std::string& name, const std::vector<std::string>& files)
 // Reads the texts; true when the file gave at least one known text.
 bool readTexts(const std::string& file, UiTexts& texts) {
   std::string bytes;
-  if (!readWholeFile(file, bytes)) bytes.clear();
+  if (!readUserFile(file, kMaxUserFileBytes, bytes).ok()) bytes.clear();
   texts.load(PrivateProfile::parse(bytes));
   return texts.hasLanguageTexts();
 }
@@ -81,7 +82,7 @@ LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
 
   const std::string source = languageDir + *chosen;
   std::string bytes;
-  if (!readWholeFile(source, bytes)) {
+  if (!readUserFile(source, kMaxUserFileBytes, bytes).ok()) {
     texts.load(PrivateProfile{});
     return {LanguageStatus::NoLanguageFile, "cannot read " + source};
   }

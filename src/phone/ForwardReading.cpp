@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
 
@@ -254,8 +254,8 @@ void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
 bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
                       Prompter& prompter) {
   std::string bytes;
-  if (!readWholeFile(path, bytes)) {
-    prompter.error(texts.message("Err3", "Title5"));
+  if (const ReadResult r = readUserFile(path, kMaxForwardFileBytes, bytes); !r.ok()) {
+    prompter.error(texts.message(r.refused() ? "Err19" : "Err3", "Title5"));
     return false;
   }
   ForwardParseResult parsed = parseForwardFile(bytes);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/UserFile.h"
+
 namespace nt::cli {
 
 // One subcommand of ninetone-cli. Each lives in its own Cmd*.cpp file and registers
@@ -25,5 +27,9 @@ struct CommandRegistration {
 
 // Prints "usage: ninetone-cli " + usage to stderr and returns 2.
 int usageError(const Command& c);
+
+// Prints why a file the user named was not read ("ninetone-cli NAME: cannot read
+// 'PATH': ..."; a refused file with the program's own message) and returns 1.
+int readError(const std::string& command, const std::string& path, const ReadResult& r);
 
 }  // namespace nt::cli

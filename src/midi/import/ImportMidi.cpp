@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "base/LegacyText.h"
 #include "midi/import/ImportTokens.h"
 #include "midi/import/VarLen.h"
@@ -148,7 +149,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
     if (sourceIsCopy) {
       std::string source;
       std::vector<std::uint8_t> bytes;
-      if (!readWholeFile(path, source))
+      if (!readUserFile(path, kMaxUserFileBytes, source).ok())
         result = {ImportStatus::Rejected, SmfFault::CannotRead};
       else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)
         result = {ImportStatus::Rejected, cleaner.fault()};

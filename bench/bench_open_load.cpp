@@ -1,0 +1,126 @@
+// Open (a song file to the laid-out song) and Load (a phone melody file to the song)
+// on the longest songs a user can give them: a 1 MiB song file of whole rests, in 4/4
+// and in 1/16 (every rest split into sixteen), and the largest phone file, 65,534
+// empty steps of the longest delay at the shortest slot and bar.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/AtomicFile.h"
+#include "phone/ForwardReading.h"
+#include "phone/PhoneFormat.h"
+#include "song/NoteTokens.h"
+#include "song/SongFile.h"
+#include "song/SongState.h"
+
+namespace {
+
+using namespace nt;
+namespace fs = std::filesystem;
+
+constexpr size_t kSongFileBytes = size_t{1} << 20;
+constexpr int kEmptySteps = 65534;
+
+struct RestSong {
+  std::string text;
+  Tick rests = 0;
+};
+
+// Melody 1 holds whole rests, ten to a line, up to 1 MiB of file.
+RestSong restSong(const char* rhythm) {
+  RestSong s;
+  std::string head = std::string("{\r\nName:[Rests]\r\nSpeed:1\r\nRhythm:") + rhythm +
+                     "\r\nShift:0\r\n}\r\n@1 W:0 V:2 N:[NoName] A:1 D:127 R:1 S:1\r\n";
+  std::string tail = "\r\n";
+  for (int n = 2; n <= kPartCount; ++n)
+    tail += "@" + std::to_string(n) + " W:0 V:0 N:[NoName] A:1 D:127 R:1 S:1\r\n\r\n";
+  std::string line;
+  for (int i = 0; i < 10; ++i) line += "  R  1  ";
+  line += "\r\n";
+  s.text = head;
+  while (s.text.size() + line.size() + tail.size() <= kSongFileBytes) {
+    s.text += line;
+    s.rests += 10;
+  }
+  s.text += tail;
+  return s;
+}
+
+void open(benchmark::State& state, const char* rhythm, Tick piecesPerRest) {
+  const RestSong song = restSong(rhythm);
+  const fs::path file = fs::temp_directory_path() / ("nt_bench_open_" + std::to_string(::getpid()) + ".sng");
+  if (!writeFileAtomically(file.string(), song.text).ok()) {
+    state.SkipWithError("cannot write the song file");
+    return;
+  }
+  for (auto _ : state) {
+    SongState st;
+    sbNewSong(st, 2);
+    if (!readSongFile(st, file.string()).ok()) {
+      state.SkipWithError("the song file was not read");
+      break;
+    }
+    sbTakeSongSettings(st);
+    sbRelayoutSong(st);
+    const PartTimeline& rests = st.Timelines[0];
+    if (rests.Length != song.rests * kTicksPerWhole ||
+        static_cast<Tick>(rests.tokens().size()) != song.rests * piecesPerRest) {
+      state.SkipWithError("the song was not laid out whole");
+      break;
+    }
+    benchmark::DoNotOptimize(st.Timelines);
+  }
+  fs::remove(file);
+  state.counters["file_bytes"] = static_cast<double>(song.text.size());
+  state.counters["rests"] = static_cast<double>(song.rests);
+}
+
+void BM_OpenWholeRests44(benchmark::State& state) { open(state, "4/4", 1); }
+void BM_OpenWholeRests116(benchmark::State& state) { open(state, "1/16", 16); }
+BENCHMARK(BM_OpenWholeRests44)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenWholeRests116)->Unit(benchmark::kMillisecond);
+
+void BM_LoadEmptySteps(benchmark::State& state) {
+  ForwardFile f;
+  f.Name = "Empty";
+  f.RhythmByte = rhythmByteOf(1, 16, 4);  // one unit a tick, three ticks a bar
+  f.WordCount = kEmptySteps + 1;
+  ForwardStep empty;
+  empty.Delay = kMaxDelay;
+  f.Steps.assign(kEmptySteps, empty);
+  f.TotalTime = static_cast<uint32_t>(kEmptySteps * kMaxDelay);
+  const std::string bytes = forwardFileBytes(f);
+  if (bytes.size() != kMaxForwardFileBytes) {
+    state.SkipWithError("the phone file is not the largest one");
+    return;
+  }
+  // The first delay was sent one unit long.
+  const Tick expected = Tick{kEmptySteps} * kMaxDelay - 1;
+  for (auto _ : state) {
+    const ForwardParseResult parsed = parseForwardFile(bytes);
+    if (parsed.status != ForwardParseStatus::Ok || parsed.file.Steps.size() != kEmptySteps) {
+      state.SkipWithError("the phone file was not read whole");
+      break;
+    }
+    SongState st;
+    sbApplyForwardFile(st, parsed);
+    bool whole = true;
+    for (const PartTimeline& t : st.Timelines) whole = whole && t.Length == expected && t.tokens().empty();
+    if (!whole) {
+      state.SkipWithError("the silence was not placed whole");
+      break;
+    }
+    sbTakeSongSettings(st);
+    sbNotesFromTimelines(st);
+    sbRelayoutSong(st);
+    benchmark::DoNotOptimize(st.song);
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_LoadEmptySteps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
