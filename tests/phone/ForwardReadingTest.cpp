@@ -189,5 +189,49 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   std::remove(path.c_str());
 }
 
+// The largest phone file: 65,534 empty steps of the longest delay, at one unit a tick
+// and three ticks a bar. The silence is placed whole and takes no memory per tick.
+ForwardFile emptySteps(int count) {
+  ForwardFile f;
+  f.Name = "Empty";
+  f.RhythmByte = rhythmByteOf(1, 16, 4);
+  f.WordCount = count + 1;
+  ForwardStep empty;
+  empty.Delay = kMaxDelay;
+  f.Steps.assign(static_cast<size_t>(count), empty);
+  return f;
+}
+
+TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefused) {
+  const std::string bytes = forwardFileBytes(emptySteps(65534));
+  ASSERT_EQ(bytes.size(), kMaxForwardFileBytes);
+  SongState st;
+  sbApplyForwardFile(st, parseForwardFile(bytes));
+  for (const PartTimeline& t : st.Timelines) {
+    EXPECT_EQ(t.Length, Tick{65534} * kMaxDelay - 1);  // the first delay was sent one unit long
+    EXPECT_TRUE(t.tokens().empty());
+  }
+
+  const std::string path = testing::TempDir() + "/reading_largest.ti";
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  for (const auto& [extra, loads] : {std::pair{0, true}, std::pair{1, false}}) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (extra) std::fputc(0, out);
+    std::fclose(out);
+    SongState loaded = songOf({"  C  4  "});
+    EXPECT_EQ(lReadForwardFile(loaded, path, texts, prompter), loads) << extra;
+    EXPECT_EQ(loaded.song.Name, loads ? "Empty" : "Tune");
+  }
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err19"});
+  std::remove(path.c_str());
+
+  SongState kept = songOf({"  C  4  "});
+  EXPECT_FALSE(lReadForwardFile(kept, "/dev/zero", texts, prompter));
+  EXPECT_EQ(prompter.keys().back(), "Err19");
+  EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
+}
+
 }  // namespace
 }  // namespace nt
