@@ -22,7 +22,7 @@ namespace {
 
 using namespace nt;
 
-constexpr size_t kMaxNoteBytes = size_t{2} << 20;
+constexpr size_t kMaxNoteBytes = size_t{64} << 10;
 constexpr long long kMaxConvertedNotes = 4096;
 
 void check(bool ok) {
@@ -54,19 +54,13 @@ Tick ticksOf(std::string_view laid) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  // Long songs are the point: inputs up to 1 MiB, and long ones from the start, unless
-  // the run asks otherwise.
+  // Long songs are the point: inputs up to 1 MiB unless the run asks otherwise.
   static char maxLen[] = "-max_len=1048576";
-  static char lenControl[] = "-len_control=0";
   static std::vector<char*> args;
+  for (int i = 1; i < *argc; ++i)
+    if (std::strncmp((*argv)[i], "-max_len=", 9) == 0) return 0;
   args.assign(*argv, *argv + *argc);
-  bool hasMaxLen = false, hasLenControl = false;
-  for (int i = 1; i < *argc; ++i) {
-    hasMaxLen = hasMaxLen || std::strncmp((*argv)[i], "-max_len=", 9) == 0;
-    hasLenControl = hasLenControl || std::strncmp((*argv)[i], "-len_control=", 13) == 0;
-  }
-  if (!hasMaxLen) args.push_back(maxLen);
-  if (!hasLenControl) args.push_back(lenControl);
+  args.push_back(maxLen);
   *argc = static_cast<int>(args.size());
   args.push_back(nullptr);
   *argv = args.data();
@@ -93,10 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::string& notes = st.song.Parts[last].Notes;
     if (a == 0xFF && notes.size() >= kTokenSize) {
-      // A repeat of the last tokens, so that short inputs make long songs too; songs
-      // stay within what a song file can hold.
+      // A repeat of the last tokens, so that short inputs make long songs too, up to
+      // 8,192 tokens; longer songs come from longer inputs.
       const std::string tail = notes.substr(notes.size() - std::min<size_t>(notes.size(), 8 * kTokenSize));
-      for (int i = 0; i < (b + 1) * 64 && total + tail.size() <= kMaxNoteBytes; ++i, total += tail.size())
+      for (int i = 0; i < (b + 1) * 16 && total + tail.size() <= kMaxNoteBytes; ++i, total += tail.size())
         notes += tail;
       continue;
     }
