@@ -9,6 +9,8 @@
 #include <string>
 
 #include "base/AtomicFile.h"
+#include "base/MessageTable.h"
+#include "base/ScriptedPrompter.h"
 #include "phone/ForwardReading.h"
 #include "phone/PhoneFormat.h"
 #include "song/NoteTokens.h"
@@ -96,16 +98,22 @@ void BM_LoadEmptySteps(benchmark::State& state) {
     state.SkipWithError("the phone file is not the largest one");
     return;
   }
+  const fs::path file = fs::temp_directory_path() / ("nt_bench_load_" + std::to_string(::getpid()) + ".ti");
+  if (!writeFileAtomically(file.string(), bytes).ok()) {
+    state.SkipWithError("cannot write the phone file");
+    return;
+  }
   // The first delay was sent one unit long.
   const Tick expected = Tick{kEmptySteps} * kMaxDelay - 1;
+  const MessageTable texts;
   for (auto _ : state) {
-    const ForwardParseResult parsed = parseForwardFile(bytes);
-    if (parsed.status != ForwardParseStatus::Ok || parsed.file.Steps.size() != kEmptySteps) {
-      state.SkipWithError("the phone file was not read whole");
+    // As the main window's Load: read, place on the timelines, rebuild the notes.
+    SongState st;
+    ScriptedPrompter prompter;
+    if (!lReadForwardFile(st, file.string(), texts, prompter)) {
+      state.SkipWithError("the phone file was not read");
       break;
     }
-    SongState st;
-    sbApplyForwardFile(st, parsed);
     bool whole = true;
     for (const PartTimeline& t : st.Timelines) whole = whole && t.Length == expected && t.tokens().empty();
     if (!whole) {
@@ -117,6 +125,7 @@ void BM_LoadEmptySteps(benchmark::State& state) {
     sbRelayoutSong(st);
     benchmark::DoNotOptimize(st.song);
   }
+  fs::remove(file);
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_LoadEmptySteps)->Unit(benchmark::kMillisecond);
