@@ -1,7 +1,7 @@
 // Open (a song file to the laid-out song) and Load (a phone melody file to the song)
-// on the longest songs a user can give them: a 1 MiB song file of whole rests, in 4/4
-// and in 1/16 (every rest split into sixteen), and the largest phone file, 65,534
-// empty steps of the longest delay at the shortest slot and bar.
+// on the longest songs a user can give them: a 1 MiB song file of whole rests, and the
+// largest phone file, empty steps of the longest delay at the shortest slot, each in
+// 4/4 and in 1/16 (the shortest bar: every rest split into the most pieces).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +14,7 @@
 #include "phone/ForwardReading.h"
 #include "phone/PhoneFormat.h"
 #include "song/NoteTokens.h"
+#include "song/PitchTables.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
 
@@ -23,7 +24,6 @@ using namespace nt;
 namespace fs = std::filesystem;
 
 constexpr size_t kSongFileBytes = size_t{1} << 20;
-constexpr int kEmptySteps = 65534;
 
 struct RestSong {
   std::string text;
@@ -84,15 +84,40 @@ void BM_OpenWholeRests116(benchmark::State& state) { open(state, "1/16", 16); }
 BENCHMARK(BM_OpenWholeRests44)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWholeRests116)->Unit(benchmark::kMillisecond);
 
-void BM_LoadEmptySteps(benchmark::State& state) {
+// Empty steps of the longest delay and the closing step, 65,534 words of steps in all.
+ForwardFile largestPhoneFile(int numerator, int denominator) {
   ForwardFile f;
   f.Name = "Empty";
-  f.RhythmByte = rhythmByteOf(1, 16, 4);  // one unit a tick, three ticks a bar
-  f.WordCount = kEmptySteps + 1;
+  f.RhythmByte = rhythmByteOf(numerator, denominator, 4);  // speed 4: one unit a tick
+  ForwardStep closing;
+  closing.Delay = kMaxDelay;
+  closing.Active[0] = true;
+  closing.Channels[0].Sound = true;
+  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
+  closing.Channels[0].Length = 1;
   ForwardStep empty;
   empty.Delay = kMaxDelay;
-  f.Steps.assign(kEmptySteps, empty);
-  f.TotalTime = static_cast<uint32_t>(kEmptySteps * kMaxDelay);
+  f.Steps.assign(static_cast<size_t>(0xFFFE - closing.words()), empty);
+  f.Steps.push_back(closing);
+  f.WordCount = 0xFFFF;
+  f.TotalTime = static_cast<uint32_t>(f.Steps.size() * kMaxDelay);
+  return f;
+}
+
+// The ticks of a timeline's tokens, one after another from tick 0; -1 when one is out
+// of its place.
+Tick placedTicks(const PartTimeline& t) {
+  Tick at = 0;
+  for (const TimelineToken& token : t.tokens()) {
+    if (token.At != at) return -1;
+    const int d = token.Cell.Duration;
+    at += lTokenTicks(std::string("  R ") + (d < 10 ? " " : "") + std::to_string(d) + token.Cell.Dot + " ");
+  }
+  return at;
+}
+
+void load(benchmark::State& state, int numerator, int denominator) {
+  const ForwardFile f = largestPhoneFile(numerator, denominator);
   const std::string bytes = forwardFileBytes(f);
   if (bytes.size() != kMaxForwardFileBytes) {
     state.SkipWithError("the phone file is not the largest one");
@@ -104,8 +129,9 @@ void BM_LoadEmptySteps(benchmark::State& state) {
     return;
   }
   // The first delay was sent one unit long.
-  const Tick expected = Tick{kEmptySteps} * kMaxDelay - 1;
+  const Tick expected = static_cast<Tick>(f.Steps.size()) * kMaxDelay - 1;
   const MessageTable texts;
+  size_t rests = 0;
   for (auto _ : state) {
     // As the main window's Load: read, place on the timelines, rebuild the notes.
     SongState st;
@@ -114,8 +140,10 @@ void BM_LoadEmptySteps(benchmark::State& state) {
       state.SkipWithError("the phone file was not read");
       break;
     }
-    bool whole = true;
-    for (const PartTimeline& t : st.Timelines) whole = whole && t.Length == expected && t.tokens().empty();
+    // Melody 1 rests until the closing step; the other melodies are empty.
+    bool whole = placedTicks(st.Timelines[0]) == expected;
+    for (int k = 0; k < kPartCount; ++k)
+      whole = whole && st.Timelines[k].Length == expected && (k == 0 || st.Timelines[k].tokens().empty());
     if (!whole) {
       state.SkipWithError("the silence was not placed whole");
       break;
@@ -123,12 +151,18 @@ void BM_LoadEmptySteps(benchmark::State& state) {
     sbTakeSongSettings(st);
     sbNotesFromTimelines(st);
     sbRelayoutSong(st);
+    rests = st.Timelines[0].tokens().size();
     benchmark::DoNotOptimize(st.song);
   }
   fs::remove(file);
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
+  state.counters["rests"] = static_cast<double>(rests);
 }
-BENCHMARK(BM_LoadEmptySteps)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargestPhoneFile44(benchmark::State& state) { load(state, 4, 4); }
+void BM_LoadLargestPhoneFile116(benchmark::State& state) { load(state, 1, 16); }
+BENCHMARK(BM_LoadLargestPhoneFile44)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestPhoneFile116)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(size < nt::kForwardHeaderSize);
     return 0;
   }
-  check(parsed.closingStep < static_cast<int>(parsed.file.Steps.size()));
+  // The closing step is the last step or none.
+  check(parsed.closingStep == -1 || parsed.closingStep + 1 == static_cast<int>(parsed.file.Steps.size()));
+  if (parsed.closingStep >= 0) check(nt::isClosingStep(parsed.file.Steps.back()));
   for (const nt::ForwardStep& step : parsed.file.Steps) {
     check(step.Delay >= 0 && step.Delay <= nt::kMaxDelay);
     for (const nt::ChannelEntry& c : step.Channels) check(c.Length >= 0 && c.Length <= nt::kMaxLength);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/LegacyText.h"
 #include "song/NoteTokens.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
@@ -17,13 +18,6 @@ nt::Song readFresh(std::string_view bytes) {
   nt::sbNewSong(st, 2);
   nt::readSongText(st.song, bytes);
   return st.song;
-}
-
-bool hasColon(const nt::Song& s) {
-  if (s.Name.find(':') != std::string::npos) return true;
-  for (const nt::MelodyPart& p : s.Parts)
-    if (p.Name.find(':') != std::string::npos) return true;
-  return false;
 }
 
 void check(bool ok) {
@@ -39,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What was written reads back as the notes that were laid out, values in range.
   nt::Song second = readFresh(text1);
-  bool stableLayout = true;
   for (size_t i = 0; i < nt::kPartCount; ++i) {
     const nt::MelodyPart& p = second.Parts[i];
     check(p.Notes == nt::sLayoutBars(first.Parts[i].Notes, first.RhythmNumerator, first.RhythmDenominator));
@@ -47,19 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(p.Wave >= 0 && p.Wave <= 1 && p.Volume >= 0 && p.Volume <= 5);
     check(p.Attack >= 1 && p.Attack <= 3 && p.Decay >= 1 && p.Decay <= 127);
     check(p.Release >= 1 && p.Release <= 3 && p.Sustain >= 1 && p.Sustain <= 31);
-    // Incomplete triplet groups leave bar pieces that the layout cannot write with
-    // their exact length; such notes may move on every layout.
-    if (nt::sLayoutBars(p.Notes, second.RhythmNumerator, second.RhythmDenominator) != p.Notes)
-      stableLayout = false;
+    check(p.Name == nt::fromLegacy(nt::toLegacy(first.Parts[i].Name)));
+    // Layout is a fixed point.
+    check(nt::sLayoutBars(p.Notes, second.RhythmNumerator, second.RhythmDenominator) == p.Notes);
   }
-  if (stableLayout) {
-    // Writing what was read gives the same text. A name that holds a key ("W:", "V:",
-    // "N:") can move one value on the first re-read (the last occurrence of a key
-    // counts); after that the text is a fixed point.
-    const std::string text2 = nt::songText(second);
-    if (!hasColon(first)) check(text2 == text1);
-    check(nt::songText(readFresh(text2)) == text2);
-  }
+  // Writing what was read gives the same text: a saved song never changes on Save.
+  check(nt::songText(second) == text1);
+  check(second.Name == nt::fromLegacy(nt::toLegacy(first.Name)));
   check(first.Speed >= 1 && first.Speed <= 4 && first.Shift >= -38 && first.Shift <= 38);
   check(first.RhythmNumerator >= 1 && first.RhythmNumerator <= 16);
   const int d = first.RhythmDenominator;

@@ -15,7 +15,9 @@ struct WriteResult {
 
 // Writes bytes to a temporary file beside the target and renames it over the target
 // only when every byte is on disk. A failed write leaves the old file untouched and
-// no temporary file behind.
+// no temporary file behind. A symlink is followed and the file it names is replaced;
+// that file keeps its permission bits (and owner where allowed). A file with other
+// hard links is rewritten in place after the complete copy, so all its names agree.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
 // Reads a whole regular file; false when it cannot be opened or read, or is no

@@ -13,7 +13,10 @@ namespace nt {
 std::string toLegacy(std::string_view utf8);
 std::string fromLegacy(std::string_view cp932);
 
-// True when the bytes are well-formed UTF-8.
+// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or code
+// points above U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+// True when every byte sequence is a character of CP932.
+bool isValidLegacy(std::string_view bytes);
 
 }  // namespace nt

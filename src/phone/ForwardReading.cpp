@@ -9,6 +9,7 @@
 #include "base/UserFile.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -28,7 +29,7 @@ int indexOfTone(int tone) {
 }
 
 void readHeader(Song& song, const ForwardFile& f) {
-  song.Name = f.Name;
+  song.Name = sCleanName(f.Name);
   song.Shift = std::clamp((f.ShiftByte & 0x7F) - 38, -38, 38);
   song.RhythmNumerator = f.RhythmByte / 16 + 1;
   song.RhythmDenominator = 1 << (((f.RhythmByte / 4) & 3) + 1);
@@ -37,9 +38,12 @@ void readHeader(Song& song, const ForwardFile& f) {
 
 // Waves, envelopes and volume estimates from the first notes of each part. The
 // amplitude of a note at index 38 is too small to tell its volume, so such notes keep
-// the search going.
-std::array<int, kPartCount> readParts(Song& song, const std::vector<ForwardStep>& steps, int closing) {
+// the search going. `sentRelease` is each part's release as the envelope word has it,
+// before the song's range applies: that is what was taken off its notes.
+std::array<int, kPartCount> readParts(Song& song, const std::vector<ForwardStep>& steps, int closing,
+                                      std::array<int, kPartCount>& sentRelease) {
   std::array<int, kPartCount> volumes{};
+  for (int k = 0; k < kPartCount; ++k) sentRelease[k] = song.Parts[k].Release;
   std::array<bool, kPartCount> found{}, envelopeRead{};
   for (size_t i = 0; i < steps.size(); ++i) {
     if (static_cast<int>(i) == closing) break;  // the end mark is no note of part 1
@@ -55,6 +59,7 @@ std::array<int, kPartCount> readParts(Song& song, const std::vector<ForwardStep>
       }
       if (c.Envelope && !envelopeRead[k]) {
         envelopeRead[k] = true;
+        sentRelease[k] = c.Release;
         part.Attack = std::clamp(c.Attack, 1, 3);
         part.Decay = std::clamp(c.Decay, 1, 127);
         part.Release = std::clamp(c.Release, 1, 3);
@@ -87,11 +92,76 @@ PlacedPitch pitchOf(int pitch) {
   return out;
 }
 
+int runTicks(const std::string& tokens) {
+  int ticks = 0;
+  for (size_t at = 0; at + kTokenSize <= tokens.size(); at += kTokenSize)
+    ticks += lTokenTicks(std::string_view(tokens).substr(at, kTokenSize));
+  return ticks;
+}
+
+// The rest-run rule completes an open triplet group first and splits at bar lines;
+// where that gives more ticks than asked (after a dotted sixteenth taken for a triplet
+// eighth, or from a position no table value reaches), the run is made without the
+// group, then in one piece, so that nothing after it moves.
+std::string runOf(int total, int bar, int first, int triplets) {
+  std::string tokens = sRestRun(total, bar, first, triplets);
+  if (runTicks(tokens) != total) tokens = sRestRun(total, bar, first, 0);
+  if (runTicks(tokens) != total) tokens = sRestRun(total, total, total, 0);
+  return tokens;
+}
+
+int runUnits(const std::string& tokens, int speed) {
+  int units = 0;
+  for (size_t at = 0; at + kTokenSize <= tokens.size(); at += kTokenSize)
+    units += lNoteUnits(lDurationNumber(tokens.substr(at, kTokenSize)), tokens[at + 6], speed);
+  return units;
+}
+
+// A note's tokens: the rest-run rule for its ticks. Below speed 4 a dotted sixteenth
+// lasts half a tick more units than its ticks say (it has the ticks of a triplet
+// eighth), so when the run does not last the units sent, dotted sixteenths (a tie of
+// a few at most) are put in front until it does.
+std::string noteRun(int units, int ticks, int triplets, int speed) {
+  constexpr int kMostDottedSixteenths = 8;
+  const std::string plain = runOf(ticks, ticks, ticks, triplets);
+  if (runUnits(plain, speed) == units) return plain;
+  std::string dotted;
+  for (int k = 1; k <= kMostDottedSixteenths && 4 * k <= ticks; ++k) {
+    dotted += "  R 16. ";
+    const std::string tokens = dotted + runOf(ticks - 4 * k, ticks - 4 * k, ticks - 4 * k, triplets);
+    if (runTicks(tokens) == ticks && runUnits(tokens, speed) == units) return tokens;
+  }
+  return plain;
+}
+
+// Ticks from each step to the next step on the same channel, or to the closing step
+// (0 when there is neither): a note reaches the next one of its part and the end of the
+// song at most. Lengths in units of tied dotted sixteenths add up to more ticks than
+// their tokens have.
+std::vector<std::array<int, kPartCount>> ticksToNextOnChannel(const std::vector<ForwardStep>& steps, int closing,
+                                                             int slot) {
+  std::vector<std::array<int, kPartCount>> out(steps.size());
+  std::array<int, kPartCount> nextAt{};
+  std::array<bool, kPartCount> seen{};
+  std::vector<int> at(steps.size());
+  int p = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    p += (i == 0 ? std::max(steps[i].Delay - 1, 0) : steps[i].Delay) / slot;
+    at[i] = p;
+  }
+  for (size_t i = steps.size(); i-- > 0;) {
+    for (int k = 0; k < kPartCount; ++k) {
+      out[i][k] = seen[k] ? nextAt[k] - at[i] : 0;
+      if (steps[i].Active[k] || static_cast<int>(i) == closing) nextAt[k] = at[i], seen[k] = true;
+    }
+  }
+  return out;
+}
+
 // One part's timeline while it is being filled.
 struct PartFill {
   PartTimeline* timeline = nullptr;
-  int elapsed = 0;     // units since the start of its last note
-  int lastLength = 0;  // units of its last note
+  Tick noteEnd = 0;    // tick where its last note ends
   int triplets = 0;    // triplet eighths of an open group
   Tick placedEnd = 0;  // tick after the last piece placed; no piece starts later
 
@@ -128,6 +198,7 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
   const int slot = u / 3;
   const int bar = (1 << (3 - lDenominatorCode(song.RhythmDenominator))) * u * song.RhythmNumerator / slot;
 
+  const std::vector<std::array<int, kPartCount>> room = ticksToNextOnChannel(steps, closing, slot);
   std::array<PartFill, kPartCount> parts;
   for (int k = 0; k < kPartCount; ++k) {
     st.Timelines[k].clear();
@@ -142,32 +213,29 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
     p += delay / slot;
     for (int k = 0; k < kPartCount; ++k) {
       PartFill& part = parts[k];
-      part.elapsed += delay;
       if (!step.Active[k]) continue;
       const ChannelEntry& c = step.Channels[k];
-      if (part.lastLength < part.elapsed) {
-        const int rest = static_cast<int>(std::min<Tick>((part.elapsed - part.lastLength) / slot, p));
-        if (rest > 0) {
-          const Tick from = p - rest;
-          const int first = std::min(rest, static_cast<int>(bar - from % bar));
-          part.place(sRestRun(rest, bar, first, part.triplets), from, p, nullptr);
-        }
+      // Counted in ticks: units of a dotted sixteenth do not divide into whole ticks.
+      if (part.noteEnd < p) {
+        const Tick from = part.noteEnd;
+        const int rest = static_cast<int>(p - from);
+        const int first = std::min(rest, static_cast<int>(bar - from % bar));
+        part.place(runOf(rest, bar, first, part.triplets), from, p, nullptr);
       }
-      part.elapsed = 0;
       if (isClosing) continue;
       const PlacedPitch pitch = pitchOf(indexOfTone(c.ToneCoefficient) - song.Shift);
-      const int ticks = c.Length / slot;
+      int ticks = c.Length / slot;
+      if (room[i][k] > 0) ticks = std::min(ticks, room[i][k]);
       // R(ticks, triplets) of the rest runs, written with this note's pitch.
-      part.place(sRestRun(ticks, ticks, ticks, part.triplets), p, p + ticks, &pitch);
-      part.lastLength = c.Length;
+      part.place(noteRun(c.Length, ticks, part.triplets, song.Speed), p, p + ticks, &pitch);
+      part.noteEnd = p + ticks;
     }
   }
+  // The closing step stands where the song's last, empty cell is (it was sent one
+  // unit early, which the division by the slot time drops); notes end there at most.
   Tick end = p;
-  if (closing >= 0) {
-    end = std::max<Tick>(p - 1, 0);
-  } else {
+  if (closing < 0)
     for (const PartFill& part : parts) end = std::max(end, part.placedEnd);
-  }
   for (PartTimeline& timeline : st.Timelines) {
     timeline.eraseFrom(end + 1);
     timeline.Length = end;
@@ -236,14 +304,16 @@ void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
   sbNewSong(st, 0);
   readHeader(st.song, parsed.file);
   std::vector<ForwardStep> steps = parsed.file.Steps;
-  const std::array<int, kPartCount> volumes = readParts(st.song, steps, parsed.closingStep);
+  std::array<int, kPartCount> sentRelease{};
+  const std::array<int, kPartCount> volumes = readParts(st.song, steps, parsed.closingStep, sentRelease);
 
   // The release was taken off every note when it was sent. A note is never shorter
-  // than 3 units, so lengths of 0 and 1 also lost their release and get it back.
+  // than 3 units, so lengths of 0 and 1 also lost their release and get it back; so
+  // does a note of length 1 on channel 0 before the closing step.
   for (size_t i = 0; i < steps.size(); ++i) {
     if (static_cast<int>(i) == parsed.closingStep) continue;
     for (int k = 0; k < kPartCount; ++k)
-      if (steps[i].Active[k]) steps[i].Channels[k].Length += st.song.Parts[k].Release;
+      if (steps[i].Active[k]) steps[i].Channels[k].Length += sentRelease[k];
   }
 
   const std::array<int, kPartCount> levels = volumeLevelsFromVolumes(volumes);
@@ -259,8 +329,9 @@ bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable
     return false;
   }
   ForwardParseResult parsed = parseForwardFile(bytes);
-  // A file cut short is a transfer that went wrong: half a song is not loaded.
-  if (parsed.status != ForwardParseStatus::Ok) {
+  // A file cut short, or one whose data does not end with the closing step, is a
+  // transfer that went wrong: half a song is not loaded.
+  if (parsed.status != ForwardParseStatus::Ok || parsed.closingStep < 0) {
     prompter.error(texts.error("Err11"));
     return false;
   }

@@ -24,10 +24,11 @@ NameFileResult parseNameFile(std::string_view bytes) {
   return result;
 }
 
+std::string slotLabel(const std::string& stored) { return stored.empty() ? std::string(kNoFileName) : stored; }
+
 PhoneSlotNames slotNamesForDisplay(const PhoneSlotNames& stored) {
-  PhoneSlotNames shown = stored;
-  for (std::string& name : shown)
-    if (name.empty()) name = kNoFileName;
+  PhoneSlotNames shown;
+  for (int i = 0; i < kSlotCount; ++i) shown[i] = slotLabel(stored[i]);
   return shown;
 }
 

@@ -13,10 +13,11 @@ namespace nt {
 constexpr int kSlotCount = 10;
 constexpr int kNameRecordSize = 40;
 
-// What the windows show for an empty slot.
+// What the windows show for an empty slot. Only shown: a song may bear this name.
 constexpr const char* kNoFileName = "NoFile";
 
-// The ten slot names of the phone, slot 1 first; kNoFileName for an empty slot.
+// The ten slot names of the phone, slot 1 first, as Name.bin has them: an empty name
+// is an empty slot (the phone takes no song without a name).
 using PhoneSlotNames = std::array<std::string, kSlotCount>;
 
 // The files shared with the transfer program, all in the application folder.
@@ -35,7 +36,8 @@ struct NameFileResult {
   PhoneSlotNames names; // as stored; empty for an empty slot
 };
 NameFileResult parseNameFile(std::string_view bytes);
-// Empty names become kNoFileName.
+// What a list shows for a slot: its name, kNoFileName for an empty slot.
+std::string slotLabel(const std::string& stored);
 PhoneSlotNames slotNamesForDisplay(const PhoneSlotNames& stored);
 
 // RtnInf.rtn: one 32-bit decimal integer, blanks and line breaks around it allowed.

@@ -128,18 +128,9 @@ bool readStep(std::string_view data, size_t& at, ForwardStep& step) {
   return true;
 }
 
-// The closing step has channel 0 at length 1. A real note of length 1 on channel 0
-// looks the same, so it counts as the closing step only when nothing follows it or
-// when it is shaped like one (channel 0 alone, silent, without envelope).
-bool isClosingStep(const ForwardStep& step, bool last) {
-  if (!step.Active[0] || step.Channels[0].Length != 1) return false;
-  if (last) return true;
-  for (int k = 1; k < kPartCount; ++k)
-    if (step.Active[k]) return false;
-  return step.Channels[0].Amplitude == 0 && !step.Channels[0].Envelope;
-}
-
 }  // namespace
+
+bool isClosingStep(const ForwardStep& step) { return step.Active[0] && step.Channels[0].Length == 1; }
 
 bool ForwardStep::anyActive() const {
   return std::any_of(Active.begin(), Active.end(), [](bool a) { return a; });
@@ -208,6 +199,8 @@ std::string nameFromRecord(std::string_view record) {
   return out;
 }
 
+std::string phoneKeptName(std::string_view utf8) { return nameFromRecord(nameRecord(utf8)); }
+
 std::string forwardFileBytes(const ForwardFile& file) {
   std::string out = nameRecord(file.Name);
   putLittle(out, file.TotalTime, 4);
@@ -245,6 +238,9 @@ ForwardParseResult parseForwardFile(std::string_view bytes) {
   else
     data = data.substr(0, announced);
 
+  // Every announced step is read: a real note of length 1 on channel 0 (a sixteenth
+  // at speed 4 less its release) looks like the closing step, which is told only by
+  // where it stands.
   size_t at = 0;
   while (at + 2 <= data.size()) {
     ForwardStep step;
@@ -253,11 +249,10 @@ ForwardParseResult parseForwardFile(std::string_view bytes) {
       break;
     }
     f.Steps.push_back(step);
-    if (isClosingStep(step, at + 2 > data.size())) {
-      result.closingStep = static_cast<int>(f.Steps.size()) - 1;
-      break;
-    }
   }
+  if (result.status == ForwardParseStatus::Ok && at == data.size() && !f.Steps.empty() &&
+      isClosingStep(f.Steps.back()))
+    result.closingStep = static_cast<int>(f.Steps.size()) - 1;
   return result;
 }
 

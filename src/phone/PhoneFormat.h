@@ -71,20 +71,30 @@ enum class ForwardParseStatus {
   TooShort,    // not even the 48-byte header
 };
 
+// A step shaped like the closing step: channel 0 active with length 1. Only the step
+// that ends the announced step data is the closing step (parseForwardFile).
+bool isClosingStep(const ForwardStep& step);
+
 struct ForwardParseResult {
   ForwardParseStatus status = ForwardParseStatus::TooShort;
   ForwardFile file;
-  // Index of the closing step in file.Steps, or -1 when the data has none.
+  // Index of the closing step in file.Steps: the last step, when the step data is
+  // complete, ends exactly where W says and that step is shaped like the closing
+  // step; -1 otherwise. The program, the transfer program and the phone all judge
+  // the end of a song by this.
   int closingStep = -1;
   bool ok() const { return status != ForwardParseStatus::TooShort; }
 };
 
-// Reads Forward.ti: the header, then 2W - 2 bytes of step data (the end mark is not
-// read). Reading stops after the closing step. Never reads beyond the bytes given.
+// Reads Forward.ti: the header, then every step of the 2W - 2 bytes of step data (the
+// end mark is not read). Never reads beyond the bytes given.
 ForwardParseResult parseForwardFile(std::string_view bytes);
 
 // Names in the phone's files: UTF-16 little-endian, zero-filled to 40 bytes.
 std::string nameRecord(std::string_view utf8);
+// The name as the phone keeps it: cut to 20 UTF-16 units (a pair is never split) and
+// read back from its record. Sent names are compared with slot names in this form.
+std::string phoneKeptName(std::string_view utf8);
 // The text before the first zero unit (all 20 units when there is none), as UTF-8;
 // an unpaired surrogate becomes U+FFFD and a control character "?".
 std::string nameFromRecord(std::string_view record);

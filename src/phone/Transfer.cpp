@@ -20,6 +20,18 @@ std::vector<std::string> transferArguments(TransferOp op, int slot, const PhoneF
   return {};
 }
 
+namespace {
+
+// RtnInf.rtn holds a number other than 0.
+bool resultTellsFailure(const PhoneFiles& files) {
+  std::string bytes;
+  if (!readWholeFile(files.resultFile(), bytes)) return false;
+  const ResultFileResult result = parseResultFile(bytes);
+  return result.ok && result.value != 0;
+}
+
+}  // namespace
+
 bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter) {
   std::string bytes;
   if (!readWholeFile(files.resultFile(), bytes)) return true;  // no result file: success
@@ -43,6 +55,13 @@ bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
     ctx.prompter.error(m);
     return false;
   }
+  if (exit.exitCode != 0 && !resultTellsFailure(ctx.files)) {
+    // The program failed without saying how: that is no success.
+    Message m = ctx.texts.error("Err11");
+    m.text += "\r\nThe transfer program ended with code " + std::to_string(exit.exitCode) + ".";
+    ctx.prompter.error(m);
+    return false;
+  }
   return bTransferResultOk(ctx.files, ctx.texts, ctx.prompter);
 }
 
@@ -56,7 +75,7 @@ bool bListPhoneSongs(const TransferContext& ctx, PhoneSlotNames& names) {
     ctx.prompter.error(ctx.texts.error("Err11"));
     return false;
   }
-  names = slotNamesForDisplay(parsed.names);
+  names = parsed.names;
   return true;
 }
 

@@ -54,10 +54,12 @@ struct TransferContext {
 bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter);
 
 // Runs one operation and judges its result. The old RtnInf.rtn is removed first; a
-// program that cannot be started or crashes shows Err11.
+// program that cannot be started or crashes shows Err11, and so does one that exits
+// with an error while RtnInf.rtn is absent or says 0 (a failure number there is
+// judged as usual).
 bool bTransfer(const TransferContext& ctx, TransferOp op, int slot = 0);
 
-// Lists the phone's songs into names ("NoFile" for empty slots). A list that reports
+// Lists the phone's songs into names (empty for empty slots). A list that reports
 // success without a whole Name.bin shows Err11 and fails.
 bool bListPhoneSongs(const TransferContext& ctx, PhoneSlotNames& names);
 

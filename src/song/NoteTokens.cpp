@@ -155,15 +155,17 @@ int lBarTicks(int numerator, int denominator) {
 }
 
 // Lengths that are not a multiple of 3 ticks (triplet eighths in an unfinished group)
-// cannot be written with the table alone: triplet-eighth pieces are taken first until
-// the rest is a multiple of 3, and a last 1 or 2 ticks that no piece can hold is
-// written as one sixteenth, so a piece of a note is never lost (the note grows by at
-// most 2 ticks). Pieces are written shortest first.
+// are written with triplet-eighth pieces until the rest is a multiple of 3. Only 1, 2
+// and 5 ticks have no exact pieces; the layout never asks for them (see splitNote). For
+// other callers 1 or 2 ticks left at the end become a sixteenth (5 ticks give 7).
 std::string sDecompose(std::string_view head, int ticks, char lastMark) {
   return decomposeMarked(head, ticks, '|', lastMark);
 }
 
 namespace {
+
+// True when the duration table and triplet eighths write exactly this many ticks.
+bool writable(int ticks) { return ticks >= 0 && ticks != 1 && ticks != 2 && ticks != 5; }
 
 std::string decomposeMarked(std::string_view head, int ticks, char innerMark, char lastMark) {
   struct Piece {
@@ -196,6 +198,46 @@ std::string decomposeMarked(std::string_view head, int ticks, char innerMark, ch
     out += (i + 1 == pieces.size()) ? lastMark : innerMark;
   }
   return out;
+}
+
+// The pieces of a note of d ticks that starts `room` ticks before a bar line: cut at
+// every bar line it crosses. A piece of 1, 2 or 5 ticks cannot be written exactly, so
+// it keeps the largest length that can (0 or 4) and gives the 1 or 2 ticks left over
+// to the next piece: the cut moves up to 2 ticks before the bar line, or drops away.
+// At the note's end the left-over ticks join the pieces before until they can be
+// written. The pieces always add up to d (which is never 1, 2 or 5: every token
+// lasts 3 ticks or more), so a note never changes its length and laying the result
+// out again finds the same pieces.
+std::vector<int> splitNote(int d, int room, int bar) {
+  std::vector<int> ideal;
+  if (d <= room) {
+    ideal.push_back(d);
+  } else {
+    ideal.push_back(room);
+    int left = d - room;
+    while (left > bar) {
+      ideal.push_back(bar);
+      left -= bar;
+    }
+    ideal.push_back(left);
+  }
+  std::vector<int> pieces;
+  int carry = 0;
+  for (int s : ideal) {
+    s += carry;
+    carry = 0;
+    int w = s;
+    while (!writable(w)) --w;
+    if (w > 0) pieces.push_back(w);
+    carry = s - w;
+  }
+  int tail = carry;
+  while (tail > 0 && !writable(tail) && !pieces.empty()) {
+    tail += pieces.back();
+    pieces.pop_back();
+  }
+  if (tail > 0) pieces.push_back(tail);
+  return pieces;
 }
 
 }  // namespace
@@ -238,23 +280,16 @@ std::string sLayoutBars(std::string_view notes, int numerator, int denominator) 
       p = 0;
       r = bar;
     }
-    p = (p + d) % bar;
+    p = static_cast<int>((static_cast<long long>(p) + d) % bar);
 
     std::string_view head = t.substr(0, 4);
-    if (d <= r) {
-      if (merged)
-        out += sDecompose(head, d, finalMark);
-      else
-        out += t;
+    if (d <= r && !merged) {
+      out += t;
       continue;
     }
-    int left = d - r;
-    out += sDecompose(head, r, '|');
-    while (left > bar) {
-      out += sDecompose(head, bar, '|');
-      left -= bar;
-    }
-    out += sDecompose(head, left, finalMark);
+    const std::vector<int> pieces = splitNote(d, r, bar);
+    for (size_t k = 0; k < pieces.size(); ++k)
+      out += sDecompose(head, pieces[k], k + 1 == pieces.size() ? finalMark : '|');
   }
   return out;
 }

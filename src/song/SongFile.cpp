@@ -6,6 +6,7 @@
 
 #include "base/LegacyText.h"
 #include "song/NoteTokens.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -15,19 +16,20 @@ constexpr int kNoteLineChars = 80;
 
 // ---- lines ---------------------------------------------------------------------------
 
-// A line ends with CR LF or a lone CR; a lone LF is an ordinary character.
+// A line ends with CR LF, a lone CR or a lone LF, so files made on any system read
+// the same. CP932 never uses these bytes inside a character.
 std::vector<std::string_view> splitLines(std::string_view bytes) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (start < bytes.size()) {
-    size_t cr = bytes.find('\r', start);
-    if (cr == std::string_view::npos) {
+    size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
       lines.push_back(bytes.substr(start));
       break;
     }
-    lines.push_back(bytes.substr(start, cr - start));
-    start = cr + 1;
-    if (start < bytes.size() && bytes[start] == '\n') ++start;
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
   }
   return lines;
 }
@@ -36,10 +38,23 @@ bool isAscii(std::string_view s) {
   return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// Files are CP932. One that starts with a UTF-8 byte order mark, or that is UTF-8 and
+// cannot be CP932, is UTF-8. Text valid in both is taken as CP932, so every file the
+// writer made reads back as it was.
+bool isUtf8File(std::string_view& bytes) {
+  if (bytes.substr(0, kUtf8Mark.size()) == kUtf8Mark) {
+    bytes.remove_prefix(kUtf8Mark.size());
+    return true;
+  }
+  return !isAscii(bytes) && isValidUtf8(bytes) && !isValidLegacy(bytes);
+}
+
 // Lines are split before the conversion, so a broken double-byte character at the end
 // of a line cannot swallow the line end.
-std::string lineText(std::string_view raw) {
-  return isAscii(raw) ? std::string(raw) : fromLegacy(raw);
+std::string lineText(std::string_view raw, bool utf8) {
+  return (utf8 || isAscii(raw)) ? std::string(raw) : fromLegacy(raw);
 }
 
 // Only ASCII letters change, so positions in the copy match the original line.
@@ -129,34 +144,65 @@ int readNumber(std::string_view s) {
 
 // ---- keys ----------------------------------------------------------------------------
 
-// The value of the last occurrence of key in the upper-cased line: the rest of the line,
-// leading spaces removed, cut after the first terminator. Names are taken from the
-// original line at the same place, with the case of the file.
-bool keyValue(const std::string& upper, const std::string& line, std::string_view key,
-              bool isName, std::string& value) {
-  size_t at = upper.rfind(key);
-  if (at == std::string::npos) return false;
+// The value of a key at `at` in the upper-cased line: the rest of the line, leading
+// spaces removed, cut after the first terminator ("]" for names, a space for numbers).
+size_t valueEnd(const std::string& upper, size_t start, bool isName) {
+  size_t end = upper.find(isName ? ']' : ' ', start);
+  return end == std::string::npos ? upper.size() : end + 1;
+}
+
+size_t valueStart(const std::string& upper, size_t at, std::string_view key) {
   size_t start = at + key.size();
   while (start < upper.size() && upper[start] == ' ') ++start;
-  char terminator = isName ? ']' : ' ';
-  size_t end = upper.find(terminator, start);
-  end = end == std::string::npos ? upper.size() : end + 1;
-  value = (isName ? line : upper).substr(start, end - start);
+  return start;
+}
+
+// A line with its name taken out: every name key and its value up to the closing "]"
+// (or the line end) is blanked in the copy that the other keys are looked for in, so a
+// name holding "V:5" or "SPEED:" never sets a value. The name is the last such value.
+struct NamedLine {
+  std::string keys;  // upper-cased, names blanked
+  bool hasName = false;
+  std::string name;  // as in the file, brackets still on
+};
+
+NamedLine takeName(const std::string& line, std::string_view nameKey) {
+  NamedLine out;
+  out.keys = upperAscii(line);
+  const std::string upper = out.keys;
+  for (size_t at = upper.find(nameKey); at != std::string::npos; at = upper.find(nameKey, at)) {
+    const size_t start = valueStart(upper, at, nameKey);
+    const size_t end = valueEnd(upper, start, true);
+    out.hasName = true;
+    out.name = line.substr(start, end - start);
+    out.keys.replace(at, end - at, end - at, '\x7f');
+    at = end;
+  }
+  return out;
+}
+
+// The value of the last occurrence of a number key.
+bool keyValue(const std::string& keys, std::string_view key, std::string& value) {
+  size_t at = keys.rfind(key);
+  if (at == std::string::npos) return false;
+  const size_t start = valueStart(keys, at, key);
+  value = keys.substr(start, valueEnd(keys, start, false) - start);
   return true;
 }
 
-void readName(const std::string& upper, const std::string& line, std::string_view key,
-              std::string& field) {
-  std::string v;
-  if (!keyValue(upper, line, key, true, v) || v.empty()) return;
+// A name value: one "[" at its start and one "]" at its end are removed; an empty value
+// leaves the name as it was.
+void readName(const NamedLine& named, std::string& field) {
+  if (!named.hasName || named.name.empty()) return;
+  std::string v = named.name;
   if (v.front() == '[') v.erase(0, 1);
   if (!v.empty() && v.back() == ']') v.pop_back();
-  field = v;
+  field = sCleanName(v);
 }
 
-void readClamped(const std::string& upper, std::string_view key, int lo, int hi, int& field) {
+void readClamped(const std::string& keys, std::string_view key, int lo, int hi, int& field) {
   std::string v;
-  if (keyValue(upper, upper, key, false, v)) field = std::clamp(readNumber(v), lo, hi);
+  if (keyValue(keys, key, v)) field = std::clamp(readNumber(v), lo, hi);
 }
 
 int fitDenominator(int d) {
@@ -169,11 +215,12 @@ int fitDenominator(int d) {
 }
 
 void readHeaderLine(Song& song, const std::string& line) {
-  const std::string upper = upperAscii(line);
-  readName(upper, line, "NAME:", song.Name);
+  const NamedLine named = takeName(line, "NAME:");
+  const std::string& upper = named.keys;
+  readName(named, song.Name);
   readClamped(upper, "SPEED:", 1, 4, song.Speed);
   std::string v;
-  if (keyValue(upper, upper, "RHYTHM:", false, v)) {
+  if (keyValue(upper, "RHYTHM:", v)) {
     song.RhythmNumerator = std::clamp(readNumber(v), 1, 16);
     size_t slash = v.rfind('/');
     song.RhythmDenominator =
@@ -187,10 +234,11 @@ size_t readPartHeader(Song& song, const std::string& line) {
   int number = readNumber(std::string_view(line).substr(1));
   size_t index = static_cast<size_t>(std::clamp(number, 1, kPartCount) - 1);
   MelodyPart& part = song.Parts[index];
-  const std::string upper = upperAscii(line);
+  const NamedLine named = takeName(line, "N:");
+  const std::string& upper = named.keys;
   readClamped(upper, "W:", 0, 1, part.Wave);
   readClamped(upper, "V:", 0, 5, part.Volume);
-  readName(upper, line, "N:", part.Name);
+  readName(named, part.Name);
   readClamped(upper, "A:", 1, 3, part.Attack);
   readClamped(upper, "D:", 1, 127, part.Decay);
   readClamped(upper, "R:", 1, 3, part.Release);
@@ -291,7 +339,7 @@ void resetToFileDefaults(Song& song) {
 
 std::string partHeader(int n, const MelodyPart& p) {
   return "@" + std::to_string(n) + " W:" + std::to_string(p.Wave) + " V:" + std::to_string(p.Volume) +
-         " N:[" + p.Name + "] A:" + std::to_string(p.Attack) + " D:" + std::to_string(p.Decay) +
+         " N:[" + sCleanName(p.Name) + "] A:" + std::to_string(p.Attack) + " D:" + std::to_string(p.Decay) +
          " R:" + std::to_string(p.Release) + " S:" + std::to_string(p.Sustain);
 }
 
@@ -301,8 +349,9 @@ void readSongText(Song& song, std::string_view bytes) {
   resetToFileDefaults(song);
   enum class State { Header, Notes } state = State::Notes;
   size_t part = 0;
+  const bool utf8 = isUtf8File(bytes);
   for (std::string_view raw : splitLines(bytes)) {
-    const std::string line = lineText(raw);
+    const std::string line = lineText(raw, utf8);
     char first = line.empty() ? '\0' : line.front();
     if (first == ';') {
       state = State::Notes;
@@ -329,7 +378,7 @@ std::string songText(const Song& song) {
     text += "\r\n";
   };
   line("{");
-  line("Name:[" + song.Name + "]");
+  line("Name:[" + sCleanName(song.Name) + "]");
   line("Speed:" + std::to_string(song.Speed));
   line("Rhythm:" + std::to_string(song.RhythmNumerator) + "/" + std::to_string(song.RhythmDenominator));
   line("Shift:" + std::to_string(song.Shift));

@@ -11,7 +11,8 @@ namespace nt {
 
 // Reads song text into the song (the reader appends to the note strings, which the
 // caller has emptied with sbNewSong). Never fails: malformed content is ignored or
-// fitted into range.
+// fitted into range. Lines may end with CR LF, CR or LF; the text is CP932 unless it
+// starts with a UTF-8 byte order mark or is UTF-8 that cannot be CP932.
 void readSongText(Song& song, std::string_view bytes);
 // The exact text the writer produces (CP932, CR LF), note strings laid out by bars.
 std::string songText(const Song& song);

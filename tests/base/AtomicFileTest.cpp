@@ -65,5 +65,86 @@ TEST_F(AtomicFileTest, FolderAsTargetAndUnwritableFolderAreRefused) {
   EXPECT_FALSE(readWholeFile(path("sub"), got));
 }
 
+std::string contents(const fs::path& p) {
+  std::string got;
+  EXPECT_TRUE(readWholeFile(p.string(), got)) << p;
+  return got;
+}
+
+// A save through a link replaces the file the link names, wherever the chain of links
+// leads; the links stay links.
+TEST_F(AtomicFileTest, SymlinksAreFollowed) {
+  fs::create_directories(dir / "real");
+  fs::create_directories(dir / "links");
+  ASSERT_TRUE(writeFileAtomically(path("real/song.sng"), "old").ok());
+  fs::create_symlink("../real/song.sng", dir / "links" / "relative.sng");
+  fs::create_symlink(dir / "links" / "relative.sng", dir / "absolute.sng");  // a link to a link
+
+  ASSERT_TRUE(writeFileAtomically(path("absolute.sng"), "via two links").ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "absolute.sng"));
+  EXPECT_TRUE(fs::is_symlink(dir / "links" / "relative.sng"));
+  EXPECT_EQ(contents(dir / "real" / "song.sng"), "via two links");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "links"), fs::directory_iterator()), 1);
+
+  // A link to nothing: the file it names is made.
+  fs::create_symlink("real/new.sng", dir / "dangling.sng");
+  ASSERT_TRUE(writeFileAtomically(path("dangling.sng"), "made").ok());
+  EXPECT_TRUE(fs::is_symlink(dir / "dangling.sng"));
+  EXPECT_EQ(contents(dir / "real" / "new.sng"), "made");
+
+  // A loop of links is refused and nothing is made.
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  const size_t before = entries();
+  EXPECT_EQ(writeFileAtomically(path("loop1"), "x").status, WriteStatus::CannotCreate);
+  EXPECT_EQ(entries(), before);
+
+  // A link to a folder is a folder.
+  fs::create_directory_symlink("real", dir / "folder.sng");
+  EXPECT_EQ(writeFileAtomically(path("folder.sng"), "x").status, WriteStatus::CannotCreate);
+}
+
+TEST_F(AtomicFileTest, PermissionBitsAreKept) {
+  for (mode_t mode : {0600, 0640, 0604, 0444, 0755, 02750}) {
+    SCOPED_TRACE(mode);
+    const std::string p = path("song.sng");
+    ASSERT_TRUE(writeFileAtomically(p, "old").ok());
+    ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    ASSERT_TRUE(writeFileAtomically(p, "new").ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+    EXPECT_EQ(contents(p), "new");
+    fs::remove(p);
+  }
+  // Through a link, the bits of the file it names.
+  ASSERT_TRUE(writeFileAtomically(path("target.sng"), "old").ok());
+  ASSERT_EQ(::chmod(path("target.sng").c_str(), 0600), 0);
+  fs::create_symlink("target.sng", dir / "link.sng");
+  ASSERT_TRUE(writeFileAtomically(path("link.sng"), "new").ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(path("target.sng").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Every name of a hard-linked file shows the new song; a failed write changes none.
+TEST_F(AtomicFileTest, HardLinkedFilesKeepTheirNamesTogether) {
+  ASSERT_TRUE(writeFileAtomically(path("a.sng"), "old and long").ok());
+  fs::create_hard_link(dir / "a.sng", dir / "b.sng");
+  ASSERT_TRUE(writeFileAtomically(path("a.sng"), "new").ok());
+  EXPECT_EQ(contents(dir / "a.sng"), "new");
+  EXPECT_EQ(contents(dir / "b.sng"), "new");
+  EXPECT_EQ(fs::hard_link_count(dir / "a.sng"), 2u);
+  EXPECT_EQ(entries(), 2u);
+
+  injectWriteFailureAfter(2);
+  EXPECT_EQ(writeFileAtomically(path("b.sng"), "newer").status, WriteStatus::WriteFailed);
+  injectWriteFailureAfter(-1);
+  EXPECT_EQ(contents(dir / "a.sng"), "new");
+  EXPECT_EQ(contents(dir / "b.sng"), "new");
+  EXPECT_EQ(entries(), 2u);
+}
+
 }  // namespace
 }  // namespace nt

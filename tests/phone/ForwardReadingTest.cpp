@@ -10,6 +10,7 @@
 #include "base/ScriptedPrompter.h"
 #include "phone/ForwardConversion.h"
 #include "song/NoteTokens.h"
+#include "song/PitchTables.h"
 
 namespace nt {
 namespace {
@@ -45,6 +46,18 @@ void expectSameMusic(const SongState& a, const SongState& b) {
     EXPECT_EQ(std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain),
               std::tie(x.Wave, x.Attack, x.Decay, x.Release, x.Sustain));
   }
+}
+
+// The phone keeps whatever name it was given; a loaded name is taken in by the same
+// rule as every other name, so it cannot close its brackets in a saved song.
+TEST(ForwardReadingTest, LoadedNamesAreCleaned) {
+  SongState sent = songOf({"  C  4  "});
+  ForwardFile f;
+  ASSERT_EQ(lMakeForwardData(sent, true, f), kForwardOk);
+  f.Name = "a]b\nc";
+  SongState st;
+  sbApplyForwardFile(st, parseForwardFile(forwardFileBytes(f)));
+  EXPECT_EQ(st.song.Name, "a?b?c");
 }
 
 TEST(ForwardReadingTest, SongsComeBackWithTheirNotesRhythmAndSettings) {
@@ -189,28 +202,47 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   std::remove(path.c_str());
 }
 
-// The largest phone file: 65,534 empty steps of the longest delay, at one unit a tick
-// and three ticks a bar. The silence is placed whole and takes no memory per tick.
-ForwardFile emptySteps(int count) {
+// The largest phone file: empty steps of the longest delay and the closing step,
+// 65,534 words of steps in all, at one unit a tick. The silence is placed whole, as
+// rests of melody 1 up to the closing step, and no memory goes to the empty ticks.
+ForwardFile largestFile(int numerator, int denominator) {
   ForwardFile f;
   f.Name = "Empty";
-  f.RhythmByte = rhythmByteOf(1, 16, 4);
-  f.WordCount = count + 1;
+  f.RhythmByte = rhythmByteOf(numerator, denominator, 4);
+  ForwardStep closing;
+  closing.Delay = kMaxDelay;
+  closing.Active[0] = true;
+  closing.Channels[0].Sound = true;
+  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
+  closing.Channels[0].Length = 1;
   ForwardStep empty;
   empty.Delay = kMaxDelay;
-  f.Steps.assign(static_cast<size_t>(count), empty);
+  f.Steps.assign(static_cast<size_t>(0xFFFE - closing.words()), empty);
+  f.Steps.push_back(closing);
+  f.WordCount = 0xFFFF;
   return f;
 }
 
 TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefused) {
-  const std::string bytes = forwardFileBytes(emptySteps(65534));
+  const ForwardFile largest = largestFile(4, 4);
+  const std::string bytes = forwardFileBytes(largest);
   ASSERT_EQ(bytes.size(), kMaxForwardFileBytes);
+  const ForwardParseResult parsed = parseForwardFile(bytes);
+  ASSERT_EQ(parsed.closingStep, static_cast<int>(largest.Steps.size()) - 1);
   SongState st;
-  sbApplyForwardFile(st, parseForwardFile(bytes));
-  for (const PartTimeline& t : st.Timelines) {
-    EXPECT_EQ(t.Length, Tick{65534} * kMaxDelay - 1);  // the first delay was sent one unit long
-    EXPECT_TRUE(t.tokens().empty());
+  sbApplyForwardFile(st, parsed);
+  // The first delay was sent one unit long.
+  const Tick length = static_cast<Tick>(largest.Steps.size()) * kMaxDelay - 1;
+  Tick rests = 0;
+  for (const TimelineToken& t : st.Timelines[0].tokens()) {
+    EXPECT_EQ(t.At, rests);
+    EXPECT_EQ(t.Cell.Note, 'R');
+    rests += lTokenTicks(std::string("  R ") + (t.Cell.Duration < 10 ? " " : "") + std::to_string(t.Cell.Duration) +
+                         t.Cell.Dot + " ");
   }
+  EXPECT_EQ(rests, length);
+  for (const PartTimeline& t : st.Timelines) EXPECT_EQ(t.Length, length);
+  for (int k = 1; k < kPartCount; ++k) EXPECT_TRUE(st.Timelines[k].tokens().empty()) << k;
 
   const std::string path = testing::TempDir() + "/reading_largest.ti";
   MessageTable texts;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhoneTestSongs.h"
 #include "phone/ForwardConversion.h"
 
@@ -114,20 +116,55 @@ TEST(PhoneFormatTest, MalformedStepDataIsReadAsFarAsItGoes) {
   std::string huge = bytes;
   huge[44] = huge[45] = '\xFF';
   const ForwardParseResult big = parseForwardFile(huge);
-  EXPECT_EQ(big.file.Steps, f.Steps);
-  EXPECT_EQ(big.closingStep, 2);
+  EXPECT_EQ(big.status, ForwardParseStatus::Truncated);
+  ASSERT_GE(big.file.Steps.size(), f.Steps.size());
+  EXPECT_TRUE(std::equal(f.Steps.begin(), f.Steps.end(), big.file.Steps.begin()));
+  EXPECT_EQ(big.closingStep, -1) << "data that ends short of W has no closing step";
 }
 
-TEST(PhoneFormatTest, ALengthOfOneOnChannelZeroIsTheEndOnlyWhenItLooksLikeIt) {
-  // A sixteenth at speed 4 with release 2 is sent with length 1, like the closing step.
-  SongState st = songOf({"  C 16    D  4  "}, 4);
+TEST(PhoneFormatTest, TheClosingStepIsTheOneThatEndsTheAnnouncedData) {
+  // A muted melody 1 with sixteenths at speed 4 and release 2: its notes go out as
+  // silent channel-0 entries of length 1 without an envelope word after the first,
+  // shaped exactly like the closing step.
+  SongState st = songOf({"  C 16    D 16    E  4  ", "  R 16    R 16    G  4  "}, 4);
+  st.song.Parts[0].Volume = 0;
   st.song.Parts[0].Release = 2;
   ForwardFile f;
   ASSERT_EQ(lMakeForwardData(st, true, f), kForwardOk);
-  ASSERT_EQ(f.Steps[0].Channels[0].Length, 1);
-  const ForwardParseResult back = parseForwardFile(forwardFileBytes(f));
-  EXPECT_EQ(back.file.Steps.size(), 3u);
-  EXPECT_EQ(back.closingStep, 2);
+  ASSERT_EQ(f.Steps.size(), 4u);
+  ASSERT_TRUE(isClosingStep(f.Steps[1]));
+  ASSERT_EQ(f.Steps[1].words(), 4);
+  const std::string bytes = forwardFileBytes(f);
+
+  // W, the bytes given, and the closing step expected.
+  struct Row {
+    const char* what;
+    int words;
+    size_t size;
+    int closing;
+  };
+  const int w = f.WordCount;
+  const size_t full = bytes.size();
+  const size_t stepsEnd = full - 2;  // before the end mark
+  const int lastWords = f.Steps.back().words();
+  for (const Row& r : {
+           Row{"as written", w, full, 3},
+           Row{"W ends at the length-1 note, which then is the end", w - lastWords - f.Steps[2].words(), full, 1},
+           Row{"W ends after a step of another shape", w - lastWords, full, -1},
+           Row{"one word more than the data", w + 1, stepsEnd, -1},
+           Row{"W takes in the end mark as a step", w + 1, full, -1},
+       }) {
+    SCOPED_TRACE(r.what);
+    std::string b = bytes.substr(0, r.size);
+    b[44] = static_cast<char>(r.words & 0xFF);
+    b[45] = static_cast<char>(r.words >> 8);
+    const ForwardParseResult back = parseForwardFile(b);
+    EXPECT_EQ(back.closingStep, r.closing);
+  }
+  // Read as written, every note is kept and nothing after the end is dropped.
+  const ForwardParseResult back = parseForwardFile(bytes);
+  EXPECT_EQ(back.status, ForwardParseStatus::Ok);
+  EXPECT_EQ(back.file, f);
 }
 
 }  // namespace

@@ -27,11 +27,12 @@ class ScriptedRunner : public TransferRunner {
   std::vector<Call> calls;
   std::function<void()> effect;
   bool finishes = true;
+  int exitCode = 0;
 
   TransferExit run(const std::string& program, const std::vector<std::string>& args) override {
     calls.push_back({program, args});
     if (effect) effect();
-    return {finishes, 0, finishes ? "" : "cannot start " + program};
+    return {finishes, exitCode, finishes ? "" : "cannot start " + program};
   }
 };
 
@@ -107,6 +108,35 @@ TEST_F(TransferTest, AnOldResultIsNotJudgedAgainAndAFailedStartIsNoSuccess) {
   EXPECT_NE(prompter.shown[0].text.find("cannot start " + files.program()), std::string::npos);
 }
 
+TEST_F(TransferTest, AProgramThatExitsWithAnErrorNeverCountsAsSuccess) {
+  struct Row {
+    int exitCode;
+    const char* result;  // nullptr: the program wrote none
+    bool ok;
+    std::vector<std::string> messages;
+  };
+  for (const Row& r : {Row{0, nullptr, true, {}}, Row{0, "0", true, {}},
+                       // The error exit is judged even without a result file, or with a 0 in it.
+                       Row{1, nullptr, false, {"Err11"}}, Row{1, "0", false, {"Err11"}},
+                       Row{2, "", false, {"Err11"}},
+                       // A failure the result file names keeps its own message, or none.
+                       Row{1, "-501", false, {"Err11"}}, Row{1, "4", false, {"Err15"}}, Row{1, "-3", false, {}}}) {
+    SCOPED_TRACE(testing::Message() << "exit " << r.exitCode << ", result " << (r.result ? r.result : "(none)"));
+    ScriptedPrompter p;
+    runner.exitCode = r.exitCode;
+    runner.effect = [&] {
+      if (r.result) writeFile(files.resultFile(), r.result);
+    };
+    EXPECT_EQ(bTransfer({files, runner, texts, p}, TransferOp::Delete, 4), r.ok);
+    EXPECT_EQ(p.keys(), r.messages);
+  }
+  ScriptedPrompter p;
+  runner.effect = nullptr;
+  runner.exitCode = 3;
+  EXPECT_FALSE(bTransfer({files, runner, texts, p}, TransferOp::Delete, 4));
+  EXPECT_NE(p.shown.at(0).text.find("code 3"), std::string::npos) << p.shown[0].text;
+}
+
 TEST_F(TransferTest, ListingReadsTheTenSlotNames) {
   std::string names;
   for (int i = 0; i < kSlotCount; ++i) names += nameRecord(i == 1 ? "" : "Song" + std::to_string(i + 1));
@@ -114,7 +144,7 @@ TEST_F(TransferTest, ListingReadsTheTenSlotNames) {
   PhoneSlotNames slots;
   ASSERT_TRUE(bListPhoneSongs(ctx(), slots));
   EXPECT_EQ(slots[0], "Song1");
-  EXPECT_EQ(slots[1], "NoFile");
+  EXPECT_EQ(slots[1], "");
   EXPECT_EQ(slots[9], "Song10");
   EXPECT_EQ(runner.calls[0].args[1], "10");
 }

@@ -18,6 +18,13 @@ int totalTicks(std::string_view notes) {
   return total;
 }
 
+int fillerTicks(std::string_view notes) {
+  int total = 0;
+  for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize)
+    if (notes[at + 3] == '!') total += lTokenTicks(notes.substr(at, kTokenSize));
+  return total;
+}
+
 // Every token of a layout's output has a known length, and only filler rests carry "!".
 void expectWellFormed(const std::string& notes, const std::string& context) {
   ASSERT_EQ(notes.size() % kTokenSize, 0u) << context;
@@ -70,7 +77,7 @@ TEST(NoteTokensTest, Decomposition) {
       {8, "  C 12 |  C 12 ="},
       {16, "  C 12 |  C  4 ="},
       {44, "  C 12 |  C 12 |  C  2.="},
-      // ...and what no piece can hold grows to a sixteenth.
+      // ...and what no piece can hold grows to a sixteenth (the layout never asks).
       {1, "  C 16 ="},
       {2, "  C 16 ="},
       {5, "  C 16 |  C 12 ="},
@@ -112,9 +119,19 @@ TEST(NoteTokensTest, BarLayout) {
        "  C 12    D 12 |  D 12 |  D  2.|  D 12  "},
       {"unknown duration dropped", "  C  3    D  4  ", 4, 4, "  D  4  "},
       {"trailing partial token ignored", "  C  4    D", 4, 4, "  C  4  "},
-      {"bar of 3 ticks with a triplet", "  C 12  ", 1, 16, "  C 16 |  C 16  "},
-      {"bar of 9 ticks with three triplets", rep("  C 12  ", 3), 3, 16,
-       "  C 12    C 12    C 16 |  C 16  "},
+      // Pieces of 1, 2 or 5 ticks have no exact form: their odd ticks go to the next
+      // piece, so the cut moves before the bar line or drops away.
+      {"bar of 3 ticks with a triplet", "  C 12  ", 1, 16, "  C 12  "},
+      {"bar of 9 ticks with three triplets", rep("  C 12  ", 3), 3, 16, rep("  C 12  ", 3)},
+      {"quarter 5 ticks before the bar line", "  C  2.   C 12    C 16    C  4  ", 4, 4,
+       "  C  2.   C 12    C 16    C 12 |  C 12 |  C 12  "},
+      {"half 2 ticks before the bar line", "  C 12    C  8  > C  2.   E  2  ", 4, 4,
+       "  C 12    C  8  > C  2.   E  2  "},
+      {"eighth 5 ticks before the bar line", "  C  2.   C 12    C 16    C  8  ", 4, 4,
+       "  C  2.   C 12    C 16    C  8  "},
+      {"dotted whole 1 tick before the bar line", "  C  2.   C 12    C 12    C 16    C  1. ",
+       4, 4, "  C  2.   C 12    C 12    C 16    C 12 |  C  8.|  C  2.|  C 16 |  C 12 |  C 12 |  C  4  "},
+      {"bar of 3 ticks, 2 ticks open", "  C 12    C  8  ", 1, 16, "  C 12    C  8  "},
       {"empty", "", 4, 4, ""},
   };
   for (const LayoutCase& c : cases) {
@@ -126,28 +143,33 @@ TEST(NoteTokensTest, BarLayout) {
 
 TEST(NoteTokensTest, LayoutAgainChangesNothing) {
   for (const char* notes : {"  C  4    C  4    C  4  > C  2. ", "  C  2.   C 16    E 12  ",
-                            "  C  2.   C  8  > C 16. "}) {
-    std::string once = sLayoutBars(notes, 4, 4);
-    EXPECT_EQ(sLayoutBars(once, 4, 4), once) << notes;
+                            "  C  2.   C  8  > C 16. ",
+                            // Once grew by 2 ticks on every layout.
+                            "  C  2.   C 12    C 16    C  4  "}) {
+    std::string laid = notes;
+    for (int round = 0; round < 3; ++round) laid = sLayoutBars(laid, 4, 4);
+    EXPECT_EQ(laid, sLayoutBars(notes, 4, 4)) << notes;
+    EXPECT_EQ(totalTicks(laid) - fillerTicks(laid), totalTicks(notes)) << notes;
   }
 }
 
-// Random songs without triplets: the layout keeps every tick, and a second layout
-// gives the same string. With triplets and junk it must still end with clean tokens.
+// Random note strings of every token the reader, editor or a loader can make, in
+// every rhythm: the layout keeps every tick, writes only clean tokens, and a second
+// layout gives the same string. Junk must still end with clean tokens.
 TEST(NoteTokensTest, RandomStringsLayOutSafely) {
   std::mt19937 rng(1234);
-  const std::vector<std::string> heads = {"  C ", "< A ", "> F#", ">>B ", "  R "};
-  const std::vector<std::string> evenDurations = {" 1", " 2", " 4", " 8", "16"};
+  const std::vector<std::string> heads = {"  C ", "< A ", "> F#", ">>B ", "  R ", "  R!"};
+  const std::vector<std::string> durations = {" 1", " 2", " 4", " 8", "12", "16"};
   const std::string marks = " =|";
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
-  for (int round = 0; round < 300; ++round) {
+  for (int round = 0; round < 20000; ++round) {
     std::string notes;
-    int tokens = static_cast<int>(pick(12));
+    int tokens = static_cast<int>(pick(24));
+    // Triplets often, so that bar positions off the grid of 3 ticks are common.
     for (int i = 0; i < tokens; ++i) {
       notes += heads[pick(heads.size())];
-      const std::string& duration = evenDurations[pick(evenDurations.size())];
-      notes += duration;
-      notes += (duration != "16" && pick(3) == 0) ? '.' : ' ';  // a dotted 16th is a triplet
+      notes += pick(3) == 0 ? "12" : durations[pick(durations.size())];
+      notes += pick(3) == 0 ? '.' : ' ';
       notes += marks[pick(marks.size())];
     }
     int num = 1 + static_cast<int>(pick(16));
@@ -155,8 +177,10 @@ TEST(NoteTokensTest, RandomStringsLayOutSafely) {
     std::string once = sLayoutBars(notes, num, den);
     std::string ctx = notes + " in " + std::to_string(num) + "/" + std::to_string(den);
     expectWellFormed(once, ctx);
-    EXPECT_EQ(sLayoutBars(once, num, den), once) << ctx;
-    EXPECT_EQ(totalTicks(once), totalTicks(notes)) << ctx;
+    ASSERT_EQ(sLayoutBars(once, num, den), once) << ctx;
+    // Old fillers in the input are dropped; without them every tick is kept.
+    if (notes.find('!') != std::string::npos) continue;
+    ASSERT_EQ(totalTicks(once) - fillerTicks(once), totalTicks(notes)) << ctx;
   }
   const std::string junk = " <>CDR!#.|=123468xy";
   for (int round = 0; round < 2000; ++round) {
@@ -166,7 +190,9 @@ TEST(NoteTokensTest, RandomStringsLayOutSafely) {
     if (pick(2) == 0) notes += "  C 12 |  C 12  ";
     int num = static_cast<int>(pick(20));
     int den = static_cast<int>(pick(20));
-    expectWellFormed(sLayoutBars(notes, num, den), notes);
+    const std::string once = sLayoutBars(notes, num, den);
+    expectWellFormed(once, notes);
+    ASSERT_EQ(sLayoutBars(once, num, den), once) << notes;
   }
 }
 

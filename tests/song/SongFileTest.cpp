@@ -160,9 +160,6 @@ TEST(SongFileTest, NamesAndPartHeaders) {
   EXPECT_EQ(s.Parts[0].Name, "");  // parts without a header keep the file defaults
   EXPECT_EQ(s.Parts[0].Volume, 2);
 
-  // A key inside a part name wins over the real one before it.
-  EXPECT_EQ(readText("@1 W:0 N:[xW:1]\r").Parts[0].Wave, 1);
-
   // Part numbers out of range go to the first or last part; a digit after the space joins.
   struct {
     const char* header;
@@ -202,13 +199,118 @@ TEST(SongFileTest, TokenReader) {
   }
 }
 
-TEST(SongFileTest, LinesEndWithCrLfOrCrButNotLf) {
-  Song s = readText("{\rName:[A\nB]\r\nSpeed:1\n\rShift:5\r\r\n}\rC\nD\r\n@2\rE");
-  EXPECT_EQ(s.Name, "A\nB");
-  EXPECT_EQ(s.Speed, 1);  // "1\n" is one value
-  EXPECT_EQ(s.Shift, 5);
-  EXPECT_EQ(s.Parts[0].Notes, "  C  4    D  4  ");  // one line: the LF is ignored
-  EXPECT_EQ(s.Parts[1].Notes, "  E  4  ");           // the last line needs no line end
+// Text inside a name's brackets is the name and nothing else; control characters and
+// "]" that reach a name by any road become "?".
+TEST(SongFileTest, NamesNeverSetOtherKeys) {
+  const struct {
+    const char* text;
+    const char* songName;
+    const char* partName;
+    int speed, wave, volume;
+  } cases[] = {
+      {"{\rName:[x Speed:1 Shift:9]\rSpeed:2\r}\r@1 W:0 V:2 N:[x V:5 W:1] A:1\r", "x Speed:1 Shift:9",
+       "x V:5 W:1", 2, 0, 2},
+      {"{Name:[a] Speed:1 Name:[b Speed:4]}\r@1 N:[N:[y] V:3\r", "b Speed:4", "N:[y", 1, 0, 3},
+      {"{Name:[no end Speed:1\r}\r@1 V:4 N:[no end W:1\r", "no end Speed:1", "no end W:1", 3, 0, 4},
+      {"{Name:[a\tb\x01]\r}\r@1 N:[\x7f\xc2\x85]\r", "a?b?", "??", 3, 0, 2},
+      {"{Name:[]\r}\r@1 N:[]\r", "", "", 3, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Song s = readText(c.text);
+    EXPECT_EQ(s.Name, c.songName);
+    EXPECT_EQ(s.Parts[0].Name, c.partName);
+    EXPECT_EQ(s.Speed, c.speed);
+    EXPECT_EQ(s.Parts[0].Wave, c.wave);
+    EXPECT_EQ(s.Parts[0].Volume, c.volume);
+    EXPECT_EQ(s.Shift, 0);
+  }
+
+  // A name that would close its brackets and start a new line, as a MIDI track name
+  // once did, is written harmlessly and reads back as written.
+  Song s = tuneSong();
+  s.Name = "Evil]\r\nSpeed:1\r\n@2 V:5\r\nC1C1C1";
+  s.Parts[0].Name = "p]\nW:1\r@9 V:0";
+  Song back = readText(songText(s));
+  EXPECT_EQ(back.Name, "Evil???Speed:1??@2 V:5??C1C1C1");
+  EXPECT_EQ(back.Parts[0].Name, "p??W:1?@9 V:0");
+  EXPECT_EQ(back.Speed, 3);
+  EXPECT_EQ(back.Parts[0].Wave, 0);
+  for (size_t i = 0; i < kPartCount; ++i) {
+    EXPECT_EQ(back.Parts[i].Notes, tuneSong().Parts[i].Notes) << i;
+    EXPECT_EQ(back.Parts[i].Volume, tuneSong().Parts[i].Volume) << i;
+  }
+}
+
+TEST(SongFileTest, AnyLineEndAndAByteOrderMarkReadTheSame) {
+  const std::string crlf = fixture("tune.sng");
+  auto replaced = [&](const std::string& by) {
+    std::string out;
+    for (size_t at = 0; at < crlf.size(); ++at) {
+      if (crlf.compare(at, 2, "\r\n") == 0) {
+        out += by;
+        ++at;
+      } else {
+        out += crlf[at];
+      }
+    }
+    return out;
+  };
+  const Song want = readText(crlf);
+  ASSERT_EQ(want.Parts[1].Name, "Bass");
+  const struct {
+    const char* name;
+    std::string text;
+  } variants[] = {
+      {"LF", replaced("\n")},
+      {"CR", replaced("\r")},
+      {"LF CR", replaced("\n\r")},  // an empty line between, which changes nothing
+      {"BOM CR LF", "\xEF\xBB\xBF" + crlf},
+      {"BOM LF", "\xEF\xBB\xBF" + replaced("\n")},
+  };
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.name);
+    EXPECT_EQ(songText(readText(v.text)), songText(want));
+  }
+  // Mixed line ends in one file, the last line without one.
+  Song mixed = readText("{\rName:[A]\nSpeed:1\r\nShift:5\n}\rC\nD\r\n@2\nE");
+  EXPECT_EQ(mixed.Name, "A");
+  EXPECT_EQ(mixed.Speed, 1);
+  EXPECT_EQ(mixed.Shift, 5);
+  EXPECT_EQ(mixed.Parts[0].Notes, "  C  4    D  4  ");
+  EXPECT_EQ(mixed.Parts[1].Notes, "  E  4  ");
+}
+
+TEST(SongFileTest, Utf8FilesAreReadAsUtf8AndCp932AsCp932) {
+  const std::string melody = "\xE3\x83\xA1\xE3\x83\xAD\xE3\x83\x87\xE3\x82\xA3";  // メロディ
+  const std::string bell = "\xE9\x90\x98";  // 鐘
+  const struct {
+    const char* name;
+    std::string text;
+    std::string songName, partName;
+  } cases[] = {
+      {"UTF-8", "{\nName:[" + melody + "]\n}\n@1 N:[" + bell + "]\n", melody, bell},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF{\nName:[" + melody + "]\n}\n", melody, ""},
+      {"CP932", "{\r\nName:[\x83\x81\x83\x8D\x83\x66\x83\x42]\r\n}\r\n@1 N:[\x8F\xE0]\r\n", melody,
+       "\xE9\x90\x98"},
+      // Text that is both (C3 B1 is UTF-8 "ñ" and CP932 "ﾃｱ") is CP932 with any line
+      // end, so every file the writer made reads back as it was.
+      {"both, CR LF", "{\r\nName:[\xC3\xB1]\r\n}\r\n", "\xEF\xBE\x83\xEF\xBD\xB1", ""},
+      {"both, LF", "{\nName:[\xC3\xB1]\n}\n", "\xEF\xBE\x83\xEF\xBD\xB1", ""},
+      // After a mark, bytes that are not UTF-8 are no characters.
+      {"broken after a mark", "\xEF\xBB\xBF{\nName:[a\xFF" "b]\n}\n", "a?b", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Song s = readText(c.text);
+    EXPECT_EQ(s.Name, c.songName);
+    EXPECT_EQ(s.Parts[0].Name, c.partName);
+  }
+  // Written back, always CP932 with CR LF.
+  Song s = readText(cases[0].text);
+  std::string text = songText(s);
+  EXPECT_NE(text.find("\r\nName:[\x83\x81\x83\x8D\x83\x66\x83\x42]\r\n"), std::string::npos);
+  EXPECT_EQ(text.find('\n', 0), text.find("\r\n") + 1);
 }
 
 TEST(SongFileTest, LineStatesCommentsAndRepeatedParts) {

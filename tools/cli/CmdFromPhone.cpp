@@ -32,6 +32,9 @@ int runFromPhone(const std::vector<std::string>& args) {
   if (parsed.status == ForwardParseStatus::Truncated)
     std::fprintf(stderr, "%s'%s' ends inside its notes; the song is read as far as it goes\n", kPrefix,
                  args[0].c_str());
+  else if (parsed.closingStep < 0)
+    std::fprintf(stderr, "%s'%s' does not end with the closing step; the song may be cut short\n", kPrefix,
+                 args[0].c_str());
 
   SongState st;
   sbApplyForwardFile(st, parsed);

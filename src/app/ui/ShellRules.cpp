@@ -63,6 +63,18 @@ std::string saveAsFileName(std::string_view title, bool midi) {
   return std::string(title.substr(0, dot + 1)) + (midi ? "mid" : "sng");
 }
 
+std::string phoneSongFileName(std::string_view songName) {
+  std::string name(songName);
+  bool leading = true;
+  for (char& c : name) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || b < 0x20 || b == 0x7F || (leading && c == '.')) c = '_';
+    leading = leading && c == '_';
+  }
+  if (name.empty()) name = "Untitled";
+  return name + ".sng";
+}
+
 int partAtX(int x) { return std::clamp(x / 25 + 1, 1, 9); }
 
 std::string partToolTip(std::string_view melodyWord, int x) {

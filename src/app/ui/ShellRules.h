@@ -32,6 +32,11 @@ std::string saveFileName(std::string_view path);
 // empty when the title has no ".".
 std::string saveAsFileName(std::string_view title, bool midi);
 
+// The file name proposed for a song loaded from the phone: its name and ".sng", with
+// every folder separator, control character and leading dot made "_" so that the
+// name cannot lead out of the folder the user chooses.
+std::string phoneSongFileName(std::string_view songName);
+
 // The part under x in the part selector (cells of 25 pixels, melodies 1 to 9).
 int partAtX(int x);
 std::string partToolTip(std::string_view melodyWord, int x);

@@ -32,6 +32,7 @@
 #include "phone/ui/PhoneCommands.h"
 #include "song/SongChecks.h"
 #include "song/SongFile.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -223,10 +224,7 @@ void frmVududev::buildMenus() {
     auto commands = phone();
     if (!saveFirst() || !commands->cmdLoad()) return;
     sbResetDisplay();
-    m_path = m_title = m_st.song.Name + ".sng";
-    refreshTitle();
-    m_dlgFolder.clear();
-    m_dlgFileName.clear();
+    sbTakePhoneSongName();
     sbShowSongSettings();
     sbNotesFromTimelines(m_st);
     sbRelayoutSong(m_st);
@@ -304,6 +302,17 @@ void frmVududev::sbTakeCurrentFile(const std::string& dialogPath, const std::str
   refreshTitle();
   m_dlgFolder = f.folder;
   m_dlgFileName = f.title;
+  if (!f.folder.empty()) m_lastFolder = f.folder;
+}
+
+void frmVududev::sbTakePhoneSongName() {
+  // The song has no file yet, so Save asks where. Its name came from the phone: it
+  // only proposes a file name, in the last folder used, and never becomes a path.
+  m_path.clear();
+  m_title = phoneSongFileName(m_st.song.Name);
+  refreshTitle();
+  if (!m_lastFolder.empty()) m_dlgFolder = m_lastFolder;
+  m_dlgFileName = m_title;
 }
 
 void frmVududev::sbLockForEditor(bool on) {
@@ -540,6 +549,7 @@ void frmVududev::cmdName() {
   // Cancel gives an empty answer, which keeps the name.
   std::string name = answer.value_or(std::string());
   if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
+  name = sCleanName(name);
   m_lblTitle_Name->setText(q(name));
   m_st.song.Name = name;
   m_st.SongChanged = true;

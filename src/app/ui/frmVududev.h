@@ -44,6 +44,8 @@ class frmVududev : public QMainWindow, public SongDisplay {
   void sbResetDisplay();
   void sbShowSongSettings();
   void sbTakeCurrentFile(const std::string& dialogPath, const std::string& dialogTitle);
+  // After a load from the phone: no file, the song's name as the proposed file.
+  void sbTakePhoneSongName();
   void sbLockForEditor(bool on);
   void clearOverview();
 
@@ -114,6 +116,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   std::string m_path;
   std::string m_title = "Untitled";
   std::string m_dlgFolder;
+  std::string m_lastFolder;  // of the last file opened or saved
   std::string m_dlgFileName;
   std::string m_dlgFilter;
   FileRequest m_lastRequest;

@@ -15,6 +15,7 @@
 #include "dialogs/ui/ShiftDrag.h"
 #include "dialogs/ui/WindowTexts.h"
 #include "editor/EnvelopeFile.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -207,8 +208,8 @@ void frmEnvelope::setDirty() {
 
 void frmEnvelope::takeName(const std::string& title) {
   if (auto name = sEnvelopeNameFromTitle(title)) {
-    m_ctx.st.edit.EditPartName = *name;
-    m_lblName->setText(q(*name));
+    m_ctx.st.edit.EditPartName = sCleanName(*name);
+    m_lblName->setText(q(m_ctx.st.edit.EditPartName));
   }
 }
 
@@ -228,8 +229,8 @@ void frmEnvelope::cmdOpen() {
                                  "The envelope file could not be read:\n" + choice->path});
     return;
   }
-  for (int i = 0; i < 4; ++i) box(i)->setText(q((*fields)[static_cast<size_t>(i)]));
-  // An empty field does not change the box's text; the rule still makes it 1.
+  // The rule sees the whole field: the box's length limit would cut "1000" to "100".
+  for (int i = 0; i < 4; ++i) box(i)->setText(q(sEnvelopeValue(i, (*fields)[static_cast<size_t>(i)]).text));
   for (int i = 0; i < 4; ++i) boxChanged(i);
   m_path = choice->path;
   m_title = choice->title;

@@ -10,6 +10,7 @@
 #include "midi/import/ImportTokens.h"
 #include "midi/import/VarLen.h"
 #include "midi/import/clsMIDIClean.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -21,7 +22,7 @@ std::uint8_t byteAt(std::string_view s, size_t i) { return static_cast<std::uint
 
 void applyMeta(std::uint8_t type, std::string_view data, Song& song) {
   if (type == 0x03) {
-    song.Name = fromLegacy(data);
+    song.Name = sCleanName(fromLegacy(data));
   } else if (type == 0x51 && data.size() >= 3) {
     const std::int64_t t = (byteAt(data, 0) << 16) | (byteAt(data, 1) << 8) | byteAt(data, 2);
     if (t == 0) return;

@@ -58,7 +58,8 @@ int takeReply(const ComportCommand& c, const std::string& payload, const Comport
     if (payload.size() != static_cast<size_t>(kSlotCount * kNameRecordSize))
       return fail(setup, rtn::kBrokenAnswer, "the slot list has " + std::to_string(payload.size()) + " bytes");
   } else if (c.op == ComportOp::Load) {
-    if (parseForwardFile(payload).status != ForwardParseStatus::Ok)
+    const ForwardParseResult song = parseForwardFile(payload);
+    if (song.status != ForwardParseStatus::Ok || song.closingStep < 0)
       return fail(setup, rtn::kBrokenAnswer, "the loaded song is not in the melody format");
   } else {
     return rtn::kOk;

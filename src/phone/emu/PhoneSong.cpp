@@ -20,12 +20,8 @@ PhoneSongCheck checkPhoneSong(std::string_view bytes) {
   if (bytes.size() != static_cast<size_t>(kForwardHeaderSize) + 2 * static_cast<size_t>(f.WordCount))
     return refuse("size does not match the word count");
   if (bytes[bytes.size() - 2] != 0 || bytes[bytes.size() - 1] != 0) return refuse("no end mark");
-  if (parsed.status != ForwardParseStatus::Ok || parsed.closingStep < 0 ||
-      parsed.closingStep + 1 != static_cast<int>(f.Steps.size()))
-    return refuse("steps do not end with the closing step");
-  int words = 0;
-  for (const ForwardStep& s : f.Steps) words += s.words();
-  if (words + 1 != f.WordCount) return refuse("words after the closing step");
+  if (parsed.status != ForwardParseStatus::Ok || parsed.closingStep < 0)
+    return refuse("the step data does not end with the closing step");
   if (f.Name.empty()) return refuse("no name");
   if ((f.ShiftByte & 0x7F) > 76) return refuse("shift out of range");
   if (f.Steps.front().Delay < 1) return refuse("the first step starts at once");

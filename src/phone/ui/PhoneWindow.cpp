@@ -75,7 +75,7 @@ QComboBox* PhoneWindow::slotList(const char* name, QWidget* parent, QPoint at) {
   c->setObjectName(name);
   c->move(at);
   c->setFixedWidth(157);
-  for (const std::string& n : m_names) c->addItem(q(n));
+  for (const std::string& n : m_names) c->addItem(q(slotLabel(n)));
   c->setCurrentIndex(0);
   return c;
 }
@@ -150,13 +150,16 @@ bool PhoneWindow::playSlot(int slot) {
   return false;
 }
 
-std::string PhoneWindow::listText() const { return trimmed(m_cmbList->currentText()); }
 std::string PhoneWindow::fileText() const { return trimmed(m_cmbFile->currentText()); }
+
+bool PhoneWindow::slotEmpty(int slot) const {
+  return slot < 1 || slot > kSlotCount || m_names[static_cast<size_t>(slot - 1)].empty();
+}
 
 void PhoneWindow::showSlotName(int slot, const std::string& name, int listOffset) {
   m_names[static_cast<size_t>(slot - 1)] = name;
-  m_cmbFile->setItemText(slot - 1, q(name));
-  m_cmbList->setItemText(slot - 1 + listOffset, q(name));
+  m_cmbFile->setItemText(slot - 1, q(slotLabel(name)));
+  m_cmbList->setItemText(slot - 1 + listOffset, q(slotLabel(name)));
 }
 
 void PhoneWindow::keyPressEvent(QKeyEvent* event) {

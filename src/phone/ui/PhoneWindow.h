@@ -57,9 +57,11 @@ class PhoneWindow : public QDialog {
   void stopPlaying(bool keepFlagOnFailure);
   // Starts a slot playing (list index 1..10 of the slots); false when it failed.
   bool playSlot(int slot);
-  std::string listText() const;
   std::string fileText() const;
-  // Both lists show a name for a slot (1..10); the listen list is offset by its own.
+  // An empty slot is told by its empty name, never by the text shown for it.
+  bool slotEmpty(int slot) const;
+  // Both lists show a name for a slot (1..10), empty for an empty slot; the listen
+  // list is offset by its own.
   void showSlotName(int slot, const std::string& name, int listOffset);
 
   void keyPressEvent(QKeyEvent* event) override;

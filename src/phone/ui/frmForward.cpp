@@ -84,11 +84,11 @@ bool frmForward::writeForwardData(bool allParts) {
 }
 
 void frmForward::cmdPlay() {
-  if (listText() == kNoFileName) {
+  const int index = m_cmbList->currentIndex();
+  if (index > 0 && slotEmpty(index)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }
-  const int index = m_cmbList->currentIndex();
   if (index > 0) {
     playSlot(index);
     return;
@@ -116,11 +116,12 @@ void frmForward::cmdForwardV() {
     return;
   }
   setState(State::Transferring);
-  const std::string target = fileText();
-  const bool asked = target != kNoFileName && target != m_lblSong->text().trimmed().toStdString();
+  const int slot = m_cmbFile->currentIndex() + 1;
+  // The phone keeps the name cut to its length: that is what the slot will show.
+  const std::string kept = phoneKeptName(m_ctx.st.song.Name);
+  const bool asked = !slotEmpty(slot) && fileText() != q(kept).trimmed().toStdString();
   if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question("Confirm5"))) {
-    const int slot = m_cmbFile->currentIndex() + 1;
-    if (writeForwardData(true) && transfer(TransferOp::Send, slot)) showSlotName(slot, m_ctx.st.song.Name, 1);
+    if (writeForwardData(true) && transfer(TransferOp::Send, slot)) showSlotName(slot, kept, 1);
   }
   setState(State::Idle);
 }
@@ -131,7 +132,7 @@ void frmForward::cmdDelete() {
   if (!m_ctx.prompter.askYesNo(m)) return;
   const int slot = m_cmbFile->currentIndex() + 1;
   // The slot shows as empty at once; a failed delete leaves it so.
-  showSlotName(slot, kNoFileName, 1);
+  showSlotName(slot, "", 1);
   setState(State::Transferring);
   transfer(TransferOp::Delete, slot);
   setState(State::Idle);

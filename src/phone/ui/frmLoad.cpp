@@ -40,17 +40,18 @@ frmLoad::frmLoad(UiContext ctx, const PhoneFiles& files, TransferRunner& runner,
 }
 
 void frmLoad::cmdPlay() {
-  if (listText() == kNoFileName) {
+  const int slot = m_cmbList->currentIndex() + 1;
+  if (slotEmpty(slot)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }
-  playSlot(m_cmbList->currentIndex() + 1);
+  playSlot(slot);
 }
 
 void frmLoad::cmdStop() { stopPlaying(false); }
 
 void frmLoad::cmdLoadV() {
-  if (fileText() == kNoFileName) {
+  if (slotEmpty(m_cmbFile->currentIndex() + 1)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }

@@ -128,6 +128,17 @@ void frmEnvelopeTest::openReadsCommaSeparatedFields() {
   e.chooser.answers = {FileChoice{e.path("Short.env"), "Short.env"}};
   e.w->cmdOpen();
   QCOMPARE(e.values(), (V{3, 1, 1, 1}));
+
+  // The rule sees the whole field before the box's length limit does.
+  e.write("Wide.env", "10,1000,5,100");
+  e.chooser.answers = {FileChoice{e.path("Wide.env"), "Odd]\nName.env"}};
+  e.w->cmdOpen();
+  QCOMPARE(e.values(), (V{3, 127, 3, 31}));
+  QCOMPARE(e.w->box(1)->text(), QString("127"));
+  QCOMPARE(e.w->box(3)->text(), QString("31"));
+  QCOMPARE(e.w->timeShown(1), QString("(2540msec)"));
+  // A file name is a name from outside like any other.
+  QCOMPARE(e.st.edit.EditPartName, std::string("Odd??Name"));
 }
 
 void frmEnvelopeTest::openOfAnUnreadableFileChangesNothing() {

@@ -7,6 +7,7 @@
 #include "base/ScriptedPrompter.h"
 #include "midi/import/ImportMidi.h"
 #include "midi/import/clsMIDIClean.h"
+#include "song/SongFile.h"
 
 #include <unistd.h>
 
@@ -73,6 +74,31 @@ TEST_F(ImportMidiTest, ChannelOfTheSecondRowFillsMelodiesFourToSix) {
   EXPECT_EQ(notes(), (std::vector<std::string>{"", "", "", "  C  4    E  4  ", "  R  4    G  4  ", "", "", "", ""}));
   for (const auto& p : m_state.song.Parts) EXPECT_EQ(p.Volume, 2);
   EXPECT_FALSE(fs::exists(m_app / "clean.mid"));
+}
+
+// A track name that would close the name's brackets and start new lines in the saved
+// song: the saved file reads back with the imported speed, notes and volumes.
+TEST_F(ImportMidiTest, TrackNameCannotRewriteTheSavedSong) {
+  const std::string evil = "Evil]\r\nSpeed:1\r\n}\r\n@2 W:1 V:5 N:[x]\r\nC1C1";
+  const std::string name = vlq(0) + "\xFF\x03" + static_cast<char>(evil.size()) + evil;
+  const std::string file = smf(1, 480, {conductor(name + ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})),
+                                        noteEvents({{0, 432, 60}}, 0)});
+  ASSERT_TRUE(import(write("evil.mid", file), {1, kNoChoice, kNoChoice}).ok());
+  EXPECT_EQ(m_state.song.Name, "Evil???Speed:1??}??@2 W:1 V:5 N:[x???C1C1");
+  const Song imported = m_state.song;
+
+  const std::string saved = (m_app / "evil.sng").string();
+  ASSERT_TRUE(bWriteSongFile(m_state, saved));
+  SongState back;
+  sbNewSong(back, 2);
+  ASSERT_EQ(lReadSongFile(back, saved), 0);
+  EXPECT_EQ(back.song.Name, imported.Name);
+  EXPECT_EQ(back.song.Speed, 2);
+  for (size_t i = 0; i < kPartCount; ++i) {
+    EXPECT_EQ(back.song.Parts[i].Notes, imported.Parts[i].Notes) << i;
+    EXPECT_EQ(back.song.Parts[i].Volume, imported.Parts[i].Volume) << i;
+    EXPECT_EQ(back.song.Parts[i].Wave, 0) << i;
+  }
 }
 
 TEST_F(ImportMidiTest, FileWithoutSettingsGetsTheDefaults) {

@@ -6,6 +6,7 @@
 //   song=PATH                     a load copies PATH to the Forward.ti it is given
 //   sleep=MS                      waits before it ends
 //   crash=1                       ends by a signal
+//   exit=N                        ends with exit code N (0 when not given)
 // Every call is appended to "calls.log" (arguments separated by "|"); a send or play
 // of the current song keeps the Forward.ti it got as "sent.ti".
 #include <chrono>
@@ -45,5 +46,5 @@ int main(int argc, char** argv) {
   std::string result = scenario.count("result." + op) ? scenario["result." + op] : scenario["result"];
   if (scenario.count("result." + op) == 0 && scenario.count("result") == 0) result = "none";
   if (result != "none") std::ofstream(folder / "RtnInf.rtn") << result;
-  return 0;
+  return scenario.count("exit") ? std::stoi(scenario["exit"]) : 0;
 }

@@ -158,7 +158,7 @@ void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
   // Comport reaches the phone on the number the search stored.
   PhoneSlotNames names;
   QVERIFY(bListPhoneSongs(transferContext(), names));
-  QCOMPARE(names[0], std::string("NoFile"));
+  QCOMPARE(names[0], std::string());
   QCOMPARE(t->prompter.keys().size(), size_t(1));
 }
 
@@ -220,7 +220,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong_data() {
 
 void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   QFETCH(bool, filled);
-  const std::string before = filled ? "Chime" : "NoFile";
+  const std::string before = filled ? "Chime" : "";
   // At 19200 baud the long song takes seconds on the line.
   rig->startPhone({"--baud", "19200"});
   PhoneSlotNames names;
@@ -263,7 +263,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   QVERIFY2(result.value == rtn::kHungUp || result.value == rtn::kNoAnswer, qPrintable(QString::number(result.value)));
   // The phone was spoken to before it died: the song was on its way.
   QVERIFY(rig->read(rig->log()).find("AT-SGBP=?") != std::string::npos);
-  QCOMPARE(w.fileBox()->itemText(4), QString::fromStdString(before));
+  QCOMPARE(w.fileBox()->itemText(4), QString::fromStdString(slotLabel(before)));
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
 
   QCOMPARE(std::filesystem::exists(rig->slotFile(5)), filled);

@@ -73,6 +73,7 @@ class PhoneWindowsTest : public QObject {
   void emptySlotsAndSilentSongsAreRefused();
   void deletingASlot();
   void theMelodyButtonOpensTheListenChoice();
+  void slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem();
 
   void loadingReplacesTheSong();
   void failedLoadsLeaveTheSong_data();
@@ -98,7 +99,7 @@ class PhoneWindowsTest : public QObject {
     sbRelayoutSong(t->st);
   }
   void setNames(const std::vector<std::string>& list) {
-    for (int i = 0; i < kSlotCount; ++i) names[static_cast<size_t>(i)] = i < static_cast<int>(list.size()) ? list[i] : "NoFile";
+    for (int i = 0; i < kSlotCount; ++i) names[static_cast<size_t>(i)] = i < static_cast<int>(list.size()) ? list[i] : "";
   }
   std::string ti() const { return t->files.forwardFile(); }
 };
@@ -107,7 +108,7 @@ void PhoneWindowsTest::init() {
   t = std::make_unique<PhoneTestFolder>();
   t->installComport();
   setSong("  C  4    E  4  ");
-  setNames({"Other", "NoFile", "Tune"});
+  setNames({"Other", "", "Tune"});
 }
 
 void PhoneWindowsTest::cleanup() { t.reset(); }
@@ -120,9 +121,9 @@ void PhoneWindowsTest::listingReadsTheSlotsWithoutAShell() {
   PhoneSlotNames got;
   QVERIFY(bListPhoneSongs(ctx, got));
   QCOMPARE(got[0], std::string("Song1"));
-  QCOMPARE(got[1], std::string("NoFile"));
+  QCOMPARE(got[1], std::string());
   QCOMPARE(got[2], std::string("Carol"));
-  QCOMPARE(got[9], std::string("NoFile"));
+  QCOMPARE(got[9], std::string());
   // The folder's blank and quotes reach the program inside one argument.
   QCOMPARE(t->calls(), std::vector<std::string>{"2|10|*|" + t->files.nameFile()});
   QVERIFY(t->prompter.shown.empty());
@@ -250,6 +251,8 @@ void PhoneWindowsTest::everyResultClassOfASend_data() {
   QTest::newRow("quiet -499") << "-499" << false << "";
   QTest::newRow("quiet -1") << "-1" << false << "";
   QTest::newRow("garbage") << "x7" << false << "Err11";
+  QTest::newRow("error exit, no result file") << "none\nexit=1" << false << "Err11";
+  QTest::newRow("error exit, result 0") << "0\nexit=1" << false << "Err11";
 }
 
 void PhoneWindowsTest::everyResultClassOfASend() {
@@ -258,7 +261,7 @@ void PhoneWindowsTest::everyResultClassOfASend() {
   QFETCH(QString, message);
   t->scenario("result=" + result.toStdString() + "\n");
   frmForward w(t->ctx(), t->files, runner, names);
-  w.fileBox()->setCurrentIndex(1);  // NoFile: no question
+  w.fileBox()->setCurrentIndex(1);  // empty: no question
   w.cmdForwardV();
   QCOMPARE(t->calls().size(), size_t(1));
   QCOMPARE(w.fileBox()->itemText(1), sent ? QString("Tune") : QString("NoFile"));
@@ -337,7 +340,7 @@ void PhoneWindowsTest::playingASlotAndAFailedStop() {
 void PhoneWindowsTest::emptySlotsAndSilentSongsAreRefused() {
   t->scenario("result=0\n");
   frmForward w(t->ctx(), t->files, runner, names);
-  w.listBox()->setCurrentIndex(2);  // slot 2: NoFile
+  w.listBox()->setCurrentIndex(2);  // slot 2: empty
   w.cmdPlay();
   sbNewSong(t->st, 2);
   sbRelayoutSong(t->st);
@@ -372,7 +375,7 @@ void PhoneWindowsTest::deletingASlot() {
   w.cmdDelete();
   QCOMPARE(t->prompter.keys().back(), std::string("Err15"));
   QCOMPARE(w.fileBox()->itemText(2), QString("NoFile"));
-  QCOMPARE(names[2], std::string("NoFile"));
+  QCOMPARE(names[2], std::string());
 }
 
 void PhoneWindowsTest::theMelodyButtonOpensTheListenChoice() {
@@ -384,6 +387,61 @@ void PhoneWindowsTest::theMelodyButtonOpensTheListenChoice() {
   };
   button(w, "cmdMelodyV")->click();
   QCOMPARE(opened, QString("frmMelody"));
+}
+
+void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
+  t->scenario("result=0\n");
+  // Slot 1 holds a song named like the empty-slot word, slot 3 the current song's
+  // name as the phone cut it to 20 characters; the song itself is named "NoFile" too.
+  const std::string longName = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  setNames({"NoFile", "", longName.substr(0, 20), longName.substr(0, 19) + "!"});
+  t->st.song.Name = "NoFile";
+  {
+    frmForward w(t->ctx(), t->files, runner, names);
+    w.cmdPlay();  // the current song, not an empty slot
+    w.cmdStop();
+    w.listBox()->setCurrentIndex(1);
+    w.cmdPlay();
+    w.cmdStop();
+    QCOMPARE(t->calls(), (std::vector<std::string>{"2|4|255|" + ti(), "2|6|255", "2|5|1", "2|6|1"}));
+    QVERIFY(t->prompter.keys().empty());
+    // The song "NoFile" in slot 1 is its own name: no question; an empty slot neither.
+    for (int index : {0, 1}) {
+      w.fileBox()->setCurrentIndex(index);
+      w.cmdForwardV();
+    }
+    QVERIFY(t->prompter.keys().empty());
+    QCOMPARE(w.fileBox()->itemText(1), QString("NoFile"));
+    QCOMPARE(names[1], std::string("NoFile"));
+  }
+  setNames({"NoFile", "", longName.substr(0, 20), longName.substr(0, 19) + "!"});
+  t->st.song.Name = longName;
+  {
+    frmForward w(t->ctx(), t->files, runner, names);
+    t->prompter.answers = {Answer::No};
+    for (int index : {2, 3}) {
+      w.fileBox()->setCurrentIndex(index);
+      w.cmdForwardV();
+    }
+    // Only the other song is asked about; the send shows the name the phone keeps.
+    QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Confirm5"});
+    QCOMPARE(t->calls().back(), "2|3|3|" + ti());
+    QCOMPARE(names[2], longName.substr(0, 20));
+    QCOMPARE(w.fileBox()->itemText(2), QString::fromStdString(longName.substr(0, 20)));
+    QCOMPARE(parseForwardFile(readBytes(t->path("sent.ti"))).file.Name, longName.substr(0, 20));
+  }
+  // The load window plays and loads a song named "NoFile" and refuses the empty slot.
+  setNames({"NoFile"});
+  writeBytes(t->path("song.fixture"), songBytes(t->st));
+  t->scenario("song=" + t->path("song.fixture") + "\nresult=0\n");
+  frmLoad w(t->ctx(), t->files, runner, names);
+  w.listBox()->setCurrentIndex(1);
+  w.cmdPlay();
+  QCOMPARE(t->prompter.keys().back(), std::string("Err9"));
+  w.fileBox()->setCurrentIndex(0);
+  w.cmdLoadV();
+  QCOMPARE(t->calls().back(), "2|1|1|" + ti());
+  QVERIFY(t->st.LoadedFromPhone);
 }
 
 // ---------------------------------------------------------------- load window
@@ -428,6 +486,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong_data() {
   QTest::newRow("old Forward.ti only") << "result=none\nstale=1\n" << "Err3";
   QTest::newRow("Forward.ti shorter than its header") << "song=SHORT\nresult=0\n" << "Err11";
   QTest::newRow("Forward.ti cut in its steps") << "song=CUT\nresult=0\n" << "Err11";
+  QTest::newRow("Forward.ti without its closing step") << "song=NOEND\nresult=0\n" << "Err11";
   QTest::newRow("line error") << "song=WHOLE\nresult=-800\n" << "Err11";
   QTest::newRow("phone error") << "song=WHOLE\nresult=12\n" << "Err15";
   QTest::newRow("quiet failure") << "song=WHOLE\nresult=-12\n" << "";
@@ -440,9 +499,15 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong() {
   writeBytes(t->path("short.fixture"), whole.substr(0, 47));
   writeBytes(t->path("cut.fixture"), whole.substr(0, whole.size() - 6));
   writeBytes(t->path("whole.fixture"), whole);
+  // The closing step (4 words) and the end mark taken off, W told so: a whole file
+  // whose data ends with a note.
+  std::string noEnd = whole.substr(0, whole.size() - 10) + std::string(2, '\0');
+  noEnd[44] = static_cast<char>(static_cast<unsigned char>(noEnd[44]) - 4);
+  writeBytes(t->path("noend.fixture"), noEnd);
   scenario.replace("SHORT", QString::fromStdString(t->path("short.fixture")))
       .replace("CUT", QString::fromStdString(t->path("cut.fixture")))
-      .replace("WHOLE", QString::fromStdString(t->path("whole.fixture")));
+      .replace("WHOLE", QString::fromStdString(t->path("whole.fixture")))
+      .replace("NOEND", QString::fromStdString(t->path("noend.fixture")));
   t->scenario(scenario.toStdString());
   if (scenario.contains("stale")) writeBytes(ti(), whole);
 
@@ -464,7 +529,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong() {
 void PhoneWindowsTest::closingTheLoadWindowStopsASoundingSlot() {
   t->scenario("result=0\n");
   frmLoad w(t->ctx(), t->files, runner, names);
-  w.listBox()->setCurrentIndex(1);  // slot 2: NoFile
+  w.listBox()->setCurrentIndex(1);  // slot 2: empty
   w.cmdPlay();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err9"});
   w.listBox()->setCurrentIndex(2);

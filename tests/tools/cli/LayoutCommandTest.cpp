@@ -47,6 +47,36 @@ TEST_F(LayoutCommandTest, LayingOutTwiceChangesNothing) {
   }
 }
 
+// The samples with their CR LF changed to LF or CR, or behind a byte order mark, lay
+// out exactly as the samples do; laying the output out again changes nothing.
+TEST_F(LayoutCommandTest, SamplesWithOtherLineEndsLayOutTheSame) {
+  for (const char* sample : {"Chime.sng", "LittleWaltz.sng", "NineVoices.sng"}) {
+    SCOPED_TRACE(sample);
+    const std::string crlf = fixture(std::string("data/Sample/") + sample);
+    RunResult want = run({"layout", write("crlf.sng", crlf)});
+    ASSERT_EQ(want.exitCode, 0);
+    EXPECT_EQ(run({"layout", write("again.sng", want.out)}).out, want.out);
+    std::string lf, cr;
+    for (size_t at = 0; at < crlf.size(); ++at) {
+      if (crlf.compare(at, 2, "\r\n") == 0) {
+        lf += '\n';
+        cr += '\r';
+        ++at;
+      } else {
+        lf += crlf[at];
+        cr += crlf[at];
+      }
+    }
+    for (const auto& [name, bytes] : {std::pair{"lf.sng", lf}, std::pair{"cr.sng", cr},
+                                      std::pair{"bom.sng", "\xEF\xBB\xBF" + lf}}) {
+      SCOPED_TRACE(name);
+      RunResult r = run({"layout", write(name, bytes)});
+      EXPECT_EQ(r.exitCode, 0);
+      EXPECT_EQ(r.out, want.out);
+    }
+  }
+}
+
 TEST_F(LayoutCommandTest, SurvivesAMegabyteOfRandomBytes) {
   std::mt19937 random(20261222);
   std::string noise(1 << 20, '\0');

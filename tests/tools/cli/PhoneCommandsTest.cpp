@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -157,6 +160,18 @@ TEST_F(PhoneCommandsTest, ABrokenPhoneFileIsRefused) {
   EXPECT_NE(shortFile.err.find("not a phone melody file"), std::string::npos);
   EXPECT_FALSE(fs::exists(path("out.sng")));
   EXPECT_EQ(run({"from-phone", path("missing.ti"), path("out.sng")}).exitCode, 1);
+
+  // Data that stops before its closing step (W told so) is read with a warning.
+  ASSERT_EQ(run({"to-phone", std::string(NT_SOURCE_DIR) + "/data/Sample/Chime.sng", path("song.ti")}).exitCode, 0);
+  std::ifstream in(path("song.ti"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  bytes = bytes.substr(0, bytes.size() - 10) + std::string(2, '\0');
+  const int words = static_cast<unsigned char>(bytes[44]) + 256 * static_cast<unsigned char>(bytes[45]) - 4;
+  bytes[44] = static_cast<char>(words & 0xFF);
+  bytes[45] = static_cast<char>(words >> 8);
+  const RunResult noEnd = run({"from-phone", write("noend.ti", bytes), path("out.sng")});
+  EXPECT_EQ(noEnd.exitCode, 0);
+  EXPECT_NE(noEnd.err.find("does not end with the closing step"), std::string::npos) << noEnd.err;
 }
 
 }  // namespace

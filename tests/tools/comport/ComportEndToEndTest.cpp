@@ -131,6 +131,41 @@ TEST(ComportEndToEnd, aSongSentAndLoadedBackIsTheSameSong) {
   EXPECT_EQ(forwardFileBytes(again), bytes);
 }
 
+TEST(ComportEndToEnd, aMutedMelodyOneOfSixteenthsIsTakenAndLoadsWhole) {
+  // At speed 4 with release 2 its sixteenths go out as silent length-1 entries on
+  // channel 0, shaped like the closing step.
+  SongState sent;
+  sbNewSong(sent, 0);
+  sent.song.Name = "Muted";
+  sent.song.Speed = 4;
+  sent.song.Parts[0].Notes = "  C 16    D 16    E 16    F 16    G  4  ";
+  sent.song.Parts[0].Release = 2;
+  sent.song.Parts[1].Notes = "  R  4    A  4    B  4  ";
+  sent.song.Parts[1].Volume = 2;
+  sbTakeSongSettings(sent);
+  sbRelayoutSong(sent);
+  PhoneRig rig;
+  rig.startPhone();
+  const PhoneFiles files = rig.files();
+  const std::string bytes = writeForward(files, sent);
+  ASSERT_EQ(rig.op(args(TransferOp::Send, 2, files)).result, 0) << rig.comportErrors();
+  std::filesystem::remove(files.forwardFile());
+  ASSERT_EQ(rig.op(args(TransferOp::Load, 2, files)).result, 0) << rig.comportErrors();
+
+  SongState loaded;
+  sbNewSong(loaded, 2);
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  ASSERT_TRUE(lReadForwardFile(loaded, files.forwardFile(), texts, prompter));
+  sbNotesFromTimelines(loaded);
+  sbRelayoutSong(loaded);
+  EXPECT_EQ(loaded.song.Parts[0].Notes.substr(0, 40), sent.song.Parts[0].Notes);
+  EXPECT_EQ(loaded.song.Parts[1].Notes, sent.song.Parts[1].Notes);
+  ForwardFile again;
+  ASSERT_EQ(lMakeForwardData(loaded, true, again), kForwardOk);
+  EXPECT_EQ(forwardFileBytes(again), bytes);
+}
+
 TEST(ComportEndToEnd, slotsSurviveARestartOfThePhone) {
   PhoneRig rig;
   rig.startPhone();
@@ -157,7 +192,7 @@ TEST(ComportEndToEnd, theProgramJudgesTheResultsOfTheRealTransfer) {
 
   PhoneSlotNames names;
   ASSERT_TRUE(bListPhoneSongs(ctx, names));
-  EXPECT_EQ(names[0], "NoFile");
+  EXPECT_EQ(names[0], "");
   EXPECT_FALSE(bTransfer(ctx, TransferOp::PlaySlot, 2)) << "an empty slot";
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err15"});
 

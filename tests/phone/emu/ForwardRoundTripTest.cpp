@@ -1,0 +1,260 @@
+// Songs sent to the phone and loaded back: what sounds must come back, and every file
+// the program writes must be one the phone takes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <tuple>
+
+#include "../PhoneTestSongs.h"
+#include "phone/ForwardConversion.h"
+#include "phone/ForwardReading.h"
+#include "phone/PhoneFormat.h"
+#include "phone/emu/PhoneSong.h"
+
+namespace nt {
+namespace {
+
+using test::songOf;
+
+// A note as the phone plays it: start and length in units (the length before the
+// release was taken off, and no longer than until the next note of its channel or the
+// end of the song), channel, tone, and whether it is silent.
+struct PhoneNote {
+  long start;
+  int channel, tone, length;
+  bool silent;
+  auto operator<=>(const PhoneNote&) const = default;
+};
+
+void PrintTo(const PhoneNote& n, std::ostream* os) {
+  *os << "(unit " << n.start << ", channel " << n.channel << ", tone " << n.tone << ", " << n.length << " units"
+      << (n.silent ? ", silent)" : ")");
+}
+
+// The first note where two lists part, for a readable failure.
+std::string firstDifference(const std::vector<PhoneNote>& a, const std::vector<PhoneNote>& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i == a.size() && i == b.size()) return "none";
+  return "note " + std::to_string(i) + ": " + (i < a.size() ? testing::PrintToString(a[i]) : "-") + " against " +
+         (i < b.size() ? testing::PrintToString(b[i]) : "-");
+}
+
+std::vector<PhoneNote> phoneNotes(const std::string& bytes) {
+  const ForwardParseResult parsed = parseForwardFile(bytes);
+  EXPECT_EQ(parsed.closingStep, static_cast<int>(parsed.file.Steps.size()) - 1);
+  const std::vector<ForwardStep>& steps = parsed.file.Steps;
+  std::array<int, kPartCount> release{};
+  std::array<int, kPartCount> last;
+  last.fill(-1);
+  std::vector<PhoneNote> notes;
+  long unit = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    unit += steps[i].Delay;
+    const bool closing = static_cast<int>(i) == parsed.closingStep;
+    for (int k = 0; k < kPartCount; ++k) {
+      if (!steps[i].Active[k] && !closing) continue;
+      if (last[k] >= 0) {
+        PhoneNote& n = notes[static_cast<size_t>(last[k])];
+        n.length = static_cast<int>(std::min<long>(n.length, unit - n.start));
+      }
+      if (closing) continue;
+      const ChannelEntry& c = steps[i].Channels[k];
+      if (c.Envelope) release[k] = c.Release;
+      last[k] = static_cast<int>(notes.size());
+      notes.push_back({unit, k, c.ToneCoefficient, c.Length + release[k], c.Amplitude == 0});
+    }
+  }
+  std::sort(notes.begin(), notes.end());
+  return notes;
+}
+
+// The song a load builds from the phone file: header, parts and timelines as read,
+// and the note strings rebuilt from them.
+SongState loadBack(const std::string& bytes) {
+  SongState st;
+  sbApplyForwardFile(st, parseForwardFile(bytes));
+  sbTakeSongSettings(st);
+  sbNotesFromTimelines(st);
+  return st;
+}
+
+class SongMaker {
+ public:
+  explicit SongMaker(uint32_t seed) : m_rng(seed) {}
+
+  SongState make(int speed, const std::array<int, kPartCount>& releases) {
+    SongState st;
+    sbNewSong(st, 0);
+    Song& song = st.song;
+    song.Name = name();
+    song.Speed = speed;
+    song.Shift = pick(-9, 9);
+    song.RhythmNumerator = pick(1, 16);
+    song.RhythmDenominator = 1 << pick(1, 4);
+    for (int k = 0; k < kPartCount; ++k) {
+      MelodyPart& part = song.Parts[k];
+      part.Wave = pick(0, 1);
+      part.Volume = pick(0, 5);
+      part.Attack = pick(1, 3);
+      part.Decay = pick(1, 127);
+      part.Release = releases[k];
+      part.Sustain = pick(1, 31);
+      st.ListenParts[k] = pick(0, 1) == 1;
+      // About a third of the parts stay silent.
+      if (pick(0, 2) > 0) part.Notes = notes(song.Shift, speed);
+    }
+    sbRelayoutSong(st);
+    return st;
+  }
+
+ private:
+  std::mt19937 m_rng;
+
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+  // Names of 1 to 26 characters: ASCII, kana and a character outside the BMP, so that
+  // the phone's 20-unit cut falls anywhere, also inside a surrogate pair.
+  std::string name() {
+    static const char* const kPieces[] = {"a", "Z", "7", " ", "-", "\xE3\x83\x8A", "\xE3\x81\x8B", "\xF0\x9F\x8E\xB5"};
+    std::string out;
+    for (int n = pick(1, 26); n > 0; --n) out += kPieces[pick(0, 7)];
+    return out;
+  }
+
+  std::string pitchHead(int shift) {
+    // An index 0..38 after the shift, spelled in the octave that holds it.
+    const int index = pick(std::max(0, shift - 9), std::min(38, shift + 38));
+    const int pitch = index - shift;
+    static const char* const kOctaves[] = {"< ", "  ", "> ", ">>"};
+    static constexpr char kLetters[] = "CCDDEFFGGAAB";
+    static constexpr char kSharps[] = " # #  # # # ";
+    const int octave = pitch <= 2 ? 0 : (pitch - 3) / 12 + 1;
+    const int semitone = octave == 0 ? pitch + 9 : pitch - 3 - 12 * (octave - 1);
+    return std::string(kOctaves[octave]) + kLetters[semitone] + kSharps[semitone];
+  }
+
+  // Slow speeds get short values so that most songs fit the phone's longest delay.
+  std::string duration(int speed) {
+    static const char* const kValues[] = {"16", " 8", " 4", " 2", " 1"};
+    const int longest = speed == 1 ? 2 : speed == 2 ? 3 : 4;
+    std::string d = kValues[pick(0, pick(1, longest))];
+    d += pick(0, 4) == 0 ? '.' : ' ';
+    return d;
+  }
+
+  std::string notes(int shift, int speed) {
+    std::string out;
+    for (int n = pick(1, 24); n > 0; --n) {
+      const int kind = pick(0, 9);
+      const bool rest = kind == 0;
+      const std::string head = rest ? std::string("  R ") : pitchHead(shift);
+      if (kind == 9) {
+        // A triplet group of three eighths, the first two tied now and then.
+        for (int i = 0; i < 3; ++i) out += (rest ? head : pitchHead(shift)) + "12 " + (!rest && i < 2 && pick(0, 3) == 0 ? '=' : ' ');
+        continue;
+      }
+      const char mark = !rest && pick(0, 4) == 0 ? '=' : ' ';
+      out += head + duration(speed) + mark;
+      // A tie to the same pitch now and then, so that merged notes occur.
+      if (mark == '=' && pick(0, 1) == 0) out += head + duration(speed) + ' ';
+    }
+    return out;
+  }
+};
+
+// Loads the phone file and sends what was loaded again: the phone must be sent the
+// same notes, and the song must have the same header, waves and envelopes. (A loaded
+// song is laid out by bars before it is used; that layout is the song's own affair.)
+SongState expectSameSound(const SongState& sent, const std::string& bytes) {
+  const SongState back = loadBack(bytes);
+  EXPECT_EQ(back.song.Name, phoneKeptName(sent.song.Name));
+  EXPECT_EQ(std::tie(back.song.Speed, back.song.Shift, back.song.RhythmNumerator, back.song.RhythmDenominator),
+            std::tie(sent.song.Speed, sent.song.Shift, sent.song.RhythmNumerator, sent.song.RhythmDenominator));
+  ForwardFile again;
+  EXPECT_EQ(lMakeForwardData(back, true, again), kForwardOk);
+  const std::vector<PhoneNote> first = phoneNotes(bytes), second = phoneNotes(forwardFileBytes(again));
+  EXPECT_TRUE(second == first) << firstDifference(second, first);
+  for (int k = 0; k < kPartCount; ++k) {
+    if (std::none_of(first.begin(), first.end(), [k](const PhoneNote& n) { return n.channel == k; })) continue;
+    SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << sent.song.Parts[k].Notes);
+    const MelodyPart& x = sent.song.Parts[k];
+    const MelodyPart& y = back.song.Parts[k];
+    // A release of 0 is outside the song's range and comes back as 1; its notes keep
+    // their full length all the same.
+    EXPECT_EQ(std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain),
+              std::make_tuple(x.Wave, x.Attack, x.Decay, std::max(x.Release, 1), x.Sustain));
+  }
+  return back;
+}
+
+TEST(ForwardRoundTripTest, RandomSongsSoundTheSameAfterTheTripAndThePhoneTakesThem) {
+  constexpr int kSongs = 3000;
+  SongMaker maker(20261224);
+  int refused = 0;
+  for (int i = 0; i < kSongs; ++i) {
+    // Every speed with every release, for all parts or only those listened to.
+    const int speed = 1 + i % 4;
+    std::array<int, kPartCount> releases{};
+    for (int k = 0; k < kPartCount; ++k) releases[k] = (i / 4 + k) % 4;
+    const bool allParts = (i / 16) % 2 == 0;
+    SCOPED_TRACE(testing::Message() << "song " << i << ", speed " << speed << (allParts ? ", all parts" : ", listened"));
+    const SongState sent = maker.make(speed, releases);
+
+    ForwardFile f;
+    const int result = lMakeForwardData(sent, allParts, f);
+    if (result != kForwardOk) {
+      ASSERT_TRUE(result == kForwardDelayTooLong || result == kForwardLengthTooLong);
+      ++refused;
+      continue;
+    }
+    const std::string bytes = forwardFileBytes(f);
+    const PhoneSongCheck check = checkPhoneSong(bytes);
+    ASSERT_TRUE(check.ok) << check.why;
+    const ForwardParseResult parsed = parseForwardFile(bytes);
+    ASSERT_EQ(parsed.closingStep, static_cast<int>(parsed.file.Steps.size()) - 1);
+
+    const SongState back = expectSameSound(sent, bytes);
+    // Silence stays silent: a part sent without volume comes back at level 0.
+    const std::array<int, kPartCount> volumes = normalisedVolumes(sent, allParts);
+    for (int k = 0; k < kPartCount; ++k)
+      if (volumes[k] == 0) {
+        EXPECT_EQ(back.song.Parts[k].Volume, 0) << "part " << k + 1;
+      }
+    if (HasFailure()) break;
+  }
+  // The generator keeps most songs within the phone's limits; the test means little
+  // if it does not.
+  RecordProperty("refused", refused);
+  EXPECT_LT(refused, kSongs / 4);
+}
+
+TEST(ForwardRoundTripTest, AMutedMelodyOneOfSixteenthsAtSpeedFourLoadsWhole) {
+  // Volume 0, or unticked for listening: either way its notes go out silent, and at
+  // speed 4 with release 2 a sixteenth goes out 1 unit long.
+  for (const bool unticked : {false, true}) {
+    SCOPED_TRACE(unticked ? "unticked for listening" : "volume 0");
+    SongState st = songOf({"  C 16    D 16    E 16    F 16    G  4  ", "  R  4    A  4    B  4  "}, 4);
+    st.song.Parts[0].Release = 2;
+    if (unticked) {
+      st.ListenParts.fill(true);
+      st.ListenParts[0] = false;
+    } else {
+      st.song.Parts[0].Volume = 0;
+    }
+    ForwardFile f;
+    ASSERT_EQ(lMakeForwardData(st, unticked ? false : true, f), kForwardOk);
+    ASSERT_EQ(f.Steps[1].Channels[0].Length, 1);
+    ASSERT_EQ(f.Steps[1].Channels[0].Amplitude, 0);
+    const std::string bytes = forwardFileBytes(f);
+    EXPECT_TRUE(checkPhoneSong(bytes).ok) << checkPhoneSong(bytes).why;
+    const SongState back = expectSameSound(st, bytes);
+    // Melody 1 is filled with a rest up to the end of the song.
+    EXPECT_EQ(back.song.Parts[0].Notes, "  C 16    D 16    E 16    F 16    G  4    R  4  ");
+    EXPECT_EQ(back.song.Parts[1].Notes, "  R  4    A  4    B  4  ");
+  }
+}
+
+}  // namespace
+}  // namespace nt

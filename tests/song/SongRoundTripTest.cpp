@@ -1,0 +1,212 @@
+// Save then open gives the same song, and saving what was opened gives the same bytes:
+// over thousands of seeded random songs with names over all bytes and key-like text,
+// and over the sample songs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/AtomicFile.h"
+#include "base/LegacyText.h"
+#include "song/NoteTokens.h"
+#include "song/SongFile.h"
+#include "song/SongName.h"
+#include "song/SongState.h"
+
+namespace nt {
+namespace {
+
+class SongMaker {
+ public:
+  explicit SongMaker(unsigned seed) : m_rng(seed) {}
+
+  Song song() {
+    SongState st;
+    sbNewSong(st, 2);
+    Song s = st.song;
+    s.Name = name();
+    s.Speed = between(1, 4);
+    s.RhythmNumerator = between(1, 16);
+    s.RhythmDenominator = 2 << between(0, 3);
+    s.Shift = between(-38, 38);
+    for (MelodyPart& p : s.Parts) {
+      p.Wave = between(0, 1);
+      p.Volume = between(0, 5);
+      p.Name = name();
+      p.Attack = between(1, 3);
+      p.Decay = between(1, 127);
+      p.Release = between(1, 3);
+      p.Sustain = between(1, 31);
+      p.Notes = between(0, 3) == 0 ? "" : notes();
+    }
+    return s;
+  }
+
+ private:
+  int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
+
+  // Names from every road: raw bytes, text that looks like keys and line ends, and
+  // characters of CP932, of UTF-8 only, and of neither.
+  std::string name() {
+    static const std::vector<std::string> pieces = {
+        "x V:5 W:1", "]", "[", "\r\n", "\n", "\r", "Speed:1", "SPEED:4", "Shift:-9", "Rhythm:3/8",
+        "N:[", "Name:[", "@2 ", "{", "}", ";", " ", "A:3 D:1", "S:31", "Tune", "\xE3\x83\x86",
+        "\xEF\xBD\xB1", "\xC3\xB1", "\xF0\x9F\x8E\xB5", "\xC2\xA5", "\x7F", "\xC2\x85", "\t"};
+    std::string out;
+    const int length = between(0, 8);
+    const bool rawBytes = between(0, 2) == 0;
+    for (int i = 0; i < length; ++i) {
+      if (rawBytes)
+        out += static_cast<char>(between(0, 255));
+      else
+        out += pieces[static_cast<size_t>(between(0, static_cast<int>(pieces.size()) - 1))];
+    }
+    return out;
+  }
+
+  // Tokens as the reader, the editor and the loaders make them.
+  std::string notes() {
+    static const char* prefixes[] = {"< ", "  ", "> ", ">>"};
+    static const char* durations[] = {" 1", " 2", " 4", " 8", "12", "16"};
+    std::string out;
+    const int count = between(1, 40);
+    for (int i = 0; i < count; ++i) {
+      const bool rest = between(0, 4) == 0;
+      out += rest ? "  " : prefixes[between(0, 3)];
+      out += rest ? 'R' : "CDEFGAB"[between(0, 6)];
+      const int accidental = between(0, 9);
+      out += accidental == 0 ? '!' : (!rest && accidental < 4) ? '#' : ' ';
+      // Triplets often, so that bar pieces off the grid of 3 ticks are common.
+      const int d = between(0, 2) == 0 ? 4 : between(0, 5);
+      out += durations[d];
+      out += (d < 4 && between(0, 2) == 0) ? '.' : ' ';
+      out += " =|"[between(0, 2)];
+    }
+    return out;
+  }
+
+  std::mt19937 m_rng;
+};
+
+Song readFresh(std::string_view text) {
+  SongState st;
+  sbNewSong(st, 2);
+  readSongText(st.song, text);
+  return st.song;
+}
+
+// What a name is after a save: cleaned, then held in CP932 ("?" for what it lacks).
+std::string savedName(const std::string& name) { return fromLegacy(toLegacy(sCleanName(name))); }
+
+void expectSame(const Song& back, const Song& s) {
+  EXPECT_EQ(back.Name, savedName(s.Name));
+  EXPECT_EQ(back.Speed, s.Speed);
+  EXPECT_EQ(back.RhythmNumerator, s.RhythmNumerator);
+  EXPECT_EQ(back.RhythmDenominator, s.RhythmDenominator);
+  EXPECT_EQ(back.Shift, s.Shift);
+  for (size_t i = 0; i < kPartCount; ++i) {
+    SCOPED_TRACE("part " + std::to_string(i + 1));
+    const MelodyPart& a = back.Parts[i];
+    const MelodyPart& b = s.Parts[i];
+    EXPECT_EQ(a.Name, savedName(b.Name));
+    EXPECT_EQ(a.Notes, sLayoutBars(b.Notes, s.RhythmNumerator, s.RhythmDenominator));
+    EXPECT_EQ(std::tie(a.Wave, a.Volume, a.Attack, a.Decay, a.Release, a.Sustain),
+              std::tie(b.Wave, b.Volume, b.Attack, b.Decay, b.Release, b.Sustain));
+  }
+}
+
+std::string withLineEnds(const std::string& text, const char* end) {
+  std::string out;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text.compare(at, 2, "\r\n") == 0) {
+      out += end;
+      ++at;
+    } else {
+      out += text[at];
+    }
+  }
+  return out;
+}
+
+TEST(SongRoundTripTest, RandomSongsSurviveSaveAndOpen) {
+  for (unsigned seed = 1; seed <= 3000; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Song s = SongMaker(seed).song();
+    const std::string saved = songText(s);
+    const Song back = readFresh(saved);
+    expectSame(back, s);
+    // Saving what was opened writes the same bytes: no Save changes a saved song.
+    ASSERT_EQ(songText(back), saved);
+    // The same file with other line ends is the same song.
+    ASSERT_EQ(songText(readFresh(withLineEnds(saved, "\n"))), saved);
+    ASSERT_EQ(songText(readFresh(withLineEnds(saved, "\r"))), saved);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+// Hand-made files: header and part lines with names of any bytes, note lines of any
+// characters, any line ends, sometimes a byte order mark. After one save, opening and
+// saving again changes nothing.
+TEST(SongRoundTripTest, RandomFilesAreStableAfterOneSave) {
+  std::mt19937 rng(99);
+  auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto rawName = [&] {
+    std::string out;
+    for (int i = between(0, 12); i > 0; --i) {
+      char c = static_cast<char>(between(0, 255));
+      out += (c == '\r' || c == '\n') ? ']' : c;
+    }
+    return out;
+  };
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string file = between(0, 5) == 0 ? "\xEF\xBB\xBF" : "";
+    for (int line = between(1, 20); line > 0; --line) {
+      switch (between(0, 6)) {
+        case 0: file += between(0, 1) ? "{" : "}"; break;
+        case 1: file += "Name:[" + rawName() + "] Speed:" + std::to_string(between(-2, 6)); break;
+        case 2: file += "Rhythm:" + std::to_string(between(0, 20)) + "/" + std::to_string(between(0, 20)); break;
+        case 3:
+          file += "@" + std::to_string(between(0, 10)) + " W:1 V:" + std::to_string(between(0, 6)) + " N:[" +
+                  rawName() + "] A:2 D:" + std::to_string(between(0, 200));
+          break;
+        case 4: file += ";" + rawName(); break;
+        default:
+          for (int i = between(0, 40); i > 0; --i) file += "cdefgabr<>#!.|= 0123456789"[between(0, 25)];
+      }
+      file += ends[between(0, 2)];
+    }
+    const Song first = readFresh(file);
+    const std::string saved = songText(first);
+    const Song back = readFresh(saved);
+    EXPECT_EQ(back.Name, savedName(first.Name));
+    for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(back.Parts[i].Name, savedName(first.Parts[i].Name));
+    ASSERT_EQ(songText(back), saved);
+    if (testing::Test::HasFailure()) return;
+  }
+}
+
+TEST(SongRoundTripTest, SampleSongsAreFixedPoints) {
+  const std::filesystem::path folder = std::filesystem::path(NT_SOURCE_DIR) / "data" / "Sample";
+  int samples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".sng") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++samples;
+    std::string bytes;
+    ASSERT_TRUE(readWholeFile(entry.path().string(), bytes));
+    const Song s = readFresh(bytes);
+    const std::string saved = songText(s);
+    expectSame(readFresh(saved), s);
+    EXPECT_EQ(songText(readFresh(saved)), saved);
+    EXPECT_EQ(songText(readFresh(withLineEnds(bytes, "\n"))), saved);
+    EXPECT_EQ(songText(readFresh("\xEF\xBB\xBF" + withLineEnds(bytes, "\n"))), saved);
+  }
+  EXPECT_GT(samples, 0);
+}
+
+}  // namespace
+}  // namespace nt
