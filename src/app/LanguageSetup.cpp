@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 
 namespace nt {
 
@@ -42,7 +43,7 @@ std::string fileLocale(const std::string& file) {
 // Copies the chosen file over the active one and reads it.
 LanguageResult takeLanguage(const std::string& active, const std::string& source, UiTexts& texts) {
   std::string bytes;
-  if (!readWholeFile(source, bytes)) {
+  if (!readUserFile(source, kMaxUserFileBytes, bytes).ok()) {
     texts.load(PrivateProfile{});
     return {LanguageStatus::NoLanguageFile, "cannot read " + source};
   }
@@ -56,7 +57,7 @@ LanguageResult takeLanguage(const std::string& active, const std::string& source
 // Reads the texts; true when the file gave at least one known text.
 bool readTexts(const std::string& file, UiTexts& texts) {
   std::string bytes;
-  if (!readWholeFile(file, bytes)) bytes.clear();
+  if (!readUserFile(file, kMaxUserFileBytes, bytes).ok()) bytes.clear();
   texts.load(PrivateProfile::parse(bytes));
   return texts.hasLanguageTexts();
 }

@@ -63,7 +63,7 @@ std::vector<TextKey> makeKeys() {
             "ColShift", "Yes", "No", "Counted", "Over"});
   addNamed(k, "Button-Caption", {"Melody", "Forward", "Load", "Reflect", "Ok", "Cancel", "Delete",
                                  "Search", "Play", "Stop"});
-  addNumbered(k, "MSG-Err", "Err", 0, 18);
+  addNumbered(k, "MSG-Err", "Err", 0, 19);
   addNumbered(k, "MSG-Information", "Information", 0, 4);
   addNumbered(k, "MSG-Confirm", "Confirm", 0, 6);
   addNumbered(k, "MSG-Title", "Title", 0, 5);

@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/UserFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace nt {
 
@@ -154,16 +157,8 @@ WriteResult writeFileAtomically(const std::string& requested, std::string_view b
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  // In blocks: a byte-by-byte copy was a tenth of a large MIDI import.
-  bytes.clear();
-  if (st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, static_cast<size_t>(in.gcount()));
-  return !in.bad();
+  // Regular files only: a pipe or a device given as a file would block or never end.
+  return readUserFile(path, std::numeric_limits<std::size_t>::max(), bytes).ok();
 }
 
 }  // namespace nt

@@ -20,7 +20,8 @@ struct WriteResult {
 // hard links is rewritten in place after the complete copy, so all its names agree.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
-// Reads a whole file; false when it cannot be opened or read.
+// Reads a whole regular file; false when it cannot be opened or read, or is no
+// regular file. Files the user names are read with readUserFile and its limits.
 bool readWholeFile(const std::string& path, std::string& bytes);
 
 // For tests: makes the next writes fail after this many bytes (-1: never).

@@ -12,8 +12,8 @@ struct Default {
   std::string_view text;
 };
 
-const std::array<Default, 39>& defaults() {
-  static const std::array<Default, 39> table = {{
+const std::array<Default, 40>& defaults() {
+  static const std::array<Default, 40> table = {{
       {"Err0", "<Language.ini> File Setting is not correct !!\r\nSome menus are displayed in the early stages."},
       {"Err1", "Already Open."},
       {"Err2", "Not existence a forwarding data."},
@@ -26,6 +26,7 @@ const std::array<Default, 39>& defaults() {
       {"Err9", "No Song!"},
       {"Err10", "Music size exceeds!"},
       {"Err11", "Communication Error!"},
+      {"Err19", "This file cannot be opened: it is not a regular file,\r\nor it is far larger than a file of its kind can be."},
       {"Information0", "Because the standard volume didn't exist, it was adjusted."},
       {"Information1", "Input a Music Name."},
       {"Information2", "Input a Envelop Name."},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 namespace nt {
 
@@ -100,9 +101,12 @@ std::string sEnvelopeFileText(const std::array<std::string, 4>& texts) {
   return line + "\r\n";
 }
 
-std::optional<std::array<std::string, 4>> lReadEnvelopeFile(const std::string& path) {
+std::optional<std::array<std::string, 4>> lReadEnvelopeFile(const std::string& path, ReadResult* why) {
   std::string bytes;
-  if (!readWholeFile(path, bytes)) return std::nullopt;
+  if (ReadResult r = readUserFile(path, kMaxUserFileBytes, bytes); !r.ok()) {
+    if (why) *why = std::move(r);
+    return std::nullopt;
+  }
   return sEnvelopeFields(bytes);
 }
 

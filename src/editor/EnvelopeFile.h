@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 
 namespace nt {
 
@@ -38,7 +39,8 @@ std::array<std::string, 4> sEnvelopeFields(std::string_view bytes);
 std::string sEnvelopeFileText(const std::array<std::string, 4>& texts);
 
 // Reads a file's fields; nothing when it cannot be read.
-std::optional<std::array<std::string, 4>> lReadEnvelopeFile(const std::string& path);
+// On failure, why receives the reason when given.
+std::optional<std::array<std::string, 4>> lReadEnvelopeFile(const std::string& path, ReadResult* why = nullptr);
 // Writes through a temporary file, so a failed write keeps the old file.
 WriteResult lWriteEnvelopeFile(const std::string& path, const std::array<std::string, 4>& texts);
 

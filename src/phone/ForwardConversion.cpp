@@ -14,10 +14,47 @@ namespace {
 
 constexpr int kTargetVolumeSum = 460;
 
-const TimelineCell* cellAt(const PartTimeline& timeline, int tick) {
-  if (tick < 0 || static_cast<size_t>(tick) >= timeline.Cells.size()) return nullptr;
-  return &timeline.Cells[static_cast<size_t>(tick)];
+// Gaps far longer than any delay the phone takes are held at this many units: such a
+// song is refused all the same, and sums of held values stay inside an int.
+constexpr int kHeldUnits = 1 << 24;
+
+int heldUnits(Tick ticks, int slot) {
+  return static_cast<int>(std::min<Tick>(std::min<Tick>(ticks, kHeldUnits) * slot, kHeldUnits));
 }
+
+// The nine parts side by side: each tick where a token starts in any of them, in order.
+class StartWalk {
+ public:
+  StartWalk(const SongState& st, Tick length) : m_st(st), m_length(length) {}
+
+  // The next tick where some part has a token; false after the last one.
+  bool next(Tick& tick) {
+    bool found = false;
+    for (int k = 0; k < kPartCount; ++k) {
+      const auto& tokens = m_st.Timelines[k].tokens();
+      if (m_next[k] < tokens.size() && tokens[m_next[k]].At <= m_length &&
+          (!found || tokens[m_next[k]].At < tick)) {
+        tick = tokens[m_next[k]].At;
+        found = true;
+      }
+    }
+    if (!found) return false;
+    for (int k = 0; k < kPartCount; ++k) {
+      const auto& tokens = m_st.Timelines[k].tokens();
+      m_here[k] = nullptr;
+      if (m_next[k] < tokens.size() && tokens[m_next[k]].At == tick) m_here[k] = &tokens[m_next[k]++].Cell;
+    }
+    return true;
+  }
+  // Part k's token at the current tick, or null.
+  const TimelineCell* cell(int k) const { return m_here[k]; }
+
+ private:
+  const SongState& m_st;
+  Tick m_length;
+  std::array<size_t, kPartCount> m_next{};
+  std::array<const TimelineCell*, kPartCount> m_here{};
+};
 
 bool isSounding(const TimelineCell* cell) {
   return cell != nullptr && cell->Duration > 0 && cell->Note != 'R' && cell->Note != ' ' &&
@@ -40,22 +77,23 @@ struct OpenTie {
 
 struct Walk {
   std::vector<ForwardStep> steps;
-  int lastTick = 0;
+  Tick lastTick = 0;
 };
 
 Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volumes) {
   const Song& song = st.song;
   const int slot = lPhoneUnit(song.Speed) / 3;
-  int length = 0;
+  Tick length = 0;
   for (const PartTimeline& timeline : st.Timelines) length = std::max(length, timeline.Length);
 
   Walk walk;
   std::array<OpenTie, kPartCount> ties{};
   std::array<bool, kPartCount> started{};
-  for (int t = 0; t <= length; ++t) {
+  StartWalk columns(st, length);
+  for (Tick t = 0; columns.next(t);) {
     bool starts = false;
     for (int k = 0; k < kPartCount; ++k) {
-      const TimelineCell* cell = cellAt(st.Timelines[k], t);
+      const TimelineCell* cell = columns.cell(k);
       // A rest after a tied note ends the tie: a later note of the same pitch is a new
       // note, not a continuation across the rest.
       if (isRest(cell)) ties[k].open = false;
@@ -64,10 +102,10 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
     if (!starts) continue;
 
     ForwardStep step;
-    step.Delay = (t - (walk.steps.empty() ? 0 : walk.lastTick)) * slot;
+    step.Delay = heldUnits(t - (walk.steps.empty() ? 0 : walk.lastTick), slot);
     const size_t here = walk.steps.size();
     for (int k = 0; k < kPartCount; ++k) {
-      const TimelineCell* cell = cellAt(st.Timelines[k], t);
+      const TimelineCell* cell = columns.cell(k);
       if (!isSounding(cell)) continue;
       const MelodyPart& part = song.Parts[k];
       int index = 0;
@@ -82,7 +120,8 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
       const bool tied = cell->Mark == '=' || cell->Mark == '|';
       OpenTie& tie = ties[k];
       if (tie.open && tie.tone == c.ToneCoefficient) {
-        walk.steps[tie.step].Channels[k].Length += c.Length;
+        int& held = walk.steps[tie.step].Channels[k].Length;
+        held = std::min(held + c.Length, kHeldUnits);
         tie.open = tied;
         continue;
       }
@@ -104,7 +143,7 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
   // The closing step marks the end of the song; the phone counts its delay one unit
   // short, which the first step makes up.
   ForwardStep closing;
-  closing.Delay = (length + 1 - walk.lastTick) * slot - 1;
+  closing.Delay = heldUnits(length + 1 - walk.lastTick, slot) - 1;
   closing.Active[0] = true;
   closing.Channels[0].Sound = true;
   closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
@@ -160,7 +199,7 @@ int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out) {
   int words = 0;
   for (ForwardStep& step : walk.steps) {
     if (!step.anyActive()) {
-      carried += step.Delay;
+      carried = std::min(carried + step.Delay, kHeldUnits);
       continue;
     }
     step.Delay += carried;

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
 #include "song/SongName.h"
@@ -161,34 +161,30 @@ std::vector<std::array<int, kPartCount>> ticksToNextOnChannel(const std::vector<
 // One part's timeline while it is being filled.
 struct PartFill {
   PartTimeline* timeline = nullptr;
-  int noteEnd = 0;     // tick where its last note ends
+  Tick noteEnd = 0;    // tick where its last note ends
   int triplets = 0;    // triplet eighths of an open group
-  int placedEnd = 0;   // tick after the last piece placed
+  Tick placedEnd = 0;  // tick after the last piece placed; no piece starts later
 
-  void reach(int tick) {
-    if (timeline->Cells.size() <= static_cast<size_t>(tick)) timeline->Cells.resize(static_cast<size_t>(tick) + 1);
-  }
   // Removes pieces that would overlap what is placed from `tick` on.
-  void clearFrom(int tick) {
-    for (int t = std::max(tick, 0); t < placedEnd && static_cast<size_t>(t) < timeline->Cells.size(); ++t)
-      timeline->Cells[static_cast<size_t>(t)] = TimelineCell{};
-    placedEnd = std::min(placedEnd, std::max(tick, 0));
+  void clearFrom(Tick tick) {
+    tick = std::max<Tick>(tick, 0);
+    if (tick < placedEnd) timeline->eraseFrom(tick);
+    placedEnd = std::min(placedEnd, tick);
   }
   // Places tokens one after another from `tick`; none begins at or after `limit`.
-  void place(const std::string& tokens, int tick, int limit, const PlacedPitch* pitch) {
+  void place(const std::string& tokens, Tick tick, Tick limit, const PlacedPitch* pitch) {
     clearFrom(tick);
     const size_t count = tokens.size() / kTokenSize;
     for (size_t i = 0; i < count && tick < limit; ++i) {
       std::string_view t = std::string_view(tokens).substr(i * kTokenSize, kTokenSize);
-      reach(tick);
-      TimelineCell& cell = timeline->Cells[static_cast<size_t>(tick)];
-      cell = TimelineCell{};
-      cell.OctaveNo = pitch ? pitch->octave : 5;
+      TimelineCell cell;
+      cell.OctaveNo = static_cast<std::int8_t>(pitch ? pitch->octave : 5);
       cell.Note = pitch ? pitch->letter : 'R';
       cell.Sharp = pitch ? pitch->sharp : ' ';
-      cell.Duration = lDurationNumber(t);
+      cell.Duration = static_cast<std::int8_t>(lDurationNumber(t));
       cell.Dot = t[6];
       cell.Mark = (pitch && i + 1 < count) ? '=' : ' ';
+      timeline->place(tick, cell);
       if (cell.Duration == 12) triplets = (triplets + 1) % 3;
       tick += lTokenTicks(t);
       placedEnd = tick;
@@ -208,7 +204,7 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
     st.Timelines[k].clear();
     parts[k].timeline = &st.Timelines[k];
   }
-  int p = 0;
+  Tick p = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
     const ForwardStep& step = steps[i];
     const bool isClosing = static_cast<int>(i) == closing;
@@ -217,13 +213,13 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
     p += delay / slot;
     for (int k = 0; k < kPartCount; ++k) {
       PartFill& part = parts[k];
-      part.reach(p);
       if (!step.Active[k]) continue;
       const ChannelEntry& c = step.Channels[k];
       // Counted in ticks: units of a dotted sixteenth do not divide into whole ticks.
       if (part.noteEnd < p) {
-        const int from = part.noteEnd, rest = p - from;
-        const int first = std::min(rest, bar - from % bar);
+        const Tick from = part.noteEnd;
+        const int rest = static_cast<int>(p - from);
+        const int first = std::min(rest, static_cast<int>(bar - from % bar));
         part.place(runOf(rest, bar, first, part.triplets), from, p, nullptr);
       }
       if (isClosing) continue;
@@ -237,11 +233,11 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
   }
   // The closing step stands where the song's last, empty cell is (it was sent one
   // unit early, which the division by the slot time drops); notes end there at most.
-  int end = p;
+  Tick end = p;
   if (closing < 0)
     for (const PartFill& part : parts) end = std::max(end, part.placedEnd);
   for (PartTimeline& timeline : st.Timelines) {
-    timeline.Cells.resize(static_cast<size_t>(end) + 1);
+    timeline.eraseFrom(end + 1);
     timeline.Length = end;
   }
 }
@@ -328,8 +324,8 @@ void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
 bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
                       Prompter& prompter) {
   std::string bytes;
-  if (!readWholeFile(path, bytes)) {
-    prompter.error(texts.message("Err3", "Title5"));
+  if (const ReadResult r = readUserFile(path, kMaxForwardFileBytes, bytes); !r.ok()) {
+    prompter.error(texts.message(r.refused() ? "Err19" : "Err3", "Title5"));
     return false;
   }
   ForwardParseResult parsed = parseForwardFile(bytes);

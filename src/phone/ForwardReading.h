@@ -20,8 +20,9 @@ std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartC
 void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed);
 
 // Reads a Forward.ti into the current song; true when the song was replaced. A missing
-// file shows Err3, a file too short to be one, cut inside its steps or without the
-// closing step at the end of its data Err11; the song is then unchanged.
+// file shows Err3, one that is no regular file or larger than the format allows Err19,
+// a file too short to be one, cut inside its steps or without the closing step at the
+// end of its data Err11; the song is then unchanged.
 bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
                       Prompter& prompter);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@ constexpr int kForwardHeaderSize = 48;
 constexpr int kNameUnits = 20;  // UTF-16 code units of a name
 constexpr int kMaxDelay = 127;
 constexpr int kMaxLength = 1023;
+// The largest Forward.ti: the header, a 16-bit word count's worth of words and the end mark.
+constexpr std::size_t kMaxForwardFileBytes = kForwardHeaderSize + 2 * std::size_t{0xFFFF};
 
 // One channel (melody part) of a step.
 struct ChannelEntry {

@@ -296,32 +296,33 @@ std::string sLayoutBars(std::string_view notes, int numerator, int denominator) 
 
 void sbBuildTimeline(std::string_view notes, PartTimeline& timeline) {
   const size_t count = tokenCount(notes);
-  int total = 0;
-  for (size_t i = 0; i < count; ++i) total += lTokenTicks(tokenAt(notes, i));
-  timeline.Cells.assign(static_cast<size_t>(total) + 1, TimelineCell{});
-  timeline.Length = total;
-
-  int s = 0;
+  timeline.clear();
+  timeline.reserve(count);
+  Tick s = 0;
   for (size_t i = 0; i < count; ++i) {
     std::string_view t = tokenAt(notes, i);
     int ticks = lTokenTicks(t);
     if (ticks <= 0) continue;
-    TimelineCell& cell = timeline.Cells[static_cast<size_t>(s)];
-    cell.OctaveNo = octaveOfPrefix(t.substr(0, 2));
+    TimelineCell cell;
+    cell.OctaveNo = static_cast<std::int8_t>(octaveOfPrefix(t.substr(0, 2)));
     cell.Note = t[2];
     cell.Sharp = t[3];
-    cell.Duration = durationOf(t);
+    cell.Duration = static_cast<std::int8_t>(durationOf(t));
     cell.Dot = t[6];
     cell.Mark = t[7];
+    timeline.place(s, cell);
     s += ticks;
   }
+  timeline.Length = s;
 }
 
 // A cell whose duration is not one of the six cannot be written as a token and is
 // left out.
 std::string sNotesFromTimeline(const PartTimeline& timeline) {
   std::string out;
-  for (const TimelineCell& cell : timeline.Cells) {
+  out.reserve(timeline.tokens().size() * kTokenSize);
+  for (const TimelineToken& token : timeline.tokens()) {
+    const TimelineCell& cell = token.Cell;
     if (cell.Duration <= 0) continue;
     const char* field = durationField(cell.Duration);
     if (field == nullptr) continue;

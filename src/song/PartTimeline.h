@@ -1,37 +1,64 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace nt {
 
-// One tick of a laid-out part; a token sits in the cell of the tick where it starts.
-// An empty cell has Duration 0.
+// Ticks count in 64 bits: a long song's ticks times the phone's units would not fit
+// in an int.
+using Tick = std::int64_t;
+
+// A token of a laid-out part, as placed on the tick axis. An empty cell has Duration 0.
 struct TimelineCell {
-  int OctaveNo = 0;   // 4..7 for "< ", "  ", "> ", ">>"
-  char Note = ' ';    // C D E F G A B, or R
-  char Sharp = ' ';   // ' ', '#', or '!' (filler rest / absorbed tie piece)
-  int Duration = 0;   // 1, 2, 4, 8, 12, 16; 0 in an empty cell
-  char Dot = ' ';     // '.' or ' '
-  char Mark = ' ';    // '=', '|' or ' '
+  std::int8_t OctaveNo = 0;  // 4..7 for "< ", "  ", "> ", ">>"
+  char Note = ' ';           // C D E F G A B, or R
+  char Sharp = ' ';          // ' ', '#', or '!' (filler rest / absorbed tie piece)
+  std::int8_t Duration = 0;  // 1, 2, 4, 8, 12, 16; 0 in an empty cell
+  char Dot = ' ';            // '.' or ' '
+  char Mark = ' ';           // '=', '|' or ' '
 
   bool empty() const { return Duration == 0; }
+  bool operator==(const TimelineCell&) const = default;
 };
 
-// A part on the tick axis: cells 0..Length, the last one always empty.
-struct PartTimeline {
-  std::vector<TimelineCell> Cells;
-  int Length = 0;
+// A token and the tick where it starts.
+struct TimelineToken {
+  Tick At = 0;
+  TimelineCell Cell;
+};
+
+// A part on the tick axis 0..Length. Only the ticks where a token starts are kept, in
+// order, so memory follows the tokens a part holds and not how long the song lasts.
+class PartTimeline {
+ public:
+  Tick Length = 0;
+
+  const std::vector<TimelineToken>& tokens() const { return m_tokens; }
+
+  // The token starting at tick, or null when none starts there.
+  const TimelineCell* at(Tick tick) const;
+  // The same as a value: an empty cell where no token starts.
+  TimelineCell cell(Tick tick) const;
 
   void clear() {
-    Cells.assign(1, TimelineCell{});
+    m_tokens.clear();
     Length = 0;
   }
-  // Grows to newLength with empty cells (never shrinks).
-  void extendTo(int newLength) {
-    if (newLength <= Length) return;
-    Cells.resize(static_cast<size_t>(newLength) + 1);
-    Length = newLength;
+  // Grows to newLength (never shrinks).
+  void extendTo(Tick newLength) {
+    if (newLength > Length) Length = newLength;
   }
+  // Puts a token at tick, replacing one that starts there; an empty cell removes it.
+  void place(Tick tick, const TimelineCell& cell);
+  // Removes every token that starts at or after tick.
+  void eraseFrom(Tick tick);
+  // Room for n tokens, for a builder that knows how many come.
+  void reserve(std::size_t n) { m_tokens.reserve(n); }
+
+ private:
+  std::vector<TimelineToken> m_tokens;  // ascending At, no two at one tick, none empty
 };
 
 }  // namespace nt

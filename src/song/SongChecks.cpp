@@ -48,8 +48,10 @@ std::string_view cutToBytes(std::string_view legacy, size_t maxBytes) {
 template <typename F>
 bool anySoundingCell(const SongState& st, F&& f) {
   for (const PartTimeline& timeline : st.Timelines)
-    for (const TimelineCell& cell : timeline.Cells)
+    for (const TimelineToken& token : timeline.tokens()) {
+      const TimelineCell& cell = token.Cell;
       if (!cell.empty() && cell.Note != 'R' && cell.Sharp != '!' && f(cell)) return true;
+    }
   return false;
 }
 

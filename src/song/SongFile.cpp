@@ -396,12 +396,14 @@ std::string songText(const Song& song) {
   return toLegacy(text);
 }
 
-int lReadSongFile(SongState& st, const std::string& path) {
+ReadResult readSongFile(SongState& st, const std::string& path) {
   std::string bytes;
-  if (!readWholeFile(path, bytes)) return -1;
-  readSongText(st.song, bytes);
-  return 0;
+  ReadResult r = readUserFile(path, kMaxSongFileBytes, bytes);
+  if (r.ok()) readSongText(st.song, bytes);
+  return r;
 }
+
+int lReadSongFile(SongState& st, const std::string& path) { return readSongFile(st, path).ok() ? 0 : -1; }
 
 WriteResult writeSongFile(SongState& st, const std::string& path) {
   WriteResult r = writeFileAtomically(path, songText(st.song));

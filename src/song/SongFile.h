@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "song/SongState.h"
 
 namespace nt {
@@ -16,7 +17,10 @@ void readSongText(Song& song, std::string_view bytes);
 // The exact text the writer produces (CP932, CR LF), note strings laid out by bars.
 std::string songText(const Song& song);
 
-// 0 when read, -1 when the file cannot be opened.
+// Reads a song file of at most kMaxSongFileBytes into the song; on failure the song is
+// not touched.
+ReadResult readSongFile(SongState& st, const std::string& path);
+// 0 when read, -1 when the file cannot be opened or is refused.
 int lReadSongFile(SongState& st, const std::string& path);
 // Writes safely (temporary file renamed over the target); clears SongChanged on
 // success. On failure the old file stays whole and SongChanged stays set.

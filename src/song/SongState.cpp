@@ -115,7 +115,7 @@ void sbApplyEditedPart(SongState& st) {
 }
 
 void sbRelayoutSong(SongState& st) {
-  int longest = 0;
+  Tick longest = 0;
   bool any = false;
   for (int i = 0; i < kPartCount; ++i) {
     const MelodyPart& part = st.song.Parts[i];

@@ -1,6 +1,7 @@
 #include "sound/SongPlayer.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <numbers>
 
@@ -16,10 +17,11 @@ namespace {
 // The phone's units for one tick at a speed; the song's first note starts one unit late.
 int unitsPerTick(int speed) { return std::max(1, lPhoneUnit(speed) / 3); }
 
+// Play refuses what the phone cannot hold, so a song that sounds is far below INT_MAX ticks.
 int lastTickOf(const SongState& st) {
-  int length = 0;
+  Tick length = 0;
   for (const PartTimeline& t : st.Timelines) length = std::max(length, t.Length);
-  return length;
+  return static_cast<int>(std::min<Tick>(length, std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "PhoneTestSongs.h"
 
 namespace nt {
@@ -129,6 +131,32 @@ TEST(ForwardConversionTest, LongGapsAndLongNotesAreRefused) {
     ForwardFile f;
     EXPECT_EQ(lMakeForwardData(st, true, f), r.result);
   }
+}
+
+// The song that once overflowed the tick count: its ticks times the phone's units are
+// more than an int holds. It is laid out whole, and the send refuses it as too long a
+// gap instead of computing a wrapped delay.
+TEST(ForwardConversionTest, ASongLongerThanAnIntCountsIsLaidOutAndRefusedBySend) {
+  SongState st;
+  sbNewSong(st, 2);
+  st.song.Speed = 1;  // eight units a tick
+  st.song.RhythmNumerator = 6;  // a dotted whole rest fills a bar of 6/4
+  st.song.RhythmDenominator = 4;
+  sbTakeSongSettings(st);
+  constexpr Tick kRests = 3'800'000;
+  std::string& notes = st.song.Parts[0].Notes;
+  notes.reserve(static_cast<size_t>(kRests + 1) * kTokenSize);
+  for (Tick i = 0; i < kRests; ++i) notes += "  R  1. ";
+  notes += "  C  4  ";
+  sbRelayoutSong(st);
+  ASSERT_EQ(st.Timelines[0].Length, kRests * 72 + 12);
+  ASSERT_GT(st.Timelines[0].Length * 8, Tick{INT_MAX});
+  EXPECT_EQ(st.Timelines[0].tokens().size(), static_cast<size_t>(kRests + 1));
+  EXPECT_EQ(st.Timelines[8].Length, st.Timelines[0].Length);
+  EXPECT_TRUE(st.SongHasNotes);
+
+  ForwardFile phone;
+  EXPECT_EQ(lMakeForwardData(st, true, phone), kForwardDelayTooLong);
 }
 
 }  // namespace

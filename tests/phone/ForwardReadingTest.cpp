@@ -10,6 +10,7 @@
 #include "base/ScriptedPrompter.h"
 #include "phone/ForwardConversion.h"
 #include "song/NoteTokens.h"
+#include "song/PitchTables.h"
 
 namespace nt {
 namespace {
@@ -197,8 +198,71 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   sbNewSong(loaded, 2);
   EXPECT_TRUE(lReadForwardFile(loaded, path, texts, prompter));
   EXPECT_EQ(loaded.song.Parts[0].Volume, 2);
-  EXPECT_EQ(loaded.Timelines[0].Cells[0].Note, 'C');
+  EXPECT_EQ(loaded.Timelines[0].cell(0).Note, 'C');
   std::remove(path.c_str());
+}
+
+// The largest phone file: empty steps of the longest delay and the closing step,
+// 65,534 words of steps in all, at one unit a tick. The silence is placed whole, as
+// rests of melody 1 up to the closing step, and no memory goes to the empty ticks.
+ForwardFile largestFile(int numerator, int denominator) {
+  ForwardFile f;
+  f.Name = "Empty";
+  f.RhythmByte = rhythmByteOf(numerator, denominator, 4);
+  ForwardStep closing;
+  closing.Delay = kMaxDelay;
+  closing.Active[0] = true;
+  closing.Channels[0].Sound = true;
+  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
+  closing.Channels[0].Length = 1;
+  ForwardStep empty;
+  empty.Delay = kMaxDelay;
+  f.Steps.assign(static_cast<size_t>(0xFFFE - closing.words()), empty);
+  f.Steps.push_back(closing);
+  f.WordCount = 0xFFFF;
+  return f;
+}
+
+TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefused) {
+  const ForwardFile largest = largestFile(4, 4);
+  const std::string bytes = forwardFileBytes(largest);
+  ASSERT_EQ(bytes.size(), kMaxForwardFileBytes);
+  const ForwardParseResult parsed = parseForwardFile(bytes);
+  ASSERT_EQ(parsed.closingStep, static_cast<int>(largest.Steps.size()) - 1);
+  SongState st;
+  sbApplyForwardFile(st, parsed);
+  // The first delay was sent one unit long.
+  const Tick length = static_cast<Tick>(largest.Steps.size()) * kMaxDelay - 1;
+  Tick rests = 0;
+  for (const TimelineToken& t : st.Timelines[0].tokens()) {
+    EXPECT_EQ(t.At, rests);
+    EXPECT_EQ(t.Cell.Note, 'R');
+    rests += lTokenTicks(std::string("  R ") + (t.Cell.Duration < 10 ? " " : "") + std::to_string(t.Cell.Duration) +
+                         t.Cell.Dot + " ");
+  }
+  EXPECT_EQ(rests, length);
+  for (const PartTimeline& t : st.Timelines) EXPECT_EQ(t.Length, length);
+  for (int k = 1; k < kPartCount; ++k) EXPECT_TRUE(st.Timelines[k].tokens().empty()) << k;
+
+  const std::string path = testing::TempDir() + "/reading_largest.ti";
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  for (const auto& [extra, loads] : {std::pair{0, true}, std::pair{1, false}}) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), out);
+    if (extra) std::fputc(0, out);
+    std::fclose(out);
+    SongState loaded = songOf({"  C  4  "});
+    EXPECT_EQ(lReadForwardFile(loaded, path, texts, prompter), loads) << extra;
+    EXPECT_EQ(loaded.song.Name, loads ? "Empty" : "Tune");
+  }
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err19"});
+  std::remove(path.c_str());
+
+  SongState kept = songOf({"  C  4  "});
+  EXPECT_FALSE(lReadForwardFile(kept, "/dev/zero", texts, prompter));
+  EXPECT_EQ(prompter.keys().back(), "Err19");
+  EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
 }
 
 }  // namespace

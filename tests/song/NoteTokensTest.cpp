@@ -200,27 +200,24 @@ TEST(NoteTokensTest, TimelineCells) {
   PartTimeline tl;
   sbBuildTimeline("  C  4  > D# 8.|  R 16  <<Q 3x  >>B 12 =", tl);
   ASSERT_EQ(tl.Length, 28);
-  ASSERT_EQ(tl.Cells.size(), 29u);
-  const TimelineCell& d = tl.Cells[12];
+  ASSERT_EQ(tl.tokens().size(), 4u);
+  const TimelineCell& d = tl.cell(12);
   EXPECT_EQ(d.OctaveNo, 6);
   EXPECT_EQ(d.Note, 'D');
   EXPECT_EQ(d.Sharp, '#');
   EXPECT_EQ(d.Duration, 8);
   EXPECT_EQ(d.Dot, '.');
   EXPECT_EQ(d.Mark, '|');
-  EXPECT_EQ(tl.Cells[21].Note, 'R');
+  EXPECT_EQ(tl.cell(21).Note, 'R');
   // The malformed token takes no time; the next one starts where it would have.
-  EXPECT_EQ(tl.Cells[24].OctaveNo, 7);
-  EXPECT_EQ(tl.Cells[24].Duration, 12);
-  EXPECT_EQ(tl.Cells[24].Mark, '=');
-  int filled = 0;
-  for (const TimelineCell& cell : tl.Cells) filled += cell.empty() ? 0 : 1;
-  EXPECT_EQ(filled, 4);
-  EXPECT_TRUE(tl.Cells[28].empty());
+  EXPECT_EQ(tl.cell(24).OctaveNo, 7);
+  EXPECT_EQ(tl.cell(24).Duration, 12);
+  EXPECT_EQ(tl.cell(24).Mark, '=');
+  EXPECT_TRUE(tl.cell(28).empty());
 
   sbBuildTimeline("", tl);
   EXPECT_EQ(tl.Length, 0);
-  EXPECT_EQ(tl.Cells.size(), 1u);
+  EXPECT_TRUE(tl.tokens().empty());
 }
 
 TEST(NoteTokensTest, NotesFromTimeline) {
@@ -232,9 +229,9 @@ TEST(NoteTokensTest, NotesFromTimeline) {
   // Cells filled by a loader: blank fields, an unknown octave, a duration no token has.
   PartTimeline loaded;
   loaded.extendTo(20);
-  loaded.Cells[0] = TimelineCell{3, 'E', '\0', 4, '\0', '\0'};
-  loaded.Cells[12] = TimelineCell{5, 'F', ' ', 5, ' ', ' '};
-  loaded.Cells[14] = TimelineCell{4, 'B', '#', 8, '.', '='};
+  loaded.place(0, TimelineCell{3, 'E', '\0', 4, '\0', '\0'});
+  loaded.place(12, TimelineCell{5, 'F', ' ', 5, ' ', ' '});
+  loaded.place(14, TimelineCell{4, 'B', '#', 8, '.', '='});
   EXPECT_EQ(sNotesFromTimeline(loaded), "  E  4  < B# 8.=");
 }
 
@@ -281,7 +278,7 @@ TEST(NoteTokensTest, PitchIndex) {
     PartTimeline tl;
     sbBuildTimeline(c.token, tl);
     int fromCell = -99;
-    EXPECT_EQ(lPitchIndex(tl.Cells[0], c.shift, fromCell), c.outside) << c.token;
+    EXPECT_EQ(lPitchIndex(tl.cell(0), c.shift, fromCell), c.outside) << c.token;
     EXPECT_EQ(fromCell, c.index) << c.token;
   }
 }

@@ -134,11 +134,10 @@ TEST(SongStateTest, RelayoutGivesNineTimelinesOfTheLongestLength) {
   sbRelayoutSong(st);
   for (const PartTimeline& tl : st.Timelines) {
     EXPECT_EQ(tl.Length, 100);
-    EXPECT_EQ(tl.Cells.size(), 101u);
   }
-  EXPECT_EQ(st.Timelines[5].Cells[24].Note, 'G');
-  EXPECT_TRUE(st.Timelines[5].Cells[48].empty());
-  EXPECT_TRUE(st.Timelines[0].Cells[0].empty());
+  EXPECT_EQ(st.Timelines[5].cell(24).Note, 'G');
+  EXPECT_TRUE(st.Timelines[5].cell(48).empty());
+  EXPECT_TRUE(st.Timelines[0].cell(0).empty());
   EXPECT_EQ(st.song.Parts[1].Notes, "  C  1    D  1    E 12  ");  // strings untouched
   EXPECT_TRUE(st.PartHasNotes[1]);
   EXPECT_TRUE(st.PartHasNotes[5]);
@@ -150,8 +149,8 @@ TEST(SongStateTest, RelayoutGivesNineTimelinesOfTheLongestLength) {
   // The layout follows the song's rhythm: in 3/4 the whole note is split.
   st.song.RhythmNumerator = 3;
   sbRelayoutSong(st);
-  EXPECT_EQ(st.Timelines[1].Cells[0].Mark, '|');
-  EXPECT_EQ(st.Timelines[1].Cells[36].Duration, 4);
+  EXPECT_EQ(st.Timelines[1].cell(0).Mark, '|');
+  EXPECT_EQ(st.Timelines[1].cell(36).Duration, 4);
 
   for (MelodyPart& part : st.song.Parts) part.Notes = "  R  4  ";
   sbRelayoutSong(st);

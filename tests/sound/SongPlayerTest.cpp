@@ -87,8 +87,7 @@ TEST(SongPlayer, playLineFollowsTheSongsTime) {
     // first sample is handed over; in between it never goes back.
     std::set<int> starts;
     for (const PartTimeline& t : st.Timelines)
-      for (int tick = 0; tick < static_cast<int>(t.Cells.size()); ++tick)
-        if (t.Cells[static_cast<size_t>(tick)].Duration > 0) starts.insert(tick);
+      for (const TimelineToken& token : t.tokens()) starts.insert(static_cast<int>(token.At));
     for (int tick : starts) {
       const long sampleAt = (static_cast<long>(tick) * perTick + 1) * kSamplesPerUnit;
       sink.pull(static_cast<size_t>(sampleAt - sink.played()));

@@ -56,10 +56,8 @@ int runExport(const std::vector<std::string>& args) {
 
   nt::SongState st;
   nt::sbNewSong(st, 2);
-  if (nt::lReadSongFile(st, songPath) != 0) {
-    std::fprintf(stderr, "ninetone-cli export: cannot open %s\n", songPath.c_str());
-    return 1;
-  }
+  if (const nt::ReadResult r = nt::readSongFile(st, songPath); !r.ok())
+    return nt::cli::readError("export", songPath, r);
   nt::sbTakeSongSettings(st);
   nt::sbRelayoutSong(st);
 

@@ -21,10 +21,8 @@ int runFromPhone(const std::vector<std::string>& args) {
   if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-' || args[1][0] == '-')
     return usageError(kFromPhone);
   std::string bytes;
-  if (!readWholeFile(args[0], bytes)) {
-    std::fprintf(stderr, "%scannot read '%s': %s\n", kPrefix, args[0].c_str(), std::strerror(errno));
-    return 1;
-  }
+  if (const ReadResult r = readUserFile(args[0], kMaxForwardFileBytes, bytes); !r.ok())
+    return readError("from-phone", args[0], r);
   const ForwardParseResult parsed = parseForwardFile(bytes);
   if (!parsed.ok()) {
     std::fprintf(stderr, "%s'%s' is not a phone melody file (%zu bytes, less than its 48-byte header)\n",

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Command.h"
-#include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
 
@@ -19,12 +19,7 @@ int runLayout(const std::vector<std::string>& args) {
     return usageError(kLayout);
   const std::string& path = args[0];
   std::string bytes;
-  if (!readWholeFile(path, bytes)) {
-    int err = errno;
-    std::fprintf(stderr, "ninetone-cli layout: cannot read '%s': %s\n", path.c_str(),
-                 err != 0 ? std::strerror(err) : "not a readable file");
-    return 1;
-  }
+  if (const ReadResult r = readUserFile(path, kMaxSongFileBytes, bytes); !r.ok()) return readError("layout", path, r);
   SongState st;
   sbNewSong(st, 2);
   readSongText(st.song, bytes);

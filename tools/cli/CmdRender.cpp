@@ -57,10 +57,7 @@ int runRender(const std::vector<std::string>& given) {
     return usageError(kRender);
   SongState st;
   sbNewSong(st, 2);
-  if (lReadSongFile(st, args[0]) != 0) {
-    std::fprintf(stderr, "%scannot read '%s': %s\n", kPrefix, args[0].c_str(), std::strerror(errno));
-    return 1;
-  }
+  if (const ReadResult r = readSongFile(st, args[0]); !r.ok()) return readError("render", args[0], r);
   sbTakeSongSettings(st);
   sbRelayoutSong(st);
   if (someParts) st.ListenParts = listen;

@@ -72,10 +72,7 @@ int runToPhone(const std::vector<std::string>& args) {
 
   SongState st;
   sbNewSong(st, 2);
-  if (lReadSongFile(st, files[0]) != 0) {
-    std::fprintf(stderr, "%scannot read '%s': %s\n", kPrefix, files[0].c_str(), std::strerror(errno));
-    return 1;
-  }
+  if (const ReadResult r = readSongFile(st, files[0]); !r.ok()) return readError("to-phone", files[0], r);
   sbTakeSongSettings(st);
   sbRelayoutSong(st);
   if (listen) st.ListenParts = *listen;

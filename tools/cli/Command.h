@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/UserFile.h"
+
 namespace nt::cli {
 
 // One subcommand of ninetone-cli. Each lives in its own Cmd*.cpp file and registers
@@ -30,5 +32,9 @@ int usageError(const Command& c);
 
 // The exit status of a wrong command line, the same for every command.
 constexpr int kUsageExit = 2;
+
+// Prints why a file the user named was not read ("ninetone-cli NAME: cannot read
+// 'PATH': ..."; a refused file with the program's own message) and returns 1.
+int readError(const std::string& command, const std::string& path, const ReadResult& r);
 
 }  // namespace nt::cli

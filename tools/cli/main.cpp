@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "base/MessageTable.h"
 
 namespace nt::cli {
 
@@ -16,6 +17,21 @@ std::vector<Command>& commands() {
 int usageError(const Command& c) {
   std::fprintf(stderr, "usage: ninetone-cli %s\n", c.usage.c_str());
   return kUsageExit;
+}
+
+int readError(const std::string& command, const std::string& path, const ReadResult& r) {
+  std::string why = r.detail;
+  if (r.refused()) {
+    // The program's message, its CR LF breaks made one line for a terminal.
+    std::string text;
+    for (char c : MessageTable().text("Err19")) {
+      if (c == '\r') continue;
+      text += c == '\n' ? ' ' : c;
+    }
+    why = text + " (" + r.detail + ")";
+  }
+  std::fprintf(stderr, "ninetone-cli %s: cannot read '%s': %s\n", command.c_str(), path.c_str(), why.c_str());
+  return 1;
 }
 
 }  // namespace nt::cli

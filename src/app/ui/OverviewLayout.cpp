@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 
 #include "song/PitchTables.h"
@@ -27,10 +28,9 @@ struct Voice {
   int flagsRemoved = 0;
 };
 
-const TimelineCell* cellAt(const PartTimeline& t, int tick) {
-  if (tick < 0 || tick >= static_cast<int>(t.Cells.size())) return nullptr;
-  const TimelineCell& c = t.Cells[static_cast<size_t>(tick)];
-  return c.Duration > 0 ? &c : nullptr;
+const TimelineCell* cellAt(const PartTimeline& t, Tick tick) {
+  const TimelineCell* c = t.at(tick);
+  return c && c->Duration > 0 ? c : nullptr;
 }
 
 Voice readVoice(const TimelineCell& c, int part) {
@@ -149,21 +149,22 @@ int nOverviewBarTicks(const Rhythm& rhythm) {
   return (16 / rhythm.Denominator) * rhythm.Numerator * 3;
 }
 
-int nOverviewScrollMax(int length) {
+int nOverviewScrollMax(Tick length) {
   if (length <= 110) return 0;
-  const double steps = (length - length % 110) / 12.0;
-  return static_cast<int>(std::nearbyint(steps));  // the default rounding is half to even
+  const double steps = static_cast<double>(length - length % 110) / 12.0;
+  // The default rounding is half to even. The first tick (12 a step) stays an int.
+  return static_cast<int>(std::min(std::nearbyint(steps), static_cast<double>(INT_MAX / 12)));
 }
 
-int nOverviewLength(const SongState& st) {
-  int length = 0;
+Tick nOverviewLength(const SongState& st) {
+  Tick length = 0;
   for (const PartTimeline& t : st.Timelines) length = std::max(length, t.Length);
   return length;
 }
 
 OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   OverviewStripPlan plan;
-  const int length = nOverviewLength(st);
+  const Tick length = nOverviewLength(st);
   const int barTicks = nOverviewBarTicks(st.RhythmWork);
   const int firstPart = 3 * strip + 1;
   const bool holdsSelected = st.SelectedPart >= firstPart && st.SelectedPart < firstPart + 3;

@@ -45,9 +45,9 @@ int nOverviewNoteTop(const TimelineCell& cell);
 // Ticks of a bar of the overview: (16 / denominator) * numerator * 3.
 int nOverviewBarTicks(const Rhythm& rhythm);
 // The scroll bar's maximum for the timelines' common length L (quarter steps).
-int nOverviewScrollMax(int length);
+int nOverviewScrollMax(Tick length);
 // The common length of the laid-out song.
-int nOverviewLength(const SongState& st);
+Tick nOverviewLength(const SongState& st);
 
 // The notes, rests, ledger and bar lines of strip s (parts 3s+1 .. 3s+3) from tick first.
 OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first);

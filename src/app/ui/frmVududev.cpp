@@ -23,6 +23,7 @@
 #include "app/ui/PartSelector.h"
 #include "app/ui/ShellRules.h"
 #include "base/Prompter.h"
+#include "base/UserFile.h"
 #include "dialogs/ui/ShiftDrag.h"
 #include "dialogs/ui/WindowTexts.h"
 #include "dialogs/ui/frmInterval.h"
@@ -467,8 +468,10 @@ void frmVududev::openSong(bool midi) {
   std::optional<FileChoice> choice = m_chooser.open(m_lastRequest);
   m_dlgFilter = songFilter();
   if (!choice) return;
-  if (!fileExists(choice->path)) {
-    m_ctx.prompter.error(m_ctx.texts.messages().message("Err3", "Title5"));
+  // Read before anything changes: a file that is refused leaves the song as it was.
+  std::string bytes;
+  if (const ReadResult r = readUserFile(choice->path, kMaxSongFileBytes, bytes); !r.ok()) {
+    m_ctx.prompter.error(m_ctx.texts.messages().message(r.refused() ? "Err19" : "Err3", "Title5"));
     return;
   }
   sbNewSong(m_st, 2);
@@ -484,7 +487,7 @@ void frmVududev::openSong(bool midi) {
       bCheckSongSize(m_st, m_ctx.checks());
     }
   } else {
-    lReadSongFile(m_st, choice->path);
+    readSongText(m_st.song, bytes);
   }
   sbShowSongSettings();
   sbRelayoutSong(m_st);
@@ -570,8 +573,12 @@ void frmVududev::closeEvent(QCloseEvent* event) {
 
 void frmVududev::openCommandLineFile(const std::string& commandLine) {
   const std::string p = commandLineFile(commandLine);
-  if (!p.empty() && !fileExists(p)) m_ctx.prompter.error(m_ctx.texts.messages().message("Err3", "Title5"));
-  if (p.empty() || !fileExists(p)) {
+  std::string bytes;
+  ReadResult read;
+  if (!p.empty()) read = readUserFile(p, kMaxSongFileBytes, bytes);
+  if (!p.empty() && !read.ok())
+    m_ctx.prompter.error(m_ctx.texts.messages().message(read.refused() ? "Err19" : "Err3", "Title5"));
+  if (p.empty() || !read.ok()) {
     sbNewSong(m_st, 2);
     sbResetDisplay();
     clearOverview();
@@ -582,7 +589,7 @@ void frmVududev::openCommandLineFile(const std::string& commandLine) {
   sbNewSong(m_st, 2);
   sbResetDisplay();
   sbTakeCurrentFile(p, "");
-  lReadSongFile(m_st, m_path);
+  readSongText(m_st.song, bytes);
   sbShowSongSettings();
   sbRelayoutSong(m_st);
 }

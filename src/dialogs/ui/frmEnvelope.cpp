@@ -217,7 +217,12 @@ void frmEnvelope::cmdOpen() {
   const std::string filter = m_ctx.texts.text("Form-Envelope", "Filter");
   auto choice = m_chooser.open(FileRequest{m_appFolder, "", filter.empty() ? kFilter : filter, "env", false});
   if (!choice) return;
-  const auto fields = lReadEnvelopeFile(choice->path);
+  ReadResult why;
+  const auto fields = lReadEnvelopeFile(choice->path, &why);
+  if (!fields && why.refused()) {
+    m_ctx.prompter.error(m_ctx.texts.messages().message("Err19", "Title5"));
+    return;
+  }
   if (!fields) {
     // Taking 1 for every value of a file that could not be read would lose the envelope.
     m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "base/LegacyText.h"
 #include "midi/import/ImportTokens.h"
 #include "midi/import/VarLen.h"
@@ -213,7 +214,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   {
     std::string source;
     clsMIDIClean cleaner;
-    if (!readWholeFile(path, source))
+    if (!readUserFile(path, kMaxUserFileBytes, source).ok())
       result = failure(ImportStatus::Rejected, SmfFault::CannotRead);
     else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)
       result = failure(ImportStatus::Rejected, cleaner.fault());

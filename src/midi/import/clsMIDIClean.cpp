@@ -6,6 +6,7 @@
 #include <queue>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "midi/export/clsMIDIHeader.h"
 #include "midi/export/clsMIDITrack.h"
 
@@ -383,7 +384,7 @@ std::int32_t clsMIDIClean::lCleanMIDIBytes(std::string_view source, std::vector<
 
 std::int32_t clsMIDIClean::lCleanMIDI(const std::string& sInFName, const std::string& sOutFName) {
   std::string source;
-  if (!readWholeFile(sInFName, source)) {
+  if (!readUserFile(sInFName, kMaxUserFileBytes, source).ok()) {
     m_fault = SmfFault::CannotRead;
     return -1;
   }

@@ -1,5 +1,7 @@
 // The main window's commands, driven as a user would with scripted message boxes
 // and file dialogs.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
@@ -9,12 +11,14 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
 #include "app/ui/frmLanguage.h"
 #include "app/ui/frmVududev.h"
+#include "base/UserFile.h"
 #include "dialogs/ui/frmRhythm.h"
 #include "song/NoteTokens.h"
 
@@ -53,7 +57,7 @@ class MainWindowTest : public QObject {
   void newAsksBeforeDroppingChanges_data();
   void newAsksBeforeDroppingChanges();
   void openStartsInTheSampleFolderThenInTheFileFolder();
-  void openCancelAndMissingFile();
+  void openCancelMissingAndRefusedFiles();
   void saveOfANewSongAsksForANameAndBeforeReplacing();
   void saveOfANamedSongWritesWithoutAsking();
   void saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog();
@@ -201,7 +205,7 @@ void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
   QVERIFY(s.shell.prompter.shown.empty());
 }
 
-void MainWindowTest::openCancelAndMissingFile() {
+void MainWindowTest::openCancelMissingAndRefusedFiles() {
   Started s;
   s.open("Sample/Chime.sng");
   s.st.SongChanged = true;
@@ -215,6 +219,24 @@ void MainWindowTest::openCancelAndMissingFile() {
   QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
   QCOMPARE(s.w.songNameShown(), QString("Chime"));  // the song stays
   QVERIFY(s.st.SongChanged);
+
+  // A device, a pipe and a file larger than any song are refused before the song is
+  // cleared; reading them would never end or block for ever.
+  QCOMPARE(::mkfifo(s.folder.file("Sample/Pipe.sng").c_str(), 0600), 0);
+  QVERIFY(s.folder.write("Sample/Huge.sng", QByteArray()));
+  std::filesystem::resize_file(s.folder.file("Sample/Huge.sng"), kMaxSongFileBytes + 1);
+  for (const std::string& path : {std::string("/dev/zero"), s.folder.file("Sample/Pipe.sng"),
+                                  s.folder.file("Sample/Huge.sng")}) {
+    s.shell.prompter.shown.clear();
+    s.answers({Answer::No});
+    s.shell.chooser.answer(path);
+    s.w.cmdOpen();
+    QCOMPARE(s.keys(), (Keys{"Confirm2", "Err19"}));
+    QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
+    QCOMPARE(s.w.songNameShown(), QString("Chime"));
+    QCOMPARE(s.st.song.Name, std::string("Chime"));
+    QVERIFY(s.st.SongChanged);
+  }
 }
 
 void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
@@ -441,8 +463,8 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
   // The second half note now crosses the bar line at tick 36 and is split there; the
   // note string itself stays as it was.
   QCOMPARE(s.st.song.Parts[0].Notes, before);
-  QVERIFY(s.st.Timelines[0].Cells[36].Duration > 0);
-  QVERIFY(s.st.Timelines[0].Cells[24].Mark != ' ');  // tied over the bar line
+  QVERIFY(s.st.Timelines[0].cell(36).Duration > 0);
+  QVERIFY(s.st.Timelines[0].cell(24).Mark != ' ');  // tied over the bar line
 
   // Cancel changes nothing.
   s.st.SongChanged = false;

@@ -148,6 +148,13 @@ void frmEnvelopeTest::openOfAnUnreadableFileChangesNothing() {
   QCOMPARE(e.prompter.shown.size(), size_t(1));
   QCOMPARE(e.values(), (V{1, 127, 1, 1}));
   QCOMPARE(e.w->nameShown(), QString("NoName"));
+
+  // A device is refused with its own message, at once.
+  e.chooser.answers = {FileChoice{"/dev/zero", "zero"}};
+  e.w->cmdOpen();
+  QCOMPARE(e.prompter.keys().back(), std::string("Err19"));
+  QCOMPARE(e.values(), (V{1, 127, 1, 1}));
+  QCOMPARE(e.w->nameShown(), QString("NoName"));
 }
 
 void frmEnvelopeTest::saveAfterOpenWritesBackWithoutADialog() {

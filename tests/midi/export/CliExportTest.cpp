@@ -58,7 +58,7 @@ TEST_F(CliExport, WrongArgumentsAndMissingFiles) {
   struct Case { std::vector<std::string> args; int exitCode; const char* says; };
   const Case cases[] = {
       {{"export", kFixtures + "/tune.sng"}, 2, "usage: ninetone-cli export SONG.sng OUT.mid"},
-      {{"export", dir + "/none.sng", dir + "/out.mid"}, 1, "cannot open"},
+      {{"export", dir + "/none.sng", dir + "/out.mid"}, 1, "cannot read"},
       {{"export", kFixtures + "/tune.sng", dir + "/no/such/out.mid"}, 1, "The MIDI file could not be written."},
   };
   for (const auto& c : cases) {

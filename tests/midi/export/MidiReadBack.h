@@ -134,8 +134,10 @@ inline std::vector<HeardNote> expectedNotes(const SongState& st) {
       if (noteStart >= 0) notes.push_back({p, lead + noteStart, noteTicks * 9 / 10, key});
       noteStart = -1;
     };
-    for (int t = 0; t < tl.Length; ++t) {
-      const TimelineCell& c = tl.Cells[static_cast<size_t>(t)];
+    for (const TimelineToken& placed : tl.tokens()) {
+      const long t = static_cast<long>(placed.At);
+      const TimelineCell& c = placed.Cell;
+      if (t >= tl.Length) break;
       if (c.empty()) continue;
       std::string token = std::string(c.OctaveNo == 4 ? "< " : c.OctaveNo == 6 ? "> " : c.OctaveNo == 7 ? ">>" : "  ") +
                           c.Note + c.Sharp + (c.Duration < 10 ? " " : "") + std::to_string(c.Duration) + c.Dot + c.Mark;

@@ -490,7 +490,7 @@ void PhoneWindowsTest::loadingReplacesTheSong() {
   QCOMPARE(t->st.song.Shift, -3);
   QCOMPARE(t->st.song.Parts[4].Wave, 1);
   QCOMPARE(t->st.song.Parts[4].Volume, 2);  // a single volume comes back as level 2
-  QCOMPARE(t->st.Timelines[4].Cells[0].Note, 'E');
+  QCOMPARE(t->st.Timelines[4].cell(0).Note, 'E');
 }
 
 void PhoneWindowsTest::failedLoadsLeaveTheSong_data() {

@@ -48,8 +48,9 @@ int cellTicks(const TimelineCell& c) {
 std::vector<std::tuple<int, int, int>> soundOf(const PartTimeline& timeline, int shift) {
   std::vector<std::tuple<int, int, int>> out;
   bool open = false;
-  for (int t = 0; t < static_cast<int>(timeline.Cells.size()); ++t) {
-    const TimelineCell& c = timeline.Cells[static_cast<size_t>(t)];
+  for (const TimelineToken& token : timeline.tokens()) {
+    const int t = static_cast<int>(token.At);
+    const TimelineCell& c = token.Cell;
     if (c.Duration == 0) continue;
     const int ticks = cellTicks(c);
     if (c.Note == 'R' || c.Sharp == '!') {

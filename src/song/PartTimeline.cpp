@@ -1,0 +1,49 @@
+#include "song/PartTimeline.h"
+
+#include <algorithm>
+
+namespace nt {
+
+namespace {
+
+auto firstAtOrAfter(const std::vector<TimelineToken>& tokens, Tick tick) {
+  return std::lower_bound(tokens.begin(), tokens.end(), tick,
+                          [](const TimelineToken& t, Tick at) { return t.At < at; });
+}
+
+}  // namespace
+
+const TimelineCell* PartTimeline::at(Tick tick) const {
+  auto it = firstAtOrAfter(m_tokens, tick);
+  return it != m_tokens.end() && it->At == tick ? &it->Cell : nullptr;
+}
+
+TimelineCell PartTimeline::cell(Tick tick) const {
+  const TimelineCell* c = at(tick);
+  return c ? *c : TimelineCell{};
+}
+
+void PartTimeline::place(Tick tick, const TimelineCell& cell) {
+  // Builders place tokens in order: appending is the usual case.
+  if (m_tokens.empty() || m_tokens.back().At < tick) {
+    if (!cell.empty()) m_tokens.push_back({tick, cell});
+    return;
+  }
+  auto it = firstAtOrAfter(m_tokens, tick);
+  const auto pos = m_tokens.begin() + (it - m_tokens.cbegin());
+  if (it != m_tokens.end() && it->At == tick) {
+    if (cell.empty())
+      m_tokens.erase(pos);
+    else
+      pos->Cell = cell;
+  } else if (!cell.empty()) {
+    m_tokens.insert(pos, {tick, cell});
+  }
+}
+
+void PartTimeline::eraseFrom(Tick tick) {
+  auto it = firstAtOrAfter(m_tokens, tick);
+  m_tokens.erase(m_tokens.begin() + (it - m_tokens.cbegin()), m_tokens.end());
+}
+
+}  // namespace nt

@@ -1,0 +1,135 @@
+#include "base/UserFile.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "base/MessageTable.h"
+
+namespace nt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UserFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("nt_userfile_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string path(const char* name) const { return (dir / name).string(); }
+  std::string make(const char* name, const std::string& bytes) {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+    return path(name);
+  }
+  fs::path dir;
+};
+
+TEST_F(UserFileTest, SizesOnBothSidesOfTheLimit) {
+  struct Case {
+    size_t size, limit;
+    ReadStatus status;
+  };
+  // Sizes around the 64 KiB blocks the reader reads in, too.
+  const Case cases[] = {
+      {0, 0, ReadStatus::Ok},         {0, 10, ReadStatus::Ok},
+      {10, 10, ReadStatus::Ok},       {11, 10, ReadStatus::TooLarge},
+      {65536, 65536, ReadStatus::Ok}, {65537, 65536, ReadStatus::TooLarge},
+      {65536, 65535, ReadStatus::TooLarge}, {200000, 200000, ReadStatus::Ok},
+  };
+  for (const Case& c : cases) {
+    std::string content(c.size, '\0');
+    for (size_t i = 0; i < c.size; ++i) content[i] = static_cast<char>(i * 7 + i / 251);
+    const std::string file = make("f.sng", content);
+    std::string bytes = "left over";
+    const ReadResult r = readUserFile(file, c.limit, bytes);
+    EXPECT_EQ(r.status, c.status) << c.size << " of " << c.limit;
+    EXPECT_EQ(bytes, c.status == ReadStatus::Ok ? content : "") << c.size << " of " << c.limit;
+    EXPECT_EQ(r.refused(), c.status == ReadStatus::TooLarge);
+  }
+}
+
+TEST_F(UserFileTest, TheLimitsOfSongsAndPhoneFilesAreFarAboveAnyRealOne) {
+  EXPECT_EQ(kMaxSongFileBytes, size_t{16} << 20);
+  // A sparse file: no disk is used for the 16 MiB of zeros.
+  for (const auto& [size, status] : {std::pair{kMaxSongFileBytes, ReadStatus::Ok},
+                                     std::pair{kMaxSongFileBytes + 1, ReadStatus::TooLarge}}) {
+    const std::string file = path("big.sng");
+    fs::remove(file);
+    std::ofstream(file).close();
+    fs::resize_file(file, size);
+    std::string bytes;
+    EXPECT_EQ(readUserFile(file, kMaxSongFileBytes, bytes).status, status) << size;
+    EXPECT_EQ(bytes.size(), status == ReadStatus::Ok ? size : 0u);
+  }
+}
+
+TEST_F(UserFileTest, OnlyRegularFilesAreRead) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  // Were the pipe opened for reading in the old, blocking way, this writer would let
+  // the open return after a while, and the read would then succeed: the test fails
+  // instead of hanging.
+  std::atomic<bool> done{false};
+  std::thread unblock([&] {
+    for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    if (done) return;
+    int fd = ::open(path("pipe").c_str(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+  });
+  std::string bytes;
+  const ReadResult pipe = readUserFile(path("pipe"), kMaxSongFileBytes, bytes);
+  done = true;
+  unblock.join();
+  EXPECT_EQ(pipe.status, ReadStatus::NotAFile);
+
+  struct Case {
+    std::string path;
+    ReadStatus status;
+  };
+  make("song.sng", "{}");
+  fs::create_symlink(path("song.sng"), path("link.sng"));
+  fs::create_symlink(path("nowhere.sng"), path("dangling.sng"));
+  const Case cases[] = {
+      {"/dev/zero", ReadStatus::NotAFile},  // a small limit would show a reader that takes it
+      {"/dev/null", ReadStatus::NotAFile},
+      {dir.string(), ReadStatus::NotAFile},
+      {path("missing.sng"), ReadStatus::Missing},
+      {path("song.sng/x"), ReadStatus::Missing},
+      {path("dangling.sng"), ReadStatus::Missing},
+      {path("link.sng"), ReadStatus::Ok},  // a link to a song is the song
+      {"", ReadStatus::Missing},
+  };
+  for (const Case& c : cases) {
+    bytes = "left over";
+    const ReadResult r = readUserFile(c.path, 16, bytes);
+    EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_EQ(bytes, c.status == ReadStatus::Ok ? "{}" : "") << c.path;
+    EXPECT_EQ(r.refused(), c.status == ReadStatus::NotAFile) << c.path;
+    EXPECT_EQ(r.detail.empty(), r.ok()) << c.path;
+  }
+}
+
+TEST_F(UserFileTest, AFileWithoutReadPermissionIsUnreadable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const std::string file = make("locked.sng", "{}");
+  fs::permissions(file, fs::perms::none);
+  std::string bytes;
+  EXPECT_EQ(readUserFile(file, 16, bytes).status, ReadStatus::Unreadable);
+}
+
+TEST(UserFileMessage, ARefusedFileHasItsOwnMessage) {
+  const MessageTable texts;
+  EXPECT_NE(texts.text("Err19").find("not a regular file"), std::string::npos) << texts.text("Err19");
+}
+
+}  // namespace
+}  // namespace nt

@@ -1,0 +1,102 @@
+#include "song/PartTimeline.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+#include "song/NoteTokens.h"
+
+namespace nt {
+namespace {
+
+// Random well-formed tokens, with now and then one whose duration no token has.
+std::string randomNotes(std::mt19937& random, size_t count) {
+  static const char* kPrefixes[] = {"< ", "  ", "> ", ">>"};
+  static const char kLetters[] = "CDEFGABR";
+  static const char* kDurations[] = {" 1", " 2", " 4", " 8", "12", "16"};
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  std::string notes;
+  for (size_t i = 0; i < count; ++i) {
+    notes += kPrefixes[pick(4)];
+    notes += kLetters[pick(8)];
+    notes += " #!"[pick(3)];
+    notes += pick(40) == 0 ? "3x" : kDurations[pick(6)];
+    notes += " ."[pick(2)];
+    notes += " =|"[pick(3)];
+  }
+  return notes;
+}
+
+// The laid-out note string written back from its timeline is the string itself, less
+// the tokens that take no time; and every tick holds the token that starts there, as
+// the lengths before it say, and nothing where none starts.
+TEST(PartTimelineTest, TheTimelineHoldsEveryTokenWhereItStarts) {
+  std::mt19937 random(20261224);
+  for (int round = 0; round < 2000; ++round) {
+    const int numerator = 1 + static_cast<int>(random() % 16);
+    const int denominator = 2 << (random() % 4);
+    const std::string laid = sLayoutBars(randomNotes(random, random() % 60), numerator, denominator);
+    PartTimeline tl;
+    sbBuildTimeline(laid, tl);
+
+    std::map<Tick, std::string> starts;
+    std::string timed;
+    Tick end = 0;
+    for (size_t at = 0; at + kTokenSize <= laid.size(); at += kTokenSize) {
+      const std::string token = laid.substr(at, kTokenSize);
+      if (lTokenTicks(token) == 0) continue;
+      starts[end] = token;
+      timed += token;
+      end += lTokenTicks(token);
+    }
+    ASSERT_EQ(tl.Length, end) << laid;
+    EXPECT_EQ(sNotesFromTimeline(tl), timed) << laid;
+    for (Tick t = -1; t <= end + 1; ++t) {
+      const TimelineCell* cell = tl.at(t);
+      const auto it = starts.find(t);
+      ASSERT_EQ(cell != nullptr, it != starts.end()) << laid << " at " << t;
+      if (!cell) continue;
+      EXPECT_EQ(cell->Note, it->second[2]);
+      EXPECT_EQ(cell->Duration, lDurationNumber(it->second));
+      EXPECT_EQ(cell->Mark, it->second[7]);
+    }
+  }
+}
+
+// What the phone's loader does: tokens put anywhere, replaced, removed, cut from a tick.
+TEST(PartTimelineTest, PlacingAndErasingKeepTheTokensInOrder) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 200; ++round) {
+    PartTimeline tl;
+    std::map<Tick, TimelineCell> model;
+    for (int op = 0; op < 100; ++op) {
+      const Tick tick = static_cast<Tick>(random() % 50);
+      if (random() % 8 == 0) {
+        tl.eraseFrom(tick);
+        model.erase(model.lower_bound(tick), model.end());
+        continue;
+      }
+      TimelineCell cell;
+      cell.Note = "CDR"[random() % 3];
+      cell.Duration = static_cast<std::int8_t>(random() % 5 == 0 ? 0 : 4);
+      tl.place(tick, cell);
+      if (cell.empty())
+        model.erase(tick);
+      else
+        model[tick] = cell;
+    }
+    ASSERT_EQ(tl.tokens().size(), model.size());
+    auto it = model.begin();
+    for (const TimelineToken& token : tl.tokens()) {
+      EXPECT_EQ(token.At, it->first);
+      EXPECT_EQ(token.Cell, it->second);
+      EXPECT_EQ(tl.cell(token.At), it->second);
+      ++it;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nt
