@@ -77,6 +77,7 @@ const std::vector<TextRule>& editorRules() {
       {"mnuFile_0", Place::Menu, nullptr, "File1", true},
       {"mnuEdit", Place::Menu, nullptr, "Edit0", true},
       {"mnuEdit_0", Place::Menu, nullptr, "Edit1", true},
+      {"mnuEdit_Redo", Place::Menu, nullptr, "Redo", false},
       {"mnuEdit_1", Place::Menu, nullptr, "Edit2", true},
       {"mnuEdit_2", Place::Menu, nullptr, "Edit3", true},
       {"mnuEdit_3", Place::Menu, nullptr, "Edit4", true},

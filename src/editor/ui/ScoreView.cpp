@@ -242,6 +242,10 @@ void ScoreView::mouseMoveEvent(QMouseEvent* e) {
   if (!m_dragging || !(e->buttons() & Qt::LeftButton)) return;
   const QPointF at = e->position();
   if (std::abs(at.x() - m_drag.StartX()) <= 8) return;
+  // The selection reaches the mouse now, and each scroll step of the drag extends it.
+  m_model.setDragPoint(score::visibleCellAt(at.x()));
+  m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));
+  notify();
   m_drag.sb_Drag(at.x(), at.y());
   // Events ran inside the drag (a release may have ended it).
   if (!m_dragging || !m_model.cursorOnToken()) return;
@@ -252,6 +256,7 @@ void ScoreView::mouseMoveEvent(QMouseEvent* e) {
 void ScoreView::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF at = e->position();
   m_dragging = false;
+  m_model.setDragPoint(-1);
   m_drag.sb_DragEnd(at.x(), at.y());
   if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) &&
       at.y() <= score::kRulerBase && m_model.cursorOnToken()) {

@@ -112,6 +112,16 @@ void frmEdit::buildMenus() {
       refresh();
     });
   }
+  // Redo follows Undo, with both usual keys.
+  QAction* redo = new QAction("Redo(&R)", m_mnuEdit);
+  redo->setObjectName("mnuEdit_Redo");
+  redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  redo->setEnabled(false);
+  m_mnuEdit->insertAction(action("mnuEdit_1"), redo);
+  connect(redo, &QAction::triggered, this, [this] {
+    m_model.editRedo();
+    refresh();
+  });
 
   QMenu* sets = menuBar()->addMenu("Setting(&S)");
   sets->setObjectName("mnuSets");
@@ -272,6 +282,7 @@ void frmEdit::refresh() {
 void frmEdit::refreshMenus() {
   const EditorState& st = m_model.state();
   action("mnuEdit_0")->setEnabled(st.UndoEnabled);
+  action("mnuEdit_Redo")->setEnabled(st.RedoEnabled);
   action("mnuEdit_1")->setEnabled(st.CutCopyDeleteEnabled);
   action("mnuEdit_2")->setEnabled(st.CutCopyDeleteEnabled);
   action("mnuEdit_3")->setEnabled(st.PasteEnabled);

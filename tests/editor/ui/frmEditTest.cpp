@@ -36,7 +36,8 @@ class frmEditTest : public QObject {
   void handleDragPastTheTopHoldsTheHighestNote();
   void dragSelectionCutAndPaste();
   void shiftClickSelectsFromTheCursor();
-  void undoTogglesTheLastEdit();
+  void undoAndRedoByMenuAndKeys();
+  void ledgerLinesStandOutBesideEveryHead();
   void headAndTail();
   void shiftTailSelectsToTheEnd();
   void wheelOverTheScoreScrolls();
@@ -191,16 +192,54 @@ void frmEditTest::shiftClickSelectsFromTheCursor() {
   QCOMPARE(e.s().SelLast, 0);
 }
 
-void frmEditTest::undoTogglesTheLastEdit() {
+void frmEditTest::undoAndRedoByMenuAndKeys() {
   EditorWindow e(kC);
+  QVERIFY(QTest::qWaitForWindowActive(e.w));
   e.clickCell(12);
   e.white(4);
-  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+  e.white(5);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE + kF));
   QVERIFY(e.w->action("mnuEdit_0")->isEnabled());
+  QVERIFY(!e.w->action("mnuEdit_Redo")->isEnabled());
   e.trigger("mnuEdit_0");
-  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC));
-  e.trigger("mnuEdit_0");  // a second undo restores the edit
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC));
+  QVERIFY(!e.w->action("mnuEdit_0")->isEnabled());
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+  QTest::keyClick(e.w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE + kF));
+  QVERIFY(!e.w->action("mnuEdit_Redo")->isEnabled());
+}
+
+void frmEditTest::ledgerLinesStandOutBesideEveryHead() {
+  // Every value on a ledger line below (A under middle C) and above (C two octaves up).
+  struct Case {
+    std::string notes;
+    int line;  // y of the ledger line through the heads
+  };
+  for (const Case& c : {Case{"< A  1  < A  2  < A  4  < A  8  < A 16  ", 128},
+                        Case{">>C  1  >>C  2  >>C  4  >>C  8  >>C 16  ", 64}}) {
+    EditorWindow e(c.notes);
+    // The hidden picture holds the notes alone (no cursor, no handle).
+    const QImage& img = e.score()->back();
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    for (int b : {0, 48, 72, 84, 90}) {
+      // The head: the dark run through the cell's centre just off the line.
+      // The head (hollow ones too): the outermost dark pixels near the cell's centre
+      // on a row just below the line, where stems and flags (up) do not reach.
+      const int y = c.line + 2, x0 = score::cellCentreX(b);
+      int left = x0 + 10, right = x0 - 10;
+      for (int x = x0 - 10; x <= x0 + 10; ++x)
+        if (dark(x, y)) left = std::min(left, x), right = std::max(right, x);
+      QVERIFY2(left <= right, qPrintable(QString("no head at %1").arg(b)));
+      QVERIFY2(dark(left - 2, c.line) && dark(left - 3, c.line),
+               qPrintable(QString("no line left of the head at %1").arg(b)));
+      QVERIFY2(dark(right + 2, c.line) && dark(right + 3, c.line),
+               qPrintable(QString("no line right of the head at %1").arg(b)));
+    }
+  }
 }
 
 void frmEditTest::headAndTail() {
@@ -329,6 +368,9 @@ void frmEditTest::edgeScrollingRunsUntilRelease() {
   bool ranDuringTheDrag = false;
   QTimer::singleShot(450, s, [&] {
     ranDuringTheDrag = s->dragManager().busy();
+    // The selection has followed every step while the mouse rested in the zone.
+    QVERIFY(e.s().SelActive && e.s().HighlightShown);
+    QCOMPARE(e.s().SelLast, (e.w->model().topCell() + score::visibleCellAt(895)) / 12 * 12);
     EditorWindow::send(s, QEvent::MouseButtonRelease, {895, 100}, Qt::LeftButton, Qt::NoButton);
   });
   // Into the right edge zone: the bar moves one step every 0.1 s until the release.
@@ -339,6 +381,8 @@ void frmEditTest::edgeScrollingRunsUntilRelease() {
   const int steps = e.w->scrollBar()->value();
   QVERIFY2(steps >= 3 && steps <= 6, qPrintable(QString::number(steps)));
   QCOMPARE(e.w->model().topCell(), 12 * steps);
+  QCOMPARE(e.s().SelFirst, 0);
+  QVERIFY(e.s().SelActive);
   QTest::qWait(250);
   QCOMPARE(e.w->scrollBar()->value(), steps);  // nothing scrolls after the release
 }
