@@ -34,6 +34,9 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, editor, "Edit", 0, 5);
   addNumbered(k, editor, "Sets", 0, 3);
   addNamed(k, editor, {"Melody", "Wave", "Env", "Pos", "Top", "Last"});
+  addNamed(k, editor, {"Redo", "KeysHelp"});
+  addNumbered(k, editor, "Input", 0, 11);
+  addNumbered(k, editor, "Help", 0, 1);
   const char* envelope = "Form-Envelope";
   addNamed(k, envelope, {"Form"});
   addNumbered(k, envelope, "File", 0, 5);

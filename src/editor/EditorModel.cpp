@@ -807,6 +807,28 @@ void EditorModel::moveNote(int handleTop, bool sharp) {
   m_st.Moving = false;
 }
 
+void EditorModel::changeNoteHead(const std::string& head) {
+  if (!m_st.MoveHandleShown || !cursorOnToken() || head.size() != 4) return;
+  const std::string token = tokenAt(m_st.CursorToken);
+  if (token.size() != kTokenSize) return;
+  m_st.MoveToken = head + token.substr(4);
+  m_st.ReplaceMode = true;
+  m_st.Moving = true;
+  sbPutToken(kMovedNote, 0);
+  sbRefreshScore();
+  sbUpdateSelection();
+  m_st.Moving = false;
+}
+
+void EditorModel::selectRange(int anchorCell, int otherCell) {
+  m_st.SelAnchor = anchorCell;
+  m_st.SelOther = otherCell;
+  m_st.SelActive = anchorCell != otherCell;
+  m_st.MoveHandleShown = false;
+  sbUpdateSelection();
+  if (!m_st.SelActive) sbShowMoveHandle();
+}
+
 void EditorModel::applyRhythmChange(bool fromPicture) {
   m_st.Rebuild = true;
   if (fromPicture) m_st.CursorCell = 0;

@@ -113,6 +113,12 @@ class EditorModel {
 
   // The drag handle was released at a new top: the note takes that pitch.
   void moveNote(int handleTop, bool sharp);
+  // The note at the cursor takes another head (octave prefix, letter, accidental) and
+  // keeps its length, as when its handle is dragged; only where the handle is shown.
+  void changeNoteHead(const std::string& head);
+  // A selection from one cell to another, as the keyboard makes it (the rules of a
+  // drag: whole groups and whole split notes).
+  void selectRange(int anchorCell, int otherCell);
   // The rhythm dialog changed RhythmWork. From the rhythm picture the cursor goes back
   // to cell 0 and the whole song is re-split for the new rhythm.
   void applyRhythmChange(bool fromPicture);

@@ -74,7 +74,9 @@ TEST_F(EditorGrid, ALoneTripletLeavesNoSlotInsideTheMelody) {
   // From a file or a paste: a triplet eighth alone, then a quarter, then a group.
   open(join({"  C 12  ", "  D  4  ", "  E 12  ", "  F 12  ", "  G 12  "}));
   for (int cell = 1; cell < 28; ++cell) {
-    if (!m.grid()[cell].hasToken()) EXPECT_LE(tokenNo(cell), 0) << "cell " << cell;
+    if (!m.grid()[cell].hasToken()) {
+      EXPECT_LE(tokenNo(cell), 0) << "cell " << cell;
+    }
   }
   EXPECT_EQ(s().EndCell, 28);
   EXPECT_EQ(tokenNo(28), 6);

@@ -2,6 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -133,6 +137,46 @@ void frmEdit::buildMenus() {
   connect(wave, &QAction::triggered, this, &frmEdit::cmdWave);
   connect(item(sets, "mnuSets_2", "Rhythm(R)...", QKeySequence("Ctrl+R")), &QAction::triggered,
           this, [this] { cmdRhythm(false); });
+  buildInputMenu();
+}
+
+void frmEdit::buildInputMenu() {
+  // The keys that have no sign on the palette or keyboard are shown here with their
+  // shortcut; the piano rows are on the help page.
+  QMenu* input = menuBar()->addMenu("Input(&I)");
+  input->setObjectName("mnuInput");
+  struct Item {
+    const char* text;
+    int key;
+    QKeySequence keys;
+  };
+  const Item items[] = {
+      {"Octave up", EditorKeys::kPageUp, QKeySequence(Qt::Key_PageUp)},
+      {"Octave down", EditorKeys::kPageDown, QKeySequence(Qt::Key_PageDown)},
+      {"Whole note", EditorKeys::kF1, QKeySequence(Qt::Key_F1)},
+      {"Half note", EditorKeys::kF2, QKeySequence(Qt::Key_F2)},
+      {"Quarter note", EditorKeys::kF3, QKeySequence(Qt::Key_F3)},
+      {"Eighth note", EditorKeys::kF4, QKeySequence(Qt::Key_F4)},
+      {"Triplet eighth", EditorKeys::kF5, QKeySequence(Qt::Key_F5)},
+      {"Sixteenth note", EditorKeys::kF6, QKeySequence(Qt::Key_F6)},
+      {"Dot", EditorKeys::kDot, QKeySequence(Qt::Key_Period)},
+      {"Tie", EditorKeys::kTie, QKeySequence(Qt::Key_Equal)},
+      {"Rest", EditorKeys::kRest, QKeySequence(Qt::Key_Space)},
+  };
+  int i = 0;
+  for (const Item& it : items) {
+    if (i == 2 || i == 8) input->addSeparator();
+    QAction* a = input->addAction(it.text);
+    a->setObjectName(QString("mnuInput_%1").arg(i++));
+    a->setShortcut(it.keys);
+    const int key = it.key;
+    connect(a, &QAction::triggered, this, [this, key] { pressKey(key, false); });
+  }
+  QMenu* help = menuBar()->addMenu("Help(&H)");
+  help->setObjectName("mnuHelp");
+  QAction* keys = help->addAction("Computer keyboard(&K)...");
+  keys->setObjectName("mnuHelp_0");
+  connect(keys, &QAction::triggered, this, &frmEdit::showKeyboardHelp);
 }
 
 void frmEdit::buildControls() {
@@ -343,6 +387,86 @@ void frmEdit::cmdRhythm(bool fromPicture) {
 }
 
 // ---------------------------------------------------------------- events
+
+void frmEdit::pressKey(int key, bool shift) {
+  if (m_keys.press(key, shift)) refresh();
+}
+
+void frmEdit::keyPressEvent(QKeyEvent* event) {
+  // Shortcuts with Ctrl or Alt belong to the menus.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  static const std::pair<int, int> kNamed[] = {
+      {Qt::Key_Left, EditorKeys::kLeft},       {Qt::Key_Right, EditorKeys::kRight},
+      {Qt::Key_Up, EditorKeys::kUp},           {Qt::Key_Down, EditorKeys::kDown},
+      {Qt::Key_Home, EditorKeys::kHome},       {Qt::Key_End, EditorKeys::kEnd},
+      {Qt::Key_PageUp, EditorKeys::kPageUp},   {Qt::Key_PageDown, EditorKeys::kPageDown},
+      {Qt::Key_Backspace, EditorKeys::kBackspace}, {Qt::Key_Delete, EditorKeys::kDelete},
+      {Qt::Key_F1, EditorKeys::kF1}, {Qt::Key_F2, EditorKeys::kF2}, {Qt::Key_F3, EditorKeys::kF3},
+      {Qt::Key_F4, EditorKeys::kF4}, {Qt::Key_F5, EditorKeys::kF5}, {Qt::Key_F6, EditorKeys::kF6},
+      {Qt::Key_Period, EditorKeys::kDot},     {Qt::Key_Equal, EditorKeys::kTie},
+      {Qt::Key_Space, EditorKeys::kRest},
+  };
+  const int qtKey = event->key();
+  int key = -1;
+  for (auto [from, to] : kNamed)
+    if (from == qtKey) key = to;
+  const bool character = (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z);
+  if (character) key = qtKey;  // Qt's codes of letters and digits are their characters
+  // A held piano key enters one note, not a run of them; held arrows repeat.
+  if (key >= 0 && event->isAutoRepeat() && (character || key == EditorKeys::kRest)) {
+    event->accept();
+    return;
+  }
+  if (key >= 0 && m_keys.press(key, event->modifiers() & Qt::ShiftModifier)) {
+    refresh();
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+QString frmEdit::keyboardHelpText() const {
+  std::string text = m_ctx.texts.text("Form-Editor", "KeysHelp");
+  if (text.empty())
+    text = "Z S X D C V G B H N J M\tC to B\nQ 2 W 3 E R 5 T 6 Y 7 U I\tan octave higher\n"
+           "Page Up / Page Down\toctave\nF1 ... F6\tnote values\n.\tdot\n=\ttie\nSpace\trest\n"
+           "Left / Right, Shift\tcursor, selection\nHome / End\thead, tail\nUp / Down\ta semitone\n"
+           "Backspace / Delete\tdelete";
+  // One row a line, the key and what it does in two columns.
+  QString html = "<table cellspacing='2'>";
+  for (QString line : QString::fromStdString(text).replace("\\n", "\n").replace("\r", "").split('\n')) {
+    line.replace("\\t", "\t");
+    const int tab = line.indexOf('\t');
+    if (tab < 0)
+      html += QString("<tr><td colspan='2'>%1&nbsp;</td></tr>").arg(line.toHtmlEscaped());
+    else
+      html += QString("<tr><td><b>%1</b></td><td>&nbsp;&nbsp;%2</td></tr>")
+                  .arg(line.left(tab).toHtmlEscaped(), line.mid(tab + 1).toHtmlEscaped());
+  }
+  return html + "</table>";
+}
+
+void frmEdit::showKeyboardHelp() {
+  QDialog dlg(this);
+  dlg.setObjectName("frmKeys");
+  const QAction* item = action("mnuHelp_0");
+  dlg.setWindowTitle(item ? item->text().remove('&').remove("...") : QString("Keyboard"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* page = new QLabel(keyboardHelpText(), &dlg);
+  page->setObjectName("lblKeys");
+  page->setTextFormat(Qt::RichText);
+  layout->addWidget(page);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(m_ctx.texts.button("Ok")).isEmpty()
+                                                     ? QString("OK")
+                                                     : QString::fromStdString(m_ctx.texts.button("Ok")));
+  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  layout->addWidget(buttons);
+  runModal(dlg);
+}
 
 bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease && (watched == m_cmdHead || watched == m_cmdTail)) {

@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "dialogs/ui/UiContext.h"
+#include "editor/EditorKeys.h"
 #include "editor/EditorModel.h"
 #include "editor/NotePalette.h"
 #include "editor/ui/QtClipboard.h"
 
 class QAction;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -42,6 +44,7 @@ class frmEdit : public QMainWindow {
 
   EditorModel& model() { return m_model; }
   NotePalette& palette() { return m_palette; }
+  EditorKeys& keys() { return m_keys; }
   ScoreView* score() const { return m_score; }
   PaletteView* paletteView() const { return m_pctNote; }
   QPushButton* whiteKey(int k) const { return m_white[static_cast<size_t>(k)]; }
@@ -67,6 +70,9 @@ class frmEdit : public QMainWindow {
   void sbShowEnvelope();
   // Every control follows the model's state again.
   void refresh();
+  // The page that lists the keys of the computer keyboard.
+  void showKeyboardHelp();
+  QString keyboardHelpText() const;
 
  signals:
   // The window closed; the main window unlocks itself.
@@ -76,12 +82,15 @@ class frmEdit : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildControls();
   void buildKeyboard(QWidget* client);
   void buildButtonsAndLabels(QWidget* client);
   void buildMenus();
+  void buildInputMenu();
+  void pressKey(int key, bool shift);
   void applyTexts();
   void refreshMenus();
   int runModal(QDialog& d);
@@ -92,6 +101,7 @@ class frmEdit : public QMainWindow {
   std::unique_ptr<QtClipboard> m_systemClipboard;
   EditorModel m_model;
   NotePalette m_palette;
+  EditorKeys m_keys{m_model, m_palette};
   ModalRunner m_runModal;
   bool m_closing = false;
 

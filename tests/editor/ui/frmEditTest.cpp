@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -31,6 +32,8 @@ class frmEditTest : public QObject {
   void clickGoesToNearestPlace_data();
   void clickGoesToNearestPlace();
   void keyboardEntryOfATune();
+  void computerKeyboardTypesATune();
+  void inputMenuShowsTheKeysAndHelpListsThem();
   void handleDragChangesPitch_data();
   void handleDragChangesPitch();
   void handleDragPastTheTopHoldsTheHighestNote();
@@ -114,6 +117,61 @@ void frmEditTest::keyboardEntryOfATune() {
   QCOMPARE(e.s().NoteKind, 2);  // back to the half note after the rest
   QCOMPARE(e.w->barNumberShown(), QString("2"));
   QVERIFY(e.s().Dirty);
+}
+
+void frmEditTest::computerKeyboardTypesATune() {
+  EditorWindow e("");
+  QVERIFY(QTest::qWaitForWindowActive(e.w));
+  auto keys = [&](std::initializer_list<Qt::Key> ks, Qt::KeyboardModifiers mods = {}) {
+    for (Qt::Key k : ks) QTest::keyClick(e.w, k, mods);
+  };
+  keys({Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V});           // C D E F quarters
+  keys({Qt::Key_F2, Qt::Key_B});                                // a half G
+  keys({Qt::Key_F4, Qt::Key_Period, Qt::Key_N});                // a dotted eighth A
+  keys({Qt::Key_F6, Qt::Key_M, Qt::Key_F3, Qt::Key_Space});     // a sixteenth B, a quarter rest
+  keys({Qt::Key_PageUp, Qt::Key_Z, Qt::Key_Equal, Qt::Key_Z, Qt::Key_Z});  // C, tied C, C above
+  keys({Qt::Key_Left, Qt::Key_Up, Qt::Key_Backspace});          // last C sharpened, tied C out
+  QCOMPARE(QString::fromStdString(e.text()),
+           QString::fromStdString(kC + kD + kE + kF + "  G  2  " + "  A  8. " + "  B 16  " + "  R  4  " +
+                                  "> C  4  " + "> C# 4  "));
+  QCOMPARE(e.s().CursorCell, 108);
+  QCOMPARE(e.w->barNumberShown(), QString("3"));
+  // The window shows what the keys did: the cursor line under the C sharp.
+  QVERIFY(e.s().CursorShown);
+  QVERIFY(e.score()->handle()->isVisible());
+  // Shift and the arrows select, Delete removes; Ctrl+Z brings it back.
+  keys({Qt::Key_Home});
+  keys({Qt::Key_Right, Qt::Key_Right}, Qt::ShiftModifier);
+  QVERIFY(e.w->action("mnuEdit_4")->isEnabled());
+  keys({Qt::Key_Delete});
+  QCOMPARE(QString::fromStdString(e.text().substr(0, 16)), QString::fromStdString(kE + kF));
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(QString::fromStdString(e.text().substr(0, 16)), QString::fromStdString(kC + kD));
+}
+
+void frmEditTest::inputMenuShowsTheKeysAndHelpListsThem() {
+  EditorWindow e("");
+  const std::pair<const char*, QKeySequence> shown[] = {
+      {"mnuInput_0", QKeySequence(Qt::Key_PageUp)}, {"mnuInput_2", QKeySequence(Qt::Key_F1)},
+      {"mnuInput_7", QKeySequence(Qt::Key_F6)},     {"mnuInput_8", QKeySequence(Qt::Key_Period)},
+      {"mnuInput_10", QKeySequence(Qt::Key_Space)},
+  };
+  for (const auto& [name, keys] : shown) QCOMPARE(e.w->action(name)->shortcut(), keys);
+  QCOMPARE(e.w->action("mnuInput_2")->text(), QString("&Whole note"));  // from the language file
+  QCOMPARE(e.w->action("mnuEdit_Redo")->shortcuts(),
+           (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+  // The help page names every piano key and the keys of the menus.
+  const QString page = e.w->keyboardHelpText();
+  for (const char* s : {"Z S X D C V G B H N J M", "Q 2 W 3 E R 5 T 6 Y 7 U I", "Page Up", "F1", "Backspace",
+                        "Shift+Left", "Home / End", "Up / Down"})
+    QVERIFY2(page.contains(s), s);
+  bool shownPage = false;
+  e.w->setModalRunner([&](QDialog& d) {
+    shownPage = d.findChild<QLabel*>("lblKeys") != nullptr;
+    return 0;
+  });
+  e.trigger("mnuHelp_0");
+  QVERIFY(shownPage);
 }
 
 void frmEditTest::handleDragChangesPitch_data() {
