@@ -203,6 +203,12 @@ void frmVududev::buildMenus() {
 
   m_mnuEdit = menuBar()->addMenu("Edit(&E)");
   m_mnuEdit->setObjectName("mnuEdit");
+  QAction* undo = item(m_mnuEdit, "mnuEdit_Undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &frmVududev::cmdUndo);
+  QAction* redo = item(m_mnuEdit, "mnuEdit_Redo", "Redo(&R)", {}, &frmVududev::cmdRedo);
+  redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  m_mnuEdit->addSeparator();
   item(m_mnuEdit, "mnuEdit_0", "Edit Melody(&M)...", {}, &frmVududev::cmdEditMelody);
   m_mnuEdit->addSeparator();
   item(m_mnuEdit, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &frmVududev::cmdSpeed);
@@ -281,6 +287,9 @@ void frmVududev::refreshLabels() {
 }
 
 void frmVududev::sbResetDisplay() {
+  // Another song: the steps of the last one do not apply to it.
+  m_history.clear();
+  refreshHistoryMenu();
   m_pctNote->setHighlighted(m_st.SelectedPart);
   m_path.clear();
   m_title = "Untitled";
@@ -498,44 +507,84 @@ void frmVududev::openCommandLineFile(const std::string& commandLine) {
 
 // ---------------------------------------------------------------- song commands
 
+template <class Command>
+void frmVududev::changeSettings(Command command) {
+  SongSettings before = m_history.before(m_st);
+  command();
+  m_history.record(m_st, std::move(before));
+  refreshHistoryMenu();
+}
+
 void frmVududev::cmdSpeed() {
-  frmSpeed d(m_ctx, this);
-  runModal(d);
-  refreshLabels();
+  changeSettings([this] {
+    frmSpeed d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
 }
 
 void frmVududev::cmdShift() {
-  frmInterval d(m_ctx, this);
-  runModal(d);
-  refreshLabels();
+  changeSettings([this] {
+    frmInterval d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
 }
 
 void frmVududev::cmdVol() {
-  frmVol d(m_ctx, this);
-  runModal(d);
-  refreshLabels();
+  changeSettings([this] {
+    frmVol d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
 }
 
 void frmVududev::cmdRhythm() {
-  frmRhythm d(m_ctx, this);
-  runModal(d);
-  if (!m_st.RhythmChanged) return;
-  m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
-  m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
-  m_st.SongChanged = true;
-  sbRelayoutSong(m_st);
-  m_st.RhythmChanged = false;
+  changeSettings([this] {
+    frmRhythm d(m_ctx, this);
+    runModal(d);
+    if (!m_st.RhythmChanged) return;
+    m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
+    m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
+    m_st.SongChanged = true;
+    sbRelayoutSong(m_st);
+    m_st.RhythmChanged = false;
+  });
 }
 
 void frmVududev::cmdName() {
-  std::optional<std::string> answer = m_ctx.prompter.askText(
-      m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
-  // Cancel gives an empty answer, which keeps the name.
-  std::string name = answer.value_or(std::string());
-  if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
-  m_lblTitle_Name->setText(q(name));
-  m_st.song.Name = name;
-  m_st.SongChanged = true;
+  changeSettings([this] {
+    std::optional<std::string> answer = m_ctx.prompter.askText(
+        m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
+    // Cancel gives an empty answer, which keeps the name.
+    std::string name = answer.value_or(std::string());
+    if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
+    m_lblTitle_Name->setText(q(name));
+    m_st.song.Name = name;
+    m_st.SongChanged = true;
+  });
+}
+
+void frmVududev::cmdUndo() {
+  m_history.undo(m_st);
+  settingsRestored();
+}
+
+void frmVududev::cmdRedo() {
+  m_history.redo(m_st);
+  settingsRestored();
+}
+
+void frmVududev::settingsRestored() {
+  m_lblTitle_Name->setText(q(m_st.song.Name));
+  refreshLabels();
+  refreshTitle();
+  refreshHistoryMenu();
+}
+
+void frmVududev::refreshHistoryMenu() {
+  action("mnuEdit_Undo")->setEnabled(m_history.canUndo());
+  action("mnuEdit_Redo")->setEnabled(m_history.canRedo());
 }
 
 void frmVududev::selectPart(int x) {

@@ -8,6 +8,7 @@
 #include "app/ui/AppPaths.h"
 #include "app/ui/FileChooser.h"
 #include "dialogs/ui/UiContext.h"
+#include "song/SongSettings.h"
 #include "song/SongState.h"
 
 class QAction;
@@ -60,6 +61,10 @@ class frmVududev : public QMainWindow, public SongDisplay {
   void cmdVol();
   void cmdRhythm();
   void cmdName();
+  // Undo and Redo of the song's settings (name, speed, shift, rhythm, volumes).
+  void cmdUndo();
+  void cmdRedo();
+  const SettingsHistory& settingsHistory() const { return m_history; }
   void cmdAbout();
   void cmdReadme();
   void selectPart(int x);
@@ -104,12 +109,18 @@ class frmVududev : public QMainWindow, public SongDisplay {
   std::string captionText() const;
   std::string songFilter() const;
   int runModal(QDialog& d);
+  // Runs a command that may change the settings and records it as one step.
+  template <class Command>
+  void changeSettings(Command command);
+  void settingsRestored();
+  void refreshHistoryMenu();
 
   UiContext m_ctx;
   SongState& m_st;
   AppPaths m_paths;
   FileChooser& m_chooser;
   ModalRunner m_runModal;
+  SettingsHistory m_history;
 
   std::string m_path;
   std::string m_title = "Untitled";

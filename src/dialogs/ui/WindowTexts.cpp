@@ -40,6 +40,8 @@ const std::vector<TextRule>& mainWindowRules() {
       {"mnuFile_7", Place::Menu, nullptr, "File6", true},
       {"mnuFile_9", Place::Menu, nullptr, "File7", true},
       {"mnuEdit", Place::Menu, nullptr, "Edit0", true},
+      {"mnuEdit_Undo", Place::Menu, nullptr, "Undo", false},
+      {"mnuEdit_Redo", Place::Menu, nullptr, "Redo", false},
       {"mnuEdit_0", Place::Menu, nullptr, "Edit1", true},
       {"mnuEdit_2", Place::Menu, nullptr, "Edit2", true},
       {"mnuEdit_3", Place::Menu, nullptr, "Edit3", true},

@@ -16,6 +16,7 @@
 #include "app/ui/frmLanguage.h"
 #include "app/ui/frmVududev.h"
 #include "dialogs/ui/frmRhythm.h"
+#include "dialogs/ui/frmSpeed.h"
 #include "song/NoteTokens.h"
 
 using namespace nt;
@@ -65,6 +66,7 @@ class MainWindowTest : public QObject {
   void partSelection();
   void overviewScrollsInQuarterSteps();
   void rhythmClickRelaysTheSong();
+  void settingsUndoAndRedo();
   void savedSongReadsBackTheSameWithTheCommandLineTool();
   void aboutShowsTheVersion();
   void writesScreenshotsOnRequest();
@@ -453,6 +455,47 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
   s.w.action("mnuEdit_5")->trigger();
   QCOMPARE(s.st.song.RhythmNumerator, 3);
   QVERIFY(!s.st.SongChanged);
+}
+
+void MainWindowTest::settingsUndoAndRedo() {
+  Started s;
+  QVERIFY(QTest::qWaitForWindowActive(&s.w));
+  s.st.song.Parts[0].Notes = "  C  2    C  2  ";
+  sbRelayoutSong(s.st);
+  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+  QCOMPARE(s.w.action("mnuEdit_Undo")->shortcut(), QKeySequence("Ctrl+Z"));
+  s.w.setModalRunner([](QDialog& d) {
+    if (auto* rhythm = dynamic_cast<frmRhythm*>(&d)) {
+      rhythm->chooseNumerator(3);
+      rhythm->okClicked();
+    } else if (auto* speed = dynamic_cast<frmSpeed*>(&d)) {
+      speed->optSpeed_Change(4);
+      speed->okClicked();
+    }
+    return d.result();
+  });
+  s.w.action("mnuEdit_5")->trigger();
+  s.w.action("mnuEdit_2")->trigger();
+  QCOMPARE(s.st.song.Speed, 4);
+  QCOMPARE(s.st.song.RhythmNumerator, 3);
+  s.st.SongChanged = false;
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.st.song.Speed, 3);
+  QVERIFY(s.st.SongChanged);
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.st.song.RhythmNumerator, 4);
+  QCOMPARE(s.st.Timelines[0].Cells[36].Duration, 0);  // one bar again, nothing split at 36
+  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+  QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(s.st.song.RhythmNumerator, 3);
+  QVERIFY(s.st.Timelines[0].Cells[36].Duration > 0);
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(s.st.song.Speed, 4);
+  QVERIFY(!s.w.action("mnuEdit_Redo")->isEnabled());
+  // A new song starts without steps.
+  s.answers({Answer::No});
+  s.w.cmdNew();
+  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
 }
 
 void MainWindowTest::savedSongReadsBackTheSameWithTheCommandLineTool() {
