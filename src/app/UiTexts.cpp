@@ -26,6 +26,7 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, main, "Edit", 0, 5);
   addNumbered(k, main, "Communicate", 0, 3);
   addNamed(k, main, {"Undo", "Redo"});
+  addNumbered(k, main, "Budget", 0, 5);
   addNumbered(k, main, "help", 0, 2);
   addNamed(k, main, {"Speed", "Slow", "Fast", "Shift", "Vol", "Melody", "Filter", "Midi", "Song",
                      "Forward", "Load", "Port"});

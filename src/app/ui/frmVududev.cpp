@@ -1,5 +1,7 @@
 #include "app/ui/frmVududev.h"
 
+#include <QStatusBar>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -19,6 +21,7 @@
 #include "app/ui/PartSelector.h"
 #include "app/ui/ShellRules.h"
 #include "base/Prompter.h"
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/ShiftDrag.h"
 #include "dialogs/ui/WindowTexts.h"
 #include "dialogs/ui/frmInterval.h"
@@ -170,6 +173,11 @@ void frmVududev::buildControls() {
   m_overview->move(16, 84);
   connect(m_overview, &OverviewScore::rhythmClicked, this, &frmVududev::cmdRhythm);
 
+  // The status line measures the song against the phone as it changes.
+  m_budget = new BudgetLabel(m_ctx.texts, statusBar());
+  statusBar()->addWidget(m_budget, 1);
+  statusBar()->setSizeGripEnabled(false);
+
   ShiftDrag::install(this);
 }
 
@@ -272,15 +280,35 @@ std::string frmVududev::songFilter() const {
   return f.empty() ? std::string(kBuiltInFilter) : f;
 }
 
-int frmVududev::runModal(QDialog& d) { return m_runModal(d); }
+int frmVududev::runModal(QDialog& d) {
+  const int result = m_runModal(d);
+  refreshTitle();  // a dialog may have changed the song
+  return result;
+}
 
 std::string frmVududev::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dlgFilter; }
 
 // ---------------------------------------------------------------- display
 
-void frmVududev::refreshTitle() { setWindowTitle(q(nt::windowTitle(captionText(), m_title))); }
+void frmVududev::refreshTitle() {
+  // A leading star marks a song with changes that are not saved.
+  setWindowTitle(q(nt::windowTitle(captionText(), (m_st.SongChanged ? "*" : "") + m_title)));
+}
+
+void frmVududev::refreshBudget() {
+  if (!m_budget) return;
+  m_budget->showBudget(sSongBudget(m_st));
+  refreshTitle();
+}
+
+bool frmVududev::event(QEvent* e) {
+  // Back from the editor or a window of its own: the song may have changed.
+  if (e->type() == QEvent::WindowActivate && m_budget) refreshTitle();
+  return QMainWindow::event(e);
+}
 
 void frmVududev::refreshLabels() {
+  refreshBudget();
   if (int level = speedBarLevel(m_st.SpeedLevel); level >= 0) m_barSpeed->setValue(level);
   m_lblShift_R->setText(q(m_st.ShiftText));
   volumesChanged();
@@ -342,6 +370,7 @@ QString frmVududev::shiftShown() const { return m_lblShift_R->text(); }
 void frmVududev::songLaidOut() {
   m_overview->redraw();
   m_overview->updateRange();
+  refreshBudget();
 }
 int frmVududev::overviewScrollMax() const { return m_overview->scrollMax(); }
 void frmVududev::setOverviewScroll(int quarterSteps) { m_overview->setScroll(quarterSteps); }
@@ -410,7 +439,10 @@ void frmVududev::openSong(bool midi) {
 
 bool frmVududev::writeTo(const std::string& path) {
   WriteResult r = writeSongFile(m_st, path);
-  if (r.ok()) return true;
+  if (r.ok()) {
+    refreshTitle();  // saved: no longer marked
+    return true;
+  }
   // Saying nothing would let the user believe the song is safe.
   std::string text = "The song could not be saved to\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
@@ -513,6 +545,7 @@ void frmVududev::changeSettings(Command command) {
   command();
   m_history.record(m_st, std::move(before));
   refreshHistoryMenu();
+  refreshTitle();
 }
 
 void frmVududev::cmdSpeed() {

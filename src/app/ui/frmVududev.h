@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace nt {
 
+class BudgetLabel;
 class PartSelector;
 class OverviewScore;
 
@@ -82,6 +83,9 @@ class frmVududev : public QMainWindow, public SongDisplay {
   PartSelector* partSelector() const { return m_pctNote; }
   OverviewScore* overview() const { return m_overview; }
   QAction* action(const QString& name) const;
+  BudgetLabel* budget() const { return m_budget; }
+  // The budget follows the song again (notes, shift and speed).
+  void refreshBudget();
 
   // SongDisplay
   void songLaidOut() override;
@@ -94,6 +98,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void buildControls();
@@ -141,6 +146,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   QToolButton* m_cmdFormat = nullptr;
   QToolButton* m_cmdLoad = nullptr;
   OverviewScore* m_overview = nullptr;
+  BudgetLabel* m_budget = nullptr;
   QMenu* m_mnuFile = nullptr;
   QMenu* m_mnuEdit = nullptr;
   QMenu* m_mnuCommunicate = nullptr;

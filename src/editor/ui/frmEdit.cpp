@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "base/Prompter.h"
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/ShiftDrag.h"
 #include "dialogs/ui/WindowTexts.h"
 #include "dialogs/ui/frmEnvelope.h"
@@ -253,6 +254,9 @@ void frmEdit::buildButtonsAndLabels(QWidget* client) {
   m_lblWave[0]->hide();
   m_lblWave[1]->hide();
   m_lblWave[0]->installEventFilter(this);
+  // What the phone can take of the song with this melody, above everything else.
+  m_lblBudget = new BudgetLabel(m_ctx.texts, client);
+  m_lblBudget->setGeometry(20, 2, 965, 18);
   for (int i = 0; i < 3; ++i) {
     m_diag[i] = label(QString("Label%1").arg(i + 1), "", {700 + 60 * i, 24});
     m_diag[i]->setVisible(NT_DEBUG_MODE);
@@ -291,6 +295,7 @@ void frmEdit::buildKeyboard(QWidget* client) {
 
 void frmEdit::applyTexts() {
   sbApplyTexts(*this, "Edit", m_ctx.texts);
+  m_title = windowTitle();
   // The values sit 7 pixels right of their captions.
   for (auto [caption, value] : {std::pair{m_lblMelody[0], m_lblMelody[1]}, std::pair{m_lblWave[0], m_lblWave[1]}}) {
     caption->adjustSize();
@@ -321,6 +326,20 @@ void frmEdit::refresh() {
   m_diag[1]->setText(QString::number(st.CursorCell));
   m_diag[2]->setText(QString::number(st.TokenCount));
   refreshMenus();
+  refreshBudget();
+  // A leading star marks a melody changed since the editor opened.
+  setWindowTitle((st.Dirty ? "*" : "") + m_title);
+}
+
+void frmEdit::refreshBudget() {
+  // Measured again only when the melody or a setting it depends on changed.
+  const SongState& song = m_ctx.st;
+  const std::string of = song.edit.NoteText + '|' + std::to_string(song.song.Speed) + '|' +
+                         std::to_string(song.song.Shift) + '|' + std::to_string(song.song.RhythmNumerator) +
+                         '/' + std::to_string(song.song.RhythmDenominator);
+  if (of == m_budgetOf) return;
+  m_budgetOf = of;
+  m_lblBudget->showBudget(sEditedSongBudget(song));
 }
 
 void frmEdit::refreshMenus() {

@@ -23,6 +23,7 @@ class QToolButton;
 
 namespace nt {
 
+class BudgetLabel;
 class FileChooser;
 class PaletteView;
 class ScoreView;
@@ -59,6 +60,7 @@ class frmEdit : public QMainWindow {
   QString barNumberShown() const;
   QString envelopeShown() const;
   QString melodyShown() const;
+  BudgetLabel* budget() const { return m_lblBudget; }
 
   // Commands.
   void cmdHead(bool shift);
@@ -93,6 +95,7 @@ class frmEdit : public QMainWindow {
   void pressKey(int key, bool shift);
   void applyTexts();
   void refreshMenus();
+  void refreshBudget();
   int runModal(QDialog& d);
 
   UiContext m_ctx;
@@ -120,6 +123,9 @@ class frmEdit : public QMainWindow {
   QLabel* m_diag[3] = {nullptr, nullptr, nullptr};
   QMenu* m_mnuEdit = nullptr;
   QPointer<QWidget> m_envelope;
+  BudgetLabel* m_lblBudget = nullptr;
+  std::string m_budgetOf;  // what the budget shown was measured on
+  QString m_title;         // the window title without the mark of a change
 };
 
 }  // namespace nt

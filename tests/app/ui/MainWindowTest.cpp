@@ -15,6 +15,9 @@
 #include "app/ui/PartSelector.h"
 #include "app/ui/frmLanguage.h"
 #include "app/ui/frmVududev.h"
+#include "base/AtomicFile.h"
+#include "base/PrivateProfile.h"
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/frmRhythm.h"
 #include "dialogs/ui/frmSpeed.h"
 #include "song/NoteTokens.h"
@@ -67,6 +70,7 @@ class MainWindowTest : public QObject {
   void overviewScrollsInQuarterSteps();
   void rhythmClickRelaysTheSong();
   void settingsUndoAndRedo();
+  void statusLineMeasuresTheSongInEachLanguage();
   void savedSongReadsBackTheSameWithTheCommandLineTool();
   void aboutShowsTheVersion();
   void writesScreenshotsOnRequest();
@@ -496,6 +500,27 @@ void MainWindowTest::settingsUndoAndRedo() {
   s.answers({Answer::No});
   s.w.cmdNew();
   QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+}
+
+void MainWindowTest::statusLineMeasuresTheSongInEachLanguage() {
+  Started s;
+  QVERIFY(s.w.budget()->isVisible());
+  s.st.song.Parts[0].Notes = std::string(340 * 8, ' ');
+  for (int i = 0; i < 340; ++i) s.st.song.Parts[0].Notes.replace(static_cast<size_t>(i) * 8, 8, "  C  4  ");
+  sbRelayoutSong(s.st);
+  QVERIFY(s.w.budget()->overParts().isEmpty());
+  s.st.song.Parts[1].Notes = "  R  1    E  1  ";
+  sbRelayoutSong(s.st);
+  QCOMPARE(s.w.budget()->overParts(), QStringList{"Notes 341/340 in bar 85"});
+  // The same figures in Japanese, from its language file.
+  UiTexts japanese;
+  std::string bytes;
+  QVERIFY(readWholeFile(NT_SOURCE_DIR "/data/Language/Japanese.ini", bytes));
+  japanese.load(PrivateProfile::parse(bytes));
+  BudgetLabel label(japanese, nullptr);
+  label.showBudget(s.w.budget()->budget());
+  QCOMPARE(label.overParts(), QStringList{QString::fromUtf8("音符数 341/340 (85 小節目)")});
+  QVERIFY(label.plainText().contains(QString::fromUtf8("最長の音")));
 }
 
 void MainWindowTest::savedSongReadsBackTheSameWithTheCommandLineTool() {

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QToolButton>
 
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/frmRhythm.h"
 #include "editor/ui/PaletteView.h"
 #include "tests/editor/ui/EditorWindowFixture.h"
@@ -34,6 +35,7 @@ class frmEditTest : public QObject {
   void keyboardEntryOfATune();
   void computerKeyboardTypesATune();
   void inputMenuShowsTheKeysAndHelpListsThem();
+  void budgetTurnsRedAsSoonAsSaveWouldRefuse();
   void handleDragChangesPitch_data();
   void handleDragChangesPitch();
   void handleDragPastTheTopHoldsTheHighestNote();
@@ -172,6 +174,30 @@ void frmEditTest::inputMenuShowsTheKeysAndHelpListsThem() {
   });
   e.trigger("mnuHelp_0");
   QVERIFY(shownPage);
+}
+
+void frmEditTest::budgetTurnsRedAsSoonAsSaveWouldRefuse() {
+  EditorWindow e(repeat(kC, 339));
+  QVERIFY(QTest::qWaitForWindowActive(e.w));
+  BudgetLabel* b = e.w->budget();
+  QVERIFY2(b->plainText().startsWith("Notes 339/340  |  Range C5-C5, shift 0 (fits -3 to +35)"), qPrintable(b->plainText()));
+  QVERIFY(b->overParts().isEmpty());
+  QVERIFY(!e.w->windowTitle().startsWith("*"));
+  QTest::keyClick(e.w, Qt::Key_Z);
+  QCOMPARE(b->budget().notes, 340);
+  QVERIFY(b->overParts().isEmpty());
+  QVERIFY(e.w->windowTitle().startsWith("*"));  // changed since it opened
+  QTest::keyClick(e.w, Qt::Key_Z);
+  QCOMPARE(b->overParts(), QStringList{"Notes 341/340 in bar 86"});
+  QVERIFY(b->text().contains("color:#d00000"));
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(b->overParts().isEmpty());
+  // The shift's limits follow the notes: a B two octaves up leaves room for +2 only.
+  e.st.song.Shift = 3;
+  QTest::keyClick(e.w, Qt::Key_PageUp);
+  QTest::keyClick(e.w, Qt::Key_U);
+  QCOMPARE(b->overParts().size(), 2);  // and it is the 341st note again
+  QCOMPARE(b->overParts()[1], QString("Range C5-B7, shift +3 (fits -3 to 0) in bar 1"));
 }
 
 void frmEditTest::handleDragChangesPitch_data() {
