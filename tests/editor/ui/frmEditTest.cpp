@@ -36,6 +36,8 @@ class frmEditTest : public QObject {
   void computerKeyboardTypesATune();
   void inputMenuShowsTheKeysAndHelpListsThem();
   void budgetTurnsRedAsSoonAsSaveWouldRefuse();
+  void naturalsAndTiesOnTheScore();
+  void writesScreenshotsOnRequest();
   void handleDragChangesPitch_data();
   void handleDragChangesPitch();
   void handleDragPastTheTopHoldsTheHighestNote();
@@ -198,6 +200,51 @@ void frmEditTest::budgetTurnsRedAsSoonAsSaveWouldRefuse() {
   QTest::keyClick(e.w, Qt::Key_U);
   QCOMPARE(b->overParts().size(), 2);  // and it is the 341st note again
   QCOMPARE(b->overParts()[1], QString("Range C5-B7, shift +3 (fits -3 to 0) in bar 1"));
+}
+
+void frmEditTest::naturalsAndTiesOnTheScore() {
+  // F sharp then F in one bar: a natural; in the next bar F alone: none.
+  EditorWindow e("  F# 4    F  4    C  4 =  C  4    F  4  ");
+  const EditGrid& g = e.w->model().grid();
+  QVERIFY(!score::needsNatural(g, 0));
+  QVERIFY(score::needsNatural(g, 12));
+  QVERIFY(!score::needsNatural(g, 48));
+  QCOMPARE(score::nextTokenCell(g, 24), 36);
+  const QImage& img = e.score()->back();
+  auto darkIn = [&](QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += qGray(img.pixel(x, y)) < 128;
+    return n;
+  };
+  // The sign stands left of the second F's head, where nothing stands before the first.
+  const int fHead = score::noteTop(g[12]) + 27;
+  // (one column in from the picture's edge, where a bar line may stand; the staff lines
+  // cross both places alike)
+  const int withSign = darkIn(QRect(score::notePictureX(12) + 3, fHead - 6, 6, 12));
+  const int without = darkIn(QRect(score::notePictureX(48) + 3, fHead - 6, 6, 12));
+  QVERIFY2(withSign > without + 10, qPrintable(QString("%1 %2").arg(withSign).arg(without)));
+  // The tie is an arc under the heads reaching from the first C to the second.
+  const int cHead = score::noteTop(g[24]) + 27;
+  for (int x = score::cellCentreX(24) + 9; x <= score::cellCentreX(36) - 9; x += 4)
+    QVERIFY2(darkIn(QRect(x, cHead + 4, 1, 8)) > 0, qPrintable(QString("no tie at x %1").arg(x)));
+}
+
+void frmEditTest::writesScreenshotsOnRequest() {
+  // NT_SCREENSHOT_DIR=folder writes the editor with naturals, ties and a budget that is
+  // over, in English and Japanese, for a look by eye.
+  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
+  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
+  for (const char* language : {"English", "Japanese"}) {
+    EditorWindow e("  F# 4    F  4    C# 8    C  8 =  C  4    E  2. >>A  4  > A  1 => A  4    G  8.   G 16  ",
+                   {4, 4}, language);
+    e.st.song.Parts[1].Notes = repeat(kE, 339);
+    e.st.song.Shift = 3;
+    e.w->model().goTail(false);
+    e.w->refresh();
+    QTest::keyClick(e.w, Qt::Key_Home);
+    QVERIFY(e.w->grab().save(dir + "/editor-" + language + ".png"));
+  }
 }
 
 void frmEditTest::handleDragChangesPitch_data() {
