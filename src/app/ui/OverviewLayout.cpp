@@ -25,7 +25,15 @@ struct Voice {
   bool sharp = false;
   bool triplet = false;
   int flagsRemoved = 0;
+  int dx = 0;        // moved aside: right of a second below it, left of a flag
+  int tieTo = -1;    // tick of the note a tie goes to
 };
+
+constexpr int kHeadLine = 27;  // the head's centre below a glyph's top
+constexpr int kHeadShift = 10; // a head moved aside goes one head width right
+
+bool hollow(int glyphX) { return glyphX == 1 || glyphX == 27 || glyphX == 131 || glyphX == 157; }
+bool ownFlags(int glyphX) { return glyphX == kEighthX || glyphX == kSixteenthX || glyphX == kDottedEighthX; }
 
 const TimelineCell* cellAt(const PartTimeline& t, int tick) {
   if (tick < 0 || tick >= static_cast<int>(t.Cells.size())) return nullptr;
@@ -58,8 +66,11 @@ int takeFlags(Voice& v) {
 }
 
 // Close notes of one column share one stem: the lower note of each close pair and
-// the anchor give up their flags, and one flag picture goes on the anchor.
-void mergeFlags(std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan) {
+// the anchor give up their flags, and one flag picture goes on the anchor. Gives the
+// top of that picture and its flags (0 when none) in flagTop and flagCount.
+void mergeFlags(std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan, int& flagTop,
+                int& flagCount) {
+  flagCount = 0;
   if (notes.size() < 2) return;
   int anchor = 0;
   for (size_t i = notes.size() - 1; i >= 1; --i) {
@@ -77,6 +88,8 @@ void mergeFlags(std::vector<Voice>& notes, int x, int selectedPart, OverviewStri
     if (v.flagsRemoved == most && v.part == selectedPart) pink = true;
   plan.blits.push_back({OverviewSheet::Flag, most == 1 ? 1 : 27, pink ? 33 : 0, kGlyphW, kGlyphH, x,
                         notes[static_cast<size_t>(anchor)].y});
+  flagTop = notes[static_cast<size_t>(anchor)].y;
+  flagCount = most;
 }
 
 void ledgerLines(int x, int top, OverviewStripPlan& plan) {
@@ -89,14 +102,39 @@ void ledgerLines(int x, int top, OverviewStripPlan& plan) {
   }
 }
 
+// Heads that would touch are set side by side, as printed: of two notes a second apart
+// the upper goes right of the stem, and a hollow head that a flag of another voice
+// would cover goes left of the stem, out of the flag's reach.
+void spreadHeads(std::vector<Voice>& notes, int flagTop, int flagCount) {
+  // From the lowest note up, so that in a cluster every other head moves.
+  for (size_t i = notes.size(); i-- > 1;)
+    if (notes[i].y - notes[i - 1].y == 4 && notes[i].dx == 0) notes[i - 1].dx = kHeadShift;
+  for (Voice& h : notes) {
+    if (!hollow(h.glyphX) || h.dx != 0) continue;
+    const int head = h.y + kHeadLine;
+    auto covers = [&](int top, int flags) {
+      return flags > 0 && head + 4 >= top && head - 4 <= top + 14 + 6 * flags;
+    };
+    bool covered = covers(flagTop, flagCount);
+    for (const Voice& f : notes)
+      if (&f != &h && f.dx == 0 && ownFlags(f.glyphX)) covered = covered || covers(f.y, f.glyphX == kSixteenthX ? 2 : 1);
+    if (covered) h.dx = -kHeadShift;  // left of the stem, clear of the flag
+  }
+}
+
 void drawNotes(const std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan) {
   for (const Voice& v : notes) {
     const OverviewSheet sheet = v.part == selectedPart ? OverviewSheet::Pink : OverviewSheet::Black;
-    plan.blits.push_back({sheet, v.glyphX, 0, kGlyphW, kGlyphH, x, v.y});
-    ledgerLines(x, v.y, plan);
-    if (v.tie) plan.blits.push_back({sheet, kSignX, 0, kSignW, kSignH, x, v.y + (v.triplet ? 42 : 32)});
-    if (v.triplet) plan.blits.push_back({sheet, kSignX, 33, kSignW, kSignH, x, v.y + 32});
-    if (v.sharp) plan.blits.push_back({sheet, kSignX, 16, kSignW, kSignH, x, v.y + 16});
+    const int at = x + v.dx;
+    plan.blits.push_back({sheet, v.glyphX, 0, kGlyphW, kGlyphH, at, v.y});
+    ledgerLines(at, v.y, plan);
+    if (v.triplet) plan.blits.push_back({sheet, kSignX, 33, kSignW, kSignH, at, v.y + 32});
+    if (v.sharp) plan.blits.push_back({sheet, kSignX, 16, kSignW, kSignH, at, v.y + 16});
+    if (v.tie) {
+      // An arc from below this head to below the next one (or off the strip's edge).
+      const int to = v.tieTo >= 0 ? kOverviewFirstX + 8 * v.tieTo + 7 : kOverviewFirstX + 8 * kOverviewTicksShown;
+      plan.arcs.push_back({at + 17, to, v.y + kHeadLine + 4 + (v.triplet ? 10 : 0), v.part == selectedPart});
+    }
   }
 }
 
@@ -176,10 +214,20 @@ OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
       const TimelineCell* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
       if (!c) continue;
       Voice voice = readVoice(*c, part);
+      if (voice.tie) {
+        const PartTimeline& t = st.Timelines[static_cast<size_t>(part - 1)];
+        for (int k = j + 1; k <= j + 72 && k <= first + kOverviewTicksShown - 1; ++k)
+          if (cellAt(t, k)) {
+            voice.tieTo = k - first;
+            break;
+          }
+      }
       (voice.note ? notes : rests).push_back(voice);
     }
     std::stable_sort(notes.begin(), notes.end(), [](const Voice& a, const Voice& b) { return a.y < b.y; });
-    mergeFlags(notes, x, st.SelectedPart, plan);
+    int flagTop = 0, flagCount = 0;
+    mergeFlags(notes, x, st.SelectedPart, plan, flagTop, flagCount);
+    spreadHeads(notes, flagTop, flagCount);
     drawNotes(notes, x, st.SelectedPart, plan);
     if (notes.empty() && !rests.empty()) drawRest(rests, x, holdsSelected, plan);
     x += kOverviewTickWidth;

@@ -564,6 +564,15 @@ void MainWindowTest::writesScreenshotsOnRequest() {
   s.w.overview()->setScroll(6);
   QCOMPARE(s.st.FirstTick, 72);
   QVERIFY(s.w.grab().save(dir + "/main-scrolled.png"));
+  // Seconds, ties, a flag beside a hollow head, and a shift too high for the status line.
+  s.st.song.Parts[0].Notes = "  C  8    D  4 =  D  8    C  4    E  2  ";
+  s.st.song.Parts[1].Notes = "  D  8  > C  4    E  8    D  4 =  D  2  ";
+  s.st.song.Parts[2].Notes = "  E  8    R  4    R  8  > C  2    B  4  ";
+  s.st.song.Shift = 30;
+  s.w.overview()->setScroll(0);
+  sbRelayoutSong(s.st);
+  s.w.refreshBudget();
+  QVERIFY(s.w.grab().save(dir + "/main-print.png"));
   frmLanguage language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);
   language.show();
   QVERIFY(language.grab().save(dir + "/language.png"));
