@@ -106,6 +106,7 @@ void EditorModel::sbRefreshScore() {
       return;  // the melody put back has been drawn
     }
     m_fits = fits;
+    m_builtRhythm = m_song.RhythmWork;
     // A change that leaves the melody as it was (a rest over a rest) is no step.
     if (m_beforeEdit && m_recordEdit && m_beforeEdit->notes != text)
       m_history.record(std::move(*m_beforeEdit));
@@ -243,6 +244,7 @@ void EditorModel::takeBackRefusedEdit() {
   m_beforeEdit.reset();
   m_refused = true;
   m_fits = true;
+  if (m_rhythmBefore) m_song.RhythmWork = *m_rhythmBefore;
   const bool wasQuiet = std::exchange(m_quietOverflow, true);  // told once is enough
   restore(before);
   m_quietOverflow = wasQuiet;
@@ -830,9 +832,22 @@ void EditorModel::selectRange(int anchorCell, int otherCell) {
 }
 
 void EditorModel::applyRhythmChange(bool fromPicture) {
+  // A rhythm whose bar layout no longer fits the grid (filler rests before triplet
+  // groups) is refused like an edit: Err5, and the rhythm and melody stay as they were.
+  m_beforeEdit = snapshot();
+  m_recordEdit = false;
+  m_refused = false;
+  m_ticksBefore = textTicks(noteText());
+  m_rhythmBefore = m_builtRhythm;
   m_st.Rebuild = true;
   if (fromPicture) m_st.CursorCell = 0;
   sbRefreshScore();
+  m_rhythmBefore.reset();
+  m_beforeEdit.reset();
+  if (m_refused) {
+    m_song.RhythmChanged = false;
+    return;
+  }
   if (fromPicture) {
     sbScrollTo(0);
     m_song.song.RhythmNumerator = m_song.RhythmWork.Numerator;

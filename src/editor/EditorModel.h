@@ -168,6 +168,8 @@ class EditorModel {
   long long m_ticksBefore = 0; // length of the melody before the change under way
   int m_dragPoint = -1;
   bool m_quietOverflow = false;
+  Rhythm m_builtRhythm{4, 4};          // the rhythm the grid shown was built for
+  std::optional<Rhythm> m_rhythmBefore;  // put back when a new rhythm does not fit
 };
 
 }  // namespace nt

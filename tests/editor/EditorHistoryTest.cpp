@@ -185,5 +185,27 @@ TEST_F(EditorHistory, UndoRefusedWhenTheRhythmNowMakesItTooLong) {
   EXPECT_EQ(text(), withGroup);
 }
 
+TEST_F(EditorHistory, ARhythmThatNoLongerFitsIsRefused) {
+  const std::string withGroup = repeat("  C  1  ", 695) + join({"  C 12  ", "  D 12  ", "  E 12  "});
+  for (bool fromPicture : {false, true}) {
+    open(withGroup);
+    prompter.shown.clear();
+    st.RhythmWork = {7, 16};
+    st.RhythmChanged = true;
+    m.applyRhythmChange(fromPicture);
+    EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err5"}) << fromPicture;
+    EXPECT_EQ(text(), withGroup) << fromPicture;
+    EXPECT_EQ(st.RhythmWork.Numerator, 4) << fromPicture;
+    EXPECT_EQ(s().BarTicks, 48) << fromPicture;
+    EXPECT_EQ(st.song.RhythmNumerator, 4) << fromPicture;  // the song keeps its rhythm
+    EXPECT_FALSE(st.RhythmChanged) << fromPicture;
+    // A rhythm that fits is taken.
+    st.RhythmWork = {3, 4};
+    m.applyRhythmChange(fromPicture);
+    EXPECT_EQ(s().BarTicks, 36) << fromPicture;
+    EXPECT_EQ(prompter.shown.size(), 1u) << fromPicture;
+  }
+}
+
 }  // namespace
 }  // namespace nt::test
