@@ -48,6 +48,12 @@ EditorModel::EditorModel(SongState& song, const MessageTable& texts, Prompter& p
 void EditorModel::open() {
   const int first = std::clamp(m_song.edit.TopCell, 0, kLast);
   m_st = EditorState{};
+  // Each opening starts a history of its own.
+  m_history.clear();
+  m_beforeEdit.reset();
+  m_refused = false;
+  m_fits = true;
+  m_dragPoint = -1;
   m_st.CursorCell = first;
   m_st.Rebuild = true;
   sbReadClipboard();

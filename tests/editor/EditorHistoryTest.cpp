@@ -100,7 +100,11 @@ TEST_F(EditorHistory, UndoGivesBackTheCursorAndAnEditForgetsWhatWasUndone) {
   key(kC5);  // a new edit: what was undone cannot come back
   EXPECT_FALSE(s().RedoEnabled);
   m.editRedo();
-  EXPECT_EQ(text(), join({C4, C4, D4}));
+  EXPECT_EQ(text(), join({C4, C4, D4}));  // Opening again starts without steps.
+  open(join({C4, D4}));
+  EXPECT_FALSE(s().UndoEnabled);
+  m.editUndo();
+  EXPECT_EQ(text(), join({C4, D4}));
 }
 
 TEST_F(EditorHistory, TheOldestStepsGoPastTheLimit) {

@@ -346,6 +346,13 @@ void frmVududev::sbLockForEditor(bool on) {
   m_mnuFile->setEnabled(!on);
   m_mnuEdit->setEnabled(!on);
   m_mnuCommunicate->setEnabled(!on);
+  // The settings' steps wait while a melody is edited: their shortcuts would still act.
+  if (on) {
+    action("mnuEdit_Undo")->setEnabled(false);
+    action("mnuEdit_Redo")->setEnabled(false);
+  } else {
+    refreshHistoryMenu();
+  }
   m_pctNote->setEnabled(!on);
   m_cmdFormat->setVisible(!on);
   m_cmdLoad->setVisible(!on);

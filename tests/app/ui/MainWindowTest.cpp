@@ -496,6 +496,14 @@ void MainWindowTest::settingsUndoAndRedo() {
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(s.st.song.Speed, 4);
   QVERIFY(!s.w.action("mnuEdit_Redo")->isEnabled());
+  // While a melody is edited the settings' steps wait.
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.st.song.Speed, 3);
+  s.w.sbLockForEditor(true);
+  QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(s.st.song.Speed, 3);
+  s.w.sbLockForEditor(false);
+  QVERIFY(s.w.action("mnuEdit_Redo")->isEnabled());
   // A new song starts without steps.
   s.answers({Answer::No});
   s.w.cmdNew();
