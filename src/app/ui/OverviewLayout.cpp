@@ -26,6 +26,7 @@ struct Voice {
   bool triplet = false;
   int flagsRemoved = 0;
   int dx = 0;        // moved aside: right of a second below it, left of a flag
+  bool natural = false;  // the same letter was sharpened earlier in the bar
   int tieTo = -1;    // tick of the note a tie goes to
 };
 
@@ -130,6 +131,7 @@ void drawNotes(const std::vector<Voice>& notes, int x, int selectedPart, Overvie
     ledgerLines(at, v.y, plan);
     if (v.triplet) plan.blits.push_back({sheet, kSignX, 33, kSignW, kSignH, at, v.y + 32});
     if (v.sharp) plan.blits.push_back({sheet, kSignX, 16, kSignW, kSignH, at, v.y + 16});
+    if (v.natural) plan.naturals.push_back({at + 2, v.y + kHeadLine, v.part == selectedPart});
     if (v.tie) {
       // An arc from below this head to below the next one (or off the strip's edge).
       const int to = v.tieTo >= 0 ? kOverviewFirstX + 8 * v.tieTo + 7 : kOverviewFirstX + 8 * kOverviewTicksShown;
@@ -199,6 +201,41 @@ int nOverviewLength(const SongState& st) {
   return length;
 }
 
+namespace {
+
+// Which letters of which octave the bar has sharpened so far, across the strip's voices
+// (they share the staff): a later note of that letter without its sharp gets a natural.
+struct BarAccidentals {
+  std::array<std::array<bool, 7>, 4> sharp{};  // octave 4..7, letter C..B
+
+  static int letterIndex(char note) {
+    const char* at = std::char_traits<char>::find("CDEFGAB", 7, note);
+    return at ? static_cast<int>(at - "CDEFGAB") : -1;
+  }
+  // Takes one note; true when it needs a natural.
+  bool take(const TimelineCell& c) {
+    const int l = letterIndex(c.Note), o = c.OctaveNo - 4;
+    if (l < 0 || o < 0 || o > 3) return false;
+    bool& s = sharp[static_cast<size_t>(o)][static_cast<size_t>(l)];
+    const bool natural = s && c.Sharp != '#';
+    s = c.Sharp == '#';
+    return natural;
+  }
+};
+
+// The notes of the strip's parts that start at tick j, for the accidentals of the bar.
+template <class Visit>
+void notesAt(const SongState& st, int firstPart, int j, Visit visit) {
+  for (int v = 0; v < 3; ++v) {
+    const int part = firstPart + v;
+    if (part > kPartCount) break;
+    const TimelineCell* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
+    if (c && c->Note != 'R' && c->Sharp != '!') visit(part, *c);
+  }
+}
+
+}  // namespace
+
 OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   OverviewStripPlan plan;
   const int length = nOverviewLength(st);
@@ -206,7 +243,13 @@ OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   const int firstPart = 3 * strip + 1;
   const bool holdsSelected = st.SelectedPart >= firstPart && st.SelectedPart < firstPart + 3;
   int x = kOverviewFirstX;
-  for (int j = std::max(first, 0); j <= first + kOverviewTicksShown - 1 && j <= length; ++j) {
+  // The bar shown first may have begun before the view: its sharps count from its start.
+  BarAccidentals accidentals;
+  const int shownFrom = std::max(first, 0);
+  for (int j = barTicks > 0 ? shownFrom - shownFrom % barTicks : shownFrom; j < shownFrom; ++j)
+    notesAt(st, firstPart, j, [&](int, const TimelineCell& c) { accidentals.take(c); });
+  for (int j = shownFrom; j <= first + kOverviewTicksShown - 1 && j <= length; ++j) {
+    if (barTicks > 0 && j % barTicks == 0) accidentals = BarAccidentals{};
     std::vector<Voice> notes, rests;
     for (int v = 0; v < 3; ++v) {
       const int part = firstPart + v;
@@ -214,6 +257,7 @@ OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
       const TimelineCell* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
       if (!c) continue;
       Voice voice = readVoice(*c, part);
+      if (voice.note) voice.natural = accidentals.take(*c);
       if (voice.tie) {
         const PartTimeline& t = st.Timelines[static_cast<size_t>(part - 1)];
         for (int k = j + 1; k <= j + 72 && k <= first + kOverviewTicksShown - 1; ++k)

@@ -31,10 +31,18 @@ struct OverviewArc {
   bool operator==(const OverviewArc&) const = default;
 };
 
+// A natural sign left of a head whose centre is at y.
+struct OverviewNatural {
+  int x, y;
+  bool pink;
+  bool operator==(const OverviewNatural&) const = default;
+};
+
 struct OverviewStripPlan {
   std::vector<OverviewBlit> blits;
   std::vector<OverviewLine> lines;  // ledger lines and bar lines, black
   std::vector<OverviewArc> arcs;    // ties
+  std::vector<OverviewNatural> naturals;
 };
 
 // Sizes and places of the overview.

@@ -179,7 +179,9 @@ void ScoreView::drawTies(QPainter& p) {
     if (end < top) continue;
     const double x1 = c >= top ? score::cellCentreX(c - top) + 5 : 0;
     const double x2 = end >= 0 && end <= m_model.bottomCell() ? score::cellCentreX(end - top) - 5 : score::kWidth;
-    drawTie(p, x1, x2, score::noteTop(cell) + 27);
+    // Under a triplet's mark, which sits below the head.
+    const bool triplet = cell.Kind == 5 || cell.Kind == 50;
+    drawTie(p, x1, x2, score::noteTop(cell) + 27 + (triplet ? 10 : 0));
   }
 }
 

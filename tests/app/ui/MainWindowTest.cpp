@@ -572,8 +572,8 @@ void MainWindowTest::writesScreenshotsOnRequest() {
   s.w.overview()->setScroll(6);
   QCOMPARE(s.st.FirstTick, 72);
   QVERIFY(s.w.grab().save(dir + "/main-scrolled.png"));
-  // Seconds, ties, a flag beside a hollow head, and a shift too high for the status line.
-  s.st.song.Parts[0].Notes = "  C  8    D  4 =  D  8    C  4    E  2  ";
+  // Seconds, ties, a natural, a flag beside a hollow head, and a shift too high.
+  s.st.song.Parts[0].Notes = "  C# 8    D  4 =  D  8    C  4    E  2  ";
   s.st.song.Parts[1].Notes = "  D  8  > C  4    E  8    D  4 =  D  2  ";
   s.st.song.Parts[2].Notes = "  E  8    R  4    R  8  > C  2    B  4  ";
   s.st.song.Shift = 30;

@@ -50,6 +50,7 @@ class OverviewScoreTest : public QObject {
   void flagPictureTakesTheLargestCountAndItsColour();
   void distantEighthsKeepTheLowerFlag();
   void aFlagNeverCoversAHollowHeadOfAnotherVoice();
+  void naturalsAfterASharpInTheBarOfAnyVoice();
   void signsAndLedgerLines();
   void restsShowTheShortestAndTriplets();
   void barLinesAfterEachBarFromAnyStart();
@@ -161,6 +162,17 @@ void OverviewScoreTest::aFlagNeverCoversAHollowHeadOfAnotherVoice() {
   // A black head there is left alone (the flag crosses only the hollow ones' white).
   SongState black = songWith({{1, "  C  8  "}, {2, "> C  4  "}});
   QVERIFY(blitsAt(planOverviewStrip(black, 0, 0), 85).empty());
+}
+
+void OverviewScoreTest::naturalsAfterASharpInTheBarOfAnyVoice() {
+  // F#5 in part 1, then F5 in part 2 in the same bar, then F5 in the next bar.
+  SongState st = songWith({{1, "  F# 4    R  2.   F  4  "}, {2, "  R  4    F  4    R  2  "}});
+  const int fHead = 81 + 27;
+  const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
+  QCOMPARE(plan.naturals, (std::vector<OverviewNatural>{{95 + 8 * 12 + 2, fHead, false}}));
+  // Scrolled into the bar, its sharp still counts; from the next bar on, none.
+  QCOMPARE(planOverviewStrip(st, 0, 6).naturals, (std::vector<OverviewNatural>{{95 + 8 * 6 + 2, fHead, false}}));
+  QVERIFY(planOverviewStrip(st, 0, 48).naturals.empty());
 }
 
 void OverviewScoreTest::signsAndLedgerLines() {
