@@ -32,20 +32,4 @@ void sbApplySettings(SongState& st, const SongSettings& s) {
   if (st.display) st.display->volumesChanged();
 }
 
-bool SettingsHistory::record(const SongState& st, SongSettings before) {
-  if (sCaptureSettings(st) == before) return false;
-  m_history.record(std::move(before));
-  return true;
-}
-
-void SettingsHistory::undo(SongState& st) {
-  if (!m_history.canUndo()) return;
-  sbApplySettings(st, m_history.undo(sCaptureSettings(st)));
-}
-
-void SettingsHistory::redo(SongState& st) {
-  if (!m_history.canRedo()) return;
-  sbApplySettings(st, m_history.redo(sCaptureSettings(st)));
-}
-
 }  // namespace nt

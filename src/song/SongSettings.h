@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "base/UndoHistory.h"
 #include "song/SongState.h"
 
 namespace nt {
@@ -26,26 +25,5 @@ SongSettings sCaptureSettings(const SongState& st);
 // Puts settings back into the song, with what shows them; a different rhythm lays the
 // parts out for it again.
 void sbApplySettings(SongState& st, const SongSettings& settings);
-
-// Undo and Redo over the settings: a command takes the settings before it runs and
-// records them when it changed something.
-class SettingsHistory {
- public:
-  static constexpr std::size_t kSteps = 128;
-
-  // The settings now, to give to record() after a command.
-  SongSettings before(const SongState& st) const { return sCaptureSettings(st); }
-  // Records a step when the command changed the settings; true when it did.
-  bool record(const SongState& st, SongSettings before);
-  bool canUndo() const { return m_history.canUndo(); }
-  bool canRedo() const { return m_history.canRedo(); }
-  void undo(SongState& st);
-  void redo(SongState& st);
-  // A new or opened song starts a new history.
-  void clear() { m_history.clear(); }
-
- private:
-  UndoHistory<SongSettings> m_history{kSteps};
-};
 
 }  // namespace nt

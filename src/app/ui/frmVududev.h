@@ -8,7 +8,7 @@
 #include "app/ui/AppPaths.h"
 #include "app/ui/FileChooser.h"
 #include "dialogs/ui/UiContext.h"
-#include "song/SongSettings.h"
+#include "song/SettingsHistory.h"
 #include "song/SongState.h"
 
 class QAction;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "song/SongFile.h"
-#include "song/SongSettings.h"
+#include "song/SettingsHistory.h"
 
 namespace nt {
 namespace {
