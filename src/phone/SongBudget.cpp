@@ -93,8 +93,9 @@ SongBudget sSongBudget(const SongState& st) {
 }
 
 SongBudget sEditedSongBudget(const SongState& st) {
-  SongState copy = st;
-  copy.display = nullptr;  // the windows are not told of a song that is only measured
+  // The song alone is laid out again; no window hears of a song that is only measured.
+  SongState copy;
+  copy.song = st.song;
   const int part = std::clamp(st.SelectedPart, 1, kPartCount) - 1;
   copy.song.Parts[static_cast<size_t>(part)].Notes = st.edit.NoteText;
   sbRelayoutSong(copy);

@@ -173,6 +173,13 @@ TEST(SongBudget, TheEditorMeasuresTheSongAsItWillBeWithTheEdit) {
   EXPECT_EQ(sSongBudget(st).notes, 340);  // the song itself is not changed by measuring
   sbApplyEditedPart(st);
   EXPECT_EQ(sSongBudget(st).notes, 341);
+  // Measured before the reflect or after it, every figure is the same.
+  const SongBudget applied = sSongBudget(st);
+  EXPECT_EQ(edited.longestWait, applied.longestWait);
+  EXPECT_EQ(edited.longestNote, applied.longestNote);
+  EXPECT_EQ(edited.notesOverBar, applied.notesOverBar);
+  EXPECT_EQ(edited.highest, applied.highest);
+  EXPECT_EQ(edited.lowest, applied.lowest);
 }
 
 TEST(SongBudget, PitchNames) {
