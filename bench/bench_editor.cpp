@@ -1,9 +1,23 @@
 // Keyboard entry in the melody editor: the splice, the bar layout of the whole note
 // string and the rebuild of the grid of ticks, on a nearly full and on an empty melody,
-// and the rebuild alone over melody lengths.
+// and the rebuild alone over melody lengths; and one key press of the computer keyboard
+// in the editor window with its repaint, on a full part of a song whose nine parts are
+// full (the budget measures them all after every key).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <memory>
 #include <string>
+
+#include "app/UiTexts.h"
+#include "app/ui/ScriptedFileChooser.h"
+#include "dialogs/ui/PictureStore.h"
+#include "dialogs/ui/UiContext.h"
+#include "editor/ui/ScoreView.h"
+#include "editor/ui/frmEdit.h"
+#include "phone/SongBudget.h"
+#include "song/SongChecks.h"
 
 #include "base/MessageTable.h"
 #include "base/ScriptedPrompter.h"
@@ -95,6 +109,76 @@ BENCHMARK(BM_BuildGridByLength)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
 
+// The window: a key press goes through the window's key handling, the model, the
+// budget and the menus, and the score is repainted before the press counts.
+struct Window {
+  SongState st;
+  UiTexts texts;
+  ScriptedPrompter prompter;
+  ScriptedFileChooser chooser;
+  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
+  UiContext ctx{st, texts, prompter, pictures};
+  StringClipboard clipboard;
+  std::unique_ptr<frmEdit> w;
+
+  explicit Window(int ticks) {
+    sbNewSong(st, 2);
+    for (MelodyPart& part : st.song.Parts) part.Notes = melody(ticks);
+    sbRelayoutSong(st);
+    st.SelectedPart = 1;
+    sbLoadEditBuffer(st);
+    w = std::make_unique<frmEdit>(ctx, chooser, NT_APP_DIR "/", &clipboard);
+    w->show();
+  }
+};
+
+void BM_KeyPressInWindowFullPart(benchmark::State& state) {
+  const int ticks = EditGrid::kCellCount * 95 / 100;
+  Window e(ticks);
+  e.w->model().sbScrollTo(ticks / 2 / 12);
+  const int cell = ticks / 2 / 48 * 48;
+  const size_t before = e.st.edit.NoteText.size();
+  bool complete = true;
+  for (auto _ : state) {
+    e.w->model().sbSetCursor(cell - e.w->model().topCell());
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
+    QApplication::sendEvent(e.w.get(), &press);
+    e.w->score()->repaint();
+    state.PauseTiming();
+    // Only a note entered and drawn counts: the melody grew by one token.
+    complete = complete && e.st.edit.NoteText.size() == before + 8 && e.prompter.shown.empty();
+    e.w->model().editUndo();
+    e.w->refresh();  // as after any change, so that the next press is measured whole
+    state.ResumeTiming();
+  }
+  if (!complete) state.SkipWithError("a key press did not enter its note");
+  state.counters["ticks"] = ticks;
+}
+BENCHMARK(BM_KeyPressInWindowFullPart)->Unit(benchmark::kMillisecond);
+
+// The budget alone, as the editor measures it after a key: nine full parts laid out.
+void BM_BudgetOfNineFullParts(benchmark::State& state) {
+  SongState st;
+  sbNewSong(st, 2);
+  for (MelodyPart& part : st.song.Parts) part.Notes = melody(EditGrid::kCellCount * 95 / 100);
+  sbRelayoutSong(st);
+  sbLoadEditBuffer(st);
+  int notes = 0;
+  for (auto _ : state) notes = sEditedSongBudget(st).notes;
+  if (notes <= kMaxSongNotes) state.SkipWithError("the song was not measured whole");
+  state.counters["notes"] = notes;
+}
+BENCHMARK(BM_BudgetOfNineFullParts)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The window needs an application; offscreen unless a display is asked for.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

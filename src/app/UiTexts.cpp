@@ -25,6 +25,8 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, main, "File", 0, 7);
   addNumbered(k, main, "Edit", 0, 5);
   addNumbered(k, main, "Communicate", 0, 3);
+  addNamed(k, main, {"Undo", "Redo"});
+  addNumbered(k, main, "Budget", 0, 5);
   addNumbered(k, main, "help", 0, 2);
   addNumbered(k, main, "Setting", 0, 1);
   addNamed(k, main, {"Speed", "Slow", "Fast", "Shift", "Vol", "Melody", "Filter", "Midi", "Song",
@@ -35,6 +37,9 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, editor, "Edit", 0, 5);
   addNumbered(k, editor, "Sets", 0, 3);
   addNamed(k, editor, {"Melody", "Wave", "Env", "Pos", "Top", "Last"});
+  addNamed(k, editor, {"Redo", "KeysHelp"});
+  addNumbered(k, editor, "Input", 0, 11);
+  addNumbered(k, editor, "Help", 0, 1);
   const char* envelope = "Form-Envelope";
   addNamed(k, envelope, {"Form"});
   addNumbered(k, envelope, "File", 0, 5);

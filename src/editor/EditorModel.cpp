@@ -29,6 +29,13 @@ int durationNumber(std::string_view token) {
   return n;
 }
 
+long long textTicks(std::string_view text) {
+  long long total = 0;
+  for (size_t at = 0; at + kTokenSize <= text.size(); at += kTokenSize)
+    total += std::max(0, lTokenTicks(text.substr(at, kTokenSize)));
+  return total;
+}
+
 const char* const kOctaves[] = {"< ", "  ", "> ", ">>"};
 const char* const kDurations[] = {" 1", " 2", " 4", " 8", "12", "16"};
 
@@ -41,6 +48,12 @@ EditorModel::EditorModel(SongState& song, const MessageTable& texts, Prompter& p
 void EditorModel::open() {
   const int first = std::clamp(m_song.edit.TopCell, 0, kLast);
   m_st = EditorState{};
+  // Each opening starts a history of its own.
+  m_history.clear();
+  m_beforeEdit.reset();
+  m_refused = false;
+  m_fits = true;
+  m_dragPoint = -1;
   m_st.CursorCell = first;
   m_st.Rebuild = true;
   sbReadClipboard();
@@ -93,13 +106,24 @@ void EditorModel::sbRefreshScore() {
   if (m_st.Rebuild) {
     std::string& text = m_song.edit.NoteText;
     text = sLayoutBars(text, m_song.RhythmWork.Numerator, m_song.RhythmWork.Denominator);
-    // Cleared first: the overflow undo and the scroll below refresh again.
+    // Cleared first: taking a change back and the scroll below refresh again.
     m_st.Rebuild = false;
-    m_overflowUndone = false;
-    if (sbBuildGrid(text))
-      sbAutoScroll(text);
-    else if (m_overflowUndone)
-      return;  // the undo has refreshed the score already
+    const bool fits = sbBuildGrid(text);
+    // A melody that was already too long (opened so) may still be shortened.
+    const bool accepted = fits || (!m_fits && textTicks(text) <= m_ticksBefore);
+    if (!accepted && m_beforeEdit) {
+      takeBackRefusedEdit();
+      return;  // the melody put back has been drawn
+    }
+    m_fits = fits;
+    m_builtRhythm = m_song.RhythmWork;
+    // A change that leaves the melody as it was (a rest over a rest) is no step.
+    if (m_beforeEdit && m_recordEdit && m_beforeEdit->notes != text)
+      m_history.record(std::move(*m_beforeEdit));
+    m_beforeEdit.reset();
+    m_st.UndoEnabled = m_history.canUndo();
+    m_st.RedoEnabled = m_history.canRedo();
+    sbAutoScroll(text);
   }
   m_st.MoveHandleShown = m_st.MoveHandleShown && cellVisible(m_st.CursorCell);
   m_st.CursorShown = false;
@@ -181,14 +205,17 @@ bool EditorModel::sbBuildGrid(std::string_view text) {
     if (code == 5 || code == 50) {
       cell.TripletNo = static_cast<std::int8_t>(t);
       t = t % 3 + 1;
+    } else {
+      t = 1;  // a group cut short (a lone triplet from a file) does not shift later ones
     }
     coverCells(s, d, code, token[7]);
     if (advance) advanceCursor(s, d, token[3], token[7]);
     m_st.TokenCount = p;
     s += std::max(d, 0);
   }
-  for (int i = (taken + 2) / 3 * 3; i <= kLast; i += 3) {
-    if (m_grid[i].TokenNo != 0) continue;
+  // Slots follow the end of the melody every third cell, also when a lone triplet or
+  // dotted sixteenth leaves it off the grid of threes.
+  for (int i = s; i <= kLast; i += 3) {
     m_grid[i].TokenNo = static_cast<std::int16_t>(p);
     if (!text.empty() && m_st.EndCell == 0) m_st.EndCell = i;
     ++p;
@@ -199,14 +226,58 @@ bool EditorModel::sbBuildGrid(std::string_view text) {
 }
 
 bool EditorModel::overflow() {
-  m_prompter.error(m_texts.error("Err5"));
-  // With no edit to take back (a melody opened too long, or the undo copy itself too
-  // long) the grid keeps what fits and nothing is changed.
-  if (m_st.UndoEnabled && !m_st.Undoing) {
-    sbUndo();
-    m_overflowUndone = true;
-  }
+  if (!m_quietOverflow) m_prompter.error(m_texts.error("Err5"));
   return false;
+}
+
+EditorModel::EditSnapshot EditorModel::snapshot() const {
+  return {noteText(), m_st.CursorCell, m_st.TokenCount};
+}
+
+void EditorModel::restore(const EditSnapshot& s) {
+  m_song.edit.NoteText = s.notes;
+  m_st.CursorCell = s.cursorCell;
+  m_st.TokenCount = s.tokenCount;
+  m_st.NextCell = 0;
+  m_st.SelActive = false;
+  m_st.Rebuild = true;
+  const bool wasUndoing = std::exchange(m_st.Undoing, true);
+  sbRefreshScore();
+  sbUpdateSelection();
+  m_st.Undoing = wasUndoing;
+}
+
+void EditorModel::takeBackRefusedEdit() {
+  // The melody before the change fitted (or is the one opened): it comes back as it was,
+  // and the history does not learn of the refused change.
+  const EditSnapshot before = std::move(*m_beforeEdit);
+  m_beforeEdit.reset();
+  m_refused = true;
+  m_fits = true;
+  if (m_rhythmBefore) m_song.RhythmWork = *m_rhythmBefore;
+  const bool wasQuiet = std::exchange(m_quietOverflow, true);  // told once is enough
+  restore(before);
+  m_quietOverflow = wasQuiet;
+}
+
+void EditorModel::stepHistory(bool forward) {
+  if (forward ? !m_history.canRedo() : !m_history.canUndo()) return;
+  EditSnapshot current = snapshot();
+  EditSnapshot target = forward ? m_history.redo(current) : m_history.undo(current);
+  m_beforeEdit = std::move(current);
+  m_recordEdit = false;
+  m_refused = false;
+  m_ticksBefore = textTicks(noteText());
+  restore(target);
+  // Refused (the rhythm changed since, and it no longer fits): the history is as before.
+  if (m_refused) forward ? (void)m_history.undo(std::move(target)) : (void)m_history.redo(std::move(target));
+  m_st.Dirty = true;
+  m_st.UndoEnabled = m_history.canUndo();
+  m_st.RedoEnabled = m_history.canRedo();
+  if (!cellVisible(m_st.CursorCell)) {
+    scrollToBarOf(m_st.CursorCell);
+    sbSetCursor(m_st.CursorCell - topCell());
+  }
 }
 
 void EditorModel::sbAutoScroll(std::string_view text) {
@@ -293,7 +364,6 @@ void EditorModel::sbPutToken(int kind, int index) {
   m_st.Dirty = true;
   m_st.Rebuild = true;
   m_st.ScrollArmed = true;
-  m_st.UndoEnabled = true;
   if (kind <= kRestEntry && (m_st.NoteKind == 5 || m_st.NoteKind == 50) && !m_st.TripletMode) {
     // A triplet starts a whole group: the entry and two rests that complete it.
     const std::string rest = "  R " + text.substr(4, 4);
@@ -318,9 +388,10 @@ std::string EditorModel::gapRests() const {
 
 void EditorModel::sbSpliceText(const std::string& t) {
   std::string& text = m_song.edit.NoteText;
-  m_st.UndoText = text;
-  m_st.SavedTokenCount = m_st.TokenCount;
-  m_st.SavedCursorCell = m_st.CursorCell;
+  m_beforeEdit = snapshot();
+  m_recordEdit = true;
+  m_refused = false;
+  m_ticksBefore = textTicks(text);
   if (m_st.ReplaceMode) {
     int first = m_st.CursorToken;
     if (m_st.SelActive) {
@@ -339,18 +410,8 @@ void EditorModel::sbSpliceText(const std::string& t) {
   }
 }
 
-void EditorModel::sbUndo() {
-  std::swap(m_song.edit.NoteText, m_st.UndoText);
-  std::swap(m_st.CursorCell, m_st.SavedCursorCell);
-  std::swap(m_st.TokenCount, m_st.SavedTokenCount);
-  m_st.NextCell = 0;
-  m_st.SelActive = false;
-  m_st.Rebuild = true;
-  const bool wasUndoing = std::exchange(m_st.Undoing, true);
-  sbRefreshScore();
-  sbUpdateSelection();
-  m_st.Undoing = wasUndoing;
-}
+void EditorModel::sbUndo() { stepHistory(false); }
+void EditorModel::sbRedo() { stepHistory(true); }
 
 void EditorModel::sbPutRest() {
   sbPutToken(kRestEntry, 0);
@@ -399,7 +460,13 @@ int EditorModel::sbSetCursor(int v) {
     if (!m_st.SelActive) sbShowMoveHandle();
     return cell - top;
   }
-  m_st.ReplaceMode = false;
+  // No place near: the cursor stays, and so do the modes of the member it stands on.
+  if (!m_st.SelActive) {
+    const bool inGroup = tripletNo(m_st.CursorCell) >= 2;
+    m_st.TripletMode = inGroup;
+    m_st.ReplaceMode = inGroup;
+    sbSetTripletPalette();
+  }
   sbShowMoveHandle();
   return v;
 }
@@ -445,7 +512,11 @@ void EditorModel::sbScrollTo(int value) {
   m_song.edit.TopCell = std::max(0, m_song.edit.TopCell + 12 * (value - m_st.LastScroll));
   m_st.LastScroll = value;
   sbRefreshScore();
-  sbUpdateSelection();
+  // A selection dragged into an edge zone grows with every step the view scrolls.
+  if (m_dragPoint != -1 && cursorOnToken())
+    selectFromCursor(topCell() + m_dragPoint);
+  else
+    sbUpdateSelection();
 }
 
 int EditorModel::scrollStepsForBar(int bar) const {
@@ -607,7 +678,34 @@ void EditorModel::selectFromCursor(int otherCell) {
   sbUpdateSelection();
 }
 
-void EditorModel::selectNoteAtCursor() { selectFromCursor(m_st.CursorCell + 1); }
+int EditorModel::nextTokenStart(int cell) const {
+  for (int c = cell + 1; c <= kLast; ++c)
+    if (m_grid[c].hasToken()) return c;
+  return -1;
+}
+
+void EditorModel::selectNoteAtCursor() {
+  // A split note is selected to its last piece, a triplet group from its first member
+  // to the last member it has.
+  int other = m_st.CursorCell + 1;
+  const EditCell& at = m_grid[std::clamp(m_st.CursorCell, 0, kLast)];
+  if (at.hasToken() && at.TripletNo == 1) {
+    for (int c = m_st.CursorCell, member = 1; member < 3; ++member) {
+      c = nextTokenStart(c);
+      if (c < 0 || tripletNo(c) != member + 1) break;
+      other = c;
+    }
+  } else if (at.hasToken() && at.Mark == '|') {
+    for (int c = m_st.CursorCell; c >= 0 && m_grid[c].Mark == '|';) {
+      c = nextTokenStart(c);
+      if (c < 0) break;
+      other = c;
+    }
+  }
+  selectFromCursor(other);
+}
+
+void EditorModel::setDragPoint(int visibleCell) { m_dragPoint = visibleCell; }
 
 // ---- clipboard and Edit menu ---------------------------------------------------
 
@@ -633,9 +731,8 @@ void EditorModel::sbReadClipboard() {
   if (!m_st.ClipTokens.empty()) m_st.PasteEnabled = true;
 }
 
-void EditorModel::editUndo() {
-  if (m_st.UndoEnabled) sbUndo();
-}
+void EditorModel::editUndo() { sbUndo(); }
+void EditorModel::editRedo() { sbRedo(); }
 
 void EditorModel::editCopy() {
   if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
@@ -650,9 +747,20 @@ void EditorModel::editCut() {
 
 void EditorModel::editPaste() {
   if (m_st.TripletMode) return;
+  sbReadClipboard();
+  if (m_st.ClipTokens.empty()) return;
+  const int start = m_st.SelActive ? m_st.SelFirst : m_st.CursorCell;
+  const long long pasted = textTicks(m_st.ClipTokens);
   sbPutToken(kPasteEntry, 0);
   sbRefreshScore();
   sbUpdateSelection();
+  if (m_refused) return;
+  // The cursor goes after what was pasted, so that a second paste follows the first.
+  int cell = static_cast<int>(std::min<long long>(start + pasted, kLast));
+  while (cell < kLast && m_grid.tokenNo(cell) <= 0) ++cell;
+  if (m_grid.tokenNo(cell) <= 0) return;
+  if (!cellVisible(cell)) scrollToBarOf(cell);
+  sbSetCursor(cell - topCell());
 }
 
 void EditorModel::editDelete() {
@@ -711,10 +819,45 @@ void EditorModel::moveNote(int handleTop, bool sharp) {
   m_st.Moving = false;
 }
 
+void EditorModel::changeNoteHead(const std::string& head) {
+  if (!m_st.MoveHandleShown || !cursorOnToken() || head.size() != 4) return;
+  const std::string token = tokenAt(m_st.CursorToken);
+  if (token.size() != kTokenSize) return;
+  m_st.MoveToken = head + token.substr(4);
+  m_st.ReplaceMode = true;
+  m_st.Moving = true;
+  sbPutToken(kMovedNote, 0);
+  sbRefreshScore();
+  sbUpdateSelection();
+  m_st.Moving = false;
+}
+
+void EditorModel::selectRange(int anchorCell, int otherCell) {
+  m_st.SelAnchor = anchorCell;
+  m_st.SelOther = otherCell;
+  m_st.SelActive = anchorCell != otherCell;
+  m_st.MoveHandleShown = false;
+  sbUpdateSelection();
+  if (!m_st.SelActive) sbShowMoveHandle();
+}
+
 void EditorModel::applyRhythmChange(bool fromPicture) {
+  // A rhythm whose bar layout no longer fits the grid (filler rests before triplet
+  // groups) is refused like an edit: Err5, and the rhythm and melody stay as they were.
+  m_beforeEdit = snapshot();
+  m_recordEdit = false;
+  m_refused = false;
+  m_ticksBefore = textTicks(noteText());
+  m_rhythmBefore = m_builtRhythm;
   m_st.Rebuild = true;
   if (fromPicture) m_st.CursorCell = 0;
   sbRefreshScore();
+  m_rhythmBefore.reset();
+  m_beforeEdit.reset();
+  if (m_refused) {
+    m_song.RhythmChanged = false;
+    return;
+  }
   if (fromPicture) {
     sbScrollTo(0);
     m_song.song.RhythmNumerator = m_song.RhythmWork.Numerator;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/MessageTable.h"
+#include "base/UndoHistory.h"
 #include "base/Prompter.h"
 #include "editor/Clipboard.h"
 #include "editor/EditGrid.h"
@@ -24,12 +26,15 @@ enum TokenKind {
 };
 
 // The melody editor's model: the note string of the edit buffer, the grid of ticks
-// built from it, cursor, selection, one-level undo and clipboard. Every change goes
+// built from it, cursor, selection, an undo history and the clipboard. Every change goes
 // through sbPutToken; after it the string is laid out by bars and the grid rebuilt.
 // The window draws from state() and grid() and calls the operations below; nothing
 // here draws.
 class EditorModel {
  public:
+  // Undo keeps at least this many steps.
+  static constexpr std::size_t kUndoSteps = 128;
+
   EditorModel(SongState& song, const MessageTable& texts, Prompter& prompter,
               Clipboard& clipboard);
 
@@ -68,7 +73,11 @@ class EditorModel {
   void sbClearSelection();
   void sbCopySelection();
   void sbReadClipboard();
+  // One step back or forward in the history; refused with Err5 when the melody it
+  // gives back does not fit the grid for the rhythm now in force.
   void sbUndo();
+  void sbRedo();
+  std::size_t undoSteps() const { return m_history.undoSteps(); }
   void sbAutoScroll(std::string_view text);
   // Switches the palette's choice for entering or leaving a triplet group.
   void sbSetTripletPalette();
@@ -87,6 +96,9 @@ class EditorModel {
   void selectFromCursor(int otherCell);
   // The cursor's token alone (or its triplet group / split note), as a double-click.
   void selectNoteAtCursor();
+  // A selection being dragged: the visible cell under the mouse, which every scroll
+  // step of the drag extends the selection to; -1 when the drag ends.
+  void setDragPoint(int visibleCell);
 
   // The head and tail buttons: the view to the start or to the bar of the last token,
   // with Shift a selection from the cursor's note to there, else the cursor there.
@@ -95,6 +107,7 @@ class EditorModel {
 
   // Edit menu. Cut, Copy, Paste and Delete do nothing in TripletMode or when disabled.
   void editUndo();
+  void editRedo();
   void editCut();
   void editCopy();
   void editPaste();
@@ -102,6 +115,12 @@ class EditorModel {
 
   // The drag handle was released at a new top: the note takes that pitch.
   void moveNote(int handleTop, bool sharp);
+  // The note at the cursor takes another head (octave prefix, letter, accidental) and
+  // keeps its length, as when its handle is dragged; only where the handle is shown.
+  void changeNoteHead(const std::string& head);
+  // A selection from one cell to another, as the keyboard makes it (the rules of a
+  // drag: whole groups and whole split notes).
+  void selectRange(int anchorCell, int otherCell);
   // The rhythm dialog changed RhythmWork. From the rhythm picture the cursor goes back
   // to cell 0 and the whole song is re-split for the new rhythm.
   void applyRhythmChange(bool fromPicture);
@@ -112,6 +131,16 @@ class EditorModel {
   void reflect();
 
  private:
+  struct EditSnapshot {
+    std::string notes;
+    int cursorCell = 0;
+    int tokenCount = 0;
+  };
+  EditSnapshot snapshot() const;
+  void restore(const EditSnapshot& s);
+  void takeBackRefusedEdit();
+  void stepHistory(bool forward);
+  int nextTokenStart(int cell) const;
   void fillCell(int s, std::string_view token, int code);
   void coverCells(int s, int d, int code, char mark);
   void advanceCursor(int s, int d, char sharp, char mark);
@@ -131,7 +160,18 @@ class EditorModel {
   Clipboard& m_clipboard;
   EditorState m_st;
   EditGrid m_grid;
-  bool m_overflowUndone = false;  // the last overflow was taken back by an undo
+  UndoHistory<EditSnapshot> m_history{kUndoSteps};
+  // The melody before the change under way: put back when the change does not fit the
+  // grid, recorded in the history (when m_recordEdit) once it does.
+  std::optional<EditSnapshot> m_beforeEdit;
+  bool m_recordEdit = false;
+  bool m_refused = false;      // the last change was taken back
+  bool m_fits = true;          // the melody shown fits the grid
+  long long m_ticksBefore = 0; // length of the melody before the change under way
+  int m_dragPoint = -1;
+  bool m_quietOverflow = false;
+  Rhythm m_builtRhythm{4, 4};          // the rhythm the grid shown was built for
+  std::optional<Rhythm> m_rhythmBefore;  // put back when a new rhythm does not fit
 };
 
 }  // namespace nt

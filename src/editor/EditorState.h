@@ -11,15 +11,12 @@ struct EditorState {
   static constexpr int kVisibleCells = 97;
   static constexpr int kScrollMax = 2773;  // the score's scroll bar, steps of 12 cells
 
-  std::string UndoText;
   int CursorCell = 0;
   int CursorToken = 1;
   int NextCell = 0;    // cell the cursor goes to after an entry; 0 for none
   int EndCell = 0;     // first slot after the melody; 0 while the melody is empty
   int BarTicks = 48;
   int TokenCount = 0;
-  int SavedTokenCount = 0;
-  int SavedCursorCell = 0;
   int NoteKind = 3;    // duration code of the next entry; rests have ten times the code
   int SelAnchor = -1;
   int SelOther = -1;
@@ -54,6 +51,7 @@ struct EditorState {
   int HighlightStart = 0;
   int HighlightEnd = 0;
   bool UndoEnabled = false;      // Edit menu
+  bool RedoEnabled = false;
   bool CutCopyDeleteEnabled = false;
   bool PasteEnabled = false;
   bool NoteDblClicked = false;   // the last double-click on the score selected a note

@@ -29,6 +29,24 @@ std::vector<int> ledgerLines(int top) {
   return lines;
 }
 
+bool needsNatural(const EditGrid& grid, int cell) {
+  if (!EditGrid::contains(cell)) return false;
+  const EditCell& c = grid[cell];
+  if (!c.hasToken() || c.isRest() || c.Sharp == '#') return false;
+  for (int i = cell - 1; i >= 0; --i) {
+    const EditCell& e = grid[i];
+    if (e.hasToken() && !e.isRest() && e.Note == c.Note && e.Octave == c.Octave) return e.Sharp == '#';
+    if (e.BarTop == 1) break;  // the bar begins here; an earlier sharp does not reach
+  }
+  return false;
+}
+
+int nextTokenCell(const EditGrid& grid, int cell) {
+  for (int i = cell + 1; i <= EditGrid::kLastCell; ++i)
+    if (grid[i].hasToken()) return i;
+  return -1;
+}
+
 SheetRect glyphFor(int kind, bool dotted) {
   const bool rest = kind >= 10;
   const int code = rest ? kind / 10 : kind;

@@ -42,8 +42,17 @@ int noteTop(const EditCell& cell);
 
 // The y of each ledger line a note picture with this top needs.
 std::vector<int> ledgerLines(int top);
-inline int ledgerLeft(int b) { return 104 + 8 * b; }
-inline int ledgerRight(int b) { return 115 + 8 * b; }
+// A ledger line stands out on both sides of the widest (whole) head, which spans about
+// x 102 to 116 of a cell.
+inline int ledgerLeft(int b) { return 99 + 8 * b; }
+inline int ledgerRight(int b) { return 120 + 8 * b; }
+
+// A note that follows, in the same bar, the same letter and octave sharpened earlier
+// needs a natural sign.
+bool needsNatural(const EditGrid& grid, int cell);
+// The cell where the token after the one starting at cell begins (where a tie from it
+// ends); -1 when there is none.
+int nextTokenCell(const EditGrid& grid, int cell);
 
 // Source rectangles in the glyph sheet (x, y of the 25 x 31 glyph).
 struct SheetRect {

@@ -77,6 +77,7 @@ struct OpenTie {
 
 struct Walk {
   std::vector<ForwardStep> steps;
+  std::vector<Tick> ticks;  // where each step begins
   Tick lastTick = 0;
 };
 
@@ -137,6 +138,7 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
       }
     }
     walk.steps.push_back(step);
+    walk.ticks.push_back(t);
     walk.lastTick = t;
   }
 
@@ -155,6 +157,7 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
     for (int k = 0; k < kPartCount; ++k)
       if (step.Channels[k].Length > 1) step.Channels[k].Length -= song.Parts[k].Release;
   walk.steps.push_back(closing);
+  walk.ticks.push_back(length + 1);
   return walk;
 }
 
@@ -172,6 +175,62 @@ std::array<int, kPartCount> normalisedVolumes(const SongState& st, bool allParts
   const int factorTenths = kTargetVolumeSum * 10 / sum;
   for (int& x : v) x = x * factorTenths / 10;
   return v;
+}
+
+namespace {
+
+// The steps as they are written: a step without a note of its own (all its notes
+// continue ties) is left out and its delay goes to the next. Judges each written step
+// against the phone's limits; with figures every step is measured, else the first
+// refusal ends the walk.
+int judgeSteps(Walk& walk, std::vector<ForwardStep>* written, int* words, ForwardFigures* figures) {
+  int carried = 0;
+  int result = kForwardOk;
+  Tick waitFrom = 0;  // tick of the last written step, where the wait begins
+  for (size_t i = 0; i < walk.steps.size(); ++i) {
+    ForwardStep& step = walk.steps[i];
+    if (!step.anyActive()) {
+      carried = std::min(carried + step.Delay, kHeldUnits);
+      continue;
+    }
+    step.Delay += carried;
+    carried = 0;
+    int refusal = kForwardOk;
+    if (step.Delay > kMaxDelay) refusal = kForwardDelayTooLong;
+    for (int k = 0; k < kPartCount && refusal == kForwardOk; ++k)
+      if (step.Active[k] && step.Channels[k].Length > kMaxLength) refusal = kForwardLengthTooLong;
+    if (figures) {
+      if (step.Delay > figures->longestDelay) {
+        figures->longestDelay = step.Delay;
+        figures->delayTick = waitFrom;
+      }
+      for (int k = 0; k < kPartCount; ++k)
+        if (step.Active[k] && step.Channels[k].Length > figures->longestLength) {
+          figures->longestLength = step.Channels[k].Length;
+          figures->lengthTick = walk.ticks[i];
+        }
+    }
+    waitFrom = walk.ticks[i];
+    if (refusal != kForwardOk && result == kForwardOk) {
+      result = refusal;
+      if (!figures) return result;
+    }
+    if (!written) continue;
+    for (int k = 0; k < kPartCount; ++k)
+      if (!step.Active[k]) step.Channels[k] = ChannelEntry{};  // merged notes are not written
+    *words += step.words();
+    written->push_back(step);
+  }
+  return result;
+}
+
+}  // namespace
+
+ForwardFigures sForwardFigures(const SongState& st, bool allParts) {
+  Walk walk = walkTimelines(st, normalisedVolumes(st, allParts));
+  ForwardFigures f;
+  f.result = judgeSteps(walk, nullptr, nullptr, &f);
+  return f;
 }
 
 int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out) {
@@ -195,23 +254,9 @@ int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out) {
   }
   out.TotalTime = total;
 
-  int carried = 0;
   int words = 0;
-  for (ForwardStep& step : walk.steps) {
-    if (!step.anyActive()) {
-      carried = std::min(carried + step.Delay, kHeldUnits);
-      continue;
-    }
-    step.Delay += carried;
-    carried = 0;
-    if (step.Delay > kMaxDelay) return kForwardDelayTooLong;
-    for (int k = 0; k < kPartCount; ++k)
-      if (step.Active[k] && step.Channels[k].Length > kMaxLength) return kForwardLengthTooLong;
-    for (int k = 0; k < kPartCount; ++k)
-      if (!step.Active[k]) step.Channels[k] = ChannelEntry{};  // merged notes are not written
-    words += step.words();
-    out.Steps.push_back(step);
-  }
+  if (const int result = judgeSteps(walk, &out.Steps, &words, nullptr); result != kForwardOk)
+    return result;
   out.WordCount = words + 1;
   return kForwardOk;
 }

@@ -16,6 +16,19 @@ constexpr int kForwardLengthTooLong = 7;  // Err7
 // user listens to (the others 0).
 std::array<int, kPartCount> normalisedVolumes(const SongState& st, bool allParts);
 
+// What one step of the phone format must carry for a song, as the conversion finds it:
+// the longest wait between two steps (units, at most kMaxDelay) and the longest note
+// (units, at most kMaxLength), each with the tick where it begins, and the result the
+// conversion gives (0, 6 or 7).
+struct ForwardFigures {
+  int longestDelay = 0;
+  Tick delayTick = 0;
+  int longestLength = 0;
+  Tick lengthTick = 0;
+  int result = 0;
+};
+ForwardFigures sForwardFigures(const SongState& st, bool allParts);
+
 // Converts the laid-out song (Timelines) into the phone's melody format. Returns 0,
 // 6 or 7; on 6 and 7 `out` must not be written. Touches no file.
 int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out);

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "EditorFixture.h"
+#include "song/NoteTokens.h"
 
 namespace nt::test {
 namespace {
@@ -65,6 +68,63 @@ TEST_F(EditorGrid, RestsAndFillerRestsCarryRestCodes) {
   EXPECT_EQ(m.grid()[39].Sharp, '!');
   EXPECT_EQ(m.grid()[48].TripletNo, 1);
   EXPECT_EQ(tokenNo(48), 4);
+}
+
+TEST_F(EditorGrid, ALoneTripletLeavesNoSlotInsideTheMelody) {
+  // From a file or a paste: a triplet eighth alone, then a quarter, then a group.
+  open(join({"  C 12  ", "  D  4  ", "  E 12  ", "  F 12  ", "  G 12  "}));
+  for (int cell = 1; cell < 28; ++cell) {
+    if (!m.grid()[cell].hasToken()) {
+      EXPECT_LE(tokenNo(cell), 0) << "cell " << cell;
+    }
+  }
+  EXPECT_EQ(s().EndCell, 28);
+  EXPECT_EQ(tokenNo(28), 6);
+  EXPECT_EQ(tokenNo(31), 7);
+  EXPECT_EQ(m.grid()[16].TripletNo, 1);  // the later group is numbered from its start
+  EXPECT_EQ(m.grid()[24].TripletNo, 3);
+}
+
+// Random melodies with every value, dots, ties, lone triplets and odd dotted lengths.
+std::string randomMelody(std::mt19937& rng, int tokens) {
+  static const char* const kHeads[] = {"  C ", "> D#", "< A ", "  R ", ">>B "};
+  static const char* const kValues[] = {" 1", " 2", " 4", " 8", "12", "16"};
+  std::string text;
+  for (int i = 0; i < tokens; ++i) {
+    text += kHeads[std::uniform_int_distribution<int>(0, 4)(rng)];
+    text += kValues[std::uniform_int_distribution<int>(0, 5)(rng)];
+    text += std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? '.' : ' ';
+    text += std::uniform_int_distribution<int>(0, 4)(rng) == 0 ? '=' : ' ';
+  }
+  return text;
+}
+
+TEST_F(EditorGrid, PlacesAreTokenStartsInsideAndEveryThirdCellAfterTheMelody) {
+  std::mt19937 rng(16);
+  for (int round = 0; round < 60; ++round) {
+    open(randomMelody(rng, std::uniform_int_distribution<int>(1, 40)(rng)),
+         std::uniform_int_distribution<int>(2, 7)(rng), round % 2 ? 4 : 8);
+    long long end = 0;
+    for (size_t at = 0; at < text().size(); at += 8) end += lTokenTicks(text().substr(at, 8));
+    ASSERT_EQ(s().EndCell, end) << text();
+    int expectedNo = 1;
+    for (int cell = 0; cell < end + 30; ++cell) {
+      const EditCell& c = m.grid()[cell];
+      if (cell < end && c.hasToken()) {
+        ASSERT_EQ(std::abs(c.TokenNo), expectedNo++) << "cell " << cell << " " << text();
+      } else if (cell >= end && (cell - end) % 3 == 0) {
+        ASSERT_EQ(c.TokenNo, expectedNo++) << "slot " << cell << " " << text();
+      } else {
+        ASSERT_LE(c.TokenNo, 0) << "cell " << cell << " " << text();
+      }
+      // Members count 1, 2, 3 from the start of every run of triplet tokens.
+      if (c.TripletNo > 1) {
+        int prev = cell - 1;
+        while (!m.grid()[prev].hasToken()) --prev;
+        ASSERT_EQ(m.grid()[prev].TripletNo, c.TripletNo - 1) << "cell " << cell << " " << text();
+      }
+    }
+  }
 }
 
 TEST(EditorDurationCode, CodesAndTicks) {
@@ -207,25 +267,6 @@ TEST_F(EditorEntry, RestsAreRefusedFromTheKeyboardWhileARestValueIsChosen) {
   m.state().NoteKind = 30;
   key(kC5);
   EXPECT_EQ(text(), "");
-}
-
-using EditorUndo = EditorFixture;
-
-TEST_F(EditorUndo, UndoTogglesBetweenTheTwoLastStates) {
-  open(join({C4, D4}));
-  EXPECT_FALSE(s().UndoEnabled);
-  cursorTo(12);
-  key(kG5);
-  const std::string edited = text();
-  ASSERT_EQ(edited, join({C4, G4, D4}));
-  m.editUndo();
-  EXPECT_EQ(text(), join({C4, D4}));
-  EXPECT_EQ(s().CursorCell, 12);
-  EXPECT_EQ(s().NextCell, 0);
-  m.editUndo();
-  EXPECT_EQ(text(), edited);
-  EXPECT_EQ(s().CursorCell, 24);
-  EXPECT_TRUE(s().UndoEnabled);
 }
 
 using EditorLimit = EditorFixture;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "EditorFixture.h"
+#include "song/NoteTokens.h"
 
 namespace nt::test {
 namespace {
@@ -120,6 +121,62 @@ TEST_F(EditorSelection, EditCommandsNeedASelectionOutsideTripletEntry) {
   EXPECT_FALSE(s().UndoEnabled);
 }
 
+TEST_F(EditorSelection, ADoubleClickSelectsASplitNoteOrATripletGroupWhole) {
+  // On the first piece of the split half note: both pieces.
+  click(24);
+  m.selectNoteAtCursor();
+  ASSERT_TRUE(s().SelActive);
+  EXPECT_EQ(s().SelFirst, 24);
+  EXPECT_EQ(s().SelLast, 48);
+  m.editCopy();
+  EXPECT_EQ(clipboard.text(), "Melody  D  2 |  D  4  ");
+  // On the first member of a group: the group, and no triplet entry.
+  click(12);
+  m.selectNoteAtCursor();
+  EXPECT_EQ(s().SelFirst, 12);
+  EXPECT_EQ(s().SelLast, 20);
+  EXPECT_FALSE(s().TripletMode);
+  m.editDelete();
+  EXPECT_EQ(text(), join({C4, "  D  2. ", E4}));
+}
+
+TEST_F(EditorSelection, AClickFindingNoPlaceKeepsTheTripletMembersModes) {
+  // Open on the second member, then a click inside the long D: no place there.
+  click(16);
+  ASSERT_TRUE(s().TripletMode);
+  m.state().SelActive = false;
+  m.sbSetCursor(36 - m.topCell());
+  m.sbUpdateSelection();
+  EXPECT_EQ(s().CursorCell, 16);
+  EXPECT_TRUE(s().TripletMode);
+  EXPECT_TRUE(s().ReplaceMode);
+  // The key replaces the member, and the notes after the group stay on the beat.
+  m.sbKeyboardNote(kWhiteKey, kG5);
+  EXPECT_EQ(text(), join({C4, "  C 12  ", "  G 12  ", "  E 12  ", "  D  2 |", "  D  4  ", E4}));
+  EXPECT_EQ(tokenNo(24), 5);
+}
+
+TEST_F(EditorSelection, ADragInTheEdgeZoneGrowsTheSelectionWithEveryScrollStep) {
+  open(repeat(C4, 80));
+  click(12);
+  const int edge = 98;  // the visible cell under the right edge zone
+  m.setDragPoint(edge);
+  m.selectFromCursor(m.topCell() + edge);
+  ASSERT_TRUE(s().SelActive);
+  for (int step = 1; step <= 20; ++step) {
+    m.sbScrollTo(step);  // what the drag's scrolling loop does while the mouse rests
+    ASSERT_TRUE(s().SelActive) << step;
+    EXPECT_EQ(s().SelFirst, 12) << step;
+    // The last whole quarter before the mouse.
+    EXPECT_EQ(s().SelLast, (m.topCell() + edge) / 12 * 12) << step;
+    EXPECT_TRUE(s().HighlightShown) << step;
+    EXPECT_EQ(s().HighlightStart, std::max(12, m.topCell())) << step;
+  }
+  m.setDragPoint(-1);
+  m.editCopy();
+  EXPECT_EQ(clipboard.text(), "Melody" + repeat(C4, (240 + edge) / 12));
+}
+
 using EditorCopyPaste = EditorFixture;
 
 TEST_F(EditorCopyPaste, TripletGroupAndTiedPairArePastedBeforeTheCursorToken) {
@@ -142,6 +199,20 @@ TEST_F(EditorCopyPaste, TripletGroupAndTiedPairArePastedBeforeTheCursorToken) {
   m.selectNoteAtCursor();
   m.editPaste();
   EXPECT_EQ(text(), group + tied + group + tied + group + tied);
+}
+
+TEST_F(EditorCopyPaste, TheCursorStandsAfterWhatWasPastedSoPastesFollowEachOther) {
+  const std::string clip = join({E4, "  G  2 =", "  G 16  "});
+  open(join({C4, "  D  4  "}));
+  clipboard.setText("Melody" + clip);
+  click(12);
+  m.editPaste();
+  EXPECT_EQ(s().CursorCell, 12 + 12 + 24 + 3);
+  m.editPaste();
+  // The second copy follows the first; the cursor stands on the D they pushed on.
+  EXPECT_EQ(text(), sLayoutBars(join({C4}) + clip + clip + "  D  4  ", 4, 4));
+  EXPECT_EQ(s().CursorCell, 12 + 2 * 39);
+  EXPECT_EQ(m.grid()[s().CursorCell].Note, 'D');
 }
 
 TEST_F(EditorCopyPaste, PasteOnALaterSlotFillsTheGap) {

@@ -26,7 +26,16 @@ struct Voice {
   bool sharp = false;
   bool triplet = false;
   int flagsRemoved = 0;
+  int dx = 0;        // moved aside: right of a second below it, left of a flag
+  bool natural = false;  // the same letter was sharpened earlier in the bar
+  int tieTo = -1;    // tick of the note a tie goes to
 };
+
+constexpr int kHeadLine = 27;  // the head's centre below a glyph's top
+constexpr int kHeadShift = 10; // a head moved aside goes one head width right
+
+bool hollow(int glyphX) { return glyphX == 1 || glyphX == 27 || glyphX == 131 || glyphX == 157; }
+bool ownFlags(int glyphX) { return glyphX == kEighthX || glyphX == kSixteenthX || glyphX == kDottedEighthX; }
 
 const TimelineCell* cellAt(const PartTimeline& t, Tick tick) {
   const TimelineCell* c = t.at(tick);
@@ -58,8 +67,11 @@ int takeFlags(Voice& v) {
 }
 
 // Close notes of one column share one stem: the lower note of each close pair and
-// the anchor give up their flags, and one flag picture goes on the anchor.
-void mergeFlags(std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan) {
+// the anchor give up their flags, and one flag picture goes on the anchor. Gives the
+// top of that picture and its flags (0 when none) in flagTop and flagCount.
+void mergeFlags(std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan, int& flagTop,
+                int& flagCount) {
+  flagCount = 0;
   if (notes.size() < 2) return;
   int anchor = 0;
   for (size_t i = notes.size() - 1; i >= 1; --i) {
@@ -77,6 +89,8 @@ void mergeFlags(std::vector<Voice>& notes, int x, int selectedPart, OverviewStri
     if (v.flagsRemoved == most && v.part == selectedPart) pink = true;
   plan.blits.push_back({OverviewSheet::Flag, most == 1 ? 1 : 27, pink ? 33 : 0, kGlyphW, kGlyphH, x,
                         notes[static_cast<size_t>(anchor)].y});
+  flagTop = notes[static_cast<size_t>(anchor)].y;
+  flagCount = most;
 }
 
 void ledgerLines(int x, int top, OverviewStripPlan& plan) {
@@ -89,14 +103,40 @@ void ledgerLines(int x, int top, OverviewStripPlan& plan) {
   }
 }
 
+// Heads that would touch are set side by side, as printed: of two notes a second apart
+// the upper goes right of the stem, and a hollow head that a flag of another voice
+// would cover goes left of the stem, out of the flag's reach.
+void spreadHeads(std::vector<Voice>& notes, int flagTop, int flagCount) {
+  // From the lowest note up, so that in a cluster every other head moves.
+  for (size_t i = notes.size(); i-- > 1;)
+    if (notes[i].y - notes[i - 1].y == 4 && notes[i].dx == 0) notes[i - 1].dx = kHeadShift;
+  for (Voice& h : notes) {
+    if (!hollow(h.glyphX) || h.dx != 0) continue;
+    const int head = h.y + kHeadLine;
+    auto covers = [&](int top, int flags) {
+      return flags > 0 && head + 4 >= top && head - 4 <= top + 14 + 6 * flags;
+    };
+    bool covered = covers(flagTop, flagCount);
+    for (const Voice& f : notes)
+      if (&f != &h && f.dx == 0 && ownFlags(f.glyphX)) covered = covered || covers(f.y, f.glyphX == kSixteenthX ? 2 : 1);
+    if (covered) h.dx = -kHeadShift;  // left of the stem, clear of the flag
+  }
+}
+
 void drawNotes(const std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan) {
   for (const Voice& v : notes) {
     const OverviewSheet sheet = v.part == selectedPart ? OverviewSheet::Pink : OverviewSheet::Black;
-    plan.blits.push_back({sheet, v.glyphX, 0, kGlyphW, kGlyphH, x, v.y});
-    ledgerLines(x, v.y, plan);
-    if (v.tie) plan.blits.push_back({sheet, kSignX, 0, kSignW, kSignH, x, v.y + (v.triplet ? 42 : 32)});
-    if (v.triplet) plan.blits.push_back({sheet, kSignX, 33, kSignW, kSignH, x, v.y + 32});
-    if (v.sharp) plan.blits.push_back({sheet, kSignX, 16, kSignW, kSignH, x, v.y + 16});
+    const int at = x + v.dx;
+    plan.blits.push_back({sheet, v.glyphX, 0, kGlyphW, kGlyphH, at, v.y});
+    ledgerLines(at, v.y, plan);
+    if (v.triplet) plan.blits.push_back({sheet, kSignX, 33, kSignW, kSignH, at, v.y + 32});
+    if (v.sharp) plan.blits.push_back({sheet, kSignX, 16, kSignW, kSignH, at, v.y + 16});
+    if (v.natural) plan.naturals.push_back({at + 2, v.y + kHeadLine, v.part == selectedPart});
+    if (v.tie) {
+      // An arc from below this head to below the next one (or off the strip's edge).
+      const int to = v.tieTo >= 0 ? kOverviewFirstX + 8 * v.tieTo + 7 : kOverviewFirstX + 8 * kOverviewTicksShown;
+      plan.arcs.push_back({at + 17, to, v.y + kHeadLine + 4 + (v.triplet ? 10 : 0), v.part == selectedPart});
+    }
   }
 }
 
@@ -162,6 +202,41 @@ Tick nOverviewLength(const SongState& st) {
   return length;
 }
 
+namespace {
+
+// Which letters of which octave the bar has sharpened so far, across the strip's voices
+// (they share the staff): a later note of that letter without its sharp gets a natural.
+struct BarAccidentals {
+  std::array<std::array<bool, 7>, 4> sharp{};  // octave 4..7, letter C..B
+
+  static int letterIndex(char note) {
+    const char* at = std::char_traits<char>::find("CDEFGAB", 7, note);
+    return at ? static_cast<int>(at - "CDEFGAB") : -1;
+  }
+  // Takes one note; true when it needs a natural.
+  bool take(const TimelineCell& c) {
+    const int l = letterIndex(c.Note), o = c.OctaveNo - 4;
+    if (l < 0 || o < 0 || o > 3) return false;
+    bool& s = sharp[static_cast<size_t>(o)][static_cast<size_t>(l)];
+    const bool natural = s && c.Sharp != '#';
+    s = c.Sharp == '#';
+    return natural;
+  }
+};
+
+// The notes of the strip's parts that start at tick j, for the accidentals of the bar.
+template <class Visit>
+void notesAt(const SongState& st, int firstPart, int j, Visit visit) {
+  for (int v = 0; v < 3; ++v) {
+    const int part = firstPart + v;
+    if (part > kPartCount) break;
+    const TimelineCell* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
+    if (c && c->Note != 'R' && c->Sharp != '!') visit(part, *c);
+  }
+}
+
+}  // namespace
+
 OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   OverviewStripPlan plan;
   const Tick length = nOverviewLength(st);
@@ -169,7 +244,13 @@ OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   const int firstPart = 3 * strip + 1;
   const bool holdsSelected = st.SelectedPart >= firstPart && st.SelectedPart < firstPart + 3;
   int x = kOverviewFirstX;
-  for (int j = std::max(first, 0); j <= first + kOverviewTicksShown - 1 && j <= length; ++j) {
+  // The bar shown first may have begun before the view: its sharps count from its start.
+  BarAccidentals accidentals;
+  const int shownFrom = std::max(first, 0);
+  for (int j = barTicks > 0 ? shownFrom - shownFrom % barTicks : shownFrom; j < shownFrom; ++j)
+    notesAt(st, firstPart, j, [&](int, const TimelineCell& c) { accidentals.take(c); });
+  for (int j = shownFrom; j <= first + kOverviewTicksShown - 1 && j <= length; ++j) {
+    if (barTicks > 0 && j % barTicks == 0) accidentals = BarAccidentals{};
     std::vector<Voice> notes, rests;
     for (int v = 0; v < 3; ++v) {
       const int part = firstPart + v;
@@ -177,10 +258,21 @@ OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
       const TimelineCell* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
       if (!c) continue;
       Voice voice = readVoice(*c, part);
+      if (voice.note) voice.natural = accidentals.take(*c);
+      if (voice.tie) {
+        const PartTimeline& t = st.Timelines[static_cast<size_t>(part - 1)];
+        for (int k = j + 1; k <= j + 72 && k <= first + kOverviewTicksShown - 1; ++k)
+          if (cellAt(t, k)) {
+            voice.tieTo = k - first;
+            break;
+          }
+      }
       (voice.note ? notes : rests).push_back(voice);
     }
     std::stable_sort(notes.begin(), notes.end(), [](const Voice& a, const Voice& b) { return a.y < b.y; });
-    mergeFlags(notes, x, st.SelectedPart, plan);
+    int flagTop = 0, flagCount = 0;
+    mergeFlags(notes, x, st.SelectedPart, plan, flagTop, flagCount);
+    spreadHeads(notes, flagTop, flagCount);
     drawNotes(notes, x, st.SelectedPart, plan);
     if (notes.empty() && !rests.empty()) drawRest(rests, x, holdsSelected, plan);
     x += kOverviewTickWidth;

@@ -24,9 +24,25 @@ struct OverviewLine {
   bool operator==(const OverviewLine&) const = default;
 };
 
+// A tie under the heads from x1 to x2, its ends at y; pink for the selected part.
+struct OverviewArc {
+  int x1, x2, y;
+  bool pink;
+  bool operator==(const OverviewArc&) const = default;
+};
+
+// A natural sign left of a head whose centre is at y.
+struct OverviewNatural {
+  int x, y;
+  bool pink;
+  bool operator==(const OverviewNatural&) const = default;
+};
+
 struct OverviewStripPlan {
   std::vector<OverviewBlit> blits;
   std::vector<OverviewLine> lines;  // ledger lines and bar lines, black
+  std::vector<OverviewArc> arcs;    // ties
+  std::vector<OverviewNatural> naturals;
 };
 
 // Sizes and places of the overview.

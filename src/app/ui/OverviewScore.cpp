@@ -1,5 +1,8 @@
 #include "app/ui/OverviewScore.h"
 
+#include <QPainterPath>
+#include <algorithm>
+
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
@@ -86,6 +89,35 @@ QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {
     QPainter p(&back);
     p.setPen(Qt::black);
     for (const OverviewLine& l : plan.lines) p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    for (const OverviewNatural& n : plan.naturals) {
+      // Two strokes and two slanted bars, in the eight columns left of the head.
+      const QColor c = n.pink ? QColor(255, 0, 128) : QColor(Qt::black);
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(c, 1.0));
+      p.drawLine(QPointF(n.x + 1.5, n.y - 7), QPointF(n.x + 1.5, n.y + 3.5));
+      p.drawLine(QPointF(n.x + 5.5, n.y - 3.5), QPointF(n.x + 5.5, n.y + 7));
+      p.setPen(QPen(c, 1.8));
+      p.drawLine(QPointF(n.x + 1.5, n.y - 1.5), QPointF(n.x + 5.5, n.y - 3));
+      p.drawLine(QPointF(n.x + 1.5, n.y + 3), QPointF(n.x + 5.5, n.y + 1.5));
+      p.restore();
+    }
+    for (const OverviewArc& a : plan.arcs) {
+      // Thicker in the middle, as printed.
+      const double x1 = a.x1, x2 = a.x2, y = a.y, depth = std::min(5.0, 2 + (x2 - x1) / 20);
+      if (x2 - x1 < 4) continue;
+      QPainterPath arc;
+      arc.moveTo(x1, y);
+      arc.cubicTo(x1 + (x2 - x1) * 0.25, y + depth + 2.2, x2 - (x2 - x1) * 0.25, y + depth + 2.2, x2, y);
+      arc.cubicTo(x2 - (x2 - x1) * 0.25, y + depth, x1 + (x2 - x1) * 0.25, y + depth, x1, y);
+      const QColor c = a.pink ? QColor(255, 0, 128) : QColor(Qt::black);
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(QPen(c, 0.6));
+      p.setBrush(c);
+      p.drawPath(arc);
+      p.restore();
+    }
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     for (const OverviewBlit& b : plan.blits) {
       const QImage& src = sheet(static_cast<int>(b.sheet));

@@ -1,5 +1,7 @@
 #include "app/ui/frmVududev.h"
 
+#include <QStatusBar>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -24,6 +26,7 @@
 #include "app/ui/ShellRules.h"
 #include "base/Prompter.h"
 #include "base/UserFile.h"
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/ShiftDrag.h"
 #include "dialogs/ui/WindowTexts.h"
 #include "dialogs/ui/frmInterval.h"
@@ -218,6 +221,11 @@ void frmVududev::buildControls() {
   m_overview->move(16, 84);
   connect(m_overview, &OverviewScore::rhythmClicked, this, &frmVududev::cmdRhythm);
 
+  // The status line measures the song against the phone as it changes.
+  m_budget = new BudgetLabel(m_ctx.texts, statusBar());
+  statusBar()->addWidget(m_budget, 1);
+  statusBar()->setSizeGripEnabled(false);
+
   ShiftDrag::install(this);
 }
 
@@ -252,6 +260,12 @@ void frmVududev::buildMenus() {
 
   m_mnuEdit = menuBar()->addMenu("Edit(&E)");
   m_mnuEdit->setObjectName("mnuEdit");
+  QAction* undo = item(m_mnuEdit, "mnuEdit_Undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &frmVududev::cmdUndo);
+  QAction* redo = item(m_mnuEdit, "mnuEdit_Redo", "Redo(&R)", {}, &frmVududev::cmdRedo);
+  redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  m_mnuEdit->addSeparator();
   item(m_mnuEdit, "mnuEdit_0", "Edit Melody(&M)...", {}, &frmVududev::cmdEditMelody);
   m_mnuEdit->addSeparator();
   item(m_mnuEdit, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &frmVududev::cmdSpeed);
@@ -332,7 +346,11 @@ std::string frmVududev::songFilter() const {
   return f.empty() ? std::string(kBuiltInFilter) : f;
 }
 
-int frmVududev::runModal(QDialog& d) { return m_runModal(d); }
+int frmVududev::runModal(QDialog& d) {
+  const int result = m_runModal(d);
+  refreshTitle();  // a dialog may have changed the song
+  return result;
+}
 
 std::string frmVududev::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dlgFilter; }
 
@@ -346,15 +364,34 @@ void frmVududev::retranslate() {
   refreshTitle();
 }
 
-void frmVududev::refreshTitle() { setWindowTitle(q(nt::windowTitle(captionText(), m_title))); }
+void frmVududev::refreshTitle() {
+  // A leading star marks a song with changes that are not saved.
+  setWindowTitle(q(nt::windowTitle(captionText(), (m_st.SongChanged ? "*" : "") + m_title)));
+}
+
+void frmVududev::refreshBudget() {
+  if (!m_budget) return;
+  m_budget->showBudget(sSongBudget(m_st));
+  refreshTitle();
+}
+
+bool frmVududev::event(QEvent* e) {
+  // Back from the editor or a window of its own: the song may have changed.
+  if (e->type() == QEvent::WindowActivate && m_budget) refreshTitle();
+  return QMainWindow::event(e);
+}
 
 void frmVududev::refreshLabels() {
+  refreshBudget();
   if (int level = speedBarLevel(m_st.SpeedLevel); level >= 0) m_barSpeed->setValue(level);
   m_lblShift_R->setText(q(m_st.ShiftText));
   volumesChanged();
 }
 
 void frmVududev::sbResetDisplay() {
+  // Another song: the steps of the last one do not apply to it.
+  m_history.clear();
+  refreshHistoryMenu();
   m_pctNote->setHighlighted(m_st.SelectedPart);
   m_path.clear();
   m_title = "Untitled";
@@ -396,6 +433,13 @@ void frmVududev::sbLockForEditor(bool on) {
   m_mnuCommunicate->setEnabled(!on);
   // The texts stay as the editor took them while it is open.
   m_mnuSetting->setEnabled(!on);
+  // The settings' steps wait while a melody is edited: their shortcuts would still act.
+  if (on) {
+    action("mnuEdit_Undo")->setEnabled(false);
+    action("mnuEdit_Redo")->setEnabled(false);
+  } else {
+    refreshHistoryMenu();
+  }
   m_pctNote->setEnabled(!on);
   m_cmdFormat->setVisible(!on);
   m_cmdLoad->setVisible(!on);
@@ -423,6 +467,7 @@ void frmVududev::songLaidOut() {
   stopPlayback();
   m_overview->redraw();
   m_overview->updateRange();
+  refreshBudget();
 }
 int frmVududev::overviewScrollMax() const { return m_overview->scrollMax(); }
 void frmVududev::setOverviewScroll(int quarterSteps) { m_overview->setScroll(quarterSteps); }
@@ -495,7 +540,10 @@ void frmVududev::openSong(bool midi) {
 
 bool frmVududev::writeTo(const std::string& path) {
   WriteResult r = writeSongFile(m_st, path);
-  if (r.ok()) return true;
+  if (r.ok()) {
+    refreshTitle();  // saved: no longer marked
+    return true;
+  }
   // Saying nothing would let the user believe the song is safe.
   std::string text = m_ctx.texts.messages().text("System3") + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
@@ -596,49 +644,92 @@ void frmVududev::openCommandLineFile(const std::string& commandLine) {
 
 // ---------------------------------------------------------------- song commands
 
+template <class Command>
+void frmVududev::changeSettings(Command command) {
+  SongSettings before = m_history.before(m_st);
+  command();
+  m_history.record(m_st, std::move(before));
+  refreshHistoryMenu();
+  refreshTitle();
+}
+
 void frmVududev::cmdSpeed() {
   stopPlayback();
-  frmSpeed d(m_ctx, this);
-  runModal(d);
-  refreshLabels();
+  changeSettings([this] {
+    frmSpeed d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
 }
 
 void frmVududev::cmdShift() {
   stopPlayback();
-  frmInterval d(m_ctx, this);
-  runModal(d);
-  refreshLabels();
+  changeSettings([this] {
+    frmInterval d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
 }
 
 void frmVududev::cmdVol() {
   stopPlayback();
-  frmVol d(m_ctx, this);
-  runModal(d);
-  refreshLabels();
+  changeSettings([this] {
+    frmVol d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
 }
 
 void frmVududev::cmdRhythm() {
   stopPlayback();
-  frmRhythm d(m_ctx, this);
-  runModal(d);
-  if (!m_st.RhythmChanged) return;
-  m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
-  m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
-  m_st.SongChanged = true;
-  sbRelayoutSong(m_st);
-  m_st.RhythmChanged = false;
+  changeSettings([this] {
+    frmRhythm d(m_ctx, this);
+    runModal(d);
+    if (!m_st.RhythmChanged) return;
+    m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
+    m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
+    m_st.SongChanged = true;
+    sbRelayoutSong(m_st);
+    m_st.RhythmChanged = false;
+  });
 }
 
 void frmVududev::cmdName() {
-  std::optional<std::string> answer = m_ctx.prompter.askText(
-      m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
-  // Cancel gives an empty answer, which keeps the name.
-  std::string name = answer.value_or(std::string());
-  if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
-  name = sCleanName(name);
-  m_lblTitle_Name->setText(q(name));
-  m_st.song.Name = name;
-  m_st.SongChanged = true;
+  changeSettings([this] {
+    std::optional<std::string> answer = m_ctx.prompter.askText(
+        m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
+    // Cancel gives an empty answer, which keeps the name.
+    std::string name = answer.value_or(std::string());
+    if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
+    name = sCleanName(name);
+    m_lblTitle_Name->setText(q(name));
+    m_st.song.Name = name;
+    m_st.SongChanged = true;
+  });
+}
+
+void frmVududev::cmdUndo() {
+  stopPlayback();
+  m_history.undo(m_st);
+  settingsRestored();
+}
+
+void frmVududev::cmdRedo() {
+  stopPlayback();
+  m_history.redo(m_st);
+  settingsRestored();
+}
+
+void frmVududev::settingsRestored() {
+  m_lblTitle_Name->setText(q(m_st.song.Name));
+  refreshLabels();
+  refreshTitle();
+  refreshHistoryMenu();
+}
+
+void frmVududev::refreshHistoryMenu() {
+  action("mnuEdit_Undo")->setEnabled(m_history.canUndo());
+  action("mnuEdit_Redo")->setEnabled(m_history.canRedo());
 }
 
 void frmVududev::selectPart(int x) {

@@ -8,6 +8,7 @@
 #include "app/ui/AppPaths.h"
 #include "app/ui/FileChooser.h"
 #include "dialogs/ui/UiContext.h"
+#include "song/SettingsHistory.h"
 #include "song/SongState.h"
 
 class QAction;
@@ -19,6 +20,7 @@ class QToolButton;
 
 namespace nt {
 
+class BudgetLabel;
 class PartSelector;
 class OverviewScore;
 
@@ -69,6 +71,10 @@ class frmVududev : public QMainWindow, public SongDisplay {
   void cmdVol();
   void cmdRhythm();
   void cmdName();
+  // Undo and Redo of the song's settings (name, speed, shift, rhythm, volumes).
+  void cmdUndo();
+  void cmdRedo();
+  const SettingsHistory& settingsHistory() const { return m_history; }
   void cmdAbout();
   void cmdReadme();
   void selectPart(int x);
@@ -93,6 +99,9 @@ class frmVududev : public QMainWindow, public SongDisplay {
   PartSelector* partSelector() const { return m_pctNote; }
   OverviewScore* overview() const { return m_overview; }
   QAction* action(const QString& name) const;
+  BudgetLabel* budget() const { return m_budget; }
+  // The budget follows the song again (notes, shift and speed).
+  void refreshBudget();
 
   // SongDisplay
   void songLaidOut() override;
@@ -105,6 +114,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void buildControls();
@@ -124,12 +134,18 @@ class frmVududev : public QMainWindow, public SongDisplay {
   void onPlayTick(QObject* owner, int tick);
   void onPlayEnded(QObject* owner);
   void refreshPlayButtons();
+  // Runs a command that may change the settings and records it as one step.
+  template <class Command>
+  void changeSettings(Command command);
+  void settingsRestored();
+  void refreshHistoryMenu();
 
   UiContext m_ctx;
   SongState& m_st;
   AppPaths m_paths;
   FileChooser& m_chooser;
   ModalRunner m_runModal;
+  SettingsHistory m_history;
 
   std::string m_path;
   std::string m_title = "Untitled";
@@ -153,6 +169,7 @@ class frmVududev : public QMainWindow, public SongDisplay {
   QToolButton* m_cmdPlay = nullptr;
   QToolButton* m_cmdStop = nullptr;
   OverviewScore* m_overview = nullptr;
+  BudgetLabel* m_budget = nullptr;
   QMenu* m_mnuFile = nullptr;
   QMenu* m_mnuEdit = nullptr;
   QMenu* m_mnuCommunicate = nullptr;

@@ -5,6 +5,8 @@
 #include <QWheelEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 
 #include "dialogs/ui/PictureStore.h"
@@ -60,6 +62,36 @@ class MoveHandle : public QWidget {
  private:
   ScoreView* m_score;
 };
+
+// A natural sign in the eight columns left of the head, where a sharp would stand.
+void drawNatural(QPainter& p, int x, int headY) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::black, 1.0));
+  p.drawLine(QPointF(x + 1.5, headY - 7), QPointF(x + 1.5, headY + 3.5));
+  p.drawLine(QPointF(x + 5.5, headY - 3.5), QPointF(x + 5.5, headY + 7));
+  p.setPen(QPen(Qt::black, 1.8));
+  p.drawLine(QPointF(x + 1.5, headY - 1.5), QPointF(x + 5.5, headY - 3));
+  p.drawLine(QPointF(x + 1.5, headY + 3), QPointF(x + 5.5, headY + 1.5));
+  p.restore();
+}
+
+// A tie below the heads, from one note to the next (stems are up).
+void drawTie(QPainter& p, double x1, double x2, int headY) {
+  if (x2 - x1 < 4) return;
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  const double y = headY + 5, depth = std::min(5.0, 2 + (x2 - x1) / 20);
+  QPainterPath arc;
+  arc.moveTo(x1, y);
+  // Thicker in the middle, as printed; drawn with a thin outline so it stays dark.
+  arc.cubicTo(x1 + (x2 - x1) * 0.25, y + depth + 2.2, x2 - (x2 - x1) * 0.25, y + depth + 2.2, x2, y);
+  arc.cubicTo(x2 - (x2 - x1) * 0.25, y + depth, x1 + (x2 - x1) * 0.25, y + depth, x1, y);
+  p.setPen(QPen(Qt::black, 0.6));
+  p.setBrush(Qt::black);
+  p.drawPath(arc);
+  p.restore();
+}
 
 void drawLedgers(QPainter& p, int b, int top) {
   p.setPen(Qt::black);
@@ -133,6 +165,24 @@ void ScoreView::drawNotes(QPainter& p) {
   }
   if (m_model.endMarkerVisible())
     andBlit(p, score::endMarkerX(m_model.state().EndCell - top), 169, m_sheet, score::kEndMarker);
+  drawTies(p);
+}
+
+void ScoreView::drawTies(QPainter& p) {
+  // Ties that start before the view (a token lasts at most 72 ticks) come in from its edge.
+  const EditGrid& grid = m_model.grid();
+  const int top = m_model.topCell();
+  for (int c = std::max(0, top - 72); c <= m_model.bottomCell() && EditGrid::contains(c); ++c) {
+    const EditCell& cell = grid[c];
+    if (!cell.hasToken() || cell.isRest() || (cell.Mark != '=' && cell.Mark != '|')) continue;
+    const int end = score::nextTokenCell(grid, c);
+    if (end < top) continue;
+    const double x1 = c >= top ? score::cellCentreX(c - top) + 5 : 0;
+    const double x2 = end >= 0 && end <= m_model.bottomCell() ? score::cellCentreX(end - top) - 5 : score::kWidth;
+    // Under a triplet's mark, which sits below the head.
+    const bool triplet = cell.Kind == 5 || cell.Kind == 50;
+    drawTie(p, x1, x2, score::noteTop(cell) + 27 + (triplet ? 10 : 0));
+  }
 }
 
 QImage ScoreView::notePicture(const EditCell& cell, bool sharp, bool forHandle) const {
@@ -143,11 +193,8 @@ QImage ScoreView::notePicture(const EditCell& cell, bool sharp, bool forHandle) 
   if (sharp) andBlit(p, 2, 1, m_sheet, score::kSharp);
   const bool triplet = cell.Kind == 5 || cell.Kind == 50;
   if (triplet) andBlit(p, 2, 32, m_sheet, score::kTripletMark);
-  if (!cell.isRest()) {
-    const bool tie = cell.Mark == '=' || (!forHandle && cell.Mark == '|');
-    if (tie)
-      andBlit(p, 2, triplet ? 41 : 33, m_sheet, cell.Mark == '|' ? score::kSplitTieMark : score::kTieMark);
-  }
+  // On the score ties are arcs to the next note (drawTies); the handle shows its mark.
+  if (forHandle && !cell.isRest() && cell.Mark == '=') andBlit(p, 2, triplet ? 41 : 33, m_sheet, score::kTieMark);
   p.end();
   return pic;
 }
@@ -157,6 +204,7 @@ void ScoreView::drawNote(QPainter& p, int b, const EditCell& cell) {
   if (!cell.isRest()) drawLedgers(p, b, top);
   const QImage pic = notePicture(cell, cell.Sharp == '#', false);
   andBlit(p, score::notePictureX(b), top, pic, {0, 0, pic.width(), pic.height()});
+  if (score::needsNatural(m_model.grid(), m_model.topCell() + b)) drawNatural(p, score::notePictureX(b) + 2, top + 27);
 }
 
 void ScoreView::placeOverlays() {
@@ -255,6 +303,10 @@ void ScoreView::mouseMoveEvent(QMouseEvent* e) {
   if (!m_dragging || !(e->buttons() & Qt::LeftButton)) return;
   const QPointF at = e->position();
   if (std::abs(at.x() - m_drag.StartX()) <= 8) return;
+  // The selection reaches the mouse now, and each scroll step of the drag extends it.
+  m_model.setDragPoint(score::visibleCellAt(at.x()));
+  m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));
+  notify();
   m_drag.sb_Drag(at.x(), at.y());
   // Events ran inside the drag (a release may have ended it).
   if (!m_dragging || !m_model.cursorOnToken()) return;
@@ -265,6 +317,7 @@ void ScoreView::mouseMoveEvent(QMouseEvent* e) {
 void ScoreView::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF at = e->position();
   m_dragging = false;
+  m_model.setDragPoint(-1);
   m_drag.sb_DragEnd(at.x(), at.y());
   if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) &&
       at.y() <= score::kRulerBase && m_model.cursorOnToken()) {

@@ -63,6 +63,7 @@ class ScoreView : public QWidget {
   void drawStaff(QPainter& p);
   void drawNotes(QPainter& p);
   void drawNote(QPainter& p, int b, const EditCell& cell);
+  void drawTies(QPainter& p);
   QImage notePicture(const EditCell& cell, bool sharp, bool forHandle) const;
   void placeOverlays();
   void notify();

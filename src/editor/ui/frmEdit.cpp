@@ -4,6 +4,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +19,7 @@
 #include <QToolButton>
 
 #include "base/Prompter.h"
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/ShiftDrag.h"
 #include "dialogs/ui/WindowTexts.h"
 #include "dialogs/ui/frmEnvelope.h"
@@ -117,6 +122,16 @@ void frmEdit::buildMenus() {
       refresh();
     });
   }
+  // Redo follows Undo, with both usual keys.
+  QAction* redo = new QAction("Redo(&R)", m_mnuEdit);
+  redo->setObjectName("mnuEdit_Redo");
+  redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  redo->setEnabled(false);
+  m_mnuEdit->insertAction(action("mnuEdit_1"), redo);
+  connect(redo, &QAction::triggered, this, [this] {
+    m_model.editRedo();
+    refresh();
+  });
 
   QMenu* sets = menuBar()->addMenu("Setting(&S)");
   sets->setObjectName("mnuSets");
@@ -142,6 +157,46 @@ void frmEdit::buildMenus() {
   connect(item(play, "mnuPlay_0", "Play from Cursor(&P)", QKeySequence("Ctrl+Space")), &QAction::triggered, this,
           [this] { playing() ? cmdStop() : cmdPlayFromCursor(); });
   connect(item(play, "mnuPlay_1", "Stop(&S)", {}), &QAction::triggered, this, &frmEdit::cmdStop);
+  buildInputMenu();
+}
+
+void frmEdit::buildInputMenu() {
+  // The keys that have no sign on the palette or keyboard are shown here with their
+  // shortcut; the piano rows are on the help page.
+  QMenu* input = menuBar()->addMenu("Input(&I)");
+  input->setObjectName("mnuInput");
+  struct Item {
+    const char* text;
+    int key;
+    QKeySequence keys;
+  };
+  const Item items[] = {
+      {"Octave up", EditorKeys::kPageUp, QKeySequence(Qt::Key_PageUp)},
+      {"Octave down", EditorKeys::kPageDown, QKeySequence(Qt::Key_PageDown)},
+      {"Whole note", EditorKeys::kF1, QKeySequence(Qt::Key_F1)},
+      {"Half note", EditorKeys::kF2, QKeySequence(Qt::Key_F2)},
+      {"Quarter note", EditorKeys::kF3, QKeySequence(Qt::Key_F3)},
+      {"Eighth note", EditorKeys::kF4, QKeySequence(Qt::Key_F4)},
+      {"Triplet eighth", EditorKeys::kF5, QKeySequence(Qt::Key_F5)},
+      {"Sixteenth note", EditorKeys::kF6, QKeySequence(Qt::Key_F6)},
+      {"Dot", EditorKeys::kDot, QKeySequence(Qt::Key_Period)},
+      {"Tie", EditorKeys::kTie, QKeySequence(Qt::Key_Equal)},
+      {"Rest", EditorKeys::kRest, QKeySequence(Qt::Key_Space)},
+  };
+  int i = 0;
+  for (const Item& it : items) {
+    if (i == 2 || i == 8) input->addSeparator();
+    QAction* a = input->addAction(it.text);
+    a->setObjectName(QString("mnuInput_%1").arg(i++));
+    a->setShortcut(it.keys);
+    const int key = it.key;
+    connect(a, &QAction::triggered, this, [this, key] { pressKey(key, false); });
+  }
+  QMenu* help = menuBar()->addMenu("Help(&H)");
+  help->setObjectName("mnuHelp");
+  QAction* keys = help->addAction("Computer keyboard(&K)...");
+  keys->setObjectName("mnuHelp_0");
+  connect(keys, &QAction::triggered, this, &frmEdit::showKeyboardHelp);
 }
 
 void frmEdit::buildControls() {
@@ -248,6 +303,9 @@ void frmEdit::buildButtonsAndLabels(QWidget* client) {
   m_lblWave[0]->hide();
   m_lblWave[1]->hide();
   m_lblWave[0]->installEventFilter(this);
+  // What the phone can take of the song with this melody, above everything else.
+  m_lblBudget = new BudgetLabel(m_ctx.texts, client);
+  m_lblBudget->setGeometry(20, 2, 965, 18);
   for (int i = 0; i < 3; ++i) {
     m_diag[i] = label(QString("Label%1").arg(i + 1), "", {700 + 60 * i, 24});
     m_diag[i]->setVisible(NT_DEBUG_MODE);
@@ -291,6 +349,7 @@ void frmEdit::buildKeyboard(QWidget* client) {
 
 void frmEdit::applyTexts() {
   sbApplyTexts(*this, "Edit", m_ctx.texts);
+  m_title = windowTitle();
   // The values sit 7 pixels right of their captions.
   for (auto [caption, value] : {std::pair{m_lblMelody[0], m_lblMelody[1]}, std::pair{m_lblWave[0], m_lblWave[1]}}) {
     caption->adjustSize();
@@ -322,11 +381,26 @@ void frmEdit::refresh() {
   m_diag[1]->setText(QString::number(st.CursorCell));
   m_diag[2]->setText(QString::number(st.TokenCount));
   refreshMenus();
+  refreshBudget();
+  // A leading star marks a melody changed since the editor opened.
+  setWindowTitle((st.Dirty ? "*" : "") + m_title);
+}
+
+void frmEdit::refreshBudget() {
+  // Measured again only when the melody or a setting it depends on changed.
+  const SongState& song = m_ctx.st;
+  const std::string of = song.edit.NoteText + '|' + std::to_string(song.song.Speed) + '|' +
+                         std::to_string(song.song.Shift) + '|' + std::to_string(song.song.RhythmNumerator) +
+                         '/' + std::to_string(song.song.RhythmDenominator);
+  if (of == m_budgetOf) return;
+  m_budgetOf = of;
+  m_lblBudget->showBudget(sEditedSongBudget(song));
 }
 
 void frmEdit::refreshMenus() {
   const EditorState& st = m_model.state();
   action("mnuEdit_0")->setEnabled(st.UndoEnabled);
+  action("mnuEdit_Redo")->setEnabled(st.RedoEnabled);
   action("mnuEdit_1")->setEnabled(st.CutCopyDeleteEnabled);
   action("mnuEdit_2")->setEnabled(st.CutCopyDeleteEnabled);
   action("mnuEdit_3")->setEnabled(st.PasteEnabled);
@@ -387,6 +461,86 @@ void frmEdit::cmdRhythm(bool fromPicture) {
 }
 
 // ---------------------------------------------------------------- events
+
+void frmEdit::pressKey(int key, bool shift) {
+  if (m_keys.press(key, shift)) refresh();
+}
+
+void frmEdit::keyPressEvent(QKeyEvent* event) {
+  // Shortcuts with Ctrl or Alt belong to the menus.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  static const std::pair<int, int> kNamed[] = {
+      {Qt::Key_Left, EditorKeys::kLeft},       {Qt::Key_Right, EditorKeys::kRight},
+      {Qt::Key_Up, EditorKeys::kUp},           {Qt::Key_Down, EditorKeys::kDown},
+      {Qt::Key_Home, EditorKeys::kHome},       {Qt::Key_End, EditorKeys::kEnd},
+      {Qt::Key_PageUp, EditorKeys::kPageUp},   {Qt::Key_PageDown, EditorKeys::kPageDown},
+      {Qt::Key_Backspace, EditorKeys::kBackspace}, {Qt::Key_Delete, EditorKeys::kDelete},
+      {Qt::Key_F1, EditorKeys::kF1}, {Qt::Key_F2, EditorKeys::kF2}, {Qt::Key_F3, EditorKeys::kF3},
+      {Qt::Key_F4, EditorKeys::kF4}, {Qt::Key_F5, EditorKeys::kF5}, {Qt::Key_F6, EditorKeys::kF6},
+      {Qt::Key_Period, EditorKeys::kDot},     {Qt::Key_Equal, EditorKeys::kTie},
+      {Qt::Key_Space, EditorKeys::kRest},
+  };
+  const int qtKey = event->key();
+  int key = -1;
+  for (auto [from, to] : kNamed)
+    if (from == qtKey) key = to;
+  const bool character = (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z);
+  if (character) key = qtKey;  // Qt's codes of letters and digits are their characters
+  // A held piano key enters one note, not a run of them; held arrows repeat.
+  if (key >= 0 && event->isAutoRepeat() && (character || key == EditorKeys::kRest)) {
+    event->accept();
+    return;
+  }
+  if (key >= 0 && m_keys.press(key, event->modifiers() & Qt::ShiftModifier)) {
+    refresh();
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+QString frmEdit::keyboardHelpText() const {
+  std::string text = m_ctx.texts.text("Form-Editor", "KeysHelp");
+  if (text.empty())
+    text = "Z S X D C V G B H N J M\tC to B\nQ 2 W 3 E R 5 T 6 Y 7 U I\tan octave higher\n"
+           "Page Up / Page Down\toctave\nF1 ... F6\tnote values\n.\tdot\n=\ttie\nSpace\trest\n"
+           "Left / Right, Shift\tcursor, selection\nHome / End\thead, tail\nUp / Down\ta semitone\n"
+           "Backspace / Delete\tdelete";
+  // One row a line, the key and what it does in two columns.
+  QString html = "<table cellspacing='2'>";
+  for (QString line : QString::fromStdString(text).replace("\\n", "\n").replace("\r", "").split('\n')) {
+    line.replace("\\t", "\t");
+    const int tab = line.indexOf('\t');
+    if (tab < 0)
+      html += QString("<tr><td colspan='2'>%1&nbsp;</td></tr>").arg(line.toHtmlEscaped());
+    else
+      html += QString("<tr><td><b>%1</b></td><td>&nbsp;&nbsp;%2</td></tr>")
+                  .arg(line.left(tab).toHtmlEscaped(), line.mid(tab + 1).toHtmlEscaped());
+  }
+  return html + "</table>";
+}
+
+void frmEdit::showKeyboardHelp() {
+  QDialog dlg(this);
+  dlg.setObjectName("frmKeys");
+  const QAction* item = action("mnuHelp_0");
+  dlg.setWindowTitle(item ? item->text().remove('&').remove("...") : QString("Keyboard"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* page = new QLabel(keyboardHelpText(), &dlg);
+  page->setObjectName("lblKeys");
+  page->setTextFormat(Qt::RichText);
+  layout->addWidget(page);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(m_ctx.texts.button("Ok")).isEmpty()
+                                                     ? QString("OK")
+                                                     : QString::fromStdString(m_ctx.texts.button("Ok")));
+  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  layout->addWidget(buttons);
+  runModal(dlg);
+}
 
 bool frmEdit::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonRelease && (watched == m_cmdHead || watched == m_cmdTail)) {

@@ -7,12 +7,14 @@
 #include <memory>
 
 #include "dialogs/ui/UiContext.h"
+#include "editor/EditorKeys.h"
 #include "editor/EditorModel.h"
 #include "editor/NotePalette.h"
 #include "editor/ui/QtClipboard.h"
 
 class QAction;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -21,6 +23,7 @@ class QToolButton;
 
 namespace nt {
 
+class BudgetLabel;
 class FileChooser;
 class PaletteView;
 class ScoreView;
@@ -42,6 +45,7 @@ class frmEdit : public QMainWindow {
 
   EditorModel& model() { return m_model; }
   NotePalette& palette() { return m_palette; }
+  EditorKeys& keys() { return m_keys; }
   ScoreView* score() const { return m_score; }
   PaletteView* paletteView() const { return m_pctNote; }
   QPushButton* whiteKey(int k) const { return m_white[static_cast<size_t>(k)]; }
@@ -56,6 +60,7 @@ class frmEdit : public QMainWindow {
   QString barNumberShown() const;
   QString envelopeShown() const;
   QString melodyShown() const;
+  BudgetLabel* budget() const { return m_lblBudget; }
 
   // Commands.
   void cmdHead(bool shift);
@@ -80,6 +85,9 @@ class frmEdit : public QMainWindow {
   void sbShowEnvelope();
   // Every control follows the model's state again.
   void refresh();
+  // The page that lists the keys of the computer keyboard.
+  void showKeyboardHelp();
+  QString keyboardHelpText() const;
 
  signals:
   // The window closed; the main window unlocks itself.
@@ -89,14 +97,18 @@ class frmEdit : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildControls();
   void buildKeyboard(QWidget* client);
   void buildButtonsAndLabels(QWidget* client);
   void buildMenus();
+  void buildInputMenu();
+  void pressKey(int key, bool shift);
   void applyTexts();
   void refreshMenus();
+  void refreshBudget();
   int runModal(QDialog& d);
   int partIndex() const;
   void onPlayTick(QObject* owner, int tick);
@@ -109,6 +121,7 @@ class frmEdit : public QMainWindow {
   std::unique_ptr<QtClipboard> m_systemClipboard;
   EditorModel m_model;
   NotePalette m_palette;
+  EditorKeys m_keys{m_model, m_palette};
   ModalRunner m_runModal;
   bool m_closing = false;
 
@@ -130,6 +143,9 @@ class frmEdit : public QMainWindow {
   QLabel* m_diag[3] = {nullptr, nullptr, nullptr};
   QMenu* m_mnuEdit = nullptr;
   QPointer<QWidget> m_envelope;
+  BudgetLabel* m_lblBudget = nullptr;
+  std::string m_budgetOf;  // what the budget shown was measured on
+  QString m_title;         // the window title without the mark of a change
 };
 
 }  // namespace nt

@@ -19,7 +19,11 @@
 #include "app/ui/frmLanguage.h"
 #include "app/ui/frmVududev.h"
 #include "base/UserFile.h"
+#include "base/AtomicFile.h"
+#include "base/PrivateProfile.h"
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/frmRhythm.h"
+#include "dialogs/ui/frmSpeed.h"
 #include "song/NoteTokens.h"
 
 using namespace nt;
@@ -69,6 +73,8 @@ class MainWindowTest : public QObject {
   void partSelection();
   void overviewScrollsInQuarterSteps();
   void rhythmClickRelaysTheSong();
+  void settingsUndoAndRedo();
+  void statusLineMeasuresTheSongInEachLanguage();
   void savedSongReadsBackTheSameWithTheCommandLineTool();
   void aboutShowsTheVersion();
   void writesScreenshotsOnRequest();
@@ -478,6 +484,76 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
   QVERIFY(!s.st.SongChanged);
 }
 
+void MainWindowTest::settingsUndoAndRedo() {
+  Started s;
+  QVERIFY(QTest::qWaitForWindowActive(&s.w));
+  s.st.song.Parts[0].Notes = "  C  2    C  2  ";
+  sbRelayoutSong(s.st);
+  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+  QCOMPARE(s.w.action("mnuEdit_Undo")->shortcut(), QKeySequence("Ctrl+Z"));
+  s.w.setModalRunner([](QDialog& d) {
+    if (auto* rhythm = dynamic_cast<frmRhythm*>(&d)) {
+      rhythm->chooseNumerator(3);
+      rhythm->okClicked();
+    } else if (auto* speed = dynamic_cast<frmSpeed*>(&d)) {
+      speed->optSpeed_Change(4);
+      speed->okClicked();
+    }
+    return d.result();
+  });
+  s.w.action("mnuEdit_5")->trigger();
+  s.w.action("mnuEdit_2")->trigger();
+  QCOMPARE(s.st.song.Speed, 4);
+  QCOMPARE(s.st.song.RhythmNumerator, 3);
+  s.st.SongChanged = false;
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.st.song.Speed, 3);
+  QVERIFY(s.st.SongChanged);
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.st.song.RhythmNumerator, 4);
+  QCOMPARE(s.st.Timelines[0].cell(36).Duration, 0);  // one bar again, nothing split at 36
+  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+  QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(s.st.song.RhythmNumerator, 3);
+  QVERIFY(s.st.Timelines[0].cell(36).Duration > 0);
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(s.st.song.Speed, 4);
+  QVERIFY(!s.w.action("mnuEdit_Redo")->isEnabled());
+  // While a melody is edited the settings' steps wait.
+  QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(s.st.song.Speed, 3);
+  s.w.sbLockForEditor(true);
+  QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(s.st.song.Speed, 3);
+  s.w.sbLockForEditor(false);
+  QVERIFY(s.w.action("mnuEdit_Redo")->isEnabled());
+  // A new song starts without steps.
+  s.answers({Answer::No});
+  s.w.cmdNew();
+  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+}
+
+void MainWindowTest::statusLineMeasuresTheSongInEachLanguage() {
+  Started s;
+  QVERIFY(s.w.budget()->isVisible());
+  s.st.song.Parts[0].Notes = std::string(340 * 8, ' ');
+  for (int i = 0; i < 340; ++i) s.st.song.Parts[0].Notes.replace(static_cast<size_t>(i) * 8, 8, "  C  4  ");
+  sbRelayoutSong(s.st);
+  QVERIFY(s.w.budget()->overParts().isEmpty());
+  s.st.song.Parts[1].Notes = "  R  1    E  1  ";
+  sbRelayoutSong(s.st);
+  QCOMPARE(s.w.budget()->overParts(), QStringList{"Notes 341/340 in bar 85"});
+  // The same figures in Japanese, from its language file.
+  UiTexts japanese;
+  std::string bytes;
+  QVERIFY(readWholeFile(NT_SOURCE_DIR "/data/Language/Japanese.ini", bytes));
+  japanese.load(PrivateProfile::parse(bytes));
+  BudgetLabel label(japanese, nullptr);
+  label.showBudget(s.w.budget()->budget());
+  QCOMPARE(label.overParts(), QStringList{QString::fromUtf8("音符数 341/340 (85 小節目)")});
+  QVERIFY(label.plainText().contains(QString::fromUtf8("最長の音")));
+}
+
 void MainWindowTest::savedSongReadsBackTheSameWithTheCommandLineTool() {
   const QString samples[] = {"NineVoices.sng", "LittleWaltz.sng", "Chime.sng"};
   for (const QString& sample : samples) {
@@ -519,6 +595,15 @@ void MainWindowTest::writesScreenshotsOnRequest() {
   s.w.overview()->setScroll(6);
   QCOMPARE(s.st.FirstTick, 72);
   QVERIFY(s.w.grab().save(dir + "/main-scrolled.png"));
+  // Seconds, ties, a natural, a flag beside a hollow head, and a shift too high.
+  s.st.song.Parts[0].Notes = "  C# 8    D  4 =  D  8    C  4    E  2  ";
+  s.st.song.Parts[1].Notes = "  D  8  > C  4    E  8    D  4 =  D  2  ";
+  s.st.song.Parts[2].Notes = "  E  8    R  4    R  8  > C  2    B  4  ";
+  s.st.song.Shift = 30;
+  s.w.overview()->setScroll(0);
+  sbRelayoutSong(s.st);
+  s.w.refreshBudget();
+  QVERIFY(s.w.grab().save(dir + "/main-print.png"));
   frmLanguage language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);
   language.show();
   QVERIFY(language.grab().save(dir + "/language.png"));

@@ -49,6 +49,8 @@ class OverviewScoreTest : public QObject {
   void closeEighthsShareOneFlag();
   void flagPictureTakesTheLargestCountAndItsColour();
   void distantEighthsKeepTheLowerFlag();
+  void aFlagNeverCoversAHollowHeadOfAnotherVoice();
+  void naturalsAfterASharpInTheBarOfAnyVoice();
   void signsAndLedgerLines();
   void restsShowTheShortestAndTriplets();
   void barLinesAfterEachBarFromAnyStart();
@@ -114,10 +116,16 @@ void OverviewScoreTest::chordColumnsKeepTheirGlyphs() {
 
 void OverviewScoreTest::closeEighthsShareOneFlag() {
   SongState st = songWith({{4, "  C  8  "}, {5, "  D  8  "}, {6, "  E  8  "}});
-  const auto column = blitsAt(planOverviewStrip(st, 1, 0), 95);
-  QCOMPARE(column.size(), size_t(4));
+  const OverviewStripPlan plan = planOverviewStrip(st, 1, 0);
+  const auto column = blitsAt(plan, 95);
+  QCOMPARE(column.size(), size_t(3));
   QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Flag, 1, 0, 25, 32, 95, 85}));  // one flag on E
-  for (size_t i = 1; i < 4; ++i) QCOMPARE(column[i].sx, 53);                     // all quarter glyphs
+  for (size_t i = 1; i < 3; ++i) QCOMPARE(column[i].sx, 53);                     // all quarter glyphs
+  // D is a second from both: its head stands right of the stem, beside them.
+  const auto beside = blitsAt(plan, 105);
+  QCOMPARE(beside.size(), size_t(1));
+  QCOMPARE(beside[0].sx, 53);
+  QCOMPARE(beside[0].dy, 89);
 }
 
 void OverviewScoreTest::flagPictureTakesTheLargestCountAndItsColour() {
@@ -144,18 +152,43 @@ void OverviewScoreTest::distantEighthsKeepTheLowerFlag() {
   QCOMPARE(column[2].dy, 121);
 }
 
+void OverviewScoreTest::aFlagNeverCoversAHollowHeadOfAnotherVoice() {
+  // An eighth C5 hangs its flag from its stem top, where a half C6 of part 2 has its head.
+  SongState st = songWith({{1, "  C  8  "}, {2, "> C  2  "}, {3, "> E  4  "}});
+  const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
+  const auto moved = blitsAt(plan, 85);
+  QCOMPARE(moved.size(), size_t(1));
+  QCOMPARE(moved[0], (OverviewBlit{OverviewSheet::Black, 27, 0, 25, 32, 85, 65}));
+  // A black head there is left alone (the flag crosses only the hollow ones' white).
+  SongState black = songWith({{1, "  C  8  "}, {2, "> C  4  "}});
+  QVERIFY(blitsAt(planOverviewStrip(black, 0, 0), 85).empty());
+}
+
+void OverviewScoreTest::naturalsAfterASharpInTheBarOfAnyVoice() {
+  // F#5 in part 1, then F5 in part 2 in the same bar, then F5 in the next bar.
+  SongState st = songWith({{1, "  F# 4    R  2.   F  4  "}, {2, "  R  4    F  4    R  2  "}});
+  const int fHead = 81 + 27;
+  const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
+  QCOMPARE(plan.naturals, (std::vector<OverviewNatural>{{95 + 8 * 12 + 2, fHead, false}}));
+  // Scrolled into the bar, its sharp still counts; from the next bar on, none.
+  QCOMPARE(planOverviewStrip(st, 0, 6).naturals, (std::vector<OverviewNatural>{{95 + 8 * 6 + 2, fHead, false}}));
+  QVERIFY(planOverviewStrip(st, 0, 48).naturals.empty());
+}
+
 void OverviewScoreTest::signsAndLedgerLines() {
   // A tied sharp C of octave 5, a triplet tied G of octave 7 a quarter later.
   SongState st = songWith({{1, "  C# 4 =  C# 4  >>G 12 =>>G 12  >>G 12  "}});
   st.SelectedPart = 9;
   const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
   const auto c = blitsAt(plan, 95);
-  QVERIFY(std::count(c.begin(), c.end(), OverviewBlit{OverviewSheet::Black, 235, 0, 25, 16, 95, 125}));
+  // Ties are arcs under the heads to the next note: C at 0 to the C at tick 12.
+  QVERIFY(std::count(plan.arcs.begin(), plan.arcs.end(), OverviewArc{112, 95 + 8 * 12 + 7, 124, false}));
   QVERIFY(std::count(c.begin(), c.end(), OverviewBlit{OverviewSheet::Black, 235, 16, 25, 16, 95, 109}));
   QVERIFY(hasLine(plan, {100, 120, 115, 120}));  // middle C's ledger line
   const int gx = 95 + 8 * 24;
   const auto g = blitsAt(plan, gx);  // G7: top 21, head line 48
-  QVERIFY(std::count(g.begin(), g.end(), OverviewBlit{OverviewSheet::Black, 235, 0, 25, 16, gx, 63}));
+  QVERIFY(std::count(plan.arcs.begin(), plan.arcs.end(), OverviewArc{gx + 17, 95 + 8 * 28 + 7, 62, false}));
+  QCOMPARE(plan.arcs.size(), size_t(2));
   QVERIFY(std::count(g.begin(), g.end(), OverviewBlit{OverviewSheet::Black, 235, 33, 25, 16, gx, 53}));
   for (int y : {48, 56, 64, 72}) QVERIFY(hasLine(plan, {gx + 5, y, gx + 20, y}));
   QVERIFY(!hasLine(plan, {gx + 5, 40, gx + 20, 40}));

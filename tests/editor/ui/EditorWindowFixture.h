@@ -24,13 +24,14 @@
 
 namespace nt::test {
 
-// The texts of the English language file, as a user sees them.
-inline UiTexts englishTexts() {
+// The texts of a delivered language file, as a user sees them.
+inline UiTexts languageTexts(const std::string& language) {
   UiTexts t;
   std::string bytes;
-  if (readWholeFile(NT_SOURCE_DIR "/data/Language/English.ini", bytes)) t.load(PrivateProfile::parse(bytes));
+  if (readWholeFile(NT_SOURCE_DIR "/data/Language/" + language + ".ini", bytes)) t.load(PrivateProfile::parse(bytes));
   return t;
 }
+inline UiTexts englishTexts() { return languageTexts("English"); }
 
 // A song, its texts and pictures, and an editor window opened on part 1.
 struct EditorWindow {
@@ -42,7 +43,8 @@ struct EditorWindow {
   UiContext ctx{st, texts, prompter, pictures};
   frmEdit* w = nullptr;
 
-  explicit EditorWindow(const std::string& notes, Rhythm rhythm = {4, 4}) {
+  explicit EditorWindow(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English")
+      : texts(languageTexts(language)) {
     sbNewSong(st, 2);
     st.song.RhythmNumerator = rhythm.Numerator;
     st.song.RhythmDenominator = rhythm.Denominator;

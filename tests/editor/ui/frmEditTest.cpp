@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -5,6 +6,7 @@
 #include <QWheelEvent>
 #include <QToolButton>
 
+#include "dialogs/ui/BudgetLabel.h"
 #include "dialogs/ui/frmRhythm.h"
 #include "editor/ui/PaletteView.h"
 #include "tests/editor/ui/EditorWindowFixture.h"
@@ -31,12 +33,18 @@ class frmEditTest : public QObject {
   void clickGoesToNearestPlace_data();
   void clickGoesToNearestPlace();
   void keyboardEntryOfATune();
+  void computerKeyboardTypesATune();
+  void inputMenuShowsTheKeysAndHelpListsThem();
+  void budgetTurnsRedAsSoonAsSaveWouldRefuse();
+  void naturalsAndTiesOnTheScore();
+  void writesScreenshotsOnRequest();
   void handleDragChangesPitch_data();
   void handleDragChangesPitch();
   void handleDragPastTheTopHoldsTheHighestNote();
   void dragSelectionCutAndPaste();
   void shiftClickSelectsFromTheCursor();
-  void undoTogglesTheLastEdit();
+  void undoAndRedoByMenuAndKeys();
+  void ledgerLinesStandOutBesideEveryHead();
   void headAndTail();
   void shiftTailSelectsToTheEnd();
   void wheelOverTheScoreScrolls();
@@ -115,6 +123,130 @@ void frmEditTest::keyboardEntryOfATune() {
   QVERIFY(e.s().Dirty);
 }
 
+void frmEditTest::computerKeyboardTypesATune() {
+  EditorWindow e("");
+  QVERIFY(QTest::qWaitForWindowActive(e.w));
+  auto keys = [&](std::initializer_list<Qt::Key> ks, Qt::KeyboardModifiers mods = {}) {
+    for (Qt::Key k : ks) QTest::keyClick(e.w, k, mods);
+  };
+  keys({Qt::Key_Z, Qt::Key_X, Qt::Key_C, Qt::Key_V});           // C D E F quarters
+  keys({Qt::Key_F2, Qt::Key_B});                                // a half G
+  keys({Qt::Key_F4, Qt::Key_Period, Qt::Key_N});                // a dotted eighth A
+  keys({Qt::Key_F6, Qt::Key_M, Qt::Key_F3, Qt::Key_Space});     // a sixteenth B, a quarter rest
+  keys({Qt::Key_PageUp, Qt::Key_Z, Qt::Key_Equal, Qt::Key_Z, Qt::Key_Z});  // C, tied C, C above
+  keys({Qt::Key_Left, Qt::Key_Up, Qt::Key_Backspace});          // last C sharpened, tied C out
+  QCOMPARE(QString::fromStdString(e.text()),
+           QString::fromStdString(kC + kD + kE + kF + "  G  2  " + "  A  8. " + "  B 16  " + "  R  4  " +
+                                  "> C  4  " + "> C# 4  "));
+  QCOMPARE(e.s().CursorCell, 108);
+  QCOMPARE(e.w->barNumberShown(), QString("3"));
+  // The window shows what the keys did: the cursor line under the C sharp.
+  QVERIFY(e.s().CursorShown);
+  QVERIFY(e.score()->handle()->isVisible());
+  // Shift and the arrows select, Delete removes; Ctrl+Z brings it back.
+  keys({Qt::Key_Home});
+  keys({Qt::Key_Right, Qt::Key_Right}, Qt::ShiftModifier);
+  QVERIFY(e.w->action("mnuEdit_4")->isEnabled());
+  keys({Qt::Key_Delete});
+  QCOMPARE(QString::fromStdString(e.text().substr(0, 16)), QString::fromStdString(kE + kF));
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(QString::fromStdString(e.text().substr(0, 16)), QString::fromStdString(kC + kD));
+}
+
+void frmEditTest::inputMenuShowsTheKeysAndHelpListsThem() {
+  EditorWindow e("");
+  const std::pair<const char*, QKeySequence> shown[] = {
+      {"mnuInput_0", QKeySequence(Qt::Key_PageUp)}, {"mnuInput_2", QKeySequence(Qt::Key_F1)},
+      {"mnuInput_7", QKeySequence(Qt::Key_F6)},     {"mnuInput_8", QKeySequence(Qt::Key_Period)},
+      {"mnuInput_10", QKeySequence(Qt::Key_Space)},
+  };
+  for (const auto& [name, keys] : shown) QCOMPARE(e.w->action(name)->shortcut(), keys);
+  QCOMPARE(e.w->action("mnuInput_2")->text(), QString("&Whole note"));  // from the language file
+  QCOMPARE(e.w->action("mnuEdit_Redo")->shortcuts(),
+           (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+  // The help page names every piano key and the keys of the menus.
+  const QString page = e.w->keyboardHelpText();
+  for (const char* s : {"Z S X D C V G B H N J M", "Q 2 W 3 E R 5 T 6 Y 7 U I", "Page Up", "F1", "Backspace",
+                        "Shift+Left", "Home / End", "Up / Down"})
+    QVERIFY2(page.contains(s), s);
+  bool shownPage = false;
+  e.w->setModalRunner([&](QDialog& d) {
+    shownPage = d.findChild<QLabel*>("lblKeys") != nullptr;
+    return 0;
+  });
+  e.trigger("mnuHelp_0");
+  QVERIFY(shownPage);
+}
+
+void frmEditTest::budgetTurnsRedAsSoonAsSaveWouldRefuse() {
+  EditorWindow e(repeat(kC, 339));
+  QVERIFY(QTest::qWaitForWindowActive(e.w));
+  BudgetLabel* b = e.w->budget();
+  QVERIFY2(b->plainText().startsWith("Notes 339/340  |  Range C5-C5, shift 0 (fits -3 to +35)"), qPrintable(b->plainText()));
+  QVERIFY(b->overParts().isEmpty());
+  QVERIFY(!e.w->windowTitle().startsWith("*"));
+  QTest::keyClick(e.w, Qt::Key_Z);
+  QCOMPARE(b->budget().notes, 340);
+  QVERIFY(b->overParts().isEmpty());
+  QVERIFY(e.w->windowTitle().startsWith("*"));  // changed since it opened
+  QTest::keyClick(e.w, Qt::Key_Z);
+  QCOMPARE(b->overParts(), QStringList{"Notes 341/340 in bar 86"});
+  QVERIFY(b->text().contains("color:#d00000"));
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
+  QVERIFY(b->overParts().isEmpty());
+  // The shift's limits follow the notes: a B two octaves up leaves room for +2 only.
+  e.st.song.Shift = 3;
+  QTest::keyClick(e.w, Qt::Key_PageUp);
+  QTest::keyClick(e.w, Qt::Key_U);
+  QCOMPARE(b->overParts().size(), 2);  // and it is the 341st note again
+  QCOMPARE(b->overParts()[1], QString("Range C5-B7, shift +3 (fits -3 to 0) in bar 1"));
+}
+
+void frmEditTest::naturalsAndTiesOnTheScore() {
+  // F sharp then F in one bar: a natural; in the next bar F alone: none.
+  EditorWindow e("  F# 4    F  4    C  4 =  C  4    F  4  ");
+  const EditGrid& g = e.w->model().grid();
+  QVERIFY(!score::needsNatural(g, 0));
+  QVERIFY(score::needsNatural(g, 12));
+  QVERIFY(!score::needsNatural(g, 48));
+  QCOMPARE(score::nextTokenCell(g, 24), 36);
+  const QImage& img = e.score()->back();
+  auto darkIn = [&](QRect r) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) n += qGray(img.pixel(x, y)) < 128;
+    return n;
+  };
+  // The sign stands left of the second F's head, where nothing stands before the first.
+  const int fHead = score::noteTop(g[12]) + 27;
+  // (one column in from the picture's edge, where a bar line may stand; the staff lines
+  // cross both places alike)
+  const int withSign = darkIn(QRect(score::notePictureX(12) + 3, fHead - 6, 6, 12));
+  const int without = darkIn(QRect(score::notePictureX(48) + 3, fHead - 6, 6, 12));
+  QVERIFY2(withSign > without + 10, qPrintable(QString("%1 %2").arg(withSign).arg(without)));
+  // The tie is an arc under the heads reaching from the first C to the second.
+  const int cHead = score::noteTop(g[24]) + 27;
+  for (int x = score::cellCentreX(24) + 9; x <= score::cellCentreX(36) - 9; x += 4)
+    QVERIFY2(darkIn(QRect(x, cHead + 4, 1, 8)) > 0, qPrintable(QString("no tie at x %1").arg(x)));
+}
+
+void frmEditTest::writesScreenshotsOnRequest() {
+  // NT_SCREENSHOT_DIR=folder writes the editor with naturals, ties and a budget that is
+  // over, in English and Japanese, for a look by eye.
+  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
+  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
+  for (const char* language : {"English", "Japanese"}) {
+    EditorWindow e("  F# 4    F  4    C# 8    C  8 =  C  4    E  2. >>A  4  > A  1 => A  4    G  8.   G 16  ",
+                   {4, 4}, language);
+    e.st.song.Parts[1].Notes = repeat(kE, 339);
+    e.st.song.Shift = 3;
+    e.w->model().goTail(false);
+    e.w->refresh();
+    QTest::keyClick(e.w, Qt::Key_Home);
+    QVERIFY(e.w->grab().save(dir + "/editor-" + language + ".png"));
+  }
+}
+
 void frmEditTest::handleDragChangesPitch_data() {
   QTest::addColumn<int>("up");
   QTest::addColumn<QString>("token");
@@ -191,16 +323,54 @@ void frmEditTest::shiftClickSelectsFromTheCursor() {
   QCOMPARE(e.s().SelLast, 0);
 }
 
-void frmEditTest::undoTogglesTheLastEdit() {
+void frmEditTest::undoAndRedoByMenuAndKeys() {
   EditorWindow e(kC);
+  QVERIFY(QTest::qWaitForWindowActive(e.w));
   e.clickCell(12);
   e.white(4);
-  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+  e.white(5);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE + kF));
   QVERIFY(e.w->action("mnuEdit_0")->isEnabled());
+  QVERIFY(!e.w->action("mnuEdit_Redo")->isEnabled());
   e.trigger("mnuEdit_0");
-  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC));
-  e.trigger("mnuEdit_0");  // a second undo restores the edit
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC));
+  QVERIFY(!e.w->action("mnuEdit_0")->isEnabled());
+  QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
+  QTest::keyClick(e.w, Qt::Key_Y, Qt::ControlModifier);
+  QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE + kF));
+  QVERIFY(!e.w->action("mnuEdit_Redo")->isEnabled());
+}
+
+void frmEditTest::ledgerLinesStandOutBesideEveryHead() {
+  // Every value on a ledger line below (A under middle C) and above (C two octaves up).
+  struct Case {
+    std::string notes;
+    int line;  // y of the ledger line through the heads
+  };
+  for (const Case& c : {Case{"< A  1  < A  2  < A  4  < A  8  < A 16  ", 128},
+                        Case{">>C  1  >>C  2  >>C  4  >>C  8  >>C 16  ", 64}}) {
+    EditorWindow e(c.notes);
+    // The hidden picture holds the notes alone (no cursor, no handle).
+    const QImage& img = e.score()->back();
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    for (int b : {0, 48, 72, 84, 90}) {
+      // The head: the dark run through the cell's centre just off the line.
+      // The head (hollow ones too): the outermost dark pixels near the cell's centre
+      // on a row just below the line, where stems and flags (up) do not reach.
+      const int y = c.line + 2, x0 = score::cellCentreX(b);
+      int left = x0 + 10, right = x0 - 10;
+      for (int x = x0 - 10; x <= x0 + 10; ++x)
+        if (dark(x, y)) left = std::min(left, x), right = std::max(right, x);
+      QVERIFY2(left <= right, qPrintable(QString("no head at %1").arg(b)));
+      QVERIFY2(dark(left - 2, c.line) && dark(left - 3, c.line),
+               qPrintable(QString("no line left of the head at %1").arg(b)));
+      QVERIFY2(dark(right + 2, c.line) && dark(right + 3, c.line),
+               qPrintable(QString("no line right of the head at %1").arg(b)));
+    }
+  }
 }
 
 void frmEditTest::headAndTail() {
@@ -329,6 +499,9 @@ void frmEditTest::edgeScrollingRunsUntilRelease() {
   bool ranDuringTheDrag = false;
   QTimer::singleShot(450, s, [&] {
     ranDuringTheDrag = s->dragManager().busy();
+    // The selection has followed every step while the mouse rested in the zone.
+    QVERIFY(e.s().SelActive && e.s().HighlightShown);
+    QCOMPARE(e.s().SelLast, (e.w->model().topCell() + score::visibleCellAt(895)) / 12 * 12);
     EditorWindow::send(s, QEvent::MouseButtonRelease, {895, 100}, Qt::LeftButton, Qt::NoButton);
   });
   // Into the right edge zone: the bar moves one step every 0.1 s until the release.
@@ -339,6 +512,8 @@ void frmEditTest::edgeScrollingRunsUntilRelease() {
   const int steps = e.w->scrollBar()->value();
   QVERIFY2(steps >= 3 && steps <= 6, qPrintable(QString::number(steps)));
   QCOMPARE(e.w->model().topCell(), 12 * steps);
+  QCOMPARE(e.s().SelFirst, 0);
+  QVERIFY(e.s().SelActive);
   QTest::qWait(250);
   QCOMPARE(e.w->scrollBar()->value(), steps);  // nothing scrolls after the release
 }

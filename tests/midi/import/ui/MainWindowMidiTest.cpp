@@ -159,7 +159,8 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   QCOMPARE(m_st->song.Parts[3].Notes, std::string("  E  1  "));  // row 1: channel 10
   QCOMPARE(m_st->song.Parts[5].Notes, std::string("  B  1  "));
   QCOMPARE(m_st->song.Parts[6].Notes, std::string("  C  4    D  4  "));  // row 2: channel 1
-  QVERIFY(m_main->windowTitle().endsWith(" - Song.mid"));
+  // Imported and not saved yet: the title marks the song as changed.
+  QVERIFY(m_main->windowTitle().endsWith(" - *Song.mid"));
   // The path stays as the dialog gave it; only the title's ending is lowered.
   QCOMPARE(m_main->currentPath(), (m_dir / "Song.MID").string());
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));

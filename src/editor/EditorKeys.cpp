@@ -1,0 +1,232 @@
+#include "editor/EditorKeys.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "song/NoteTokens.h"
+
+namespace nt {
+
+namespace {
+
+// Semitones above C of the lower row (Z S X D C V G B H N J M) and the upper row
+// (Q 2 W 3 E R 5 T 6 Y 7 U I, which ends on the next C).
+int semitoneOf(int key, int& row) {
+  static constexpr std::string_view kLower = "ZSXDCVGBHNJM";
+  static constexpr std::string_view kUpper = "Q2W3ER5T6Y7UI";
+  if (key < 0 || key > 127) return -1;
+  const char ch = static_cast<char>(key);
+  if (const size_t i = kLower.find(ch); i != std::string_view::npos) {
+    row = 0;
+    return static_cast<int>(i);
+  }
+  if (const size_t i = kUpper.find(ch); i != std::string_view::npos) {
+    row = 1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// Pitch index 0 is the A of octave "< ", nine semitones above its (missing) C.
+constexpr int kPitchOfLowC = -9;
+constexpr int kHighestPitch = 38;
+
+const char* const kOctavePrefix[] = {"< ", "  ", "> ", ">>"};
+const char* const kSemitoneHead[] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
+
+}  // namespace
+
+std::string EditorKeys::headOfPitch(int pitch) {
+  if (pitch < 0 || pitch > kHighestPitch) return {};
+  const int fromC = pitch - kPitchOfLowC;
+  return std::string(kOctavePrefix[fromC / 12]) + kSemitoneHead[fromC % 12];
+}
+
+bool EditorKeys::keyOfPitch(int pitch, int& kind, int& number) {
+  const std::string head = headOfPitch(pitch);
+  if (head.empty()) return false;
+  // The on-screen keys run from the A of octave "< ": whites A B C .., blacks A# C# ..
+  for (int k = 0; k <= 22; ++k)
+    if (std::string(kOctavePrefix[(k + 5) / 7]) + "ABCDEFG"[k % 7] + ' ' == head) {
+      kind = kWhiteKey;
+      number = k;
+      return true;
+    }
+  for (int k = 0; k <= 15; ++k)
+    if (std::string(kOctavePrefix[(k + 4) / 5]) + "ACDFG"[k % 5] + '#' == head) {
+      kind = kBlackKey;
+      number = k;
+      return true;
+    }
+  return false;
+}
+
+int EditorKeys::pitchOf(int key) const {
+  int row = 0;
+  const int semitone = semitoneOf(key, row);
+  if (semitone < 0) return -1;
+  const int pitch = (m_octave + row) * 12 + semitone + kPitchOfLowC;
+  return pitch >= 0 && pitch <= kHighestPitch ? pitch : -1;
+}
+
+bool EditorKeys::press(int key, bool shift) {
+  if (const int pitch = pitchOf(key); pitch >= 0) {
+    playPianoKey(pitch);
+    return true;
+  }
+  int row = 0;
+  if (semitoneOf(key, row) >= 0) return true;  // a piano key beyond the phone's range
+  switch (key) {
+    case kPageDown:
+      if (m_octave > kLowestOctave) --m_octave;
+      return true;
+    case kPageUp:
+      if (m_octave < kHighestOctave) ++m_octave;
+      return true;
+    case kF1: case kF2: case kF3: case kF4: case kF5: case kF6:
+      chooseValue(key - kF1);
+      return true;
+    case kDot:
+      m_palette.press(NotePalette::kCellSize + 1, NotePalette::kSwitchRow * NotePalette::kCellSize + 1);
+      return true;
+    case kTie:
+      m_palette.press(1, NotePalette::kSwitchRow * NotePalette::kCellSize + 1);
+      return true;
+    case kRest:
+      enterRest();
+      return true;
+    case kLeft:
+    case kRight:
+      moveCursor(key == kRight, shift);
+      return true;
+    case kHome:
+    case kEnd:
+      m_pivot = -1;
+      if (key == kHome) m_model.goHead(shift);
+      else m_model.goTail(shift);
+      return true;
+    case kUp:
+    case kDown:
+      moveNote(key == kUp ? 1 : -1);
+      return true;
+    case kBackspace:
+      deleteBefore();
+      return true;
+    case kDelete:
+      deleteAtCursor();
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Every note entered from the computer keyboard passes here, as from the on-screen keys.
+void EditorKeys::playPianoKey(int pitch) {
+  int kind = 0, number = 0;
+  if (!keyOfPitch(pitch, kind, number)) return;
+  m_pivot = -1;
+  m_model.sbKeyboardNote(kind, number);
+}
+
+void EditorKeys::chooseValue(int row) {
+  // The note column of the palette, so its refusals hold (no sixteenth after a dot ...).
+  m_palette.press(1, row * NotePalette::kCellSize + 1);
+  m_palette.release();
+}
+
+void EditorKeys::enterRest() {
+  // A rest of the value chosen, as its cell in the palette's rest column enters it.
+  const int kind = m_model.state().NoteKind;
+  const int code = kind >= 10 ? kind / 10 : kind;
+  if (code < 1 || code > 6) return;
+  m_pivot = -1;
+  m_palette.press(NotePalette::kCellSize + 1, (code - 1) * NotePalette::kCellSize + 1);
+  m_palette.release();
+}
+
+int EditorKeys::placeBefore(int cell, bool wholeGroups) const {
+  const EditGrid& g = m_model.grid();
+  const int end = m_model.state().EndCell;
+  if (end > 0 && cell > end) return end;
+  for (int c = std::min(cell, EditGrid::kCellCount) - 1; c >= 0; --c) {
+    const EditCell& e = g[c];
+    if (e.hasToken() && e.TokenNo > 0 && !(wholeGroups && e.TripletNo >= 2)) return c;
+  }
+  return -1;
+}
+
+int EditorKeys::placeAfter(int cell, bool wholeGroups) const {
+  const EditGrid& g = m_model.grid();
+  const int end = m_model.state().EndCell;
+  if (end == 0 || cell >= end) return -1;  // the slot after the melody is the last place
+  for (int c = cell + 1; c < end; ++c) {
+    const EditCell& e = g[c];
+    if (e.hasToken() && e.TokenNo > 0 && !(wholeGroups && e.TripletNo >= 2)) return c;
+  }
+  return end;
+}
+
+void EditorKeys::cursorOnto(int cell) {
+  if (!m_model.cellVisible(cell)) m_model.scrollToBarOf(cell);
+  if (!m_model.cellVisible(cell)) m_model.sbScrollTo((cell - EditorState::kVisibleCells / 2) / 12);
+  m_model.sbSetCursor(cell - m_model.topCell());
+}
+
+void EditorKeys::moveCursor(bool forward, bool shift) {
+  EditorState& st = m_model.state();
+  if (!shift) {
+    m_pivot = -1;
+    const int to = forward ? placeAfter(st.CursorCell, false) : placeBefore(st.CursorCell, false);
+    if (to < 0) return;
+    st.SelActive = false;
+    cursorOnto(to);
+    m_model.sbUpdateSelection();
+    return;
+  }
+  // With Shift the cursor is the moving end of a selection that runs from the pivot;
+  // it moves by whole triplet groups so that the selection stays whole.
+  if (!st.SelActive || m_pivot < 0) m_pivot = st.CursorCell;
+  const int to = forward ? placeAfter(st.CursorCell, true) : placeBefore(st.CursorCell, true);
+  if (to < 0) return;
+  cursorOnto(to);
+  if (to == m_pivot) {
+    st.SelActive = false;
+    m_model.sbUpdateSelection();
+    m_model.sbSetCursor(to - m_model.topCell());
+    return;
+  }
+  m_model.selectRange(std::min(to, m_pivot), std::max(to, m_pivot) - 1);
+}
+
+void EditorKeys::moveNote(int semitones) {
+  const EditorState& st = m_model.state();
+  if (!st.MoveHandleShown || !m_model.cursorOnToken()) return;
+  const std::string& text = m_model.noteText();
+  const size_t at = static_cast<size_t>(st.CursorToken - 1) * kTokenSize;
+  if (at + kTokenSize > text.size()) return;
+  int pitch = 0;
+  if (lPitchIndex(std::string_view(text).substr(at, kTokenSize), 0, pitch)) return;  // out of range
+  const std::string head = headOfPitch(pitch + semitones);
+  if (head.empty()) return;  // the ends of the phone's range hold, as the handle does
+  m_model.changeNoteHead(head);
+}
+
+void EditorKeys::deleteBefore() {
+  const EditorState& st = m_model.state();
+  if (st.TripletMode) return;  // inside a group only its members can be replaced
+  m_pivot = -1;
+  int from = placeBefore(st.CursorCell, true);
+  // A filler rest is the layout's, not the user's: the note before it goes.
+  while (from >= 0 && m_model.grid()[from].Sharp == '!') from = placeBefore(from, true);
+  if (from < 0) return;
+  m_model.selectRange(from, st.CursorCell - 1);
+  if (m_model.state().SelActive) m_model.editDelete();
+}
+
+void EditorKeys::deleteAtCursor() {
+  m_pivot = -1;
+  if (!m_model.state().SelActive) m_model.selectNoteAtCursor();
+  if (m_model.state().SelActive) m_model.editDelete();
+}
+
+}  // namespace nt

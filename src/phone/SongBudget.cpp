@@ -1,0 +1,111 @@
+#include "phone/SongBudget.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "phone/ForwardConversion.h"
+#include "phone/PhoneFormat.h"
+#include "song/NoteTokens.h"
+#include "song/SongChecks.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kHighestPitch = 38;
+
+int barOf(const SongState& st, Tick tick) {
+  const int barTicks = std::max(1, lBarTicks(st.song.RhythmNumerator, st.song.RhythmDenominator));
+  return static_cast<int>(tick / barTicks + 1);
+}
+
+// The ticks where counted notes begin, in a part's note string: the rule of
+// lNoteCount, a tie at one pitch counted once.
+void countedNoteTicks(std::string_view notes, std::vector<int>& ticks) {
+  std::string_view head;
+  int tick = 0;
+  for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize) {
+    const std::string_view token = notes.substr(at, kTokenSize);
+    if (token[2] == 'R' || token[3] == '!') {
+      head = {};
+    } else {
+      if (head.empty() || head != token.substr(0, 4)) ticks.push_back(tick);
+      head = token[7] == '|' || token[7] == '=' ? token.substr(0, 4) : std::string_view{};
+    }
+    tick += std::max(0, lTokenTicks(token));
+  }
+}
+
+void measureNotes(const SongState& st, SongBudget& b) {
+  b.noteLimit = kMaxSongNotes;
+  std::vector<int> ticks;
+  for (const MelodyPart& part : st.song.Parts) {
+    b.notes += lNoteCount(part.Notes);
+    countedNoteTicks(part.Notes, ticks);
+  }
+  b.notesOver = b.notes > kMaxSongNotes;
+  if (b.notesOver && ticks.size() > static_cast<size_t>(kMaxSongNotes)) {
+    std::nth_element(ticks.begin(), ticks.begin() + kMaxSongNotes, ticks.end());
+    b.notesOverBar = barOf(st, ticks[static_cast<size_t>(kMaxSongNotes)]);
+  }
+}
+
+void measurePitches(const SongState& st, SongBudget& b) {
+  b.hasNotes = st.SongHasNotes;
+  b.shift = st.song.Shift;
+  bPitchRange(st, b.highest, b.lowest);
+  b.shiftMin = -b.lowest;
+  b.shiftMax = kHighestPitch - b.highest;
+  b.pitchOver = st.SongHasNotes && bShiftOutOfRange(st);
+  if (!b.pitchOver) return;
+  Tick first = -1;
+  for (const PartTimeline& timeline : st.Timelines)
+    for (const TimelineToken& token : timeline.tokens()) {
+      const TimelineCell& c = token.Cell;
+      if (c.Duration <= 0 || c.Note == 'R' || c.Note == ' ' || c.Sharp == '!') continue;
+      int index = 0;
+      if (lPitchIndex(c, st.song.Shift, index) && (first < 0 || token.At < first)) first = token.At;
+    }
+  if (first >= 0) b.pitchOverBar = barOf(st, first);
+}
+
+void measureSteps(const SongState& st, SongBudget& b) {
+  const ForwardFigures f = sForwardFigures(st, true);
+  b.waitLimit = kMaxDelay;
+  b.noteLengthLimit = kMaxLength;
+  b.longestWait = f.longestDelay;
+  b.waitBar = barOf(st, f.delayTick);
+  b.waitOver = f.longestDelay > kMaxDelay;
+  b.longestNote = f.longestLength;
+  b.noteLengthBar = barOf(st, f.lengthTick);
+  b.noteLengthOver = f.longestLength > kMaxLength;
+}
+
+}  // namespace
+
+SongBudget sSongBudget(const SongState& st) {
+  SongBudget b;
+  measureNotes(st, b);
+  measurePitches(st, b);
+  measureSteps(st, b);
+  return b;
+}
+
+SongBudget sEditedSongBudget(const SongState& st) {
+  // The song alone is laid out again; no window hears of a song that is only measured.
+  SongState copy;
+  copy.song = st.song;
+  const int part = std::clamp(st.SelectedPart, 1, kPartCount) - 1;
+  copy.song.Parts[static_cast<size_t>(part)].Notes = st.edit.NoteText;
+  sbRelayoutSong(copy);
+  return sSongBudget(copy);
+}
+
+std::string sPitchName(int index) {
+  static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  index = std::clamp(index, 0, kHighestPitch);
+  const int fromC = index + 9;
+  return std::string(kNames[fromC % 12]) + std::to_string(4 + fromC / 12);
+}
+
+}  // namespace nt

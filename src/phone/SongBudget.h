@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+
+#include "song/SongState.h"
+
+namespace nt {
+
+// What the phone can take of a song, measured live: the counted notes against the
+// limit, the pitch range against what the shift allows, and the longest wait and the
+// longest note of one phone step. Each figure is computed by the code that Save and
+// Send run, so "over" is exactly when they would refuse. Bars count from 1; 0 where
+// there is nothing to name.
+struct SongBudget {
+  int notes = 0;
+  int noteLimit = 0;
+  bool notesOver = false;
+  int notesOverBar = 0;  // the bar of the first note past the limit
+
+  bool hasNotes = false;
+  int lowest = 0, highest = 0;  // pitch indexes 0..38 without shift
+  int shift = 0;
+  int shiftMin = 0, shiftMax = 0;  // the shifts that keep every note on the phone
+  bool pitchOver = false;
+  int pitchOverBar = 0;  // the bar of the first note the shift takes off the phone
+
+  int longestWait = 0, waitLimit = 0;  // phone units at the song's speed
+  int waitBar = 0;
+  bool waitOver = false;
+  int longestNote = 0, noteLengthLimit = 0;
+  int noteLengthBar = 0;
+  bool noteLengthOver = false;
+
+  bool saveRefused() const { return notesOver || pitchOver; }
+  bool sendRefused() const { return saveRefused() || waitOver || noteLengthOver; }
+};
+
+// The budget of the song as laid out (Timelines).
+SongBudget sSongBudget(const SongState& st);
+// The budget with the edit buffer in place of the part under edit, as the song will be
+// when the editor closes with Yes.
+SongBudget sEditedSongBudget(const SongState& st);
+
+// The name of a pitch index: "A4", "C#5" ... "B7".
+std::string sPitchName(int index);
+
+}  // namespace nt

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "song/SongState.h"
+
+namespace nt {
+
+// The song's settings the main window changes: name, speed, shift, rhythm and the
+// volumes (the levels shown and the parts' own). Notes are not part of them.
+struct SongSettings {
+  std::string Name;
+  int Speed = 0;
+  int Shift = 0;
+  int RhythmNumerator = 0;
+  int RhythmDenominator = 0;
+  std::array<int, kPartCount> VolumeLevels{};
+  std::array<int, kPartCount> PartVolumes{};
+
+  bool operator==(const SongSettings&) const = default;
+};
+
+SongSettings sCaptureSettings(const SongState& st);
+// Puts settings back into the song, with what shows them; a different rhythm lays the
+// parts out for it again.
+void sbApplySettings(SongState& st, const SongSettings& settings);
+
+}  // namespace nt

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/MessageTable.h"
+#include "base/ScriptedPrompter.h"
+#include "phone/ForwardConversion.h"
+#include "phone/SongBudget.h"
+#include "song/SongChecks.h"
+#include "song/SongFile.h"
+
+namespace nt {
+namespace {
+
+std::string repeat(const std::string& token, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += token;
+  return s;
+}
+
+SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int shift = 0) {
+  SongState st;
+  sbNewSong(st, 2);
+  size_t k = 0;
+  for (const std::string& notes : parts) st.song.Parts[k++].Notes = notes;
+  st.song.Speed = speed;
+  st.song.Shift = shift;
+  sbTakeSongSettings(st);
+  sbRelayoutSong(st);
+  return st;
+}
+
+// The budget says "over" exactly where Save's size and shift checks and Send's
+// conversion refuse, and for the reason they give.
+void expectSameDecisions(const SongState& st, const std::string& what) {
+  const SongBudget b = sSongBudget(st);
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  EXPECT_EQ(b.notesOver, !bCheckSongSize(st, CheckContext{texts, prompter})) << what;
+  EXPECT_EQ(b.pitchOver, st.SongHasNotes && bShiftOutOfRange(st)) << what;
+  ForwardFile out;
+  const int sent = lMakeForwardData(st, true, out);
+  EXPECT_EQ(b.waitOver || b.noteLengthOver, sent != kForwardOk) << what;
+  if (sent == kForwardDelayTooLong) {
+    EXPECT_TRUE(b.waitOver) << what;
+  }
+  if (sent == kForwardLengthTooLong) {
+    EXPECT_TRUE(b.noteLengthOver) << what;
+  }
+  int count = 0;
+  for (const MelodyPart& p : st.song.Parts) count += lNoteCount(p.Notes);
+  EXPECT_EQ(b.notes, count) << what;
+}
+
+TEST(SongBudget, TheSamplesAreMeasuredAsSaveAndSendJudgeThem) {
+  for (const char* sample : {"Chime.sng", "LittleWaltz.sng", "NineVoices.sng"}) {
+    SongState st;
+    sbNewSong(st, 2);
+    ASSERT_EQ(lReadSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + sample), 0);
+    sbTakeSongSettings(st);
+    sbRelayoutSong(st);
+    const SongBudget b = sSongBudget(st);
+    EXPECT_FALSE(b.sendRefused()) << sample;  // the samples go to the phone
+    EXPECT_GT(b.notes, 0) << sample;
+    EXPECT_LE(b.shiftMin, st.song.Shift) << sample;
+    EXPECT_GE(b.shiftMax, st.song.Shift) << sample;
+    expectSameDecisions(st, sample);
+    // Every speed and the shifts at and past the range's ends.
+    for (int speed = 1; speed <= 4; ++speed)
+      for (int shift : {b.shiftMin - 1, b.shiftMin, b.shiftMax, b.shiftMax + 1}) {
+        st.song.Speed = speed;
+        st.song.Shift = shift;
+        expectSameDecisions(st, std::string(sample) + " speed " + std::to_string(speed) + " shift " +
+                                    std::to_string(shift));
+      }
+  }
+}
+
+TEST(SongBudget, EachLimitAtAndPastItsEdgeNamesTheBar) {
+  struct Row {
+    const char* name;
+    SongState st;
+    bool notesOver, pitchOver, waitOver, lengthOver;
+    int bar;  // of the one that is over, 0 when none
+  };
+  // Quarters: the 341st note starts at tick 4080, in bar 86 of 4/4.
+  const std::string quarters = repeat("  C  4  ", 340);
+  // At speed 4 one tick is one unit: a sixteenth or a lone triplet, then 124 ticks of rest.
+  const std::string rests = "  R  1    R  1    R  2    R 12  ";
+  // At speed 1 a whole note is 384 units; the eighths of part 2 keep the waits short.
+  const std::string eighths = repeat("  E  8  ", 64);
+  std::vector<Row> rows;
+  rows.push_back({"340 notes", songOf({quarters}), false, false, false, false, 0});
+  // By time: part 2's D comes first, so the note past the limit is part 1's last.
+  rows.push_back({"341 notes", songOf({quarters, "  D  4  "}), true, false, false, false, 85});
+  rows.push_back({"341 notes, last in bar 86", songOf({quarters + "  D  4  "}), true, false, false, false, 86});
+  rows.push_back({"highest 36, shift +2", songOf({"  C  4  >>A  4  "}, 3, 2), false, false, false, false, 0});
+  rows.push_back({"highest 36, shift +3", songOf({"  C  1  >>A  4  "}, 3, 3), false, true, false, false, 2});
+  rows.push_back({"lowest 0, shift -1", songOf({"< A  4  "}, 3, -1), false, true, false, false, 1});
+  rows.push_back({"wait 127", songOf({"  C 16  " + rests + "  C  4  "}, 4), false, false, false, false, 0});
+  rows.push_back({"wait 128", songOf({"  C 12  " + rests + "  C  4  "}, 4), false, false, true, false, 1});
+  rows.push_back({"note 960 less release", songOf({"  C  1 =  C  1 =  C  2  ", eighths}, 1), false, false,
+                  false, false, 0});
+  rows.push_back({"note 1056 less release", songOf({"  C  1 =  C  1 =  C  2 =  C  4  ", eighths}, 1), false,
+                  false, false, true, 1});
+  for (Row& r : rows) {
+    const SongBudget b = sSongBudget(r.st);
+    EXPECT_EQ(b.notesOver, r.notesOver) << r.name;
+    EXPECT_EQ(b.pitchOver, r.pitchOver) << r.name;
+    EXPECT_EQ(b.waitOver, r.waitOver) << r.name << " wait " << b.longestWait;
+    EXPECT_EQ(b.noteLengthOver, r.lengthOver) << r.name << " length " << b.longestNote;
+    if (r.notesOver) {
+      EXPECT_EQ(b.notesOverBar, r.bar) << r.name;
+    }
+    if (r.pitchOver) {
+      EXPECT_EQ(b.pitchOverBar, r.bar) << r.name;
+    }
+    if (r.waitOver) {
+      EXPECT_EQ(b.waitBar, r.bar) << r.name;
+    }
+    if (r.lengthOver) {
+      EXPECT_EQ(b.noteLengthBar, r.bar) << r.name;
+    }
+    expectSameDecisions(r.st, r.name);
+  }
+  EXPECT_EQ(sSongBudget(rows[6].st).longestWait, 127);
+  EXPECT_EQ(sSongBudget(rows[7].st).longestWait, 128);
+  EXPECT_EQ(sSongBudget(rows[3].st).shiftMax, 2);
+}
+
+// Random songs over all nine parts, with ties, rests, triplets and every speed.
+TEST(SongBudget, RandomSongsAreMeasuredAsSaveAndSendJudgeThem) {
+  std::mt19937 rng(340);
+  static const char* const kHeads[] = {"< A ", "  C ", "  G#", "> E ", ">>A#", "  R "};
+  static const char* const kValues[] = {" 1", " 2", " 4", " 8", "12", "16"};
+  for (int round = 0; round < 150; ++round) {
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    SongState st;
+    sbNewSong(st, 2);
+    const int parts = pick(1, 9);
+    for (int k = 0; k < parts; ++k) {
+      std::string notes;
+      const int tokens = pick(0, 90);
+      for (int i = 0; i < tokens; ++i) {
+        notes += kHeads[pick(0, 5)];
+        notes += kValues[pick(0, 5)];
+        notes += pick(0, 4) == 0 ? '.' : ' ';
+        notes += pick(0, 3) == 0 ? '=' : ' ';
+      }
+      st.song.Parts[static_cast<size_t>(k)].Notes = notes;
+    }
+    st.song.Speed = pick(1, 4);
+    st.song.Shift = pick(-6, 6);
+    static const int kDenominators[] = {2, 4, 8, 16};
+    st.song.RhythmNumerator = pick(1, 16);
+    st.song.RhythmDenominator = kDenominators[pick(0, 3)];
+    sbTakeSongSettings(st);
+    sbRelayoutSong(st);
+    expectSameDecisions(st, "round " + std::to_string(round));
+  }
+}
+
+TEST(SongBudget, TheEditorMeasuresTheSongAsItWillBeWithTheEdit) {
+  SongState st = songOf({repeat("  C  4  ", 300), repeat("  E  4  ", 40)});
+  st.SelectedPart = 2;
+  sbLoadEditBuffer(st);
+  st.edit.NoteText += "  F  4  ";
+  const SongBudget edited = sEditedSongBudget(st);
+  EXPECT_EQ(edited.notes, 341);
+  EXPECT_TRUE(edited.notesOver);
+  EXPECT_EQ(sSongBudget(st).notes, 340);  // the song itself is not changed by measuring
+  sbApplyEditedPart(st);
+  EXPECT_EQ(sSongBudget(st).notes, 341);
+  // Measured before the reflect or after it, every figure is the same.
+  const SongBudget applied = sSongBudget(st);
+  EXPECT_EQ(edited.longestWait, applied.longestWait);
+  EXPECT_EQ(edited.longestNote, applied.longestNote);
+  EXPECT_EQ(edited.notesOverBar, applied.notesOverBar);
+  EXPECT_EQ(edited.highest, applied.highest);
+  EXPECT_EQ(edited.lowest, applied.lowest);
+}
+
+TEST(SongBudget, PitchNames) {
+  EXPECT_EQ(sPitchName(0), "A4");
+  EXPECT_EQ(sPitchName(3), "C5");
+  EXPECT_EQ(sPitchName(4), "C#5");
+  EXPECT_EQ(sPitchName(38), "B7");
+}
+
+}  // namespace
+}  // namespace nt
