@@ -494,12 +494,27 @@ void frmEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  // A piano key sounds its note as the on-screen key does, while it is held.
+  const int pitch = key >= 0 ? m_keys.pitchOf(key) : -1;
   if (key >= 0 && m_keys.press(key, event->modifiers() & Qt::ShiftModifier)) {
     refresh();
+    int kind = 0, number = 0;
+    if (pitch >= 0 && EditorKeys::keyOfPitch(pitch, kind, number)) {
+      previewNote(keyToken(kind, number), true);
+      m_previewKey = qtKey;
+    }
     event->accept();
     return;
   }
   QMainWindow::keyPressEvent(event);
+}
+
+void frmEdit::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() && event->key() == m_previewKey) {
+    m_previewKey = -1;
+    endPreviewNote();
+  }
+  QMainWindow::keyReleaseEvent(event);
 }
 
 QString frmEdit::keyboardHelpText() const {

@@ -98,6 +98,7 @@ class frmEdit : public QMainWindow {
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
   void buildControls();
@@ -122,6 +123,7 @@ class frmEdit : public QMainWindow {
   EditorModel m_model;
   NotePalette m_palette;
   EditorKeys m_keys{m_model, m_palette};
+  int m_previewKey = -1;  // the computer key whose note sounds while it is held
   ModalRunner m_runModal;
   bool m_closing = false;
 

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "EditorWindowFixture.h"
+#include "editor/EditorKeys.h"
 #include "phone/ForwardConversion.h"
 #include "phone/emu/ToneGenerator.h"
 #include "song/NoteTokens.h"
@@ -77,6 +78,7 @@ class EditorSoundTest : public QObject {
  private slots:
   void playFromTheCursorSoundsThePartAloneWithItsLine();
   void everyPianoKeySoundsItsNoteWhileHeld();
+  void aComputerPianoKeySoundsItsNoteWhileHeld();
   void aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLength();
   void previewsCanBeTurnedOffAndNeverOverlap();
   void anEditStopsThePlayingPart();
@@ -151,6 +153,26 @@ void EditorSoundTest::everyPianoKeySoundsItsNoteWhileHeld() {
     }
   }
   QVERIFY(h.prompter.shown.empty());
+}
+
+void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
+  Heard h("", 5);
+  h.st.song.Shift = 0;
+  // Z and the upper row's Q: C of the lower and of the upper octave.
+  for (auto [qtKey, key] : {std::pair{Qt::Key_Z, int('Z')}, std::pair{Qt::Key_Q, int('Q')}}) {
+    const int pitch = h.w->keys().pitchOf(key);
+    int kind = 0, number = 0;
+    QVERIFY(EditorKeys::keyOfPitch(pitch, kind, number));
+    const std::string token = frmEdit::keyToken(kind, number);
+    QTest::keyPress(h.w, qtKey);
+    QVERIFY(h.sink.playing());
+    h.sink.pull(static_cast<size_t>(7 * kSamplesPerUnit));  // held 7 units
+    QTest::keyRelease(h.w, qtKey);
+    h.sink.pullAll();
+    QVERIFY2(h.sink.samples == oneNote(4, indexOf(token, 0), 7, 1, h.envelope()), token.c_str());
+    const std::string& text = h.st.edit.NoteText;
+    QCOMPARE(QString::fromStdString(text.substr(text.size() - 8, 4)), QString::fromStdString(token.substr(0, 4)));
+  }
 }
 
 void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLength() {
