@@ -31,6 +31,9 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, main, "Setting", 0, 1);
   addNamed(k, main, {"Speed", "Slow", "Fast", "Shift", "Vol", "Melody", "Filter", "Midi", "Song",
                      "Forward", "Load", "Port"});
+  // Sound: the Play menu, File > Export Sound and its filter, the play buttons' tips.
+  addNumbered(k, main, "Play", 0, 3);
+  addNamed(k, main, {"ExportSound", "SoundFilter", "PlayTip", "StopTip"});
   const char* editor = "Form-Editor";
   addNamed(k, editor, {"Form"});
   addNumbered(k, editor, "File", 0, 2);
@@ -38,6 +41,8 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, editor, "Sets", 0, 3);
   addNamed(k, editor, {"Melody", "Wave", "Env", "Pos", "Top", "Last"});
   addNamed(k, editor, {"Redo", "KeysHelp"});
+  addNumbered(k, editor, "Play", 0, 2);
+  addNamed(k, editor, {"Preview", "PlayTip", "StopTip"});
   addNumbered(k, editor, "Input", 0, 11);
   addNumbered(k, editor, "Help", 0, 1);
   const char* envelope = "Form-Envelope";
@@ -72,7 +77,7 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, "MSG-Information", "Information", 0, 4);
   addNumbered(k, "MSG-Confirm", "Confirm", 0, 6);
   addNumbered(k, "MSG-Title", "Title", 0, 5);
-  addNumbered(k, "MSG-System", "System", 0, 13);
+  addNumbered(k, "MSG-System", "System", 0, 20);
   for (const char* font : {"Font-Information", "Font-Other", "Font-Button"})
     addNamed(k, font, {"Name", "Size"});
   return k;

@@ -12,8 +12,8 @@ struct Default {
   std::string_view text;
 };
 
-const std::array<Default, 40>& defaults() {
-  static const std::array<Default, 40> table = {{
+const std::array<Default, 47>& defaults() {
+  static const std::array<Default, 47> table = {{
       {"Err0", "<Language.ini> File Setting is not correct !!\r\nSome menus are displayed in the early stages."},
       {"Err1", "Already Open."},
       {"Err2", "Not existence a forwarding data."},
@@ -56,6 +56,14 @@ const std::array<Default, 40>& defaults() {
                    "On Debian, join the group \"dialout\" (sudo adduser $USER dialout) and log in again."},
       {"System12", "The program goes on without its pictures."},
       {"System13", "The MIDI file could not be written."},
+      // Sound: %s is the reason (one of System17..20), a device's name, %d a rate.
+      {"System14", "The sound could not be written to"},
+      {"System15", "The song cannot be heard: %s\r\nRender it to a WAV file (File > Export Sound...) or send it to the phone."},
+      {"System16", "Notes cannot be heard while they are entered: %s"},
+      {"System17", "No sound output device was found."},
+      {"System18", "The sound output \"%s\" cannot play 16-bit mono sound at %d Hz."},
+      {"System19", "The sound output \"%s\" could not be opened."},
+      {"System20", "Sound was asked for from another thread of the program."},
   }};
   return table;
 }

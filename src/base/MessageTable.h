@@ -9,7 +9,7 @@
 namespace nt {
 
 // The message texts of the interface: Err0..Err19, Information0..4, Confirm0..6,
-// Title0..5 and the system's own System0..13, each with its built-in default where it
+// Title0..5 and the system's own System0..20, each with its built-in default where it
 // has one.
 class MessageTable {
  public:

@@ -3,7 +3,7 @@
 namespace nt {
 
 SoundStatus RecordingSink::start(std::shared_ptr<SampleSource> source, int sampleRate) {
-  if (!available) return {false, "no sound output device"};
+  if (!available) return noSound(kNoSoundDevice);
   m_source = std::move(source);
   rate = sampleRate;
   samples.clear();

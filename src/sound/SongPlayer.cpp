@@ -66,7 +66,7 @@ PlayResult SongPlayer::playSong(const SongState& st, int fromTick) {
   long units = 0;
   fromTick = std::clamp(fromTick, 0, lastTickOf(st));
   const int result = songNotes(st, fromTick, notes, units);
-  if (result != 0) return {PlayResult::Kind::Refused, result, {}};
+  if (result != 0) return {PlayResult::Kind::Refused, result, {}, {}};
   return startNotes(std::move(notes), units, Mode::Song, fromTick, st.song.Speed, lastTickOf(st));
 }
 
@@ -90,7 +90,7 @@ PlayResult SongPlayer::playPart(const SongState& st, int part, const EditBuffer&
   const int last = lastTickOf(alone);
   fromTick = std::clamp(fromTick, 0, last);
   const int result = songNotes(alone, fromTick, notes, units);
-  if (result != 0) return {PlayResult::Kind::Refused, result, {}};
+  if (result != 0) return {PlayResult::Kind::Refused, result, {}, {}};
   std::vector<ToneNote> sounding;
   for (const ToneNote& n : notes)
     if (n.amplitude > 0) sounding.push_back(n);
@@ -121,7 +121,7 @@ PlayResult SongPlayer::startNotes(std::vector<ToneNote> notes, long units, Mode 
   if (!status.ok) {
     m_source.reset();
     m_mode = Mode::None;
-    return {PlayResult::Kind::NoOutput, 0, status.why};
+    return {PlayResult::Kind::NoOutput, 0, status.why, status.reason};
   }
   m_source = std::move(source);
   m_mode = mode;

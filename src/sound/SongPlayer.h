@@ -18,6 +18,7 @@ struct PlayResult {
   enum class Kind { Started, Refused, NoOutput } kind = Kind::Started;
   int message = 0;  // ErrN when refused
   std::string why;  // the sink's reason when there is no output
+  SoundReason reason;  // the same, for the user's language
   bool started() const { return kind == Kind::Started; }
 };
 

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace nt {
 
@@ -16,11 +18,38 @@ class SampleSource {
   virtual size_t read(int16_t* out, size_t max) = 0;
 };
 
-// Whether sound could start; `why` tells the user when it could not.
+class MessageTable;
+
+// Why sound could not start, as a message of the language file: its key
+// ("System17") and what its placeholders take.
+struct SoundReason {
+  std::string key;
+  std::vector<std::string> arguments;
+};
+
+// Whether sound could start; `why` is the reason in the built-in English (for logs
+// and tools), `reason` the same for the user's language.
 struct SoundStatus {
   bool ok = true;
   std::string why;
+  SoundReason reason;
 };
+
+// The message keys of the reasons a sink gives.
+inline constexpr const char* kNoSoundDevice = "System17";     // no output at all
+inline constexpr const char* kSoundFormatRefused = "System18";  // device name, rate
+inline constexpr const char* kSoundDeviceFailed = "System19";   // device name
+inline constexpr const char* kSoundWrongThread = "System20";
+
+// A failed start for a reason of the table above.
+SoundStatus noSound(const char* key, std::vector<std::string> arguments = {});
+// The reason in the texts' language; `fallback` when it names no message.
+std::string reasonText(const SoundReason& reason, const MessageTable& messages, const std::string& fallback);
+
+// Puts the arguments in for "%s" and "%d" in the order they stand ("%%" is "%"), in
+// one pass over the text alone: a "%" inside an argument (a device's name) stays as
+// it is. Placeholders beyond the arguments stay; arguments beyond them are dropped.
+std::string fillPlaceholders(std::string_view text, const std::vector<std::string>& arguments);
 
 // Where sound goes: the machine's output, or a recording for tests. A sink pulls
 // samples block by block as it plays, so nothing is rendered ahead of need.

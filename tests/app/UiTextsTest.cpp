@@ -70,6 +70,17 @@ std::string readDelivered(const char* name) {
   return bytes.str();
 }
 
+// The "%s" and "%d" of a message, in order.
+std::string placeholders(const std::string& text) {
+  std::string found;
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (text[i + 1] == 's' || text[i + 1] == 'd') found += text.substr(i, 2);
+    ++i;
+  }
+  return found;
+}
+
 // The delivered languages give a text for every key, and the formatted messages carry
 // the placeholders their callers fill.
 TEST(UiTextsTest, DeliveredLanguagesAreComplete) {
@@ -87,6 +98,14 @@ TEST(UiTextsTest, DeliveredLanguagesAreComplete) {
               std::string::npos)
         << name;
     EXPECT_EQ(texts.messages().text("Err6").find('%'), std::string::npos) << name;
+    // A message filled in by the program keeps the placeholders of its built-in text,
+    // in their order: a translation that drops or swaps one shows the wrong words.
+    for (const TextKey& k : UiTexts::keys()) {
+      if (!UiTexts::isMessageSection(k.section)) continue;
+      const std::string builtIn(MessageTable::builtInDefault(k.key));
+      if (builtIn.empty()) continue;
+      EXPECT_EQ(placeholders(texts.messages().text(k.key)), placeholders(builtIn)) << name << " " << k.key;
+    }
   }
 }
 

@@ -17,7 +17,7 @@ struct AppPaths {
   QString bmpFolder;       // Bmp/
   QString sampleFolder;    // Sample
   QString readme;          // Readme.txt
-  QString settingsFolder;  // Language.ini and ComInf.ini
+  QString settingsFolder;  // Language.ini, ComInf.ini and sound.ini
   QString runFolder;       // Forward.ti, Name.bin, RtnInf.rtn, clean.mid
   QString transferProgram; // Comport
   QString documentFolder;  // where the file dialogs start

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QSettings>
 #include <QTranslator>
 
 #include "app/LanguageSetup.h"
@@ -93,6 +94,16 @@ void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
     app.prompter.error(Message{"", m.text("Title0"),
                                m.text("System2") + "\n" + app.paths.languageFile.toStdString() + "\n" + r.detail});
   }
+}
+
+void sbKeepPreviewSetting(ShellApp& app) {
+  const QString file = app.paths.settingsFolder + "sound.ini";
+  app.sound.previewOn = QSettings(file, QSettings::IniFormat).value("Preview/Notes", true).toBool();
+  app.sound.previewSettingChanged = [file](bool on) {
+    QSettings sound(file, QSettings::IniFormat);
+    sound.setValue("Preview/Notes", on);
+    sound.sync();
+  };
 }
 
 void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options) {

@@ -73,6 +73,10 @@ void sbInitLanguage(ShellApp& app, const StartUpOptions& options);
 // language file, and the texts of the main window and of Qt follow at once.
 void sbChangeLanguage(ShellApp& app, const StartUpOptions& options);
 
+// Whether notes sound while they are entered: read from sound.ini in the settings
+// folder, beside Language.ini, and written there whenever the user changes it.
+void sbKeepPreviewSetting(ShellApp& app);
+
 // Start-up: texts, the hidden main window, the pitch tables, the splash window, then a
 // new song or the song file named on the command line.
 void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options = {});

@@ -817,14 +817,16 @@ void frmVududev::cmdExportSound() {
   }
   std::string proposal = m_title;
   if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
-  m_lastRequest = FileRequest{m_dlgFolder, proposal + ".wav", "Sound (*.wav)|*.wav", "wav", true};
+  std::string filter = m_ctx.texts.text("Form-Zizodir", "SoundFilter");
+  if (filter.empty()) filter = "Sound (*.wav)|*.wav";
+  m_lastRequest = FileRequest{m_dlgFolder, proposal + ".wav", filter, "wav", true};
   std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
   if (!choice) return;
   const WriteResult written = writeFileAtomically(choice->path, sound.bytes);
   if (written.ok()) return;
-  std::string text = "The sound could not be written to\n" + choice->path;
+  std::string text = m_ctx.texts.messages().text("System14") + "\n" + choice->path;
   if (!written.detail.empty()) text += "\n" + written.detail;
-  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
+  m_ctx.prompter.error(Message{"System14", m_ctx.texts.messages().text("Title0"), text});
 }
 
 }  // namespace nt

@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QIcon>
-#include <QSettings>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -33,9 +31,10 @@ void printHelp() {
       "  --help     this text\n"
       "  --version  the version of the program\n"
       "\n"
-      "Settings (Language.ini, ComInf.ini) are kept in $XDG_CONFIG_HOME/ninetone\n"
-      "(~/.config/ninetone) when the program is installed or its folder cannot be\n"
-      "written. NINETONE_PORT_<n>=DEVICE takes serial port n to another device.\n"
+      "Settings (Language.ini, ComInf.ini, sound.ini) are kept in\n"
+      "$XDG_CONFIG_HOME/ninetone (~/.config/ninetone) when the program is installed or\n"
+      "its folder cannot be written. NINETONE_PORT_<n>=DEVICE takes serial port n to\n"
+      "another device.\n"
       "Qt's own options (-platform, -style, ...) are taken as well.\n",
       stdout);
 }
@@ -97,14 +96,7 @@ int main(int argc, char** argv) {
   quitOnSignals(qapp);
   nt::ShellApp app(nt::AppPaths::forProgram(QCoreApplication::applicationDirPath(),
                                             QString::fromStdString(run.path())));
-  // Whether notes sound while they are entered is kept with the user's settings.
-  QSettings sound(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/ninetone/sound.ini",
-                  QSettings::IniFormat);
-  app.sound.previewOn = sound.value("Preview/Notes", true).toBool();
-  app.sound.previewSettingChanged = [&sound](bool on) {
-    sound.setValue("Preview/Notes", on);
-    sound.sync();
-  };
+  nt::sbKeepPreviewSetting(app);
 
   // NINETONE_SCREENSHOT=file.png: start without the splash (a first start takes the
   // preselected language), save the main window as it looks with the song of the

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QVariant>
 #include <QWidget>
 #include <vector>
 
@@ -71,6 +72,13 @@ const std::vector<TextRule>& mainWindowRules() {
       {"cmdFormat", Place::ToolTip, nullptr, "Forward", false},
       {"cmdLoad", Place::ToolTip, nullptr, "Load", false},
       {"cmdSerialPort", Place::ToolTip, nullptr, "Port", false},
+      {"mnuFile_ExportSound", Place::Menu, nullptr, "ExportSound", false},
+      {"mnuPlay", Place::Menu, nullptr, "Play0", false},
+      {"mnuPlay_0", Place::Menu, nullptr, "Play1", false},
+      {"mnuPlay_1", Place::Menu, nullptr, "Play2", false},
+      {"mnuPlay_3", Place::Menu, nullptr, "Play3", false},
+      {"cmdPlay", Place::ToolTip, nullptr, "PlayTip", false},
+      {"cmdStop", Place::ToolTip, nullptr, "StopTip", false},
   };
   return rules;
 }
@@ -110,6 +118,12 @@ const std::vector<TextRule>& editorRules() {
       {"imgNodule", Place::ToolTip, nullptr, "Pos", false},
       {"cmdHead", Place::ToolTip, nullptr, "Top", false},
       {"cmdTail", Place::ToolTip, nullptr, "Last", false},
+      {"mnuSets_Preview", Place::Menu, nullptr, "Preview", false},
+      {"mnuPlay", Place::Menu, nullptr, "Play0", false},
+      {"mnuPlay_0", Place::Menu, nullptr, "Play1", false},
+      {"mnuPlay_1", Place::Menu, nullptr, "Play2", false},
+      {"cmdPlay", Place::ToolTip, nullptr, "PlayTip", false},
+      {"cmdStop", Place::ToolTip, nullptr, "StopTip", false},
   };
   return rules;
 }
@@ -167,9 +181,7 @@ const std::vector<TextRule>& rulesFor(std::string_view windowName) {
   return noRules();
 }
 
-void place(QWidget& window, const TextRule& rule, const QString& text) {
-  QObject* target = window.findChild<QObject*>(rule.control);
-  if (!target) return;
+void place(QObject* target, const TextRule& rule, const QString& text) {
   switch (rule.place) {
     case Place::Menu:
       if (auto* menu = qobject_cast<QMenu*>(target)) menu->setTitle(text);
@@ -186,6 +198,39 @@ void place(QWidget& window, const TextRule& rule, const QString& text) {
       else if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setText(text);
       break;
   }
+}
+
+// What a control shows now in the place of a rule.
+QString shown(QObject* target, Place place) {
+  switch (place) {
+    case Place::Menu:
+      if (auto* menu = qobject_cast<QMenu*>(target)) return menu->title();
+      if (auto* action = qobject_cast<QAction*>(target)) return action->text();
+      break;
+    case Place::Title:
+      if (auto* frame = qobject_cast<QGroupBox*>(target)) return frame->title();
+      break;
+    case Place::ToolTip:
+      if (auto* w = qobject_cast<QWidget*>(target)) return w->toolTip();
+      break;
+    case Place::Text:
+      if (auto* label = qobject_cast<QLabel*>(target)) return label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(target)) return button->text();
+      break;
+  }
+  return {};
+}
+
+// The control's design text, kept the first time texts are applied, so that a later
+// language without the key shows it again instead of the last language's text.
+QString designText(QObject* target, Place place) {
+  const char* names[] = {"ntDesignText", "ntDesignToolTip", "ntDesignTitle", "ntDesignMenu"};
+  const char* name = names[static_cast<int>(place)];
+  const QVariant kept = target->property(name);
+  if (kept.isValid()) return kept.toString();
+  const QString design = shown(target, place);
+  target->setProperty(name, design);
+  return design;
 }
 
 void applyFonts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
@@ -251,9 +296,12 @@ void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& t
   // Without any language text the design captions stay, so that the menus can be read.
   const bool emptyReplaces = texts.hasLanguageTexts();
   for (const TextRule& rule : rulesFor(windowName)) {
+    QObject* target = window.findChild<QObject*>(rule.control);
+    if (!target) continue;
+    const QString design = designText(target, rule.place);
     std::string value = texts.text(rule.section ? std::string(rule.section) : section, rule.key);
-    if (value.empty() && !(rule.always && emptyReplaces)) continue;
-    place(window, rule, q(value + rule.suffix));
+    if (value.empty() && !(rule.always && emptyReplaces)) place(target, rule, design);
+    else place(target, rule, q(value + rule.suffix));
   }
 
   if (windowName == "Melody" && emptyReplaces) {

@@ -26,7 +26,8 @@ QFont fontFor(const FontSetting& setting, const QFont& base);
 // A text replaces the design text only when it is not empty, except the menu
 // captions, the button captions, the melody check boxes and the volume dialog's
 // "Melody" label, which are set even when empty - unless the language file gave no
-// known text at all, when every design caption stays.
+// known text at all, when every design caption stays. A text that is not replaced
+// shows the design text again, also after another language was applied.
 void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& texts);
 
 }  // namespace nt

@@ -85,20 +85,19 @@ QtSoundSink::~QtSoundSink() { closeOutput(); }
 
 SoundStatus QtSoundSink::start(std::shared_ptr<SampleSource> source, int rate) {
   // The audio back end is only ever called from the thread that owns this sink.
-  if (QThread::currentThread() != thread()) return {false, "sound was asked for from another thread"};
+  if (QThread::currentThread() != thread()) return noSound(kSoundWrongThread);
   closeOutput();
   awaitSoundServer();
   // The device list comes from the sound server: an empty list means it does not
   // answer (or there is no sound card), and then no output is opened at all.
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return {false, "No sound output device was found."};
+  if (device.isNull()) return noSound(kNoSoundDevice);
   QAudioFormat format;
   format.setSampleRate(rate);
   format.setChannelCount(1);
   format.setSampleFormat(QAudioFormat::Int16);
   if (!device.isFormatSupported(format))
-    return {false, "The sound output \"" + device.description().toStdString() + "\" cannot play 16-bit mono sound at " +
-                       std::to_string(rate) + " Hz."};
+    return noSound(kSoundFormatRefused, {device.description().toStdString(), std::to_string(rate)});
 
   m_rate = rate;
   m_output = new QAudioSink(device, format, this);
@@ -113,7 +112,7 @@ SoundStatus QtSoundSink::start(std::shared_ptr<SampleSource> source, int rate) {
   if (m_output->error() != QAudio::NoError || m_output->state() == QAudio::StoppedState) {
     const std::string name = device.description().toStdString();
     closeOutput();
-    return {false, "The sound output \"" + name + "\" could not be opened."};
+    return noSound(kSoundDeviceFailed, {name});
   }
   m_watch.start();
   return {};

@@ -20,9 +20,8 @@ bool SoundPlayback::report(const PlayResult& r) {
   if (r.kind == PlayResult::Kind::Refused) {
     m_prompter.error(m_messages.error("Err" + std::to_string(r.message)));
   } else {
-    m_prompter.error(Message{"", m_messages.text("Title0"),
-                             "The song cannot be heard: " + r.why +
-                                 "\nRender it to a WAV file (File > Export Sound...) or send it to the phone."});
+    m_prompter.error(Message{"System15", m_messages.text("Title0"),
+                             fillPlaceholders(m_messages.text("System15"), {reasonText(r.reason, m_messages, r.why)})});
   }
   return false;
 }
@@ -59,8 +58,8 @@ void SoundPlayback::previewToken(const SongState& st, const EditBuffer& edit, in
   if (r.kind == PlayResult::Kind::NoOutput && !m_previewFailureTold) {
     // Told once: entering notes goes on silently after that.
     m_previewFailureTold = true;
-    m_prompter.error(Message{"", m_messages.text("Title0"),
-                             "Notes cannot be heard while they are entered: " + r.why});
+    m_prompter.error(Message{"System16", m_messages.text("Title0"),
+                             fillPlaceholders(m_messages.text("System16"), {reasonText(r.reason, m_messages, r.why)})});
   }
 }
 

@@ -156,7 +156,8 @@ void SoundWindowsTest::noSoundOutputIsToldOnceAndNothingHangs() {
   s.sink.available = false;
   s.button("cmdPlay")->click();
   QCOMPARE(s.prompter.shown.size(), size_t(1));
-  QVERIFY(QString::fromStdString(s.prompter.shown[0].text).contains("no sound output device"));
+  QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System15"});
+  QVERIFY(QString::fromStdString(s.prompter.shown[0].text).contains("No sound output device was found."));
   QVERIFY(!s.sink.playing());
   QVERIFY(s.button("cmdPlay")->isEnabled());
   QCOMPARE(s.w->overview()->playTick(), -1);
