@@ -4,7 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -231,37 +233,30 @@ void SoundTextsTest::settingsOfPreviewsLiveWithTheOtherSettings() {
 }
 
 void SoundTextsTest::screenshotsOnRequest() {
-  // NT_SCREENSHOT_DIR=folder writes the main window's and the editor's Play menus in
-  // Japanese, open, for a look by eye (run under xvfb-run for real menus).
+  // NT_SCREENSHOT_DIR=folder writes the main window's and the editor's menus with the
+  // sound commands in Japanese, open under their titles, for a look by eye (under
+  // xvfb-run, where the menus are windows of their own).
   const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
   if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
   Started s("Japanese.ini");
+  auto shoot = [&](QMainWindow& window, const char* menuName, const QString& file) {
+    auto* menu = window.findChild<QMenu*>(menuName);
+    QMenuBar* bar = window.menuBar();
+    menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
+    QTest::qWait(300);
+    const bool saved = window.screen()->grabWindow(0).save(dir + "/" + file);
+    menu->hide();
+    return saved;
+  };
   s.w->show();
   QVERIFY(QTest::qWaitForWindowExposed(s.w));
-  auto* menu = s.w->findChild<QMenu*>("mnuPlay");
-  menu->popup(s.w->mapToGlobal(QPoint(300, 30)));
-  QTest::qWait(300);
-  QVERIFY(s.w->screen()->grabWindow(0).save(dir + "/main-play-menu-ja.png"));
-  menu->hide();
-  s.w->findChild<QMenu*>("mnuFile")->popup(s.w->mapToGlobal(QPoint(10, 30)));
-  QTest::qWait(300);
-  QVERIFY(s.w->screen()->grabWindow(0).save(dir + "/main-file-menu-ja.png"));
-  s.w->findChild<QMenu*>("mnuFile")->hide();
-
+  QVERIFY(shoot(*s.w, "mnuPlay", "main-play-menu-ja.png"));
+  QVERIFY(shoot(*s.w, "mnuFile", "main-file-menu-ja.png"));
   frmEdit* editor = s.openEditor();
   QVERIFY(editor);
-  editor->show();
   QVERIFY(QTest::qWaitForWindowExposed(editor));
-  menu = editor->findChild<QMenu*>("mnuPlay");
-  menu->popup(editor->mapToGlobal(QPoint(250, 30)));
-  QTest::qWait(300);
-  QVERIFY(editor->screen()->grabWindow(0).save(dir + "/editor-play-menu-ja.png"));
-  menu->hide();
-  editor->findChild<QMenu*>("mnuSets")->popup(editor->mapToGlobal(QPoint(150, 30)));
-  QTest::qWait(300);
-  QVERIFY(editor->screen()->grabWindow(0).save(dir + "/editor-settings-menu-ja.png"));
-  editor->findChild<QMenu*>("mnuSets")->hide();
-  editor->close();
+  QVERIFY(shoot(*editor, "mnuPlay", "editor-play-menu-ja.png"));
+  QVERIFY(shoot(*editor, "mnuSets", "editor-settings-menu-ja.png"));
 }
 
 QTEST_MAIN(SoundTextsTest)
