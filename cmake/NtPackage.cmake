@@ -6,7 +6,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "composer of nine-voice ring melodies for 
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ninetone developers <ninetone@localhost>")
+# The project has no mail address yet: .invalid is reserved and never delivers.
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ninetone developers <developers@ninetone.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts in Japanese; fonts that hold the Japanese texts.

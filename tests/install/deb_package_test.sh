@@ -23,6 +23,7 @@ for f in /usr/bin/ninetone /usr/bin/ninetone-cli /usr/libexec/ninetone/Comport \
          /usr/share/icons/hicolor/48x48/apps/org.ninetone.Ninetone.png \
          /usr/share/man/man1/ninetone.1.gz /usr/share/man/man1/ninetone-cli.1.gz \
          /usr/share/man/man1/Comport.1.gz \
+         /usr/share/doc/ninetone/copyright /usr/share/doc/ninetone/changelog.gz \
          /usr/share/ninetone/Language/English.ini /usr/share/ninetone/Language/Japanese.ini \
          /usr/share/ninetone/Sample/Chime.sng /usr/share/ninetone/Readme.txt \
          /usr/share/ninetone/Image/ScoreNote.bmp /usr/share/ninetone/Bmp/TITLE_Kestrin_2.bmp; do
@@ -40,6 +41,15 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libqt6widgets6 libqt6serialport6 libc6; do
   grep -q "$lib" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
+# Debian's own checks: no error and no warning (the remaining notes are listed by
+# lintian -I). The changelog's latest entry is this version.
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 \
+  || { cat "$work/lintian.log" >&2; fail "lintian"; }
+mkdir "$work/doc"
+dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/doc/ninetone/changelog.gz | gzip -d >"$work/doc/changelog"
+[ "$(dpkg-parsechangelog -l "$work/doc/changelog" -S Version)" = "$NT_VERSION" ] \
+  || fail "the changelog's latest entry is not version $NT_VERSION"
+
 # The programs in the package are the built ones, linked as on this machine.
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
