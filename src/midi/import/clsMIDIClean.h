@@ -20,7 +20,8 @@ struct CleanNote {
 // Appends the track chunk of one channel as the general track writer makes it from
 // these notes in this order (a note-on of velocity 64 at each start, or at the time
 // already reached when a start lies before it; a note-on of velocity 0 nine tenths of
-// the length later; the end of track where the last note's full length ends).
+// the length later; the end of track where the last note's full length ends). Every
+// note ends within 28 bits of time, as the cleaner's notes do.
 void appendNoteTrack(std::vector<std::uint8_t>& out, int channel, std::span<const CleanNote> notes);
 
 // Normalises a Standard MIDI File for the import: one conductor track (name, tempo,
