@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <queue>
 
@@ -165,11 +166,18 @@ using ChannelStarts = std::array<std::vector<std::int64_t>, kChannels>;
 
 ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks) {
   ChannelStarts starts;
+  // A channel whose notes stand in one track comes in order and needs no sorting.
+  std::array<bool, kChannels> unsorted{};
   for (const auto& track : tracks)
     for (const auto& e : track)
-      if (isNoteOn(e)) starts[static_cast<size_t>(e.channel())].push_back(e.absTime);
-  for (auto& s : starts) {
-    std::sort(s.begin(), s.end());
+      if (isNoteOn(e)) {
+        auto& s = starts[static_cast<size_t>(e.channel())];
+        if (!s.empty() && e.absTime < s.back()) unsorted[static_cast<size_t>(e.channel())] = true;
+        s.push_back(e.absTime);
+      }
+  for (size_t c = 0; c < starts.size(); ++c) {
+    auto& s = starts[c];
+    if (unsorted[c]) std::sort(s.begin(), s.end());
     s.erase(std::unique(s.begin(), s.end()), s.end());
   }
   return starts;
@@ -369,6 +377,18 @@ class EndQueue {
       std::push_heap(m_heap.begin(), m_heap.end(), std::greater<>());
     }
   }
+  // The heap's ends into the run, all in order.
+  void sortAll() {
+    if (m_heap.empty()) return;
+    std::sort(m_heap.begin(), m_heap.end());
+    std::vector<std::uint64_t> all;
+    all.reserve(m_run.size() - m_front + m_heap.size());
+    std::merge(m_run.begin() + static_cast<std::ptrdiff_t>(m_front), m_run.end(), m_heap.begin(), m_heap.end(),
+               std::back_inserter(all));
+    m_run.swap(all);
+    m_front = 0;
+    m_heap.clear();
+  }
   std::int64_t frontTime() const { return static_cast<std::int64_t>(front() >> 32); }
   size_t popNote() {
     std::uint64_t e;
@@ -425,6 +445,9 @@ void writeNoteTrack(std::vector<std::uint8_t>& out, int channel, size_t count, N
     if (n.length > 0) last = std::max(last, now + n.length);
   }
   const std::int64_t end = std::max(last, now);
+  // Every end left comes before the end of track: sorted at once, they cost less than
+  // taken one by one from the heap.
+  ends.sortAll();
   writeEndsUpTo(end);
   appendVarLen(out, static_cast<std::uint32_t>(end - now));
   out.insert(out.end(), {0xFF, 0x2F, 0x00});
