@@ -391,6 +391,9 @@ class EndQueue {
   }
   std::int64_t frontTime() const { return static_cast<std::int64_t>(front() >> 32); }
   size_t popNote() {
+    // Many ends out of order are sorted into the run at once, which costs less than
+    // taking them from the heap one by one; the run's size bounds how often.
+    if (m_heap.size() >= std::max<size_t>(kSmallHeap, (m_run.size() - m_front) / 4)) sortAll();
     std::uint64_t e;
     if (m_heap.empty() || (m_front < m_run.size() && m_run[m_front] < m_heap.front())) {
       e = m_run[m_front++];
@@ -403,6 +406,8 @@ class EndQueue {
   }
 
  private:
+  static constexpr size_t kSmallHeap = 1024;
+
   std::uint64_t front() const {
     if (m_heap.empty()) return m_run[m_front];
     if (m_front == m_run.size()) return m_heap.front();
