@@ -164,8 +164,20 @@ constexpr std::int64_t kSixteenth = 120;
 // Source start times of the note-ons of each channel, over all tracks, ascending.
 using ChannelStarts = std::array<std::vector<std::int64_t>, kChannels>;
 
-ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks) {
+// Note-ons per channel, so that the lists built per channel are made to size at once.
+using ChannelCounts = std::array<size_t, kChannels>;
+
+ChannelCounts noteOnCounts(const std::vector<SmfTrackList>& tracks) {
+  ChannelCounts n{};
+  for (const auto& track : tracks)
+    for (const auto& e : track)
+      if (isNoteOn(e)) ++n[static_cast<size_t>(e.channel())];
+  return n;
+}
+
+ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks, const ChannelCounts& counts) {
   ChannelStarts starts;
+  for (size_t c = 0; c < starts.size(); ++c) starts[c].reserve(counts[c]);
   // A channel whose notes stand in one track comes in order and needs no sorting.
   std::array<bool, kChannels> unsorted{};
   for (const auto& track : tracks)
@@ -240,8 +252,9 @@ struct MergeResult {
 
 // Repeatedly the track whose next event is earliest (lower track first on equal
 // times) gives that event; times are compared as stored.
-MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img) {
+MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img, const ChannelCounts& counts) {
   MergeResult r;
+  for (size_t c = 0; c < r.notes.size(); ++c) r.notes[c].reserve(counts[c]);
   auto take = [&](const SmfEvent& e) {
     if (isNoteOn(e)) {
       r.notes[static_cast<size_t>(e.channel())].push_back(&e);
@@ -363,6 +376,7 @@ class EndQueue {
     m_front = 0;
     m_heap.clear();
   }
+  void reserve(size_t n) { m_run.reserve(n); }
   bool empty() const { return m_front == m_run.size() && m_heap.empty(); }
   void push(std::int64_t time, size_t note) {
     const std::uint64_t e = (static_cast<std::uint64_t>(time) << 32) | note;
@@ -440,6 +454,7 @@ void writeNoteTrack(std::vector<std::uint8_t>& out, int channel, size_t count, N
     }
   };
   ends.clear();
+  ends.reserve(count);
   for (size_t i = 0; i < count; ++i) {
     const CleanNote n = noteAt(i);
     // A start before the time reached is written at that time.
@@ -508,10 +523,11 @@ SmfFault clsMIDIClean::clean(std::string_view source, std::vector<std::uint8_t>&
   }
   // Every track's starts are known before any is snapped: a note's length looks at the
   // channel's next start in any track.
-  const ChannelStarts starts = channelStarts(smf.tracks);
+  const ChannelCounts counts = noteOnCounts(smf.tracks);
+  const ChannelStarts starts = channelStarts(smf.tracks, counts);
   for (auto& track : smf.tracks)
     if (SmfFault f = grid(track, smf.division, starts); f != SmfFault::None) return f;
-  const MergeResult merged = merge(smf.tracks, img);
+  const MergeResult merged = merge(smf.tracks, img, counts);
   std::vector<std::vector<std::uint8_t>> conductor;
   if (SmfFault f = conductorEvents(merged, img, conductor); f != SmfFault::None) return f;
   writeNormalised(conductor, merged, img, normalised);
