@@ -1,7 +1,8 @@
 // The MIDI import of a file of 200,000 notes (clean of every channel, conversion of
 // three), and the clean of a drum track of note-ons without note-offs, each side by side
 // with midicsv reading and printing the same file. A run that does not complete counts
-// as an error, not as a time.
+// as an error, not as a time, and makes the program fail, as does a comparison above
+// what is allowed.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -284,25 +287,54 @@ void BM_CliCleanHangingBesideMidicsv(benchmark::State& state) {
 }
 BENCHMARK(BM_CliCleanHangingBesideMidicsv)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// Keeps each benchmark's time per iteration, for the comparisons printed at the end.
+// Keeps each benchmark's time per iteration and the side-by-side ratios, for the
+// comparisons printed at the end, and which benchmarks did not complete.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   std::map<std::string, double> seconds;
+  std::map<std::string, double> ratios;
+  std::set<std::string> failed;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (!r.error_occurred && r.iterations > 0) seconds[r.benchmark_name()] = r.real_accumulated_time / r.iterations;
+    for (const Run& r : runs) {
+      if (r.error_occurred) {
+        failed.insert(r.run_name.function_name);
+      } else if (r.iterations > 0) {
+        seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
+        if (const auto c = r.counters.find("ratio"); c != r.counters.end()) ratios[r.run_name.function_name] = c->second;
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
 
-void compare(const RecordingReporter& rep, const char* ours, const char* theirs, double allowed) {
-  const auto a = rep.seconds.find(ours), b = rep.seconds.find(theirs);
-  if (a == rep.seconds.end() || b == rep.seconds.end()) {
-    std::printf("%s against %s: not measured\n", ours, theirs);
-    return;
+// A comparison fails when its ratio is above the allowed one or when either side did
+// not complete; one left out by a filter is only reported.
+bool judge(const RecordingReporter& rep, const std::string& what, const std::string& ours, const std::string& theirs,
+           std::optional<double> ratio, double allowed) {
+  if (rep.failed.count(ours) || rep.failed.count(theirs)) {
+    std::printf("%s: FAILED, a run did not complete\n", what.c_str());
+    return false;
   }
-  const double ratio = a->second / b->second;
-  std::printf("%s / %s = %.2f (allowed %.1f): %s\n", ours, theirs, ratio, allowed, ratio <= allowed ? "ok" : "TOO SLOW");
+  if (!ratio) {
+    std::printf("%s: not measured\n", what.c_str());
+    return true;
+  }
+  std::printf("%s = %.2f (allowed %.1f): %s\n", what.c_str(), *ratio, allowed, *ratio <= allowed ? "ok" : "TOO SLOW");
+  return *ratio <= allowed;
+}
+
+bool compare(const RecordingReporter& rep, const std::string& ours, const std::string& theirs, double allowed) {
+  const auto a = rep.seconds.find(ours), b = rep.seconds.find(theirs);
+  std::optional<double> ratio;
+  if (a != rep.seconds.end() && b != rep.seconds.end()) ratio = a->second / b->second;
+  return judge(rep, ours + " / " + theirs, ours, theirs, ratio, allowed);
+}
+
+// The ratio of the runs taking turns with midicsv.
+bool compareSideBySide(const RecordingReporter& rep, const std::string& name, double allowed) {
+  const auto r = rep.ratios.find(name);
+  return judge(rep, name + " (taking turns with midicsv)", name, name,
+               r == rep.ratios.end() ? std::nullopt : std::optional<double>(r->second), allowed);
 }
 
 }  // namespace
@@ -311,12 +343,15 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  compare(reporter, "BM_CliImport", "BM_Midicsv", 1.0);
-  compare(reporter, "BM_ImportMidi", "BM_Midicsv", 1.0);
-  compare(reporter, "BM_CliCleanHanging", "BM_MidicsvHanging", 2.0);
-  compare(reporter, "BM_CleanHanging", "BM_MidicsvHanging", 2.0);
+  bool ok = true;
+  ok &= compare(reporter, "BM_CliImport", "BM_Midicsv", 1.0);
+  ok &= compare(reporter, "BM_ImportMidi", "BM_Midicsv", 1.0);
+  ok &= compare(reporter, "BM_CliCleanHanging", "BM_MidicsvHanging", 2.0);
+  ok &= compare(reporter, "BM_CleanHanging", "BM_MidicsvHanging", 2.0);
+  ok &= compareSideBySide(reporter, "BM_CliImportBesideMidicsv", 1.0);
+  ok &= compareSideBySide(reporter, "BM_CliCleanHangingBesideMidicsv", 2.0);
   benchmark::Shutdown();
   std::error_code ec;
   fs::remove_all(benchFolder(), ec);
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <queue>
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
-#include "midi/export/clsMIDIHeader.h"
-#include "midi/export/clsMIDITrack.h"
+#include "midi/export/MidiValue.h"
 
 namespace nt {
 
@@ -164,13 +165,32 @@ constexpr std::int64_t kSixteenth = 120;
 // Source start times of the note-ons of each channel, over all tracks, ascending.
 using ChannelStarts = std::array<std::vector<std::int64_t>, kChannels>;
 
-ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks) {
-  ChannelStarts starts;
+// Note-ons per channel, so that the lists built per channel are made to size at once.
+using ChannelCounts = std::array<size_t, kChannels>;
+
+ChannelCounts noteOnCounts(const std::vector<SmfTrackList>& tracks) {
+  ChannelCounts n{};
   for (const auto& track : tracks)
     for (const auto& e : track)
-      if (isNoteOn(e)) starts[static_cast<size_t>(e.channel())].push_back(e.absTime);
-  for (auto& s : starts) {
-    std::sort(s.begin(), s.end());
+      if (isNoteOn(e)) ++n[static_cast<size_t>(e.channel())];
+  return n;
+}
+
+ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks, const ChannelCounts& counts) {
+  ChannelStarts starts;
+  for (size_t c = 0; c < starts.size(); ++c) starts[c].reserve(counts[c]);
+  // A channel whose notes stand in one track comes in order and needs no sorting.
+  std::array<bool, kChannels> unsorted{};
+  for (const auto& track : tracks)
+    for (const auto& e : track)
+      if (isNoteOn(e)) {
+        auto& s = starts[static_cast<size_t>(e.channel())];
+        if (!s.empty() && e.absTime < s.back()) unsorted[static_cast<size_t>(e.channel())] = true;
+        s.push_back(e.absTime);
+      }
+  for (size_t c = 0; c < starts.size(); ++c) {
+    auto& s = starts[c];
+    if (unsorted[c]) std::sort(s.begin(), s.end());
     s.erase(std::unique(s.begin(), s.end()), s.end());
   }
   return starts;
@@ -233,8 +253,9 @@ struct MergeResult {
 
 // Repeatedly the track whose next event is earliest (lower track first on equal
 // times) gives that event; times are compared as stored.
-MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img) {
+MergeResult merge(const std::vector<SmfTrackList>& tracks, const Image& img, const ChannelCounts& counts) {
   MergeResult r;
+  for (size_t c = 0; c < r.notes.size(); ++c) r.notes[c].reserve(counts[c]);
   auto take = [&](const SmfEvent& e) {
     if (isNoteOn(e)) {
       r.notes[static_cast<size_t>(e.channel())].push_back(&e);
@@ -330,29 +351,169 @@ SmfFault conductorEvents(const MergeResult& m, const Image& img, std::vector<std
   return SmfFault::None;
 }
 
-void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m, const Image& img,
-                     clsMIDIHeader& file) {
-  file.sbSetHeader(1, 0, kCleanDivision);
-  clsMIDITrack first;
-  first.sbStartTrack();
-  for (const auto& ev : conductor) first.sbSetMIDIData(ev);
-  first.sbEndTrack();
-  file.AddTrack(std::move(first));
-  for (int c = 0; c < kChannels; ++c) {
-    clsMIDITrack track;
-    track.sbStartTrack();
-    for (const SmfEvent* e : m.notes[static_cast<size_t>(c)]) {
-      track.sbMoveAbsTime(e->absTime);
-      track.sbSetNoteON(c, img.at(*e, 0), 64, static_cast<std::int32_t>(e->duration), -1, kPutNoteOnZero);
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
+}
+
+// "MTrk" and a length to fill in when the track ends; where the length stands.
+size_t startChunk(std::vector<std::uint8_t>& out) {
+  out.insert(out.end(), {'M', 'T', 'r', 'k'});
+  put32(out, 0);
+  return out.size() - 4;
+}
+
+void endChunk(std::vector<std::uint8_t>& out, size_t lengthAt) {
+  const auto length = static_cast<std::uint32_t>(out.size() - lengthAt - 4);
+  for (int i = 0; i < 4; ++i) out[lengthAt + static_cast<size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
+}
+
+// The note ends waiting to be written, earliest first and, at one time, in the order
+// they were queued: each is its time above its note's index. Ends mostly arrive in time
+// order and go to a sorted run; only the others pay for the heap.
+class EndQueue {
+ public:
+  void clear() {
+    m_run.clear();
+    m_front = 0;
+    m_heap.clear();
+  }
+  void reserve(size_t n) { m_run.reserve(n); }
+  bool empty() const { return m_front == m_run.size() && m_heap.empty(); }
+  void push(std::int64_t time, size_t note) {
+    const std::uint64_t e = (static_cast<std::uint64_t>(time) << 32) | note;
+    if (m_front == m_run.size() || e > m_run.back()) {
+      if (m_front == m_run.size()) {
+        m_run.clear();
+        m_front = 0;
+      }
+      m_run.push_back(e);
+    } else {
+      m_heap.push_back(e);
+      std::push_heap(m_heap.begin(), m_heap.end(), std::greater<>());
     }
-    track.sbEndTrack();
-    file.AddTrack(std::move(track));
+  }
+  // The heap's ends into the run, all in order.
+  void sortAll() {
+    if (m_heap.empty()) return;
+    std::sort(m_heap.begin(), m_heap.end());
+    std::vector<std::uint64_t> all;
+    all.reserve(m_run.size() - m_front + m_heap.size());
+    std::merge(m_run.begin() + static_cast<std::ptrdiff_t>(m_front), m_run.end(), m_heap.begin(), m_heap.end(),
+               std::back_inserter(all));
+    m_run.swap(all);
+    m_front = 0;
+    m_heap.clear();
+  }
+  std::int64_t frontTime() const { return static_cast<std::int64_t>(front() >> 32); }
+  size_t popNote() {
+    // Many ends out of order are sorted into the run at once, which costs less than
+    // taking them from the heap one by one; the run's size bounds how often.
+    if (m_heap.size() >= std::max<size_t>(kSmallHeap, (m_run.size() - m_front) / 4)) sortAll();
+    std::uint64_t e;
+    if (m_heap.empty() || (m_front < m_run.size() && m_run[m_front] < m_heap.front())) {
+      e = m_run[m_front++];
+    } else {
+      e = m_heap.front();
+      std::pop_heap(m_heap.begin(), m_heap.end(), std::greater<>());
+      m_heap.pop_back();
+    }
+    return static_cast<size_t>(e & 0xFFFFFFFFu);
+  }
+
+ private:
+  static constexpr size_t kSmallHeap = 1024;
+
+  std::uint64_t front() const {
+    if (m_heap.empty()) return m_run[m_front];
+    if (m_front == m_run.size()) return m_heap.front();
+    return std::min(m_run[m_front], m_heap.front());
+  }
+  std::vector<std::uint64_t> m_run;
+  size_t m_front = 0;
+  std::vector<std::uint64_t> m_heap;
+};
+
+// The general track writer's output for notes put in this order at their starts, each
+// ended by a note-on of velocity 0 after nine tenths of its length, written here
+// directly: the writer keeps two queued records per note, which for tracks of many
+// thousand notes costs more than the rest of the clean.
+template <typename NoteAt>
+void writeNoteTrack(std::vector<std::uint8_t>& out, int channel, size_t count, NoteAt noteAt, EndQueue& ends) {
+  const size_t lengthAt = startChunk(out);
+  const auto on = static_cast<std::uint8_t>(0x90 | channel);
+  std::int64_t now = 0;
+  std::int64_t last = 0;  // where the latest full length ends
+  auto write = [&](std::int64_t at, std::uint8_t key, std::uint8_t velocity) {
+    appendVarLen(out, static_cast<std::uint32_t>(at - now));
+    out.insert(out.end(), {on, key, velocity});
+    now = at;
+  };
+  auto writeEndsUpTo = [&](std::int64_t t) {
+    while (!ends.empty() && ends.frontTime() <= t) {
+      const std::int64_t at = ends.frontTime();
+      write(at, noteAt(ends.popNote()).key, 0);
+    }
+  };
+  ends.clear();
+  ends.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const CleanNote n = noteAt(i);
+    // A start before the time reached is written at that time.
+    if (n.start > now) writeEndsUpTo(n.start);
+    write(std::max(n.start, now), n.key, 64);
+    const std::int64_t offDelay = static_cast<std::int64_t>(n.length) - n.length / 10;
+    if (offDelay > 0) ends.push(now + offDelay, i);
+    if (n.length > 0) last = std::max(last, now + n.length);
+  }
+  const std::int64_t end = std::max(last, now);
+  // Every end left comes before the end of track: sorted at once, they cost less than
+  // taken one by one from the heap.
+  ends.sortAll();
+  writeEndsUpTo(end);
+  appendVarLen(out, static_cast<std::uint32_t>(end - now));
+  out.insert(out.end(), {0xFF, 0x2F, 0x00});
+  endChunk(out, lengthAt);
+}
+
+// Upper bound of the normalised file's size: two events of at most seven bytes a note.
+size_t normalisedSizeBound(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m) {
+  size_t n = 14 + 8 + 4;
+  for (const auto& ev : conductor) n += 1 + ev.size();
+  for (const auto& notes : m.notes) n += 8 + 4 + 14 * notes.size();
+  return n;
+}
+
+void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m, const Image& img,
+                     std::vector<std::uint8_t>& out) {
+  out.clear();
+  out.reserve(normalisedSizeBound(conductor, m));
+  out.insert(out.end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1 + kChannels,
+                         static_cast<std::uint8_t>(kCleanDivision >> 8), static_cast<std::uint8_t>(kCleanDivision)});
+  const size_t lengthAt = startChunk(out);
+  for (const auto& ev : conductor) {
+    out.push_back(0);
+    out.insert(out.end(), ev.begin(), ev.end());
+  }
+  out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  endChunk(out, lengthAt);
+  EndQueue ends;
+  for (int c = 0; c < kChannels; ++c) {
+    const auto& notes = m.notes[static_cast<size_t>(c)];
+    writeNoteTrack(out, c, notes.size(), [&](size_t i) {
+      const SmfEvent& e = *notes[i];
+      return CleanNote{e.absTime, static_cast<std::int32_t>(e.duration), img.at(e, 0)};
+    }, ends);
   }
 }
 
 }  // namespace
 
-SmfFault clsMIDIClean::clean(std::string_view source, clsMIDIHeader& file) {
+void appendNoteTrack(std::vector<std::uint8_t>& out, int channel, std::span<const CleanNote> notes) {
+  EndQueue ends;
+  writeNoteTrack(out, channel, notes.size(), [&](size_t i) { return notes[i]; }, ends);
+}
+
+SmfFault clsMIDIClean::clean(std::string_view source, std::vector<std::uint8_t>& normalised) {
   SmfFile smf;
   if (SmfFault f = readSmf(source, smf); f != SmfFault::None) return f;
   const Image img{source};
@@ -363,22 +524,24 @@ SmfFault clsMIDIClean::clean(std::string_view source, clsMIDIHeader& file) {
   }
   // Every track's starts are known before any is snapped: a note's length looks at the
   // channel's next start in any track.
-  const ChannelStarts starts = channelStarts(smf.tracks);
+  const ChannelCounts counts = noteOnCounts(smf.tracks);
+  const ChannelStarts starts = channelStarts(smf.tracks, counts);
   for (auto& track : smf.tracks)
     if (SmfFault f = grid(track, smf.division, starts); f != SmfFault::None) return f;
-  const MergeResult merged = merge(smf.tracks, img);
+  const MergeResult merged = merge(smf.tracks, img, counts);
   std::vector<std::vector<std::uint8_t>> conductor;
   if (SmfFault f = conductorEvents(merged, img, conductor); f != SmfFault::None) return f;
-  writeNormalised(conductor, merged, img, file);
+  writeNormalised(conductor, merged, img, normalised);
   return SmfFault::None;
 }
 
 std::int32_t clsMIDIClean::lCleanMIDIBytes(std::string_view source, std::vector<std::uint8_t>& normalised) {
   normalised.clear();
-  clsMIDIHeader file;
-  m_fault = clean(source, file);
-  if (m_fault != SmfFault::None) return -1;
-  normalised = file.fileBytes();
+  m_fault = clean(source, normalised);
+  if (m_fault != SmfFault::None) {
+    normalised.clear();
+    return -1;
+  }
   return 0;
 }
 
@@ -388,11 +551,11 @@ std::int32_t clsMIDIClean::lCleanMIDI(const std::string& sInFName, const std::st
     m_fault = SmfFault::CannotRead;
     return -1;
   }
-  clsMIDIHeader file;
-  m_fault = clean(source, file);
+  std::vector<std::uint8_t> bytes;
+  m_fault = clean(source, bytes);
   if (m_fault != SmfFault::None) return -1;
   // A normalised file that could not be written is a failure, not a success to read later.
-  if (file.lSaveMIDIFile(sOutFName) != 0) {
+  if (!writeFileAtomically(sOutFName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok()) {
     m_fault = SmfFault::CannotWrite;
     return -1;
   }

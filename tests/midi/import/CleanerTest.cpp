@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <tuple>
 
 #include "MidiFixtures.h"
+#include "midi/export/clsMIDITrack.h"
 #include "midi/import/clsMIDIClean.h"
 
 namespace nt::test {
@@ -354,6 +356,42 @@ TEST(Cleaner, FileFormWritesOnlyOnSuccess) {
   clsMIDIClean c;
   EXPECT_EQ(c.lCleanMIDI(in.string(), out.string()), 0);
   EXPECT_EQ(std::filesystem::file_size(out), 14u + 8 + 93 + 8 + 13 + 15 * 12);  // "NoName" in the conductor
+}
+
+// The cleaner writes its note tracks itself; they must be what the general track writer
+// makes of the same notes, for notes in any order (a start before the time reached),
+// of length 0, ending together, overlapping by thousands, and far apart (within the
+// 28 bits of time the cleaner keeps to).
+TEST(Cleaner, NoteTracksAreWhatTheTrackWriterMakes) {
+  std::mt19937 rng(20261224);
+  for (int round = 0; round < 600; ++round) {
+    const int channel = static_cast<int>(rng() % 16);
+    const int count = round < 5 ? round : static_cast<int>(rng() % (round % 50 == 0 ? 5000 : 60));
+    const int style = static_cast<int>(rng() % 4);
+    std::vector<CleanNote> notes;
+    std::int64_t t = 0;
+    for (int i = 0; i < count; ++i) {
+      if (style == 0) t += 120 * static_cast<std::int64_t>(rng() % 4);  // in order, on the grid
+      else if (style == 1) t = 120 * static_cast<std::int64_t>(rng() % 64);  // any order
+      else if (style == 2) t += 120;  // hanging: every note lasts to one end
+      else t += rng() % 3 == 0 ? static_cast<std::int64_t>(rng() % (0x07FFFFFF / (count + 1))) : 0;  // far apart
+      std::int32_t length;
+      if (style == 2) length = static_cast<std::int32_t>(120 * count + 7 - t);
+      else length = rng() % 5 == 0 ? 0 : static_cast<std::int32_t>(rng() % (rng() % 2 ? 100 : 40000));
+      notes.push_back({t, length, static_cast<std::uint8_t>(rng() % 128)});
+    }
+    clsMIDITrack expected;
+    expected.sbStartTrack();
+    for (const CleanNote& n : notes) {
+      expected.sbMoveAbsTime(n.start);
+      expected.sbSetNoteON(channel, n.key, 64, n.length, -1, kPutNoteOnZero);
+    }
+    expected.sbEndTrack();
+    std::vector<std::uint8_t> written{0xAA};  // appended after what is there
+    appendNoteTrack(written, channel, notes);
+    ASSERT_EQ(std::vector<std::uint8_t>(written.begin() + 1, written.end()), expected.bytes())
+        << "round " << round << ", style " << style << ", " << count << " notes";
+  }
 }
 
 }  // namespace
