@@ -100,38 +100,13 @@ int runTicks(const std::string& tokens) {
 }
 
 // The rest-run rule completes an open triplet group first and splits at bar lines;
-// where that gives more ticks than asked (after a dotted sixteenth taken for a triplet
-// eighth, or from a position no table value reaches), the run is made without the
-// group, then in one piece, so that nothing after it moves.
+// where that gives more ticks than asked (from a position no table value reaches), the
+// run is made without the group, then in one piece, so that nothing after it moves.
 std::string runOf(int total, int bar, int first, int triplets) {
   std::string tokens = sRestRun(total, bar, first, triplets);
   if (runTicks(tokens) != total) tokens = sRestRun(total, bar, first, 0);
   if (runTicks(tokens) != total) tokens = sRestRun(total, total, total, 0);
   return tokens;
-}
-
-int runUnits(const std::string& tokens, int speed) {
-  int units = 0;
-  for (size_t at = 0; at + kTokenSize <= tokens.size(); at += kTokenSize)
-    units += lNoteUnits(lDurationNumber(tokens.substr(at, kTokenSize)), tokens[at + 6], speed);
-  return units;
-}
-
-// A note's tokens: the rest-run rule for its ticks. Below speed 4 a dotted sixteenth
-// lasts half a tick more units than its ticks say (it has the ticks of a triplet
-// eighth), so when the run does not last the units sent, dotted sixteenths (a tie of
-// a few at most) are put in front until it does.
-std::string noteRun(int units, int ticks, int triplets, int speed) {
-  constexpr int kMostDottedSixteenths = 8;
-  const std::string plain = runOf(ticks, ticks, ticks, triplets);
-  if (runUnits(plain, speed) == units) return plain;
-  std::string dotted;
-  for (int k = 1; k <= kMostDottedSixteenths && 4 * k <= ticks; ++k) {
-    dotted += "  R 16. ";
-    const std::string tokens = dotted + runOf(ticks - 4 * k, ticks - 4 * k, ticks - 4 * k, triplets);
-    if (runTicks(tokens) == ticks && runUnits(tokens, speed) == units) return tokens;
-  }
-  return plain;
 }
 
 // Ticks from each step to the next step on the same channel, or to the closing step
@@ -226,8 +201,10 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
       const PlacedPitch pitch = pitchOf(indexOfTone(c.ToneCoefficient) - song.Shift);
       int ticks = c.Length / slot;
       if (room[i][k] > 0) ticks = std::min(ticks, room[i][k]);
-      // R(ticks, triplets) of the rest runs, written with this note's pitch.
-      part.place(noteRun(c.Length, ticks, part.triplets, song.Speed), p, p + ticks, &pitch);
+      // R(ticks, triplets) of the rest runs, written with this note's pitch. A length
+      // between two ticks keeps the whole ticks: a dotted sixteenth would last its
+      // units here, but a song file cannot hold one (its dot is not read back).
+      part.place(runOf(ticks, ticks, ticks, part.triplets), p, p + ticks, &pitch);
       part.noteEnd = p + ticks;
     }
   }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "../PhoneTestSongs.h"
+#include "song/SongFile.h"
 #include "phone/ForwardConversion.h"
 #include "phone/ForwardReading.h"
 #include "phone/PhoneFormat.h"
@@ -82,7 +83,10 @@ SongState loadBack(const std::string& bytes) {
 
 class SongMaker {
  public:
-  explicit SongMaker(uint32_t seed) : m_rng(seed) {}
+  // Dotted sixteenths are no value of a song from a file or the editor (the dot is
+  // not read), but a phone file from elsewhere can hold their lengths.
+  explicit SongMaker(uint32_t seed, bool dottedSixteenths = false)
+      : m_rng(seed), m_dottedSixteenths(dottedSixteenths) {}
 
   SongState make(int speed, const std::array<int, kPartCount>& releases) {
     SongState st;
@@ -111,6 +115,7 @@ class SongMaker {
 
  private:
   std::mt19937 m_rng;
+  bool m_dottedSixteenths;
 
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
 
@@ -140,7 +145,7 @@ class SongMaker {
     static const char* const kValues[] = {"16", " 8", " 4", " 2", " 1"};
     const int longest = speed == 1 ? 2 : speed == 2 ? 3 : 4;
     std::string d = kValues[pick(0, pick(1, longest))];
-    d += pick(0, 4) == 0 ? '.' : ' ';
+    d += pick(0, 4) == 0 && (m_dottedSixteenths || d != "16") ? '.' : ' ';
     return d;
   }
 
@@ -228,6 +233,56 @@ TEST(ForwardRoundTripTest, RandomSongsSoundTheSameAfterTheTripAndThePhoneTakesTh
   // if it does not.
   RecordProperty("refused", refused);
   EXPECT_LT(refused, kSongs / 4);
+}
+
+// A cell's place and sound: tick, pitch index (or -1 for a rest) and ticks.
+std::vector<std::tuple<Tick, int, int>> timelineCells(const PartTimeline& timeline) {
+  std::vector<std::tuple<Tick, int, int>> out;
+  for (const TimelineToken& t : timeline.tokens()) {
+    int index = -1;
+    if (t.Cell.Note != 'R') lPitchIndex(t.Cell, 0, index);
+    const std::string token = sNotesFromTimeline([&] {
+      PartTimeline one;
+      one.place(0, t.Cell);
+      return one;
+    }());
+    out.emplace_back(t.At, index, lTokenTicks(token));
+  }
+  return out;
+}
+
+// Load as from-phone does it, Save, Open: the song that was loaded is the one that is
+// opened, and saving it again writes the same file. Phone lengths of dotted sixteenths
+// (half a tick more than their ticks below speed 4) are sent too, as a phone file from
+// elsewhere may hold them.
+TEST(ForwardRoundTripTest, ALoadedSongIsTheSameAfterSaveAndOpen) {
+  constexpr int kSongs = 3000;
+  SongMaker maker(20261225, true);
+  for (int i = 0; i < kSongs; ++i) {
+    const int speed = 1 + i % 4;
+    std::array<int, kPartCount> releases{};
+    for (int k = 0; k < kPartCount; ++k) releases[k] = (i / 4 + k) % 4;
+    const bool allParts = (i / 16) % 2 == 0;
+    SCOPED_TRACE(testing::Message() << "song " << i << ", speed " << speed);
+    const SongState sent = maker.make(speed, releases);
+    ForwardFile f;
+    if (lMakeForwardData(sent, allParts, f) != kForwardOk) continue;
+
+    SongState loaded = loadBack(forwardFileBytes(f));
+    sbRelayoutSong(loaded);
+    const std::string saved = songText(loaded.song);
+    SongState opened;
+    sbNewSong(opened, 2);
+    readSongText(opened.song, saved);
+    sbTakeSongSettings(opened);
+    sbRelayoutSong(opened);
+    for (int k = 0; k < kPartCount; ++k) {
+      SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << loaded.song.Parts[k].Notes);
+      EXPECT_EQ(timelineCells(opened.Timelines[k]), timelineCells(loaded.Timelines[k]));
+    }
+    EXPECT_EQ(songText(opened.song), saved);
+    if (HasFailure()) break;
+  }
 }
 
 TEST(ForwardRoundTripTest, AMutedMelodyOneOfSixteenthsAtSpeedFourLoadsWhole) {
