@@ -9,6 +9,7 @@
 #include "base/UserFile.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
+#include "song/SongFile.h"
 #include "song/SongName.h"
 
 namespace nt {
@@ -167,7 +168,15 @@ struct PartFill {
   }
 };
 
-void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int closing) {
+size_t tokensHeld(const SongState& st) {
+  size_t n = 0;
+  for (const PartTimeline& timeline : st.Timelines) n += timeline.tokens().size();
+  return n;
+}
+
+// Fills the timelines; false (the timelines then half built) once they hold more than
+// tokenBudget tokens, when tokenBudget is not 0.
+bool buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int closing, size_t tokenBudget = 0) {
   const Song& song = st.song;
   const int u = lPhoneUnit(song.Speed);
   const int slot = u / 3;
@@ -207,6 +216,7 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
       part.place(runOf(ticks, ticks, ticks, part.triplets), p, p + ticks, &pitch);
       part.noteEnd = p + ticks;
     }
+    if (tokenBudget > 0 && tokensHeld(st) > tokenBudget) return false;
   }
   // The closing step stands where the song's last, empty cell is (it was sent one
   // unit early, which the division by the slot time drops); notes end there at most.
@@ -217,6 +227,17 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
     timeline.eraseFrom(end + 1);
     timeline.Length = end;
   }
+  return true;
+}
+
+// The ticks up to the closing step, as buildTimelines places it.
+Tick closingTick(const std::vector<ForwardStep>& steps, int closing, int slot) {
+  Tick p = 0;
+  for (int i = 0; i <= closing && i < static_cast<int>(steps.size()); ++i) {
+    const ForwardStep& step = steps[static_cast<size_t>(i)];
+    p += (i == 0 ? std::max(step.Delay - 1, 0) : step.Delay) / slot;
+  }
+  return p;
 }
 
 }  // namespace
@@ -277,7 +298,9 @@ std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartC
   return out;
 }
 
-void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
+namespace {
+
+bool applyForwardFile(SongState& st, const ForwardParseResult& parsed, size_t tokenBudget) {
   sbNewSong(st, 0);
   readHeader(st.song, parsed.file);
   std::vector<ForwardStep> steps = parsed.file.Steps;
@@ -295,7 +318,31 @@ void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
 
   const std::array<int, kPartCount> levels = volumeLevelsFromVolumes(volumes);
   for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Volume = levels[k];
-  buildTimelines(st, steps, parsed.closingStep);
+  return buildTimelines(st, steps, parsed.closingStep, tokenBudget);
+}
+
+}  // namespace
+
+void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) { applyForwardFile(st, parsed, 0); }
+
+bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit) {
+  // Melody 1 reaches the closing step, and its laid-out tokens end at every bar line
+  // and last 72 ticks at most: a long song is refused before anything is built.
+  const ForwardFile& f = parsed.file;
+  const int speed = (f.RhythmByte & 3) + 1;
+  const int slot = lPhoneUnit(speed) / 3;
+  const int bar = lBarTicks(f.RhythmByte / 16 + 1, 1 << (((f.RhythmByte / 4) & 3) + 1));
+  if (parsed.closingStep >= 0) {
+    const Tick end = closingTick(f.Steps, parsed.closingStep, slot);
+    const Tick fewestTokens = end / std::min(bar, 72);
+    if (fewestTokens > static_cast<Tick>(limit / kTokenSize)) return false;
+  }
+  // Every token Load places is one the layout keeps (it only splits and adds), so a
+  // song of more than limit / 8 tokens is too large however it is laid out.
+  SongState st;
+  if (!applyForwardFile(st, parsed, limit / kTokenSize)) return false;
+  sbNotesFromTimelines(st);
+  return lSongTextBytes(st.song, limit) <= limit;
 }
 
 bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
@@ -310,6 +357,12 @@ bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable
   // transfer that went wrong: half a song is not loaded.
   if (parsed.status != ForwardParseStatus::Ok || parsed.closingStep < 0) {
     prompter.error(texts.error("Err11"));
+    return false;
+  }
+  if (!lForwardSongFits(parsed, kMaxSongFileBytes)) {
+    Message m = texts.error("Err11");
+    m.text += "\r\n" + texts.text("Err10");
+    prompter.error(m);
     return false;
   }
   sbApplyForwardFile(st, parsed);
