@@ -93,6 +93,13 @@ PlacedPitch pitchOf(int pitch) {
   return out;
 }
 
+// Rests of 1 or 2 ticks are left out and one of 5 is written as 4: the next note
+// comes at most 2 ticks early rather than 3 late.
+int writableRest(int ticks) { return ticks == 1 || ticks == 2 ? 0 : ticks == 5 ? 4 : ticks; }
+// A note of 1 or 2 ticks lasts a sixteenth, one of 5 a triplet eighth. A note shorter
+// than a tick (0) is not written.
+int writableNote(int ticks) { return ticks == 1 || ticks == 2 ? 3 : ticks == 5 ? 4 : ticks; }
+
 int runTicks(const std::string& tokens) {
   int ticks = 0;
   for (size_t at = 0; at + kTokenSize <= tokens.size(); at += kTokenSize)
@@ -200,21 +207,26 @@ bool buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
       if (!step.Active[k]) continue;
       const ChannelEntry& c = step.Channels[k];
       // Counted in ticks: units of a dotted sixteenth do not divide into whole ticks.
-      if (part.noteEnd < p) {
-        const Tick from = part.noteEnd;
-        const int rest = static_cast<int>(p - from);
+      // Tokens follow one another, so each run starts where the part's tokens end; a
+      // run of 1, 2 or 5 ticks has no tokens and is written a little shorter or longer
+      // (see writableRest, writableNote), and the next run makes up for it.
+      if (part.placedEnd < p) {
+        const Tick from = part.placedEnd;
+        const int rest = writableRest(static_cast<int>(p - from));
         const int first = std::min(rest, static_cast<int>(bar - from % bar));
-        part.place(runOf(rest, bar, first, part.triplets), from, p, nullptr);
+        part.place(runOf(rest, bar, first, part.triplets), from, from + rest, nullptr);
       }
       if (isClosing) continue;
+      const Tick at = part.placedEnd;  // p, or up to 2 ticks before or 3 after it
       const PlacedPitch pitch = pitchOf(indexOfTone(c.ToneCoefficient) - song.Shift);
       int ticks = c.Length / slot;
-      if (room[i][k] > 0) ticks = std::min(ticks, room[i][k]);
+      if (room[i][k] > 0) ticks = std::min<Tick>(ticks, std::max<Tick>(room[i][k] - (at - p), 1));
+      ticks = writableNote(ticks);
       // R(ticks, triplets) of the rest runs, written with this note's pitch. A length
       // between two ticks keeps the whole ticks: a dotted sixteenth would last its
       // units here, but a song file cannot hold one (its dot is not read back).
-      part.place(runOf(ticks, ticks, ticks, part.triplets), p, p + ticks, &pitch);
-      part.noteEnd = p + ticks;
+      part.place(runOf(ticks, ticks, ticks, part.triplets), at, at + ticks, &pitch);
+      part.noteEnd = at + ticks;
     }
     if (tokenBudget > 0 && tokensHeld(st) > tokenBudget) return false;
   }
