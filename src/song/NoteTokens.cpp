@@ -368,15 +368,32 @@ std::string sNotesFromTimeline(const PartTimeline& timeline) {
   return out;
 }
 
+// A piece of 1, 2 or 5 ticks has no rests of its own (they would come out 4, 4 and 8
+// ticks long and move what follows): where the run goes on, such a piece up to the
+// first bar line, or left after the last one, joins the bar next to it.
 std::string sRestRun(int total, int barTicks, int first, int tripletCount) {
-  std::string out = restsFor(first, tripletCount);
+  const bool join = tripletCount == 0 && barTicks > 0;
+  if (join)
+    while (!writable(first) && first < total) first = std::min(total, first + barTicks);
   int rest = total - first;
+  int bars = 0;
   if (barTicks > 0 && rest > 0) {
-    int k = rest / barTicks;
-    std::string fullBar = restsFor(barTicks, 0);
-    for (int i = 0; i < k; ++i) out += fullBar;
-    rest -= k * barTicks;
+    bars = rest / barTicks;
+    rest -= bars * barTicks;
   }
+  if (join) {
+    while (bars > 0 && !writable(rest)) {
+      --bars;
+      rest += barTicks;
+    }
+    if (bars == 0 && !writable(rest)) {
+      first += rest;
+      rest = 0;
+    }
+  }
+  std::string out = restsFor(first, tripletCount);
+  const std::string fullBar = bars > 0 ? restsFor(barTicks, 0) : std::string();
+  for (int i = 0; i < bars; ++i) out += fullBar;
   out += restsFor(rest, 0);
   return out;
 }

@@ -38,6 +38,7 @@ std::string sNotesFromTimeline(const PartTimeline& timeline);
 
 // Rest tokens that fill total ticks, split at bar lines; first is the number of ticks
 // up to the next bar line, tripletCount (0..2) the triplet eighths of an open group.
+// Without an open group the run lasts exactly total ticks, unless total is 1, 2 or 5.
 std::string sRestRun(int total, int barTicks, int first, int tripletCount);
 
 // Pitch index of a sounding cell with a shift. Returns true when it lies outside
