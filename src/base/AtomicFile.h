@@ -5,7 +5,8 @@
 
 namespace nt {
 
-enum class WriteStatus { Ok, CannotCreate, WriteFailed, CannotReplace };
+// TooLarge: the writer refused the content before anything was written.
+enum class WriteStatus { Ok, CannotCreate, WriteFailed, CannotReplace, TooLarge };
 
 struct WriteResult {
   WriteStatus status = WriteStatus::Ok;

@@ -182,7 +182,8 @@ namespace {
 // The steps as they are written: a step without a note of its own (all its notes
 // continue ties) is left out and its delay goes to the next. Judges each written step
 // against the phone's limits; with figures every step is measured, else the first
-// refusal ends the walk.
+// refusal ends the walk. Step data the header's 16-bit word count cannot announce is
+// refused (kForwardTooLarge).
 int judgeSteps(Walk& walk, std::vector<ForwardStep>* written, int* words, ForwardFigures* figures) {
   int carried = 0;
   int result = kForwardOk;
@@ -219,6 +220,7 @@ int judgeSteps(Walk& walk, std::vector<ForwardStep>* written, int* words, Forwar
     for (int k = 0; k < kPartCount; ++k)
       if (!step.Active[k]) step.Channels[k] = ChannelEntry{};  // merged notes are not written
     *words += step.words();
+    if (*words + 1 > kMaxForwardWords) return kForwardTooLarge;  // stops before it can wrap
     written->push_back(step);
   }
   return result;

@@ -11,6 +11,7 @@ namespace nt {
 constexpr int kForwardOk = 0;
 constexpr int kForwardDelayTooLong = 6;   // Err6
 constexpr int kForwardLengthTooLong = 7;  // Err7
+constexpr int kForwardTooLarge = 10;      // Err10: more step data than the 16-bit word count holds
 
 // The nine volumes scaled so that they sum to about 460: all parts, or only those the
 // user listens to (the others 0).
@@ -30,7 +31,7 @@ struct ForwardFigures {
 ForwardFigures sForwardFigures(const SongState& st, bool allParts);
 
 // Converts the laid-out song (Timelines) into the phone's melody format. Returns 0,
-// 6 or 7; on 6 and 7 `out` must not be written. Touches no file.
+// 6, 7 or 10; on a refusal `out` must not be written. Touches no file.
 int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out);
 
 }  // namespace nt

@@ -9,6 +9,7 @@
 #include "base/UserFile.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
+#include "song/SongFile.h"
 #include "song/SongName.h"
 
 namespace nt {
@@ -92,6 +93,13 @@ PlacedPitch pitchOf(int pitch) {
   return out;
 }
 
+// Rests of 1 or 2 ticks are left out and one of 5 is written as 4: the next note
+// comes at most 2 ticks early rather than 3 late.
+int writableRest(int ticks) { return ticks == 1 || ticks == 2 ? 0 : ticks == 5 ? 4 : ticks; }
+// A note of 1 or 2 ticks lasts a sixteenth, one of 5 a triplet eighth. A note shorter
+// than a tick (0) is not written.
+int writableNote(int ticks) { return ticks == 1 || ticks == 2 ? 3 : ticks == 5 ? 4 : ticks; }
+
 int runTicks(const std::string& tokens) {
   int ticks = 0;
   for (size_t at = 0; at + kTokenSize <= tokens.size(); at += kTokenSize)
@@ -100,38 +108,13 @@ int runTicks(const std::string& tokens) {
 }
 
 // The rest-run rule completes an open triplet group first and splits at bar lines;
-// where that gives more ticks than asked (after a dotted sixteenth taken for a triplet
-// eighth, or from a position no table value reaches), the run is made without the
-// group, then in one piece, so that nothing after it moves.
+// where that gives more ticks than asked (from a position no table value reaches), the
+// run is made without the group, then in one piece, so that nothing after it moves.
 std::string runOf(int total, int bar, int first, int triplets) {
   std::string tokens = sRestRun(total, bar, first, triplets);
   if (runTicks(tokens) != total) tokens = sRestRun(total, bar, first, 0);
   if (runTicks(tokens) != total) tokens = sRestRun(total, total, total, 0);
   return tokens;
-}
-
-int runUnits(const std::string& tokens, int speed) {
-  int units = 0;
-  for (size_t at = 0; at + kTokenSize <= tokens.size(); at += kTokenSize)
-    units += lNoteUnits(lDurationNumber(tokens.substr(at, kTokenSize)), tokens[at + 6], speed);
-  return units;
-}
-
-// A note's tokens: the rest-run rule for its ticks. Below speed 4 a dotted sixteenth
-// lasts half a tick more units than its ticks say (it has the ticks of a triplet
-// eighth), so when the run does not last the units sent, dotted sixteenths (a tie of
-// a few at most) are put in front until it does.
-std::string noteRun(int units, int ticks, int triplets, int speed) {
-  constexpr int kMostDottedSixteenths = 8;
-  const std::string plain = runOf(ticks, ticks, ticks, triplets);
-  if (runUnits(plain, speed) == units) return plain;
-  std::string dotted;
-  for (int k = 1; k <= kMostDottedSixteenths && 4 * k <= ticks; ++k) {
-    dotted += "  R 16. ";
-    const std::string tokens = dotted + runOf(ticks - 4 * k, ticks - 4 * k, ticks - 4 * k, triplets);
-    if (runTicks(tokens) == ticks && runUnits(tokens, speed) == units) return tokens;
-  }
-  return plain;
 }
 
 // Ticks from each step to the next step on the same channel, or to the closing step
@@ -192,7 +175,15 @@ struct PartFill {
   }
 };
 
-void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int closing) {
+size_t tokensHeld(const SongState& st) {
+  size_t n = 0;
+  for (const PartTimeline& timeline : st.Timelines) n += timeline.tokens().size();
+  return n;
+}
+
+// Fills the timelines; false (the timelines then half built) once they hold more than
+// tokenBudget tokens, when tokenBudget is not 0.
+bool buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int closing, size_t tokenBudget = 0) {
   const Song& song = st.song;
   const int u = lPhoneUnit(song.Speed);
   const int slot = u / 3;
@@ -216,20 +207,28 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
       if (!step.Active[k]) continue;
       const ChannelEntry& c = step.Channels[k];
       // Counted in ticks: units of a dotted sixteenth do not divide into whole ticks.
-      if (part.noteEnd < p) {
-        const Tick from = part.noteEnd;
-        const int rest = static_cast<int>(p - from);
+      // Tokens follow one another, so each run starts where the part's tokens end; a
+      // run of 1, 2 or 5 ticks has no tokens and is written a little shorter or longer
+      // (see writableRest, writableNote), and the next run makes up for it.
+      if (part.placedEnd < p) {
+        const Tick from = part.placedEnd;
+        const int rest = writableRest(static_cast<int>(p - from));
         const int first = std::min(rest, static_cast<int>(bar - from % bar));
-        part.place(runOf(rest, bar, first, part.triplets), from, p, nullptr);
+        part.place(runOf(rest, bar, first, part.triplets), from, from + rest, nullptr);
       }
       if (isClosing) continue;
+      const Tick at = part.placedEnd;  // p, or up to 2 ticks before or 3 after it
       const PlacedPitch pitch = pitchOf(indexOfTone(c.ToneCoefficient) - song.Shift);
       int ticks = c.Length / slot;
-      if (room[i][k] > 0) ticks = std::min(ticks, room[i][k]);
-      // R(ticks, triplets) of the rest runs, written with this note's pitch.
-      part.place(noteRun(c.Length, ticks, part.triplets, song.Speed), p, p + ticks, &pitch);
-      part.noteEnd = p + ticks;
+      if (room[i][k] > 0) ticks = std::min<Tick>(ticks, std::max<Tick>(room[i][k] - (at - p), 1));
+      ticks = writableNote(ticks);
+      // R(ticks, triplets) of the rest runs, written with this note's pitch. A length
+      // between two ticks keeps the whole ticks: a dotted sixteenth would last its
+      // units here, but a song file cannot hold one (its dot is not read back).
+      part.place(runOf(ticks, ticks, ticks, part.triplets), at, at + ticks, &pitch);
+      part.noteEnd = at + ticks;
     }
+    if (tokenBudget > 0 && tokensHeld(st) > tokenBudget) return false;
   }
   // The closing step stands where the song's last, empty cell is (it was sent one
   // unit early, which the division by the slot time drops); notes end there at most.
@@ -240,6 +239,17 @@ void buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
     timeline.eraseFrom(end + 1);
     timeline.Length = end;
   }
+  return true;
+}
+
+// The ticks up to the closing step, as buildTimelines places it.
+Tick closingTick(const std::vector<ForwardStep>& steps, int closing, int slot) {
+  Tick p = 0;
+  for (int i = 0; i <= closing && i < static_cast<int>(steps.size()); ++i) {
+    const ForwardStep& step = steps[static_cast<size_t>(i)];
+    p += (i == 0 ? std::max(step.Delay - 1, 0) : step.Delay) / slot;
+  }
+  return p;
 }
 
 }  // namespace
@@ -300,7 +310,9 @@ std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartC
   return out;
 }
 
-void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
+namespace {
+
+bool applyForwardFile(SongState& st, const ForwardParseResult& parsed, size_t tokenBudget) {
   sbNewSong(st, 0);
   readHeader(st.song, parsed.file);
   std::vector<ForwardStep> steps = parsed.file.Steps;
@@ -318,7 +330,31 @@ void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) {
 
   const std::array<int, kPartCount> levels = volumeLevelsFromVolumes(volumes);
   for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Volume = levels[k];
-  buildTimelines(st, steps, parsed.closingStep);
+  return buildTimelines(st, steps, parsed.closingStep, tokenBudget);
+}
+
+}  // namespace
+
+void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) { applyForwardFile(st, parsed, 0); }
+
+bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit) {
+  // Melody 1 reaches the closing step, and its laid-out tokens end at every bar line
+  // and last 72 ticks at most: a long song is refused before anything is built.
+  const ForwardFile& f = parsed.file;
+  const int speed = (f.RhythmByte & 3) + 1;
+  const int slot = lPhoneUnit(speed) / 3;
+  const int bar = lBarTicks(f.RhythmByte / 16 + 1, 1 << (((f.RhythmByte / 4) & 3) + 1));
+  if (parsed.closingStep >= 0) {
+    const Tick end = closingTick(f.Steps, parsed.closingStep, slot);
+    const Tick fewestTokens = end / std::min(bar, 72);
+    if (fewestTokens > static_cast<Tick>(limit / kTokenSize)) return false;
+  }
+  // Every token Load places is one the layout keeps (it only splits and adds), so a
+  // song of more than limit / 8 tokens is too large however it is laid out.
+  SongState st;
+  if (!applyForwardFile(st, parsed, limit / kTokenSize)) return false;
+  sbNotesFromTimelines(st);
+  return lSongTextBytes(st.song, limit) <= limit;
 }
 
 bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
@@ -333,6 +369,12 @@ bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable
   // transfer that went wrong: half a song is not loaded.
   if (parsed.status != ForwardParseStatus::Ok || parsed.closingStep < 0) {
     prompter.error(texts.error("Err11"));
+    return false;
+  }
+  if (!lForwardSongFits(parsed, kMaxSongFileBytes)) {
+    Message m = texts.error("Err11");
+    m.text += "\r\n" + texts.text("Err10");
+    prompter.error(m);
     return false;
   }
   sbApplyForwardFile(st, parsed);

@@ -19,10 +19,15 @@ std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartC
 // sbNotesFromTimelines).
 void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed);
 
+// False when the song a load of the parsed file makes would be saved as a file of more
+// than limit bytes (Open reads kMaxSongFileBytes at most). Builds at most that much.
+bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit);
+
 // Reads a Forward.ti into the current song; true when the song was replaced. A missing
 // file shows Err3, one that is no regular file or larger than the format allows Err19,
 // a file too short to be one, cut inside its steps or without the closing step at the
-// end of its data Err11; the song is then unchanged.
+// end of its data Err11, as does one whose song would be too large to save (with Err10's
+// text); the song is then unchanged.
 bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
                       Prompter& prompter);
 

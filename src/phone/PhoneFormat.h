@@ -18,7 +18,8 @@ constexpr int kNameUnits = 20;  // UTF-16 code units of a name
 constexpr int kMaxDelay = 127;
 constexpr int kMaxLength = 1023;
 // The largest Forward.ti: the header, a 16-bit word count's worth of words and the end mark.
-constexpr std::size_t kMaxForwardFileBytes = kForwardHeaderSize + 2 * std::size_t{0xFFFF};
+constexpr int kMaxForwardWords = 0xFFFF;
+constexpr std::size_t kMaxForwardFileBytes = kForwardHeaderSize + 2 * std::size_t{kMaxForwardWords};
 
 // One channel (melody part) of a step.
 struct ChannelEntry {

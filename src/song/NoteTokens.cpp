@@ -246,13 +246,30 @@ std::vector<int> splitNote(int d, int room, int bar) {
 // the next bar behind a filler rest. In a bar that has only just begun the filler would
 // be a whole empty bar and the note would still not fit (bars of 3, 6 or 9 ticks), so
 // the filler is made only inside a begun bar.
-std::string sLayoutBars(std::string_view notes, int numerator, int denominator) {
+namespace {
+
+// Counts what the layout writes instead of keeping it, and stops it past a limit.
+struct CountingOut {
+  size_t size = 0;
+  size_t limit = 0;
+  void operator+=(std::string_view s) { size += s.size(); }
+  void operator+=(char) { ++size; }
+  bool full() const { return size > limit; }
+};
+
+struct StringOut {
+  std::string& text;
+  void operator+=(std::string_view s) { text += s; }
+  void operator+=(char c) { text += c; }
+  bool full() const { return false; }
+};
+
+template <class Out>
+void layoutBarsInto(std::string_view notes, int numerator, int denominator, Out& out) {
   const int bar = lBarTicks(numerator, denominator);
   const size_t count = tokenCount(notes);
-  std::string out;
-  out.reserve(notes.size());
   int p = 0;
-  for (size_t i = 0; i < count; ++i) {
+  for (size_t i = 0; i < count && !out.full(); ++i) {
     std::string_view t = tokenAt(notes, i);
     if (t[3] == '!') continue;
     int d = lTokenTicks(t);
@@ -288,10 +305,25 @@ std::string sLayoutBars(std::string_view notes, int numerator, int denominator) 
       continue;
     }
     const std::vector<int> pieces = splitNote(d, r, bar);
-    for (size_t k = 0; k < pieces.size(); ++k)
+    for (size_t k = 0; k < pieces.size() && !out.full(); ++k)
       out += sDecompose(head, pieces[k], k + 1 == pieces.size() ? finalMark : '|');
   }
-  return out;
+}
+
+}  // namespace
+
+std::string sLayoutBars(std::string_view notes, int numerator, int denominator) {
+  std::string text;
+  text.reserve(notes.size());
+  StringOut out{text};
+  layoutBarsInto(notes, numerator, denominator, out);
+  return text;
+}
+
+size_t lLaidOutBytes(std::string_view notes, int numerator, int denominator, size_t limit) {
+  CountingOut out{0, limit};
+  layoutBarsInto(notes, numerator, denominator, out);
+  return out.size;
 }
 
 void sbBuildTimeline(std::string_view notes, PartTimeline& timeline) {
@@ -336,15 +368,32 @@ std::string sNotesFromTimeline(const PartTimeline& timeline) {
   return out;
 }
 
+// A piece of 1, 2 or 5 ticks has no rests of its own (they would come out 4, 4 and 8
+// ticks long and move what follows): where the run goes on, such a piece up to the
+// first bar line, or left after the last one, joins the bar next to it.
 std::string sRestRun(int total, int barTicks, int first, int tripletCount) {
-  std::string out = restsFor(first, tripletCount);
+  const bool join = tripletCount == 0 && barTicks > 0;
+  if (join)
+    while (!writable(first) && first < total) first = std::min(total, first + barTicks);
   int rest = total - first;
+  int bars = 0;
   if (barTicks > 0 && rest > 0) {
-    int k = rest / barTicks;
-    std::string fullBar = restsFor(barTicks, 0);
-    for (int i = 0; i < k; ++i) out += fullBar;
-    rest -= k * barTicks;
+    bars = rest / barTicks;
+    rest -= bars * barTicks;
   }
+  if (join) {
+    while (bars > 0 && !writable(rest)) {
+      --bars;
+      rest += barTicks;
+    }
+    if (bars == 0 && !writable(rest)) {
+      first += rest;
+      rest = 0;
+    }
+  }
+  std::string out = restsFor(first, tripletCount);
+  const std::string fullBar = bars > 0 ? restsFor(barTicks, 0) : std::string();
+  for (int i = 0; i < bars; ++i) out += fullBar;
   out += restsFor(rest, 0);
   return out;
 }

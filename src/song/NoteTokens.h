@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ int lBarTicks(int numerator, int denominator);
 // The note string laid out for the rhythm: notes split at bar lines, tie pieces merged
 // and split anew, filler rests before triplet eighths that would cross a bar line.
 std::string sLayoutBars(std::string_view notes, int numerator, int denominator);
+// The size of sLayoutBars' result without making it; counting stops once it is past
+// limit, so any result above limit only says "too large".
+size_t lLaidOutBytes(std::string_view notes, int numerator, int denominator, size_t limit);
 
 // Decomposition of n ticks for a token head (prefix, letter, accidental): pieces from
 // the duration table, shortest first, the last one carrying the mark.
@@ -34,6 +38,7 @@ std::string sNotesFromTimeline(const PartTimeline& timeline);
 
 // Rest tokens that fill total ticks, split at bar lines; first is the number of ticks
 // up to the next bar line, tripletCount (0..2) the triplet eighths of an open group.
+// Without an open group the run lasts exactly total ticks, unless total is 1, 2 or 5.
 std::string sRestRun(int total, int barTicks, int first, int tripletCount);
 
 // Pitch index of a sounding cell with a shift. Returns true when it lies outside

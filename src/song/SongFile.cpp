@@ -371,18 +371,40 @@ void readSongText(Song& song, std::string_view bytes) {
   }
 }
 
-std::string songText(const Song& song) {
+namespace {
+
+std::string songHeaderLines(const Song& song) {
   std::string text;
+  for (const std::string& s : {std::string("{"), "Name:[" + sCleanName(song.Name) + "]",
+                               "Speed:" + std::to_string(song.Speed),
+                               "Rhythm:" + std::to_string(song.RhythmNumerator) + "/" +
+                                   std::to_string(song.RhythmDenominator),
+                               "Shift:" + std::to_string(song.Shift), std::string("}")})
+    text += s + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+size_t lSongTextBytes(const Song& song, size_t limit) {
+  std::string heads = songHeaderLines(song);
+  for (int n = 1; n <= kPartCount; ++n) heads += partHeader(n, song.Parts[static_cast<size_t>(n - 1)]) + "\r\n";
+  size_t total = toLegacy(heads).size();
+  // Note lines are ASCII: as many bytes in the code page as characters.
+  for (const MelodyPart& p : song.Parts) {
+    if (total > limit) break;
+    const size_t laid = lLaidOutBytes(p.Notes, song.RhythmNumerator, song.RhythmDenominator, limit - total);
+    total += laid + 2 * (laid / kNoteLineChars + 1);
+  }
+  return total;
+}
+
+std::string songText(const Song& song) {
+  std::string text = songHeaderLines(song);
   auto line = [&](const std::string& s) {
     text += s;
     text += "\r\n";
   };
-  line("{");
-  line("Name:[" + sCleanName(song.Name) + "]");
-  line("Speed:" + std::to_string(song.Speed));
-  line("Rhythm:" + std::to_string(song.RhythmNumerator) + "/" + std::to_string(song.RhythmDenominator));
-  line("Shift:" + std::to_string(song.Shift));
-  line("}");
   for (int n = 1; n <= kPartCount; ++n) {
     const MelodyPart& p = song.Parts[static_cast<size_t>(n - 1)];
     line(partHeader(n, p));
@@ -406,6 +428,11 @@ ReadResult readSongFile(SongState& st, const std::string& path) {
 int lReadSongFile(SongState& st, const std::string& path) { return readSongFile(st, path).ok() ? 0 : -1; }
 
 WriteResult writeSongFile(SongState& st, const std::string& path) {
+  // A file Open would refuse is not written, nor laid out in memory to find that out.
+  if (const size_t bytes = lSongTextBytes(st.song, kMaxSongFileBytes); bytes > kMaxSongFileBytes)
+    return WriteResult{WriteStatus::TooLarge, "the song file would be larger than " +
+                                                  std::to_string(kMaxSongFileBytes >> 20) +
+                                                  " MiB, more than Open reads"};
   WriteResult r = writeFileAtomically(path, songText(st.song));
   if (r.ok()) st.SongChanged = false;
   return r;

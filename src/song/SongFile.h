@@ -16,6 +16,8 @@ namespace nt {
 void readSongText(Song& song, std::string_view bytes);
 // The exact text the writer produces (CP932, CR LF), note strings laid out by bars.
 std::string songText(const Song& song);
+// songText(song).size() without making the text; once past limit it counts no further.
+size_t lSongTextBytes(const Song& song, size_t limit);
 
 // Reads a song file of at most kMaxSongFileBytes into the song; on failure the song is
 // not touched.
@@ -23,7 +25,7 @@ ReadResult readSongFile(SongState& st, const std::string& path);
 // 0 when read, -1 when the file cannot be opened or is refused.
 int lReadSongFile(SongState& st, const std::string& path);
 // Writes safely (temporary file renamed over the target); clears SongChanged on
-// success. On failure the old file stays whole and SongChanged stays set.
+// success. A song whose file would exceed kMaxSongFileBytes is refused (TooLarge). On failure the old file stays whole and SongChanged stays set.
 WriteResult writeSongFile(SongState& st, const std::string& path);
 bool bWriteSongFile(SongState& st, const std::string& path);
 

@@ -159,5 +159,35 @@ TEST(ForwardConversionTest, ASongLongerThanAnIntCountsIsLaidOutAndRefusedBySend)
   EXPECT_EQ(lMakeForwardData(st, true, phone), kForwardDelayTooLong);
 }
 
+// The header counts the words of the step data in 16 bits. The song with the most
+// sixteenths that fit is announced whole; one more is refused, not announced wrapped.
+TEST(ForwardConversionTest, StepDataBeyondTheSixteenBitWordCountIsRefused) {
+  SongState st;
+  sbNewSong(st, 0);
+  st.song.Speed = 4;
+  st.song.Parts[0].Volume = 2;
+  std::string& notes = st.song.Parts[0].Notes;
+  auto convert = [&](ForwardFile& f) {
+    sbRelayoutSong(st);
+    return lMakeForwardData(st, true, f);
+  };
+  for (int i = 0; i < 16000; ++i) notes += i % 2 ? "  D 16  " : "  C 16  ";
+  ForwardFile fits, last;
+  ASSERT_EQ(convert(fits), kForwardOk);
+  int result = kForwardOk;
+  while (result == kForwardOk && notes.size() < 20000 * kTokenSize) {
+    last = fits;
+    notes += "  E 16  ";
+    result = convert(fits);
+  }
+  EXPECT_EQ(result, kForwardTooLarge);
+  EXPECT_GT(last.WordCount, 0xFFFF - 8);
+  EXPECT_LE(last.WordCount, 0xFFFF);
+  const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(last));
+  EXPECT_EQ(parsed.status, ForwardParseStatus::Ok);
+  EXPECT_EQ(parsed.file.Steps.size(), last.Steps.size());
+  EXPECT_EQ(parsed.closingStep, static_cast<int>(last.Steps.size()) - 1);
+}
+
 }  // namespace
 }  // namespace nt

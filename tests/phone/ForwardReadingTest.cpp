@@ -11,6 +11,7 @@
 #include "phone/ForwardConversion.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
+#include "song/SongFile.h"
 
 namespace nt {
 namespace {
@@ -263,6 +264,37 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
   EXPECT_FALSE(lReadForwardFile(kept, "/dev/zero", texts, prompter));
   EXPECT_EQ(prompter.keys().back(), "Err19");
   EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
+}
+
+// Load fills the silence with rests, which 1/16 lays out a sixteenth a bar: the largest
+// phone file then makes a song larger than Open reads. Such a file is refused before
+// the song is built, the one whose song just fits is loaded.
+TEST(ForwardReadingTest, ALoadWhoseSongWouldSaveLargerThanOpenReadsIsRefused) {
+  for (const auto& [numerator, denominator] : {std::pair{4, 4}, std::pair{2, 16}, std::pair{7, 8}}) {
+    SCOPED_TRACE(testing::Message() << numerator << "/" << denominator);
+    const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(largestFile(numerator, denominator)));
+    SongState st;
+    sbApplyForwardFile(st, parsed);
+    sbNotesFromTimelines(st);
+    const size_t saved = songText(st.song).size();
+    EXPECT_TRUE(lForwardSongFits(parsed, saved));
+    EXPECT_FALSE(lForwardSongFits(parsed, saved - 1));
+    EXPECT_TRUE(lForwardSongFits(parsed, kMaxSongFileBytes));
+  }
+
+  const std::string path = testing::TempDir() + "/reading_too_large.ti";
+  const std::string bytes = forwardFileBytes(largestFile(1, 16));
+  FILE* out = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  MessageTable texts;
+  ScriptedPrompter prompter;
+  SongState kept = songOf({"  C  4  "});
+  EXPECT_FALSE(lReadForwardFile(kept, path, texts, prompter));
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
+  EXPECT_EQ(kept.song.Name, "Tune");
+  EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -257,6 +257,27 @@ TEST(NoteTokensTest, RestRuns) {
         << c.total << "," << c.bar << "," << c.first << "," << c.triplets;
 }
 
+// The editor fills a gap after the song's end, and Load a silence, from wherever the
+// part ends: after triplet eighths that can be 1, 2 or 5 ticks before a bar line.
+// Every rhythm, every gap and every place in the bar: the run lasts what was asked.
+TEST(NoteTokensTest, RestRunsLastWhatIsAskedFromAnyPlaceInTheBar) {
+  auto ticksOf = [](const std::string& rests) {
+    int ticks = 0;
+    for (size_t at = 0; at + kTokenSize <= rests.size(); at += kTokenSize) ticks += lTokenTicks(rests.substr(at, kTokenSize));
+    return ticks;
+  };
+  for (int numerator = 1; numerator <= 16; ++numerator)
+    for (int denominator : {2, 4, 8, 16}) {
+      const int bar = lBarTicks(numerator, denominator);
+      for (int total = 3; total <= 3 * bar + 7; ++total) {
+        if (total == 5) continue;
+        for (int first = 1; first <= std::min(bar, total); ++first)
+          ASSERT_EQ(ticksOf(sRestRun(total, bar, first, 0)), total)
+              << numerator << "/" << denominator << ": " << total << " ticks, " << first << " to the bar line";
+      }
+    }
+}
+
 TEST(NoteTokensTest, PitchIndex) {
   struct Case {
     const char* token;

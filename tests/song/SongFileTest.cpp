@@ -426,5 +426,46 @@ TEST_F(SongFileOnDiskTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
   EXPECT_TRUE(st.SongChanged);
 }
 
+// Whole rests in 1/16 lay out as sixteen sixteenths each: a song a few hundred KiB
+// long saves as more than Open reads. The largest one that fits is written and opens
+// again; one rest more is refused and the file there stays as it was.
+TEST_F(SongFileOnDiskTest, SaveRefusesASongWhoseFileOpenWouldRefuse) {
+  SongState st;
+  sbNewSong(st, 2);
+  st.song.RhythmNumerator = 1;
+  st.song.RhythmDenominator = 16;
+  auto bytesWith = [&](size_t rests) {
+    st.song.Parts[0].Notes.clear();
+    for (size_t i = 0; i < rests; ++i) st.song.Parts[0].Notes += "  R  1  ";
+    return lSongTextBytes(st.song, kMaxSongFileBytes);
+  };
+  const size_t b1 = bytesWith(1000), b2 = bytesWith(2000);
+  size_t rests = 1000 + static_cast<size_t>(static_cast<double>(kMaxSongFileBytes - b1) * 1000 / (b2 - b1));
+  while (bytesWith(rests + 1) <= kMaxSongFileBytes) ++rests;
+  while (bytesWith(rests) > kMaxSongFileBytes) --rests;
+  ASSERT_LT(st.song.Parts[0].Notes.size(), kMaxSongFileBytes / 16);
+
+  bytesWith(rests);
+  ASSERT_TRUE(bWriteSongFile(st, path("largest.sng")));
+  std::string written;
+  ASSERT_TRUE(readWholeFile(path("largest.sng"), written));
+  EXPECT_EQ(written.size(), lSongTextBytes(st.song, kMaxSongFileBytes));
+  EXPECT_GT(written.size(), kMaxSongFileBytes - 200);
+  SongState opened;
+  sbNewSong(opened, 2);
+  EXPECT_TRUE(readSongFile(opened, path("largest.sng")).ok());
+
+  bytesWith(rests + 1);
+  st.SongChanged = true;
+  const WriteResult r = writeSongFile(st, path("largest.sng"));
+  EXPECT_EQ(r.status, WriteStatus::TooLarge);
+  EXPECT_TRUE(st.SongChanged);
+  std::string after;
+  ASSERT_TRUE(readWholeFile(path("largest.sng"), after));
+  EXPECT_EQ(after, written);
+  EXPECT_FALSE(fs::exists(path("new.sng")) || writeSongFile(st, path("new.sng")).ok());
+  EXPECT_FALSE(fs::exists(path("new.sng")));
+}
+
 }  // namespace
 }  // namespace nt

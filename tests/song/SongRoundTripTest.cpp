@@ -137,6 +137,9 @@ TEST(SongRoundTripTest, RandomSongsSurviveSaveAndOpen) {
     const std::string saved = songText(s);
     const Song back = readFresh(saved);
     expectSame(back, s);
+    // The size Save checks is the size it writes, and counting stops past its limit.
+    ASSERT_EQ(lSongTextBytes(s, saved.size()), saved.size());
+    ASSERT_GT(lSongTextBytes(s, saved.size() - 1), saved.size() - 1);
     // Saving what was opened writes the same bytes: no Save changes a saved song.
     ASSERT_EQ(songText(back), saved);
     // The same file with other line ends is the same song.
@@ -181,6 +184,7 @@ TEST(SongRoundTripTest, RandomFilesAreStableAfterOneSave) {
     }
     const Song first = readFresh(file);
     const std::string saved = songText(first);
+    ASSERT_EQ(lSongTextBytes(first, saved.size()), saved.size());
     const Song back = readFresh(saved);
     EXPECT_EQ(back.Name, savedName(first.Name));
     for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(back.Parts[i].Name, savedName(first.Parts[i].Name));

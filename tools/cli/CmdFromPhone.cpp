@@ -36,6 +36,11 @@ int runFromPhone(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s'%s' does not end with the closing step; the song may be cut short\n", kPrefix,
                  args[0].c_str());
 
+  if (!lForwardSongFits(parsed, kMaxSongFileBytes)) {
+    std::fprintf(stderr, "%s'%s' holds a song whose file would be larger than %zu MiB, more than Open reads; "
+                 "nothing written\n", kPrefix, args[0].c_str(), kMaxSongFileBytes >> 20);
+    return 1;
+  }
   SongState st;
   sbApplyForwardFile(st, parsed);
   st.LoadedFromPhone = true;
@@ -52,7 +57,7 @@ int runFromPhone(const std::vector<std::string>& args) {
 
 const Command kFromPhone{"from-phone", "from-phone IN.ti OUT.sng",
                          "read a phone melody file as Load does and save it as a song", runFromPhone,
-                         "0 written; 1 unreadable or broken phone file, or the write failed; 2 wrong arguments"};
+                         "0 written; 1 unreadable or broken phone file, a song too large to save, or the write failed; 2 wrong arguments"};
 
 const CommandRegistration kRegistration{kFromPhone};
 

@@ -23,6 +23,11 @@ int runLayout(const std::vector<std::string>& args) {
   SongState st;
   sbNewSong(st, 2);
   readSongText(st.song, bytes);
+  if (lSongTextBytes(st.song, kMaxSongFileBytes) > kMaxSongFileBytes) {
+    std::fprintf(stderr, "ninetone-cli layout: the song laid out would be larger than %zu MiB, more than Open reads\n",
+                 kMaxSongFileBytes >> 20);
+    return 1;
+  }
   const std::string text = songText(st.song);
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
     std::fprintf(stderr, "ninetone-cli layout: cannot write the output: %s\n", std::strerror(errno));
@@ -34,7 +39,7 @@ int runLayout(const std::vector<std::string>& args) {
 const Command kLayout{
     "layout", "layout SONG.sng",
     "print the song file as Save writes it (CP932, CR LF, notes laid out by bars)",
-    runLayout, "0 printed; 1 unreadable file or the output failed; 2 wrong arguments"};
+    runLayout, "0 printed; 1 unreadable file, a song laid out larger than Open reads, or the output failed; 2 wrong arguments"};
 
 const CommandRegistration kRegistration{kLayout};
 

@@ -4,11 +4,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "Command.h"
 #include "base/AtomicFile.h"
 #include "base/MessageTable.h"
+#include "base/Prompter.h"
+#include "phone/ForwardConversion.h"
+#include "song/SongChecks.h"
 #include "phone/emu/ToneGenerator.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
@@ -19,6 +23,17 @@ namespace {
 
 extern const Command kRender;
 constexpr const char* kPrefix = "ninetone-cli render: ";
+
+// The checks' messages are printed by the command itself.
+class SilentPrompter : public Prompter {
+ public:
+  void error(const Message&) override {}
+  void information(const Message&) override {}
+  bool askYesNo(const Message&) override { return true; }
+  Answer askYesNoCancel(const Message&) override { return Answer::Yes; }
+  std::optional<std::string> askText(const Message&, const std::string&) override { return std::nullopt; }
+};
+SilentPrompter g_silent;
 
 // "1,3,9": parts 1 to 9, as to-phone reads them.
 bool parseParts(const std::string& text, std::array<bool, kPartCount>& parts) {
@@ -61,6 +76,12 @@ int runRender(const std::vector<std::string>& given) {
   sbTakeSongSettings(st);
   sbRelayoutSong(st);
   if (someParts) st.ListenParts = listen;
+  // The phone's size check, as to-phone makes it: what it cannot hold is not rendered.
+  const MessageTable texts;
+  if (!bCheckSongSize(st, {texts, g_silent})) {
+    std::fprintf(stderr, "%s%s\n", kPrefix, texts.error("Err10").text.c_str());
+    return 1;
+  }
   const SoundFile sound = songSoundFile(st, !someParts);
   if (sound.message == 2) {
     std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error("Err2").text.c_str());
@@ -68,7 +89,7 @@ int runRender(const std::vector<std::string>& given) {
   }
   if (sound.message != 0) {
     std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error("Err" + std::to_string(sound.message)).text.c_str());
-    return sound.message;
+    return sound.message == kForwardTooLarge ? 1 : sound.message;
   }
   const WriteResult written = writeFileAtomically(args[1], sound.bytes);
   if (!written.ok()) {
@@ -83,7 +104,8 @@ int runRender(const std::vector<std::string>& given) {
 const Command kRender{"render", "render SONG.sng OUT.wav [--listen 1,3,...]",
                       "the song as the phone's tone generator plays it (all parts, or the parts listed), as a WAV file",
                       runRender,
-                      "0 written; 1 unreadable or empty song, or the write failed; 2 wrong arguments; "
+                      "0 written; 1 unreadable or empty song, more notes than the phone holds (Err10), or the write failed; "
+                      "2 wrong arguments; "
                       "6 a rest too long for the phone (Err6); 7 a note too long for the phone (Err7)"};
 
 const CommandRegistration kRegistration{kRender};

@@ -95,7 +95,7 @@ int runToPhone(const std::vector<std::string>& args) {
   const int result = lMakeForwardData(st, !listen.has_value(), phone);
   if (result != kForwardOk) {
     prompter.error(texts.error("Err" + std::to_string(result)));
-    return result;
+    return result == kForwardTooLarge ? 1 : result;  // too large is a failed check, as Err10 above
   }
   const WriteResult written = writeForwardFile(files[1], phone);
   if (!written.ok()) {

@@ -544,6 +544,11 @@ bool frmVududev::writeTo(const std::string& path) {
     refreshTitle();  // saved: no longer marked
     return true;
   }
+  if (r.status == WriteStatus::TooLarge) {
+    // The file Open could not read again is not written; the song stays as it is.
+    m_ctx.prompter.error(m_ctx.texts.messages().error("Err10"));
+    return false;
+  }
   // Saying nothing would let the user believe the song is safe.
   std::string text = m_ctx.texts.messages().text("System3") + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;

@@ -64,6 +64,7 @@ class MainWindowTest : public QObject {
   void openCancelMissingAndRefusedFiles();
   void saveOfANewSongAsksForANameAndBeforeReplacing();
   void saveOfANamedSongWritesWithoutAsking();
+  void saveRefusesASongLargerThanOpenReads();
   void saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog();
   void exit_data();
   void exit();
@@ -292,6 +293,23 @@ void MainWindowTest::saveOfANamedSongWritesWithoutAsking() {
   QVERIFY(s.folder.read("Mine.SNG").contains("Name:[Changed]"));
   QVERIFY(!QFile::exists(s.folder.path("Mine.sng")));
   QVERIFY(!s.st.SongChanged);
+}
+
+void MainWindowTest::saveRefusesASongLargerThanOpenReads() {
+  Started s;
+  QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Mine.sng"));
+  s.open("Mine.sng");
+  const QByteArray before = s.folder.read("Mine.sng");
+  // A whole rest in 1/16 is written as sixteen sixteenths: 1.1 MiB of them pass 16 MiB.
+  s.st.song.RhythmNumerator = 1;
+  s.st.song.RhythmDenominator = 16;
+  for (int i = 0; i < 140000; ++i) s.st.song.Parts[0].Notes += "  R  1  ";
+  s.st.SongChanged = true;
+  s.shell.prompter.shown.clear();
+  QVERIFY(!s.w.cmdSave());
+  QCOMPARE(s.keys(), Keys{"Err10"});
+  QCOMPARE(s.folder.read("Mine.sng"), before);
+  QVERIFY(s.st.SongChanged);
 }
 
 void MainWindowTest::saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog() {

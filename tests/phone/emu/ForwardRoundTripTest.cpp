@@ -7,10 +7,12 @@
 #include <tuple>
 
 #include "../PhoneTestSongs.h"
+#include "song/SongFile.h"
 #include "phone/ForwardConversion.h"
 #include "phone/ForwardReading.h"
 #include "phone/PhoneFormat.h"
 #include "phone/emu/PhoneSong.h"
+#include "song/PitchTables.h"
 
 namespace nt {
 namespace {
@@ -82,7 +84,10 @@ SongState loadBack(const std::string& bytes) {
 
 class SongMaker {
  public:
-  explicit SongMaker(uint32_t seed) : m_rng(seed) {}
+  // Dotted sixteenths are no value of a song from a file or the editor (the dot is
+  // not read), but a phone file from elsewhere can hold their lengths.
+  explicit SongMaker(uint32_t seed, bool dottedSixteenths = false)
+      : m_rng(seed), m_dottedSixteenths(dottedSixteenths) {}
 
   SongState make(int speed, const std::array<int, kPartCount>& releases) {
     SongState st;
@@ -111,6 +116,7 @@ class SongMaker {
 
  private:
   std::mt19937 m_rng;
+  bool m_dottedSixteenths;
 
   int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
 
@@ -140,7 +146,7 @@ class SongMaker {
     static const char* const kValues[] = {"16", " 8", " 4", " 2", " 1"};
     const int longest = speed == 1 ? 2 : speed == 2 ? 3 : 4;
     std::string d = kValues[pick(0, pick(1, longest))];
-    d += pick(0, 4) == 0 ? '.' : ' ';
+    d += pick(0, 4) == 0 && (m_dottedSixteenths || d != "16") ? '.' : ' ';
     return d;
   }
 
@@ -228,6 +234,132 @@ TEST(ForwardRoundTripTest, RandomSongsSoundTheSameAfterTheTripAndThePhoneTakesTh
   // if it does not.
   RecordProperty("refused", refused);
   EXPECT_LT(refused, kSongs / 4);
+}
+
+// A cell's place and sound: tick, pitch index (or -1 for a rest) and ticks.
+std::vector<std::tuple<Tick, int, int>> timelineCells(const PartTimeline& timeline) {
+  std::vector<std::tuple<Tick, int, int>> out;
+  for (const TimelineToken& t : timeline.tokens()) {
+    int index = -1;
+    if (t.Cell.Note != 'R') lPitchIndex(t.Cell, 0, index);
+    const std::string token = sNotesFromTimeline([&] {
+      PartTimeline one;
+      one.place(0, t.Cell);
+      return one;
+    }());
+    out.emplace_back(t.At, index, lTokenTicks(token));
+  }
+  return out;
+}
+
+void expectSameAfterSaveAndOpen(SongState loaded) {
+  sbRelayoutSong(loaded);
+  const std::string saved = songText(loaded.song);
+  SongState opened;
+  sbNewSong(opened, 2);
+  readSongText(opened.song, saved);
+  sbTakeSongSettings(opened);
+  sbRelayoutSong(opened);
+  for (int k = 0; k < kPartCount; ++k) {
+    SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << loaded.song.Parts[k].Notes);
+    EXPECT_EQ(timelineCells(opened.Timelines[k]), timelineCells(loaded.Timelines[k]));
+  }
+  EXPECT_EQ(songText(opened.song), saved);
+}
+
+// Load as from-phone does it, Save, Open: the song that was loaded is the one that is
+// opened, and saving it again writes the same file. Phone lengths of dotted sixteenths
+// (half a tick more than their ticks below speed 4) are sent too, as a phone file from
+// elsewhere may hold them.
+TEST(ForwardRoundTripTest, ALoadedSongIsTheSameAfterSaveAndOpen) {
+  constexpr int kSongs = 3000;
+  SongMaker maker(20261225, true);
+  for (int i = 0; i < kSongs; ++i) {
+    const int speed = 1 + i % 4;
+    std::array<int, kPartCount> releases{};
+    for (int k = 0; k < kPartCount; ++k) releases[k] = (i / 4 + k) % 4;
+    const bool allParts = (i / 16) % 2 == 0;
+    SCOPED_TRACE(testing::Message() << "song " << i << ", speed " << speed);
+    const SongState sent = maker.make(speed, releases);
+    ForwardFile f;
+    if (lMakeForwardData(sent, allParts, f) != kForwardOk) continue;
+
+    expectSameAfterSaveAndOpen(loadBack(forwardFileBytes(f)));
+    if (HasFailure()) break;
+  }
+}
+
+// Phone files from elsewhere: delays and lengths of any units, so that rests and notes
+// of 1, 2 or 5 ticks occur, which no tokens write. Each note still starts where the
+// phone plays it or up to 2 ticks earlier (the error never adds up), and the loaded
+// song survives Save and Open.
+TEST(ForwardRoundTripTest, PhoneFilesOfAnyTimingLoadWithNotesInPlace) {
+  std::mt19937 rng(7);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    ForwardFile f;
+    f.Name = "Any";
+    const int speed = pick(1, 4);
+    f.RhythmByte = rhythmByteOf(pick(1, 16), 1 << pick(1, 4), speed);
+    const int slot = lPhoneUnit(speed) / 3;
+    int words = 0;
+    for (int n = pick(1, 40); n > 0; --n) {
+      ForwardStep step;
+      // Notes of a channel at least 3 ticks apart, so that each can have its sixteenth.
+      step.Delay = pick(3 * slot, kMaxDelay);
+      for (int k = 0; k < kPartCount; ++k) {
+        if (pick(0, 2) != 0) continue;
+        step.Active[k] = true;
+        ChannelEntry& c = step.Channels[k];
+        c.ToneCoefficient = toneCoefficientTable()[static_cast<size_t>(pick(0, 38))];
+        c.Length = pick(slot, kMaxLength);
+        c.Sound = true;
+        c.Amplitude = pick(1, 400);
+        c.Wave = pick(0, 1);
+      }
+      if (!step.anyActive()) continue;
+      words += step.words();
+      f.Steps.push_back(step);
+    }
+    ForwardStep closing;
+    closing.Delay = pick(3 * slot, kMaxDelay);
+    closing.Active[0] = true;
+    closing.Channels[0].Sound = true;
+    closing.Channels[0].Length = 1;
+    words += closing.words();
+    f.Steps.push_back(closing);
+    f.WordCount = words + 1;
+    const std::string bytes = forwardFileBytes(f);
+    const ForwardParseResult parsed = parseForwardFile(bytes);
+    ASSERT_EQ(parsed.closingStep, static_cast<int>(f.Steps.size()) - 1);
+
+    const SongState loaded = loadBack(bytes);
+    for (int k = 0; k < kPartCount; ++k) {
+      std::vector<Tick> played, placed;
+      Tick p = 0;
+      for (size_t i = 0; i + 1 < f.Steps.size(); ++i) {
+        p += (i == 0 ? std::max(f.Steps[i].Delay - 1, 0) : f.Steps[i].Delay) / slot;
+        if (f.Steps[i].Active[k]) played.push_back(p);
+      }
+      // Where the notes stand in the note string that is saved: tokens follow one another.
+      const std::string& notes = loaded.song.Parts[k].Notes;
+      bool tied = false;
+      Tick at = 0;
+      for (size_t n = 0; n + kTokenSize <= notes.size(); n += kTokenSize) {
+        const std::string_view t = std::string_view(notes).substr(n, kTokenSize);
+        if (t[2] != 'R' && !tied) placed.push_back(at);
+        tied = t[2] != 'R' && t[7] == '=';
+        at += lTokenTicks(t);
+      }
+      ASSERT_EQ(placed.size(), played.size()) << "part " << k + 1;
+      for (size_t n = 0; n < placed.size(); ++n)
+        EXPECT_TRUE(placed[n] <= played[n] && placed[n] >= played[n] - 2)
+            << "part " << k + 1 << ", note " << n << " at tick " << placed[n] << ", played at " << played[n];
+    }
+    expectSameAfterSaveAndOpen(loaded);
+    if (HasFailure()) break;
+  }
 }
 
 TEST(ForwardRoundTripTest, AMutedMelodyOneOfSixteenthsAtSpeedFourLoadsWhole) {

@@ -130,7 +130,9 @@ TEST_F(CommandLineTest, RenderAndToPhoneRefuseWhatThePhoneCannotHoldWithItsOwnCo
   for (const Row& r : {Row{"two half notes at speed 1: 192 units from one start to the next", twoPartSong(1, "c2 c2"), 6},
                        // Part 2's eighths keep the steps close; part 1's tied note lasts 1056 units.
                        Row{"a tied note of 1056 units", twoPartSong(1, "c1.= c1= c4", repeated("e8", 22)), 7},
-                       Row{"whole notes at speed 4: 48 units each", twoPartSong(4, "c1 c1"), 0}}) {
+                       Row{"whole notes at speed 4: 48 units each", twoPartSong(4, "c1 c1"), 0},
+                       Row{"340 notes, as many as the phone holds", twoPartSong(4, repeated("c16", 340)), 0},
+                       Row{"341 notes: too large for the phone (Err10)", twoPartSong(4, repeated("c16", 341)), 1}}) {
     SCOPED_TRACE(r.what);
     const std::string song = write("in.sng", r.song);
     for (const std::string command : {"render", "to-phone"}) {

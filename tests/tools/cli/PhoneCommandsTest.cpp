@@ -174,5 +174,32 @@ TEST_F(PhoneCommandsTest, ABrokenPhoneFileIsRefused) {
   EXPECT_NE(noEnd.err.find("does not end with the closing step"), std::string::npos) << noEnd.err;
 }
 
+// The largest phone file: 65,530 empty steps of the longest delay before the closing
+// step. In 1/16 its silence saves as more than Open reads and nothing is written; in
+// 2/16 the song fits and opens again.
+TEST_F(PhoneCommandsTest, APhoneFileWhoseSongWouldBeTooLargeToOpenIsRefused) {
+  for (const auto& [numerator, exitCode] : {std::pair{1, 1}, std::pair{2, 0}}) {
+    ForwardFile f;
+    f.Name = "Empty";
+    f.RhythmByte = rhythmByteOf(numerator, 16, 4);
+    ForwardStep closing;
+    closing.Delay = kMaxDelay;
+    closing.Active[0] = true;
+    closing.Channels[0].Sound = true;
+    closing.Channels[0].Length = 1;
+    ForwardStep empty;
+    empty.Delay = kMaxDelay;
+    f.Steps.assign(static_cast<size_t>(0xFFFE - closing.words()), empty);
+    f.Steps.push_back(closing);
+    f.WordCount = 0xFFFF;
+    fs::remove(path("out.sng"));
+    const RunResult r = run({"from-phone", write("empty.ti", forwardFileBytes(f)), path("out.sng")});
+    EXPECT_EQ(r.exitCode, exitCode) << r.err;
+    EXPECT_EQ(fs::exists(path("out.sng")), exitCode == 0);
+    if (exitCode != 0) EXPECT_NE(r.err.find("larger than 16 MiB"), std::string::npos) << r.err;
+    if (exitCode == 0) EXPECT_EQ(run({"layout", path("out.sng")}).exitCode, 0);
+  }
+}
+
 }  // namespace
 }  // namespace nt
