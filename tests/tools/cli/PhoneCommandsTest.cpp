@@ -196,8 +196,11 @@ TEST_F(PhoneCommandsTest, APhoneFileWhoseSongWouldBeTooLargeToOpenIsRefused) {
     const RunResult r = run({"from-phone", write("empty.ti", forwardFileBytes(f)), path("out.sng")});
     EXPECT_EQ(r.exitCode, exitCode) << r.err;
     EXPECT_EQ(fs::exists(path("out.sng")), exitCode == 0);
-    if (exitCode != 0) EXPECT_NE(r.err.find("larger than 16 MiB"), std::string::npos) << r.err;
-    if (exitCode == 0) EXPECT_EQ(run({"layout", path("out.sng")}).exitCode, 0);
+    if (exitCode != 0) {
+      EXPECT_NE(r.err.find("larger than 16 MiB"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(run({"layout", path("out.sng")}).exitCode, 0);
+    }
   }
 }
 
