@@ -261,7 +261,7 @@ void frmVududev::buildMenus() {
   m_mnuEdit = menuBar()->addMenu("Edit(&E)");
   m_mnuEdit->setObjectName("mnuEdit");
   QAction* undo = item(m_mnuEdit, "mnuEdit_Undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &frmVududev::cmdUndo);
-  QAction* redo = item(m_mnuEdit, "mnuEdit_Redo", "Redo(&R)", {}, &frmVududev::cmdRedo);
+  QAction* redo = item(m_mnuEdit, "mnuEdit_Redo", "Redo(&E)", {}, &frmVududev::cmdRedo);
   redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
   undo->setEnabled(false);
   redo->setEnabled(false);
@@ -815,6 +815,8 @@ void frmVududev::cmdListenParts() {
 
 void frmVududev::cmdExportSound() {
   stopPlayback();
+  // What the phone cannot hold is not written, as `ninetone-cli render` refuses it.
+  if (m_st.SongHasNotes && !bCheckSongSize(m_st, m_ctx.checks())) return;
   const SoundFile sound = songSoundFile(m_st, false);
   if (sound.message != 0) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(sound.message)));

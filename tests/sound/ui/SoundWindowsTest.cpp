@@ -198,6 +198,19 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   s.chooser.cancel();
   s.w->cmdExportSound();
   QVERIFY(!QFile::exists(QString::fromStdString(out)));
+
+  // More notes than the phone holds: refused with the size message, as render refuses
+  // it, before any file is asked for.
+  const size_t asked = s.chooser.saved.size();
+  std::string notes;
+  for (int i = 0; i < 341; ++i) notes += i % 2 ? "  C 16  " : "  D 16  ";
+  s.app.st.song.Parts[0].Notes = notes;
+  s.app.st.ListenParts.fill(true);
+  sbRelayoutSong(s.app.st);
+  s.w->cmdExportSound();
+  QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err10"});
+  QCOMPARE(s.chooser.saved.size(), asked);
+  QVERIFY(!QFile::exists(QString::fromStdString(out)));
 }
 
 void SoundWindowsTest::screenshotsOnRequest() {
