@@ -37,7 +37,7 @@ namespace {
 void portsTo(int port, const std::string& device) {
   for (int p = kFirstPort; p <= kLastPort; ++p) {
     const std::string target = p == port ? device : "/nonexistent/ninetone-port-" + std::to_string(p);
-    ::setenv(("NINETONE_PORT_" + std::to_string(p)).c_str(), target.c_str(), 1);
+    test::setTestEnvironment("NINETONE_PORT_" + std::to_string(p), target);
   }
 }
 

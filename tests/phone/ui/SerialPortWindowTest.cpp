@@ -118,7 +118,8 @@ class SerialPortWindowTest : public QObject {
     for (int p = kFirstPort; p <= kLastPort; ++p) {
       const std::string name = "NINETONE_PORT_" + std::to_string(p);
       const std::string target = p == port ? device : "/nonexistent/ninetone-port-" + std::to_string(p);
-      setenv(name.c_str(), target.c_str(), 1);
+      // Under Qt's lock: Qt Test's watchdog thread reads the environment meanwhile.
+      qputenv(name.c_str(), QByteArray::fromStdString(target));
     }
   }
   bool waitForSearchEnd(frmSerialPort& w, int ms = 20000) {

@@ -18,6 +18,10 @@
 #include <optional>
 #include <string>
 #include <thread>
+
+#ifdef QT_CORE_LIB
+#include <QByteArray>
+#endif
 #include <vector>
 
 #include "base/AtomicFile.h"
@@ -28,6 +32,16 @@
 extern char** environ;
 
 namespace nt::test {
+
+// Qt Test reads the environment from its watchdog thread; a plain setenv beside it can
+// pull the strings from under that read, so Qt tests set variables under Qt's lock.
+inline void setTestEnvironment(const std::string& name, const std::string& value) {
+#ifdef QT_CORE_LIB
+  qputenv(name.c_str(), QByteArray::fromStdString(value));
+#else
+  ::setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -52,7 +66,7 @@ class PhoneRig {
     fs::permissions(app / "Comport", fs::perms::owner_all);
     EXPECT_TRUE(writeFileAtomically((app / "ComInf.ini").string(),
                                     "[Setting]\r\nComPort=" + std::to_string(kRigPort) + "\r\n").ok());
-    ::setenv(("NINETONE_PORT_" + std::to_string(kRigPort)).c_str(), link().c_str(), 1);
+    setTestEnvironment("NINETONE_PORT_" + std::to_string(kRigPort), link());
   }
   ~PhoneRig() {
     stopPhone();
