@@ -5,21 +5,13 @@
 
 #include <string>
 
+#include "../tests/midi/import/MidiFixtures.h"
 #include "midi/import/ChannelSummary.h"
 
 namespace {
 
-std::string vlq(std::uint32_t v) {
-  std::string out(1, static_cast<char>(v & 0x7F));
-  while (v >>= 7) out.insert(out.begin(), static_cast<char>(0x80 | (v & 0x7F)));
-  return out;
-}
-
-std::string chunk(const char* type, const std::string& data) {
-  std::string out(type, 4);
-  for (int s = 24; s >= 0; s -= 8) out += static_cast<char>((data.size() >> s) & 0xFF);
-  return out + data;
-}
+using nt::test::chunk;
+using nt::test::vlq;
 
 // Format 1 at 480 a quarter; channel c gets counts[c] notes, each a sixteenth after the
 // one before; with hanging notes only the note-ons are written.

@@ -17,6 +17,7 @@
 #include "song/PitchTables.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
+#include "../tests/phone/LargestPhoneFile.h"
 
 namespace {
 
@@ -84,25 +85,6 @@ void BM_OpenWholeRests116(benchmark::State& state) { open(state, "1/16", 16); }
 BENCHMARK(BM_OpenWholeRests44)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWholeRests116)->Unit(benchmark::kMillisecond);
 
-// Empty steps of the longest delay and the closing step, 65,534 words of steps in all.
-ForwardFile largestPhoneFile(int numerator, int denominator) {
-  ForwardFile f;
-  f.Name = "Empty";
-  f.RhythmByte = rhythmByteOf(numerator, denominator, 4);  // speed 4: one unit a tick
-  ForwardStep closing;
-  closing.Delay = kMaxDelay;
-  closing.Active[0] = true;
-  closing.Channels[0].Sound = true;
-  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
-  closing.Channels[0].Length = 1;
-  ForwardStep empty;
-  empty.Delay = kMaxDelay;
-  f.Steps.assign(static_cast<size_t>(0xFFFE - closing.words()), empty);
-  f.Steps.push_back(closing);
-  f.WordCount = 0xFFFF;
-  f.TotalTime = static_cast<uint32_t>(f.Steps.size() * kMaxDelay);
-  return f;
-}
 
 // The ticks of a timeline's tokens, one after another from tick 0; -1 when one is out
 // of its place.
@@ -117,7 +99,7 @@ Tick placedTicks(const PartTimeline& t) {
 }
 
 void load(benchmark::State& state, int numerator, int denominator) {
-  const ForwardFile f = largestPhoneFile(numerator, denominator);
+  const ForwardFile f = test::largestPhoneFile(numerator, denominator);
   const std::string bytes = forwardFileBytes(f);
   if (bytes.size() != kMaxForwardFileBytes) {
     state.SkipWithError("the phone file is not the largest one");

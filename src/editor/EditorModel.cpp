@@ -811,6 +811,11 @@ void EditorModel::goTail(bool shift) {
 void EditorModel::moveNote(int handleTop, bool sharp) {
   if (!m_st.MoveHandleShown || !cursorOnToken()) return;
   if (!sbMakeMoveToken(handleTop, sharp ? '#' : ' ')) return;
+  putMovedNote();
+}
+
+// The MoveToken replaces the note at the cursor, as the drag handle's steps do.
+void EditorModel::putMovedNote() {
   m_st.ReplaceMode = true;
   m_st.Moving = true;
   sbPutToken(kMovedNote, 0);
@@ -824,12 +829,7 @@ void EditorModel::changeNoteHead(const std::string& head) {
   const std::string token = tokenAt(m_st.CursorToken);
   if (token.size() != kTokenSize) return;
   m_st.MoveToken = head + token.substr(4);
-  m_st.ReplaceMode = true;
-  m_st.Moving = true;
-  sbPutToken(kMovedNote, 0);
-  sbRefreshScore();
-  sbUpdateSelection();
-  m_st.Moving = false;
+  putMovedNote();
 }
 
 void EditorModel::selectRange(int anchorCell, int otherCell) {

@@ -131,6 +131,7 @@ class EditorModel {
   void reflect();
 
  private:
+  void putMovedNote();
   struct EditSnapshot {
     std::string notes;
     int cursorCell = 0;

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <vector>
 
+#include "LargestPhoneFile.h"
 #include "PhoneTestSongs.h"
 #include "base/ScriptedPrompter.h"
 #include "phone/ForwardConversion.h"
@@ -203,29 +204,11 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   std::remove(path.c_str());
 }
 
-// The largest phone file: empty steps of the longest delay and the closing step,
-// 65,534 words of steps in all, at one unit a tick. The silence is placed whole, as
-// rests of melody 1 up to the closing step, and no memory goes to the empty ticks.
-ForwardFile largestFile(int numerator, int denominator) {
-  ForwardFile f;
-  f.Name = "Empty";
-  f.RhythmByte = rhythmByteOf(numerator, denominator, 4);
-  ForwardStep closing;
-  closing.Delay = kMaxDelay;
-  closing.Active[0] = true;
-  closing.Channels[0].Sound = true;
-  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
-  closing.Channels[0].Length = 1;
-  ForwardStep empty;
-  empty.Delay = kMaxDelay;
-  f.Steps.assign(static_cast<size_t>(0xFFFE - closing.words()), empty);
-  f.Steps.push_back(closing);
-  f.WordCount = 0xFFFF;
-  return f;
-}
+// The largest phone file is placed whole, as rests of melody 1 up to the closing step,
+// and no memory goes to the empty ticks.
 
 TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefused) {
-  const ForwardFile largest = largestFile(4, 4);
+  const ForwardFile largest = test::largestPhoneFile(4, 4);
   const std::string bytes = forwardFileBytes(largest);
   ASSERT_EQ(bytes.size(), kMaxForwardFileBytes);
   const ForwardParseResult parsed = parseForwardFile(bytes);
@@ -272,7 +255,7 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
 TEST(ForwardReadingTest, ALoadWhoseSongWouldSaveLargerThanOpenReadsIsRefused) {
   for (const auto& [numerator, denominator] : {std::pair{4, 4}, std::pair{2, 16}, std::pair{7, 8}}) {
     SCOPED_TRACE(testing::Message() << numerator << "/" << denominator);
-    const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(largestFile(numerator, denominator)));
+    const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(test::largestPhoneFile(numerator, denominator)));
     SongState st;
     sbApplyForwardFile(st, parsed);
     sbNotesFromTimelines(st);
@@ -283,7 +266,7 @@ TEST(ForwardReadingTest, ALoadWhoseSongWouldSaveLargerThanOpenReadsIsRefused) {
   }
 
   const std::string path = testing::TempDir() + "/reading_too_large.ti";
-  const std::string bytes = forwardFileBytes(largestFile(1, 16));
+  const std::string bytes = forwardFileBytes(test::largestPhoneFile(1, 16));
   FILE* out = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);

@@ -8,15 +8,11 @@
 
 namespace nt {
 
-namespace {
-
 double coefficientRatio(int toneCoefficient) {
   int c = toneCoefficient & 0x3FFF;
   if (c >= 0x2000) c -= 0x4000;  // 14-bit two's complement
   return c / 8192.0;
 }
-
-}  // namespace
 
 double envelopeLevel(const ToneEnvelope& e, double t, double held) {
   const double sustain = std::clamp(e.Sustain, 0, 31) / 32.0;

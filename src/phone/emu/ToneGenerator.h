@@ -57,6 +57,8 @@ struct ToneRendering {
 ToneRendering renderSong(const ForwardFile& song, long maxUnits = kMaxRenderUnits);
 
 // The frequency in hertz a tone coefficient sounds.
+// The resonator's c of a 14-bit tone coefficient (two's complement over 8192).
+double coefficientRatio(int toneCoefficient);
 double toneFrequency(int toneCoefficient);
 
 }  // namespace nt

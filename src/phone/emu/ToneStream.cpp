@@ -5,15 +5,6 @@
 
 namespace nt {
 
-namespace {
-
-double coefficientRatio(int toneCoefficient) {
-  int c = toneCoefficient & 0x3FFF;
-  if (c >= 0x2000) c -= 0x4000;  // 14-bit two's complement
-  return c / 8192.0;
-}
-
-}  // namespace
 
 void ToneStream::Voice::start(const ToneNote& note, long sample) {
   active = true;

@@ -28,18 +28,16 @@ bool SoundPlayback::report(const PlayResult& r) {
 
 bool SoundPlayback::playSong(QObject* owner, const SongState& st, int fromTick) {
   stop();
-  if (!report(m_player.playSong(st, fromTick))) return false;
-  m_owner = owner;
-  m_songPlaying = true;
-  m_lastTick = -1;
-  m_poll.start();
-  poll();
-  return true;
+  return followPlay(owner, m_player.playSong(st, fromTick));
 }
 
 bool SoundPlayback::playPart(QObject* owner, const SongState& st, int part, const EditBuffer& edit, int fromTick) {
   stop();
-  if (!report(m_player.playPart(st, part, edit, fromTick))) return false;
+  return followPlay(owner, m_player.playPart(st, part, edit, fromTick));
+}
+
+bool SoundPlayback::followPlay(QObject* owner, const PlayResult& result) {
+  if (!report(result)) return false;
   m_owner = owner;
   m_songPlaying = true;
   m_lastTick = -1;

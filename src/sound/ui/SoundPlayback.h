@@ -56,6 +56,8 @@ class SoundPlayback : public QObject {
 
  private:
   bool report(const PlayResult& r);
+  // A song or part that started: the play line follows it for `owner`.
+  bool followPlay(QObject* owner, const PlayResult& result);
   void endForOwner();
   void poll();
 

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../../phone/LargestPhoneFile.h"
 #include "CliFixture.h"
 #include "base/AtomicFile.h"
 #include "phone/PhoneFormat.h"
@@ -179,19 +180,7 @@ TEST_F(PhoneCommandsTest, ABrokenPhoneFileIsRefused) {
 // 2/16 the song fits and opens again.
 TEST_F(PhoneCommandsTest, APhoneFileWhoseSongWouldBeTooLargeToOpenIsRefused) {
   for (const auto& [numerator, exitCode] : {std::pair{1, 1}, std::pair{2, 0}}) {
-    ForwardFile f;
-    f.Name = "Empty";
-    f.RhythmByte = rhythmByteOf(numerator, 16, 4);
-    ForwardStep closing;
-    closing.Delay = kMaxDelay;
-    closing.Active[0] = true;
-    closing.Channels[0].Sound = true;
-    closing.Channels[0].Length = 1;
-    ForwardStep empty;
-    empty.Delay = kMaxDelay;
-    f.Steps.assign(static_cast<size_t>(0xFFFE - closing.words()), empty);
-    f.Steps.push_back(closing);
-    f.WordCount = 0xFFFF;
+    const ForwardFile f = test::largestPhoneFile(numerator, 16);
     fs::remove(path("out.sng"));
     const RunResult r = run({"from-phone", write("empty.ti", forwardFileBytes(f)), path("out.sng")});
     EXPECT_EQ(r.exitCode, exitCode) << r.err;
