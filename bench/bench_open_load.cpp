@@ -142,9 +142,11 @@ void load(benchmark::State& state, int numerator, int denominator) {
 }
 
 void BM_LoadLargestPhoneFile44(benchmark::State& state) { load(state, 4, 4); }
-void BM_LoadLargestPhoneFile116(benchmark::State& state) { load(state, 1, 16); }
+// In 1/16 the song of the largest file would pass the size Open reads, and Load refuses
+// it; 2/16 is the shortest bar whose song still loads.
+void BM_LoadLargestPhoneFile216(benchmark::State& state) { load(state, 2, 16); }
 BENCHMARK(BM_LoadLargestPhoneFile44)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadLargestPhoneFile116)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLargestPhoneFile216)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
