@@ -337,7 +337,7 @@ bool applyForwardFile(SongState& st, const ForwardParseResult& parsed, size_t to
 
 void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) { applyForwardFile(st, parsed, 0); }
 
-bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit) {
+bool lBuildForwardSong(SongState& st, const ForwardParseResult& parsed, size_t limit) {
   // Melody 1 reaches the closing step, and its laid-out tokens end at every bar line
   // and last 72 ticks at most: a long song is refused before anything is built.
   const ForwardFile& f = parsed.file;
@@ -351,10 +351,14 @@ bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit) {
   }
   // Every token Load places is one the layout keeps (it only splits and adds), so a
   // song of more than limit / 8 tokens is too large however it is laid out.
-  SongState st;
   if (!applyForwardFile(st, parsed, limit / kTokenSize)) return false;
   sbNotesFromTimelines(st);
   return lSongTextBytes(st.song, limit) <= limit;
+}
+
+bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit) {
+  SongState st;
+  return lBuildForwardSong(st, parsed, limit);
 }
 
 bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
@@ -371,13 +375,15 @@ bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable
     prompter.error(texts.error("Err11"));
     return false;
   }
-  if (!lForwardSongFits(parsed, kMaxSongFileBytes)) {
+  // Built once, into a copy: a song too large to save leaves the current one as it was.
+  SongState loaded = st;
+  if (!lBuildForwardSong(loaded, parsed, kMaxSongFileBytes)) {
     Message m = texts.error("Err11");
     m.text += "\r\n" + texts.text("Err10");
     prompter.error(m);
     return false;
   }
-  sbApplyForwardFile(st, parsed);
+  st = std::move(loaded);
   return true;
 }
 

@@ -19,8 +19,12 @@ std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartC
 // sbNotesFromTimelines).
 void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed);
 
-// False when the song a load of the parsed file makes would be saved as a file of more
-// than limit bytes (Open reads kMaxSongFileBytes at most). Builds at most that much.
+// Applies the parsed file to `st` as sbApplyForwardFile does and fills the note strings
+// (sbNotesFromTimelines); false, with `st` half built, when the song would be saved as a
+// file of more than limit bytes (Open reads kMaxSongFileBytes at most). Builds at most
+// that much, so a caller builds into a copy and keeps it only on success.
+bool lBuildForwardSong(SongState& st, const ForwardParseResult& parsed, size_t limit);
+// The same check alone, on a song of its own.
 bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit);
 
 // Reads a Forward.ti into the current song; true when the song was replaced. A missing

@@ -36,13 +36,12 @@ int runFromPhone(const std::vector<std::string>& args) {
     std::fprintf(stderr, "%s'%s' does not end with the closing step; the song may be cut short\n", kPrefix,
                  args[0].c_str());
 
-  if (!lForwardSongFits(parsed, kMaxSongFileBytes)) {
+  SongState st;
+  if (!lBuildForwardSong(st, parsed, kMaxSongFileBytes)) {
     std::fprintf(stderr, "%s'%s' holds a song whose file would be larger than %zu MiB, more than Open reads; "
                  "nothing written\n", kPrefix, args[0].c_str(), kMaxSongFileBytes >> 20);
     return 1;
   }
-  SongState st;
-  sbApplyForwardFile(st, parsed);
   st.LoadedFromPhone = true;
   sbTakeSongSettings(st);
   sbNotesFromTimelines(st);
