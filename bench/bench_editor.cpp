@@ -10,10 +10,11 @@
 #include <memory>
 #include <string>
 
-#include "app/UiTexts.h"
-#include "app/ui/ScriptedFileChooser.h"
-#include "dialogs/ui/PictureStore.h"
-#include "dialogs/ui/UiContext.h"
+#include "dialogs/StandardDialogs.h"
+#include "texts/UiTexts.h"
+#include "base/ScriptedFileChooser.h"
+#include "widgets/PictureStore.h"
+#include "widgets/UiContext.h"
 #include "editor/ui/ScoreView.h"
 #include "editor/ui/frmEdit.h"
 #include "phone/SongBudget.h"
@@ -117,7 +118,7 @@ struct Window {
   ScriptedPrompter prompter;
   ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures};
+  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
   StringClipboard clipboard;
   std::unique_ptr<frmEdit> w;
 

@@ -3,7 +3,7 @@
 // all the time, over song lengths up to the ten-minute bound.
 #include <benchmark/benchmark.h>
 
-#include "phone/emu/ToneGenerator.h"
+#include "phone/PhoneSound.h"
 
 namespace {
 

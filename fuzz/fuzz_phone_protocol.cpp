@@ -9,7 +9,7 @@
 
 #include "phone/emu/PhoneSession.h"
 #include "phone/emu/PhoneSong.h"
-#include "phone/emu/ToneGenerator.h"
+#include "phone/PhoneSound.h"
 
 namespace {
 

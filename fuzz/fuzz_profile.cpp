@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/MessageFormat.h"
-#include "app/UiTexts.h"
+#include "texts/MessageFormat.h"
+#include "texts/UiTexts.h"
 #include "base/PrivateProfile.h"
 
 namespace {

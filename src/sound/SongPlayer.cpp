@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "phone/ForwardConversion.h"
+#include "phone/PhoneSound.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
 #include "sound/ToneSource.h"

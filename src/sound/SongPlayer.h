@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "phone/emu/ToneGenerator.h"
+#include "synth/ToneGenerator.h"
 #include "sound/SoundSink.h"
 #include "song/SongState.h"
 

@@ -1,8 +1,8 @@
 #include "sound/SoundFile.h"
 
 #include "phone/ForwardConversion.h"
-#include "phone/emu/ToneGenerator.h"
-#include "phone/emu/WavFile.h"
+#include "phone/PhoneSound.h"
+#include "synth/WavFile.h"
 
 namespace nt {
 

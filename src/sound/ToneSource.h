@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "phone/emu/ToneStream.h"
+#include "synth/ToneStream.h"
 #include "sound/SoundSink.h"
 
 namespace nt {

@@ -7,7 +7,8 @@
 
 #include "RandomSongs.h"
 #include "phone/ForwardConversion.h"
-#include "phone/emu/ToneStream.h"
+#include "phone/PhoneSound.h"
+#include "synth/ToneStream.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
 #include "song/SongFile.h"

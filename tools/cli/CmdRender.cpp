@@ -13,7 +13,7 @@
 #include "base/Prompter.h"
 #include "phone/ForwardConversion.h"
 #include "song/SongChecks.h"
-#include "phone/emu/ToneGenerator.h"
+#include "synth/ToneGenerator.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
 #include "sound/SoundFile.h"

@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "app/ui/OverviewLayout.h"
-#include "dialogs/ui/PictureStore.h"
+#include "widgets/PictureStore.h"
 
 namespace nt {
 

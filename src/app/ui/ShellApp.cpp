@@ -5,12 +5,12 @@
 #include <QSettings>
 #include <QTranslator>
 
-#include "app/LanguageSetup.h"
+#include "texts/LanguageSetup.h"
 #include "app/ui/frmLanguage.h"
 #include "app/ui/frmOpening.h"
 #include "app/ui/frmVududev.h"
 #include "base/Prompter.h"
-#include "dialogs/ui/UiContext.h"
+#include "widgets/UiContext.h"
 #include "song/PitchTables.h"
 
 namespace nt {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/ui/AppPaths.h"
-#include "app/ui/QtFileChooser.h"
-#include "dialogs/ui/PictureStore.h"
-#include "dialogs/ui/QtPrompter.h"
-#include "app/UiTexts.h"
+#include "widgets/QtFileChooser.h"
+#include "widgets/PictureStore.h"
+#include "widgets/QtPrompter.h"
+#include "texts/UiTexts.h"
 #include "song/SongState.h"
 #include "sound/ui/QtSoundSink.h"
 #include "sound/ui/SoundPlayback.h"

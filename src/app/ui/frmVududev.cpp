@@ -1,5 +1,7 @@
 #include "app/ui/frmVududev.h"
 
+#include "dialogs/StandardDialogs.h"
+
 #include <QStatusBar>
 
 #include <QAction>
@@ -26,13 +28,13 @@
 #include "app/ui/ShellRules.h"
 #include "base/Prompter.h"
 #include "base/UserFile.h"
-#include "dialogs/ui/BudgetLabel.h"
-#include "dialogs/ui/ShiftDrag.h"
-#include "dialogs/ui/WindowTexts.h"
-#include "dialogs/ui/frmInterval.h"
-#include "dialogs/ui/frmRhythm.h"
-#include "dialogs/ui/frmSpeed.h"
-#include "dialogs/ui/frmVol.h"
+#include "widgets/BudgetLabel.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/WindowTexts.h"
+#include "dialogs/frmInterval.h"
+#include "dialogs/frmRhythm.h"
+#include "dialogs/frmSpeed.h"
+#include "dialogs/frmVol.h"
 #include "editor/ui/frmEdit.h"
 #include "midi/import/ui/MidiFileCommands.h"
 #include "phone/ForwardReading.h"
@@ -41,7 +43,7 @@
 #include "song/SongFile.h"
 #include "song/SongName.h"
 #include "base/AtomicFile.h"
-#include "dialogs/ui/frmMelody.h"
+#include "dialogs/frmMelody.h"
 #include "sound/SoundFile.h"
 #include "sound/ui/SoundPlayback.h"
 
@@ -77,6 +79,8 @@ frmVududev::frmVududev(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_ctx(ctx), m_st(ctx.st), m_paths(std::move(paths)), m_chooser(chooser) {
+  // The program's windows open the settings dialogs of the dialogs library.
+  if (!m_ctx.dialogs) m_ctx.dialogs = &standardDialogs();
   setObjectName("frmVududev");
   m_runModal = [](QDialog& d) { return d.exec(); };
   // The menus stay inside the window so that its layout is the same on every desktop.

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/ui/AppPaths.h"
-#include "app/ui/FileChooser.h"
-#include "dialogs/ui/UiContext.h"
+#include "base/FileChooser.h"
+#include "widgets/UiContext.h"
 #include "song/SettingsHistory.h"
 #include "song/SongState.h"
 

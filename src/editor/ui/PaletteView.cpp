@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "dialogs/ui/PictureStore.h"
+#include "widgets/PictureStore.h"
 
 namespace nt {
 

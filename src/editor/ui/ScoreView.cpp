@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dialogs/ui/PictureStore.h"
-#include "dialogs/ui/TimeSignature.h"
+#include "widgets/PictureStore.h"
+#include "widgets/TimeSignature.h"
 #include "editor/ScoreGeometry.h"
 
 namespace nt {

@@ -19,12 +19,10 @@
 #include <QToolButton>
 
 #include "base/Prompter.h"
-#include "dialogs/ui/BudgetLabel.h"
-#include "dialogs/ui/ShiftDrag.h"
-#include "dialogs/ui/WindowTexts.h"
-#include "dialogs/ui/frmEnvelope.h"
-#include "dialogs/ui/frmRhythm.h"
-#include "dialogs/ui/frmWave.h"
+#include "widgets/BudgetLabel.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/WindowTexts.h"
+#include "widgets/DialogOpener.h"
 #include "editor/ui/PaletteView.h"
 #include "editor/ui/ScoreView.h"
 
@@ -432,29 +430,32 @@ void frmEdit::cmdEnvelope(bool hideEditor) {
     m_envelope->activateWindow();
     return;
   }
-  auto* env = new frmEnvelope(m_ctx, m_chooser, m_appFolder, this);
-  env->markEditorDirty = [this] { m_model.state().Dirty = true; };
-  env->onClosed = [this] {
-    sbShowEnvelope();
-    show();
-    activateWindow();
-  };
+  if (!m_ctx.dialogs) return;
+  QWidget* env = m_ctx.dialogs->envelopeWindow(
+      m_ctx, m_chooser, m_appFolder, this, [this] { m_model.state().Dirty = true; },
+      [this] {
+        sbShowEnvelope();
+        show();
+        activateWindow();
+      });
   m_envelope = env;
   if (hideEditor) hide();
   env->show();
 }
 
 void frmEdit::cmdWave() {
-  frmWave dlg(m_ctx, this);
-  if (runModal(dlg) == QDialog::Accepted) {
+  if (!m_ctx.dialogs) return;
+  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->waveDialog(m_ctx, this);
+  if (runModal(*dlg) == QDialog::Accepted) {
     m_model.state().Dirty = true;
-    m_lblWave[1]->setText(dlg.waveName(m_ctx.st.edit.EditWave));
+    m_lblWave[1]->setText(waveName(m_ctx.texts, m_ctx.st.edit.EditWave));
   }
 }
 
 void frmEdit::cmdRhythm(bool fromPicture) {
-  frmRhythm dlg(m_ctx, this);
-  runModal(dlg);
+  if (!m_ctx.dialogs) return;
+  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->rhythmDialog(m_ctx, this);
+  runModal(*dlg);
   if (!m_ctx.st.RhythmChanged) return;
   m_model.applyRhythmChange(fromPicture);
   refresh();

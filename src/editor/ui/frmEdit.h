@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs/ui/UiContext.h"
+#include "widgets/UiContext.h"
 #include "editor/EditorKeys.h"
 #include "editor/EditorModel.h"
 #include "editor/NotePalette.h"

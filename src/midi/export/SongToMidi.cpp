@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "base/AtomicFile.h"
-#include "midi/export/MidiValue.h"
+#include "midi/MidiValue.h"
 
 namespace nt {
 

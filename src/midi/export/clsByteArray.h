@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "midi/export/MidiValue.h"
+#include "midi/MidiValue.h"
 
 namespace nt {
 

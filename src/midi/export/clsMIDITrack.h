@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "midi/export/MidiValue.h"
+#include "midi/MidiValue.h"
 #include "midi/export/clsByteArray.h"
 #include "midi/export/clsByteCounter.h"
 #include "midi/export/clsSortMng.h"

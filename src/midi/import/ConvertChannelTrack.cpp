@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "midi/import/ImportTokens.h"
-#include "midi/import/VarLen.h"
+#include "midi/VarLen.h"
 #include "midi/import/VoiceLine.h"
 
 namespace nt {

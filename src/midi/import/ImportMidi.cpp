@@ -13,7 +13,7 @@
 #include "base/UserFile.h"
 #include "base/LegacyText.h"
 #include "midi/import/ImportTokens.h"
-#include "midi/import/VarLen.h"
+#include "midi/VarLen.h"
 #include "midi/import/clsMIDIClean.h"
 #include "song/SongChecks.h"
 #include "song/SongName.h"

@@ -9,7 +9,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
-#include "midi/export/MidiValue.h"
+#include "midi/MidiValue.h"
 
 namespace nt {
 

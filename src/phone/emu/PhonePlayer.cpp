@@ -4,8 +4,8 @@
 
 #include "base/AtomicFile.h"
 #include "phone/emu/SoundDevice.h"
-#include "phone/emu/ToneGenerator.h"
-#include "phone/emu/WavFile.h"
+#include "phone/PhoneSound.h"
+#include "synth/WavFile.h"
 
 namespace nt {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "dialogs/ui/UiContext.h"
+#include "widgets/UiContext.h"
 #include "phone/Transfer.h"
 
 class QDialog;

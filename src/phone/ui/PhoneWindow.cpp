@@ -8,8 +8,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "dialogs/ui/ShiftDrag.h"
-#include "dialogs/ui/WindowTexts.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/WindowTexts.h"
 
 namespace nt {
 

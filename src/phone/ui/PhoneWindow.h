@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/ui/UiContext.h"
+#include "widgets/UiContext.h"
 #include "phone/Transfer.h"
 
 class QComboBox;

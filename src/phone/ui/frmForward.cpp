@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "dialogs/ui/frmMelody.h"
+#include "widgets/DialogOpener.h"
 #include "phone/ForwardConversion.h"
 
 namespace nt {
@@ -163,8 +163,9 @@ void frmForward::cmdDelete() {
 }
 
 void frmForward::cmdMelodyV() {
-  frmMelody d(m_ctx, this);
-  runModal(d);
+  if (!m_ctx.dialogs) return;
+  const std::unique_ptr<QDialog> d = m_ctx.dialogs->melodyDialog(m_ctx, this);
+  runModal(*d);
 }
 
 }  // namespace nt

@@ -9,10 +9,10 @@
 #include <QSerialPort>
 #include <QToolButton>
 
-#include "app/MessageFormat.h"
-#include "dialogs/ui/ShiftDrag.h"
-#include "dialogs/ui/UpDown.h"
-#include "dialogs/ui/WindowTexts.h"
+#include "texts/MessageFormat.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/UpDown.h"
+#include "widgets/WindowTexts.h"
 #include "phone/PortMapping.h"
 #include "phone/SerialPortSetup.h"
 #include "phone/ui/PhoneWindow.h"

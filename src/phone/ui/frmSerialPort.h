@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "dialogs/ui/UiContext.h"
+#include "widgets/UiContext.h"
 
 class QLineEdit;
 class QProgressBar;

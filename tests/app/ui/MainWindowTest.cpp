@@ -21,9 +21,9 @@
 #include "base/UserFile.h"
 #include "base/AtomicFile.h"
 #include "base/PrivateProfile.h"
-#include "dialogs/ui/BudgetLabel.h"
-#include "dialogs/ui/frmRhythm.h"
-#include "dialogs/ui/frmSpeed.h"
+#include "widgets/BudgetLabel.h"
+#include "dialogs/frmRhythm.h"
+#include "dialogs/frmSpeed.h"
 #include "song/NoteTokens.h"
 
 using namespace nt;

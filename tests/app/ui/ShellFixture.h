@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ui/ScriptedFileChooser.h"
+#include "base/ScriptedFileChooser.h"
 #include "app/ui/ShellApp.h"
 #include "base/ScriptedPrompter.h"
 

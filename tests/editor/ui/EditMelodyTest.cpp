@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "dialogs/StandardDialogs.h"
 #include "app/ui/AppPaths.h"
 #include "app/ui/PartSelector.h"
 #include "app/ui/frmVududev.h"
@@ -20,7 +21,7 @@ struct MainWindow {
   ScriptedPrompter prompter;
   ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures};
+  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
   std::unique_ptr<frmVududev> w;
 
   MainWindow() {

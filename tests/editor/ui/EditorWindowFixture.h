@@ -9,13 +9,14 @@
 #include <memory>
 #include <optional>
 
-#include "app/UiTexts.h"
-#include "app/ui/ScriptedFileChooser.h"
+#include "dialogs/StandardDialogs.h"
+#include "texts/UiTexts.h"
+#include "base/ScriptedFileChooser.h"
 #include "base/AtomicFile.h"
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
-#include "dialogs/ui/PictureStore.h"
-#include "dialogs/ui/UiContext.h"
+#include "widgets/PictureStore.h"
+#include "widgets/UiContext.h"
 #include "editor/ScoreGeometry.h"
 #include "editor/ui/PaletteView.h"
 #include "editor/ui/ScoreView.h"
@@ -40,7 +41,7 @@ struct EditorWindow {
   ScriptedPrompter prompter;
   ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures};
+  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
   frmEdit* w = nullptr;
 
   explicit EditorWindow(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English")

@@ -6,8 +6,8 @@
 #include <QWheelEvent>
 #include <QToolButton>
 
-#include "dialogs/ui/BudgetLabel.h"
-#include "dialogs/ui/frmRhythm.h"
+#include "widgets/BudgetLabel.h"
+#include "dialogs/frmRhythm.h"
 #include "editor/ui/PaletteView.h"
 #include "tests/editor/ui/EditorWindowFixture.h"
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "MidiReadBack.h"
-#include "midi/export/MidiValue.h"
+#include "midi/MidiValue.h"
 #include "midi/export/clsByteArray.h"
 #include "midi/export/clsByteCounter.h"
 #include "midi/export/clsMIDIHeader.h"

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 
 #include "PhoneTestFolder.h"
-#include "app/ui/ScriptedFileChooser.h"
+#include "base/ScriptedFileChooser.h"
 #include "app/ui/frmVududev.h"
 #include "phone/ForwardConversion.h"
 #include "phone/PhoneFormat.h"

@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/UiTexts.h"
+#include "dialogs/StandardDialogs.h"
+#include "texts/UiTexts.h"
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
-#include "dialogs/ui/PictureStore.h"
-#include "dialogs/ui/UiContext.h"
+#include "widgets/PictureStore.h"
+#include "widgets/UiContext.h"
 #include "phone/InterchangeFiles.h"
 #include "song/SongState.h"
 
@@ -49,7 +50,7 @@ struct PhoneTestFolder {
     texts.load(PrivateProfile::parse(readBytes(NT_SOURCE_DIR "/data/Language/English.ini")));
   }
 
-  UiContext ctx() { return UiContext{st, texts, prompter, pictures}; }
+  UiContext ctx() { return UiContext{st, texts, prompter, pictures, nullptr, &standardDialogs()}; }
   std::string path(const std::string& name) const { return folder + "/" + name; }
 
 #ifdef NT_FAKE_COMPORT

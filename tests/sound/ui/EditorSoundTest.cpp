@@ -4,10 +4,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "dialogs/StandardDialogs.h"
 #include "EditorWindowFixture.h"
 #include "editor/EditorKeys.h"
 #include "phone/ForwardConversion.h"
-#include "phone/emu/ToneGenerator.h"
+#include "phone/PhoneSound.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
 #include "sound/RecordingSink.h"
@@ -27,7 +28,7 @@ struct Heard {
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
   RecordingSink sink;
   SoundPlayback sound{sink, prompter, texts.messages()};
-  UiContext ctx{st, texts, prompter, pictures, &sound};
+  UiContext ctx{st, texts, prompter, pictures, &sound, &standardDialogs()};
   frmEdit* w = nullptr;
 
   Heard(const std::string& notes, int part = 1, int speed = 3) {

@@ -18,7 +18,7 @@
 #include "app/ui/OverviewScore.h"
 #include "app/ui/frmVududev.h"
 #include "phone/ForwardConversion.h"
-#include "phone/emu/ToneGenerator.h"
+#include "phone/PhoneSound.h"
 #include "song/PitchTables.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"

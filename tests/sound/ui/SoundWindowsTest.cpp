@@ -14,8 +14,8 @@
 #include "editor/ui/ScoreView.h"
 #include "editor/ui/frmEdit.h"
 #include "phone/ForwardConversion.h"
-#include "phone/emu/ToneGenerator.h"
-#include "phone/emu/WavFile.h"
+#include "phone/PhoneSound.h"
+#include "synth/WavFile.h"
 #include "song/NoteTokens.h"
 #include "sound/RecordingSink.h"
 

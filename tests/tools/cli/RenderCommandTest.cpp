@@ -11,8 +11,8 @@
 
 #include "../../ProgramRun.h"
 #include "base/AtomicFile.h"
-#include "phone/emu/ToneGenerator.h"
-#include "phone/emu/WavFile.h"
+#include "phone/PhoneSound.h"
+#include "synth/WavFile.h"
 #include "phone/ForwardConversion.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"

@@ -4,8 +4,8 @@
 
 #include "phone/PhoneRig.h"
 #include "phone/SerialPortSetup.h"
-#include "phone/emu/ToneGenerator.h"
-#include "phone/emu/WavFile.h"
+#include "phone/PhoneSound.h"
+#include "synth/WavFile.h"
 #include "phone/link/PhoneFrame.h"
 #include "phone/link/SerialLine.h"
 #include "phone/PortMapping.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "PictureTable.h"
-#include "dialogs/ui/PictureStore.h"
+#include "widgets/PictureStore.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/MessageFormat.h"
-#include "app/UiTexts.h"
+#include "texts/MessageFormat.h"
+#include "texts/UiTexts.h"
 
 namespace nt {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "dialogs/ui/UiContext.h"
+#include "widgets/UiContext.h"
 #include "midi/import/ui/QtNotePicker.h"
 
 class QWidget;

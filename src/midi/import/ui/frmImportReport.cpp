@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QTableWidget>
 
-#include "dialogs/ui/ShiftDrag.h"
+#include "widgets/ShiftDrag.h"
 #include "midi/import/ui/ImportTexts.h"
 
 namespace nt {

@@ -11,7 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
-#include "dialogs/ui/ShiftDrag.h"
+#include "widgets/ShiftDrag.h"
 #include "midi/import/ui/ImportTexts.h"
 
 namespace nt {

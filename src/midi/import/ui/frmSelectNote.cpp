@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "dialogs/ui/PictureStore.h"
-#include "dialogs/ui/ShiftDrag.h"
+#include "widgets/PictureStore.h"
+#include "widgets/ShiftDrag.h"
 #include "midi/import/ui/ImportTexts.h"
 
 namespace nt {

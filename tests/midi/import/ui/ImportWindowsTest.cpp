@@ -11,10 +11,10 @@
 #include <map>
 
 #include "../MidiFixtures.h"
-#include "app/UiTexts.h"
+#include "texts/UiTexts.h"
 #include "base/ScriptedPrompter.h"
 #include "base/PrivateProfile.h"
-#include "dialogs/ui/PictureStore.h"
+#include "widgets/PictureStore.h"
 #include "midi/import/ChannelSummary.h"
 #include "midi/import/ui/MidiFileCommands.h"
 #include "midi/import/ui/frmImportReport.h"

@@ -1,0 +1,109 @@
+#include "dialogs/SettingsDialog.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include "base/Prompter.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/WindowTexts.h"
+
+namespace nt {
+
+namespace {
+
+QToolButton* pictureButton(QWidget* parent, const char* name, const QPixmap& picture,
+                           const QString& fallback) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setFixedSize(32, 32);
+  b->setAutoRaise(false);
+  if (picture.isNull()) {
+    b->setText(fallback);
+  } else {
+    b->setIcon(QIcon(picture));
+    b->setIconSize(QSize(28, 28));
+  }
+  return b;
+}
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(UiContext ctx, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_ctx(ctx) {
+  setModal(true);
+  m_ok = pictureButton(this, "cmdOkV", m_ctx.pictures.button("Ok-B.ico"), "OK");
+  m_cancel = pictureButton(this, "cmdCancelV", m_ctx.pictures.button("Cancel-B.ico"), "Cancel");
+  connect(m_ok, &QToolButton::clicked, this, &SettingsDialog::okClicked);
+  connect(m_cancel, &QToolButton::clicked, this, &SettingsDialog::cancelClicked);
+}
+
+void SettingsDialog::placeButtons(int x, int y, bool vertical) {
+  m_ok->move(x, y);
+  m_cancel->move(vertical ? x : x + 40, vertical ? y + 40 : y);
+}
+
+void SettingsDialog::finishLoading(std::string_view windowName) {
+  sbApplyTexts(*this, windowName, m_ctx.texts);
+  ShiftDrag::install(this);
+  m_changed = false;
+}
+
+void SettingsDialog::okClicked() {
+  if (!apply()) return;
+  m_changed = false;
+  accept();
+}
+
+void SettingsDialog::cancelClicked() {
+  m_changed = false;
+  reject();
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
+  // Enter is the default button OK and Escape the cancel button Cancel.
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      okClicked();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+      cancelClicked();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void SettingsDialog::closeEvent(QCloseEvent* event) {
+  if (!m_changed) {
+    QDialog::closeEvent(event);  // closes as Cancel does
+    return;
+  }
+  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+    case Answer::Cancel:
+      event->ignore();
+      return;
+    case Answer::No:
+      break;
+    case Answer::Yes:
+      if (apply()) {
+        m_changed = false;
+        accept();
+        event->accept();
+        return;
+      }
+      if (staysOpenWhenRefused()) {
+        event->ignore();
+        return;
+      }
+      break;
+  }
+  m_changed = false;
+  reject();
+  event->accept();
+}
+
+}  // namespace nt

@@ -1,0 +1,159 @@
+#include "texts/UiTexts.h"
+
+#include <cstdlib>
+
+#include "texts/MessageFormat.h"
+
+namespace nt {
+
+namespace {
+
+void addNumbered(std::vector<TextKey>& keys, const char* section, const char* stem, int first,
+                 int last) {
+  for (int i = first; i <= last; ++i) keys.push_back({section, stem + std::to_string(i)});
+}
+
+void addNamed(std::vector<TextKey>& keys, const char* section,
+              std::initializer_list<const char*> names) {
+  for (const char* name : names) keys.push_back({section, name});
+}
+
+std::vector<TextKey> makeKeys() {
+  std::vector<TextKey> k;
+  const char* main = "Form-Zizodir";
+  addNamed(k, main, {"Form"});
+  addNumbered(k, main, "File", 0, 7);
+  addNumbered(k, main, "Edit", 0, 5);
+  addNumbered(k, main, "Communicate", 0, 3);
+  addNamed(k, main, {"Undo", "Redo"});
+  addNumbered(k, main, "Budget", 0, 5);
+  addNumbered(k, main, "help", 0, 2);
+  addNumbered(k, main, "Setting", 0, 1);
+  addNamed(k, main, {"Speed", "Slow", "Fast", "Shift", "Vol", "Melody", "Filter", "Midi", "Song",
+                     "Forward", "Load", "Port"});
+  // Sound: the Play menu, File > Export Sound and its filter, the play buttons' tips.
+  addNumbered(k, main, "Play", 0, 3);
+  addNamed(k, main, {"ExportSound", "SoundFilter", "PlayTip", "StopTip"});
+  const char* editor = "Form-Editor";
+  addNamed(k, editor, {"Form"});
+  addNumbered(k, editor, "File", 0, 2);
+  addNumbered(k, editor, "Edit", 0, 5);
+  addNumbered(k, editor, "Sets", 0, 3);
+  addNamed(k, editor, {"Melody", "Wave", "Env", "Pos", "Top", "Last"});
+  addNamed(k, editor, {"Redo", "KeysHelp"});
+  addNumbered(k, editor, "Play", 0, 2);
+  addNamed(k, editor, {"Preview", "PlayTip", "StopTip"});
+  addNumbered(k, editor, "Input", 0, 11);
+  addNumbered(k, editor, "Help", 0, 1);
+  const char* envelope = "Form-Envelope";
+  addNamed(k, envelope, {"Form"});
+  addNumbered(k, envelope, "File", 0, 5);
+  addNamed(k, envelope,
+           {"Name", "Attack", "Decay", "Release", "Sustain", "Minimum", "Max1", "Max2", "Filter"});
+  addNamed(k, "Form-Rhythm", {"Form", "Numerator", "Denominator"});
+  addNamed(k, "Form-Wave", {"Form", "Text", "Sine", "Square"});
+  addNamed(k, "Form-Speed", {"Form", "Text"});
+  addNamed(k, "Form-Volume", {"Form", "Text"});
+  addNamed(k, "Form-Musical Interval", {"Form", "Text"});
+  addNamed(k, "Form-Forward", {"Form", "Text", "SongName", "Address", "Listen", "Empty", "Refresh"});
+  addNamed(k, "Form-Load", {"Form", "Text", "Address"});
+  addNamed(k, "Form-SerialPort", {"Form", "Text"});
+  addNamed(k, "Form-Melody", {"Form", "Text", "Check"});
+  // The MIDI import: the channel dialog with the reasons a file is refused, the note
+  // picker and the import report.
+  addNamed(k, "Form-Select",
+           {"Form", "Row", "Channel", "NoChoice", "ColChannel", "ColNotes", "ColRange", "ColInRange",
+            "ColInstrument", "Empty", "Drums", "Fit", "PhoneRange", "NotFile", "TooLarge", "CannotRead",
+            "NoHeader", "HeaderCut", "TrackCut", "UnknownChunk", "Format2", "FormatUnknown", "Format0Tracks",
+            "TimeCode", "Division", "ZeroDivision", "TrackCount", "BadStatus", "EventPastChunk", "BadTempo",
+            "BadTimeSignature", "BadVolume", "TimeTooLarge", "NoTrack"});
+  addNamed(k, "Form-SelectNote", {"Form", "Text", "Place", "Auto"});
+  addNamed(k, "Form-ImportReport",
+           {"Form", "Text", "ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange", "ColDropped", "ColCut",
+            "ColShift", "Yes", "No", "Counted", "Over"});
+  addNamed(k, "Button-Caption", {"Melody", "Forward", "Load", "Reflect", "Ok", "Cancel", "Delete",
+                                 "Search", "Play", "Stop"});
+  addNumbered(k, "MSG-Err", "Err", 0, 19);
+  addNumbered(k, "MSG-Information", "Information", 0, 4);
+  addNumbered(k, "MSG-Confirm", "Confirm", 0, 6);
+  addNumbered(k, "MSG-Title", "Title", 0, 5);
+  addNumbered(k, "MSG-System", "System", 0, 20);
+  for (const char* font : {"Font-Information", "Font-Other", "Font-Button"})
+    addNamed(k, font, {"Name", "Size"});
+  return k;
+}
+
+bool isFontSection(std::string_view section) { return section.substr(0, 5) == "Font-"; }
+
+// A size that is missing, not a number or not usable takes the default.
+FontSetting readFont(const PrivateProfile& profile, const char* section) {
+  FontSetting font;
+  font.Name = profile.read(section, "Name");
+  std::string size = profile.read(section, "Size");
+  char* end = nullptr;
+  double points = std::strtod(size.c_str(), &end);
+  bool number = !size.empty() && end != size.c_str();
+  font.Size = (number && points >= 1 && points <= 96) ? points : UiTexts::kDefaultFontSize;
+  return font;
+}
+
+// Two questions have no built-in text; these stand in when the language file has none.
+constexpr std::string_view kConfirm5 =
+    "The phone already holds another song in this place. Do you want to replace it?";
+constexpr std::string_view kConfirm6 = "Do you want to delete";
+
+}  // namespace
+
+const std::vector<TextKey>& UiTexts::keys() {
+  static const std::vector<TextKey> all = makeKeys();
+  return all;
+}
+
+bool UiTexts::isMessageSection(std::string_view section) { return section.substr(0, 4) == "MSG-"; }
+
+UiTexts::UiTexts() {
+  load(PrivateProfile{});
+}
+
+void UiTexts::load(const PrivateProfile& profile) {
+  m_texts.clear();
+  m_messages = MessageTable{};
+  m_informationFont = readFont(profile, "Font-Information");
+  m_otherFont = readFont(profile, "Font-Other");
+  m_buttonFont = readFont(profile, "Font-Button");
+  m_hasLanguageTexts = false;
+  m_locale = profile.read("Language", "Locale");
+  for (const TextKey& k : keys()) {
+    if (isFontSection(k.section)) continue;
+    std::string value = profile.read(k.section, k.key);
+    m_hasLanguageTexts = m_hasLanguageTexts || !value.empty();
+    if (isMessageSection(k.section))
+      m_messages.set(k.key, std::move(value));
+    else
+      m_texts[{k.section, k.key}] = std::move(value);
+  }
+  m_messages.set("Information4",
+                 sFormatMessage(m_messages.text("Information4"), {std::string(kVersion)}));
+  fillDefaults();
+}
+
+void UiTexts::fillDefaults() {
+  auto fill = [this](const char* key, std::string_view value) {
+    std::string& text = m_texts[{"Button-Caption", key}];
+    if (text.empty()) text = value;
+  };
+  fill("Ok", "OK");
+  fill("Cancel", "Cancel");
+  if (m_messages.text("Confirm5").empty()) m_messages.set("Confirm5", std::string(kConfirm5));
+  if (m_messages.text("Confirm6").empty()) m_messages.set("Confirm6", std::string(kConfirm6));
+  for (FontSetting* font : {&m_informationFont, &m_otherFont, &m_buttonFont})
+    if (font->Name.empty()) font->Name = "Arial";
+}
+
+std::string UiTexts::text(std::string_view section, std::string_view key) const {
+  if (isMessageSection(section)) return m_messages.text(key);
+  auto it = m_texts.find(std::pair<std::string, std::string>(section, key));
+  return it == m_texts.end() ? std::string() : it->second;
+}
+
+}  // namespace nt

@@ -1,0 +1,321 @@
+#include "widgets/WindowTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QVariant>
+#include <QWidget>
+#include <vector>
+
+namespace nt {
+
+namespace {
+
+enum class Place { Text, ToolTip, Title, Menu };
+
+// One text of a window: the control, where it goes, its key, and whether an empty
+// text still replaces the design text.
+struct TextRule {
+  const char* control;
+  Place place;
+  const char* section;  // nullptr: the window's own section
+  const char* key;
+  bool always;
+  const char* suffix = "";
+};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+const std::vector<TextRule>& mainWindowRules() {
+  static const std::vector<TextRule> rules = {
+      {"mnuFile", Place::Menu, nullptr, "File0", true},
+      {"mnuFile_0", Place::Menu, nullptr, "File1", true},
+      {"mnuFile_1", Place::Menu, nullptr, "File2", true},
+      {"mnuFile_3", Place::Menu, nullptr, "File3", true},
+      {"mnuFile_4", Place::Menu, nullptr, "File4", true},
+      {"mnuFile_6", Place::Menu, nullptr, "File5", true},
+      {"mnuFile_7", Place::Menu, nullptr, "File6", true},
+      {"mnuFile_9", Place::Menu, nullptr, "File7", true},
+      {"mnuEdit", Place::Menu, nullptr, "Edit0", true},
+      {"mnuEdit_Undo", Place::Menu, nullptr, "Undo", false},
+      {"mnuEdit_Redo", Place::Menu, nullptr, "Redo", false},
+      {"mnuEdit_0", Place::Menu, nullptr, "Edit1", true},
+      {"mnuEdit_2", Place::Menu, nullptr, "Edit2", true},
+      {"mnuEdit_3", Place::Menu, nullptr, "Edit3", true},
+      {"mnuEdit_4", Place::Menu, nullptr, "Edit4", true},
+      {"mnuEdit_5", Place::Menu, nullptr, "Edit5", true},
+      {"mnuCommunicate", Place::Menu, nullptr, "Communicate0", true},
+      {"mnuCommunicate_0", Place::Menu, nullptr, "Communicate1", true},
+      {"mnuCommunicate_2", Place::Menu, nullptr, "Communicate2", true},
+      {"mnuCommunicate_4", Place::Menu, nullptr, "Communicate3", true},
+      {"mnuSetting", Place::Menu, nullptr, "Setting0", false},
+      {"mnuSetting_0", Place::Menu, nullptr, "Setting1", false},
+      {"mnuHelp", Place::Menu, nullptr, "help0", true},
+      {"mnuHelp_0", Place::Menu, nullptr, "help1", true},
+      {"mnuHelp_1", Place::Menu, nullptr, "help2", true},
+      {"lblSpeed", Place::Text, nullptr, "Speed", false},
+      {"cmdSpeed", Place::ToolTip, nullptr, "Speed", false},
+      {"lblSlow", Place::Text, nullptr, "Slow", false},
+      {"imgSlow", Place::ToolTip, nullptr, "Slow", false},
+      {"lblFast", Place::Text, nullptr, "Fast", false},
+      {"imgFast", Place::ToolTip, nullptr, "Fast", false},
+      {"lblShift_L", Place::Text, nullptr, "Shift", false, " ="},
+      {"cmdShift", Place::ToolTip, nullptr, "Shift", false},
+      {"lblVol_L", Place::Text, nullptr, "Vol", false},
+      {"cmdVol", Place::ToolTip, nullptr, "Vol", false},
+      {"lblTitle", Place::Text, nullptr, "Song", false},
+      {"cmdName", Place::ToolTip, nullptr, "Song", false},
+      {"cmdFormat", Place::ToolTip, nullptr, "Forward", false},
+      {"cmdLoad", Place::ToolTip, nullptr, "Load", false},
+      {"cmdSerialPort", Place::ToolTip, nullptr, "Port", false},
+      {"mnuFile_ExportSound", Place::Menu, nullptr, "ExportSound", false},
+      {"mnuPlay", Place::Menu, nullptr, "Play0", false},
+      {"mnuPlay_0", Place::Menu, nullptr, "Play1", false},
+      {"mnuPlay_1", Place::Menu, nullptr, "Play2", false},
+      {"mnuPlay_3", Place::Menu, nullptr, "Play3", false},
+      {"cmdPlay", Place::ToolTip, nullptr, "PlayTip", false},
+      {"cmdStop", Place::ToolTip, nullptr, "StopTip", false},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& editorRules() {
+  static const std::vector<TextRule> rules = {
+      {"mnuFile", Place::Menu, nullptr, "File0", true},
+      {"mnuFile_0", Place::Menu, nullptr, "File1", true},
+      {"mnuEdit", Place::Menu, nullptr, "Edit0", true},
+      {"mnuEdit_0", Place::Menu, nullptr, "Edit1", true},
+      {"mnuEdit_Redo", Place::Menu, nullptr, "Redo", false},
+      {"mnuEdit_1", Place::Menu, nullptr, "Edit2", true},
+      {"mnuEdit_2", Place::Menu, nullptr, "Edit3", true},
+      {"mnuEdit_3", Place::Menu, nullptr, "Edit4", true},
+      {"mnuEdit_4", Place::Menu, nullptr, "Edit5", true},
+      {"mnuSets", Place::Menu, nullptr, "Sets0", true},
+      {"mnuSets_0", Place::Menu, nullptr, "Sets1", true},
+      {"mnuSets_1", Place::Menu, nullptr, "Sets2", true},
+      {"mnuSets_2", Place::Menu, nullptr, "Sets3", true},
+      {"mnuInput", Place::Menu, nullptr, "Input0", false},
+      {"mnuInput_0", Place::Menu, nullptr, "Input1", false},
+      {"mnuInput_1", Place::Menu, nullptr, "Input2", false},
+      {"mnuInput_2", Place::Menu, nullptr, "Input3", false},
+      {"mnuInput_3", Place::Menu, nullptr, "Input4", false},
+      {"mnuInput_4", Place::Menu, nullptr, "Input5", false},
+      {"mnuInput_5", Place::Menu, nullptr, "Input6", false},
+      {"mnuInput_6", Place::Menu, nullptr, "Input7", false},
+      {"mnuInput_7", Place::Menu, nullptr, "Input8", false},
+      {"mnuInput_8", Place::Menu, nullptr, "Input9", false},
+      {"mnuInput_9", Place::Menu, nullptr, "Input10", false},
+      {"mnuInput_10", Place::Menu, nullptr, "Input11", false},
+      {"mnuHelp", Place::Menu, nullptr, "Help0", false},
+      {"mnuHelp_0", Place::Menu, nullptr, "Help1", false},
+      {"lblMelody_0", Place::Text, nullptr, "Melody", false},
+      {"lblWave_0", Place::Text, nullptr, "Wave", false},
+      {"cmdEnv", Place::ToolTip, nullptr, "Env", false},
+      {"imgNodule", Place::ToolTip, nullptr, "Pos", false},
+      {"cmdHead", Place::ToolTip, nullptr, "Top", false},
+      {"cmdTail", Place::ToolTip, nullptr, "Last", false},
+      {"mnuSets_Preview", Place::Menu, nullptr, "Preview", false},
+      {"mnuPlay", Place::Menu, nullptr, "Play0", false},
+      {"mnuPlay_0", Place::Menu, nullptr, "Play1", false},
+      {"mnuPlay_1", Place::Menu, nullptr, "Play2", false},
+      {"cmdPlay", Place::ToolTip, nullptr, "PlayTip", false},
+      {"cmdStop", Place::ToolTip, nullptr, "StopTip", false},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& envelopeRules() {
+  static const std::vector<TextRule> rules = {
+      {"mnuFile", Place::Menu, nullptr, "File0", true},
+      {"mnuFile_0", Place::Menu, nullptr, "File1", true},
+      {"mnuFile_2", Place::Menu, nullptr, "File2", true},
+      {"mnuFile_3", Place::Menu, nullptr, "File3", true},
+      {"mnuFile_5", Place::Menu, nullptr, "File4", true},
+      {"lblName_0", Place::Text, nullptr, "Name", false},
+      {"imgName", Place::ToolTip, nullptr, "Name", false},
+      {"lblAttack", Place::Text, nullptr, "Attack", false},
+      {"imgAttack", Place::ToolTip, nullptr, "Attack", false},
+      {"lblDecay", Place::Text, nullptr, "Decay", false},
+      {"imgDecay", Place::ToolTip, nullptr, "Decay", false},
+      {"lblRelease", Place::Text, nullptr, "Release", false},
+      {"imgRelease", Place::ToolTip, nullptr, "Release", false},
+      {"lblSustain", Place::Text, nullptr, "Sustain", false},
+      {"imgSustain", Place::ToolTip, nullptr, "Sustain", false},
+      {"lblEnvInf_0", Place::Text, nullptr, "Minimum", false},
+      {"lblEnvInf_1", Place::Text, nullptr, "Minimum", false},
+      {"lblEnvInf_2", Place::Text, nullptr, "Minimum", false},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& rhythmRules() {
+  static const std::vector<TextRule> rules = {
+      {"fraNumerator", Place::Title, nullptr, "Numerator", false},
+      {"fraDenominator", Place::Title, nullptr, "Denominator", false},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& volumeRules() {
+  static const std::vector<TextRule> rules = {
+      {"lblVol", Place::Text, "Form-Editor", "Melody", true},
+  };
+  return rules;
+}
+
+const std::vector<TextRule>& noRules() {
+  static const std::vector<TextRule> rules;
+  return rules;
+}
+
+const std::vector<TextRule>& rulesFor(std::string_view windowName) {
+  if (windowName == "Zizodir") return mainWindowRules();
+  if (windowName == "Edit") return editorRules();
+  if (windowName == "Envelope") return envelopeRules();
+  if (windowName == "Rhythm") return rhythmRules();
+  if (windowName == "Volume") return volumeRules();
+  return noRules();
+}
+
+void place(QObject* target, const TextRule& rule, const QString& text) {
+  switch (rule.place) {
+    case Place::Menu:
+      if (auto* menu = qobject_cast<QMenu*>(target)) menu->setTitle(text);
+      else if (auto* action = qobject_cast<QAction*>(target)) action->setText(text);
+      break;
+    case Place::Title:
+      if (auto* frame = qobject_cast<QGroupBox*>(target)) frame->setTitle(text);
+      break;
+    case Place::ToolTip:
+      if (auto* w = qobject_cast<QWidget*>(target)) w->setToolTip(text);
+      break;
+    case Place::Text:
+      if (auto* label = qobject_cast<QLabel*>(target)) label->setText(text);
+      else if (auto* button = qobject_cast<QAbstractButton*>(target)) button->setText(text);
+      break;
+  }
+}
+
+// What a control shows now in the place of a rule.
+QString shown(QObject* target, Place place) {
+  switch (place) {
+    case Place::Menu:
+      if (auto* menu = qobject_cast<QMenu*>(target)) return menu->title();
+      if (auto* action = qobject_cast<QAction*>(target)) return action->text();
+      break;
+    case Place::Title:
+      if (auto* frame = qobject_cast<QGroupBox*>(target)) return frame->title();
+      break;
+    case Place::ToolTip:
+      if (auto* w = qobject_cast<QWidget*>(target)) return w->toolTip();
+      break;
+    case Place::Text:
+      if (auto* label = qobject_cast<QLabel*>(target)) return label->text();
+      if (auto* button = qobject_cast<QAbstractButton*>(target)) return button->text();
+      break;
+  }
+  return {};
+}
+
+// The control's design text, kept the first time texts are applied, so that a later
+// language without the key shows it again instead of the last language's text.
+QString designText(QObject* target, Place place) {
+  const char* names[] = {"ntDesignText", "ntDesignToolTip", "ntDesignTitle", "ntDesignMenu"};
+  const char* name = names[static_cast<int>(place)];
+  const QVariant kept = target->property(name);
+  if (kept.isValid()) return kept.toString();
+  const QString design = shown(target, place);
+  target->setProperty(name, design);
+  return design;
+}
+
+void applyFonts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
+  const QFont base = window.font();
+  const QFont other = fontFor(texts.otherFont(), base);
+  const QFont information = fontFor(texts.informationFont(), base);
+  const QFont button = fontFor(texts.buttonFont(), base);
+  window.setFont(other);
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    const QString name = w->objectName();
+    if (qobject_cast<QGroupBox*>(w) || name == "lblInfo") {
+      w->setFont(information);
+    } else if (qobject_cast<QCheckBox*>(w)) {
+      w->setFont(windowName == "Melody" ? information : other);
+    } else if (qobject_cast<QAbstractButton*>(w) && name.startsWith("cmd")) {
+      w->setFont(button);
+    } else if (qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w)) {
+      // Labels that carry their own font on purpose (big digits) keep it.
+      if (!w->property("ntKeepFont").toBool()) w->setFont(other);
+    }
+  }
+}
+
+}  // namespace
+
+std::string windowSection(std::string_view windowName) {
+  static const std::pair<std::string_view, std::string_view> table[] = {
+      {"Zizodir", "Form-Zizodir"},     {"Edit", "Form-Editor"},
+      {"Envelope", "Form-Envelope"},   {"Interval", "Form-Musical Interval"},
+      {"Forward", "Form-Forward"},     {"Load", "Form-Load"},
+      {"Melody", "Form-Melody"},       {"Speed", "Form-Speed"},
+      {"Volume", "Form-Volume"},       {"Rhythm", "Form-Rhythm"},
+      {"Wave", "Form-Wave"},           {"SerialPort", "Form-SerialPort"},
+  };
+  for (const auto& [name, section] : table)
+    if (name == windowName) return std::string(section);
+  return {};
+}
+
+QFont fontFor(const FontSetting& setting, const QFont& base) {
+  QFont f = base;
+  f.setFamilies({q(setting.Name.empty() ? std::string("Arial") : setting.Name)});
+  if (setting.Size > 0) f.setPointSizeF(setting.Size);
+  return f;
+}
+
+void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
+  const std::string section = windowSection(windowName);
+  applyFonts(window, windowName, texts);
+
+  if (std::string form = texts.text(section, "Form"); !form.empty() && windowName != "Zizodir")
+    window.setWindowTitle(q(form));
+  if (std::string info = texts.text(section, "Text"); !info.empty())
+    if (auto* label = window.findChild<QLabel*>("lblInfo")) label->setText(q(info));
+
+  const QString ok = q(texts.button("Ok"));
+  const QString cancel = q(texts.button("Cancel"));
+  if (auto* b = window.findChild<QWidget*>("cmdOkV")) b->setToolTip(ok);
+  if (auto* b = window.findChild<QWidget*>("cmdCancelV")) b->setToolTip(cancel);
+  if (auto* b = window.findChild<QAbstractButton*>("cmdOk")) b->setText(ok);
+  if (auto* b = window.findChild<QAbstractButton*>("cmdCancel")) b->setText(cancel);
+
+  // Without any language text the design captions stay, so that the menus can be read.
+  const bool emptyReplaces = texts.hasLanguageTexts();
+  for (const TextRule& rule : rulesFor(windowName)) {
+    QObject* target = window.findChild<QObject*>(rule.control);
+    if (!target) continue;
+    const QString design = designText(target, rule.place);
+    std::string value = texts.text(rule.section ? std::string(rule.section) : section, rule.key);
+    if (value.empty() && !(rule.always && emptyReplaces)) place(target, rule, design);
+    else place(target, rule, q(value + rule.suffix));
+  }
+
+  if (windowName == "Melody" && emptyReplaces) {
+    const std::string check = texts.text(section, "Check");
+    for (int i = 0; i < 9; ++i)
+      if (auto* box = window.findChild<QCheckBox*>(QString("chkMelody_%1").arg(i)))
+        box->setText(q(check + " " + std::to_string(i + 1)));
+  }
+}
+
+QString waveName(const UiTexts& texts, int wave) {
+  const char* key = wave == 1 ? "Square" : "Sine";
+  const std::string t = texts.text("Form-Wave", key);
+  return QString::fromStdString(t.empty() ? std::string(key) : t);
+}
+
+}  // namespace nt

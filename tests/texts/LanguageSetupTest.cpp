@@ -1,0 +1,137 @@
+#include "texts/LanguageSetup.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "base/AtomicFile.h"
+
+namespace nt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class LanguageSetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() / ("nt_language_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Language");
+    appDir = root.string() + "/";
+  }
+  void TearDown() override {
+    injectWriteFailureAfter(-1);
+    fs::remove_all(root);
+  }
+  void language(const std::string& name, const std::string& form) {
+    ASSERT_TRUE(writeFileAtomically((root / "Language" / name).string(),
+                                    "[Form-Zizodir]\nForm=" + form + "\n")
+                    .ok());
+  }
+  // A chooser that records what it was offered and answers with a fixed name.
+  LanguageChooser answer(std::optional<std::string> name) {
+    return [this, name](const std::vector<std::string>& files, size_t preselected) {
+      offered = files;
+      offeredIndex = preselected;
+      ++asked;
+      return name;
+    };
+  }
+  std::string active() const {
+    std::string bytes;
+    readWholeFile(activeLanguageFile(appDir), bytes);
+    return bytes;
+  }
+
+  fs::path root;
+  std::string appDir;
+  std::vector<std::string> offered;
+  size_t offeredIndex = 99;
+  int asked = 0;
+};
+
+TEST_F(LanguageSetupTest, ListsLanguagesAndPreselectsEnglish) {
+  language("japanese.ini", "J");
+  language("English.ini", "E");
+  language("Deutsch.INI", "D");
+  ASSERT_TRUE(writeFileAtomically((root / "Language" / "Readme.txt").string(), "x").ok());
+  fs::create_directories(root / "Language" / "folder.ini");
+  std::vector<std::string> files = listLanguageFiles(appDir + "Language/");
+  EXPECT_EQ(files, (std::vector<std::string>{"Deutsch.INI", "English.ini", "japanese.ini"}));
+  EXPECT_EQ(preselectedLanguage(files), 1u);
+  EXPECT_EQ(preselectedLanguage({"B.ini", "english.ini"}), 0u);  // the exact name only
+  EXPECT_TRUE(listLanguageFiles(appDir + "Missing/").empty());
+}
+
+TEST_F(LanguageSetupTest, FirstStartCopiesTheChoice) {
+  language("English.ini", "Composer");
+  language("Japanese.ini", "作曲");
+  UiTexts texts;
+  LanguageResult result = sbInitLanguage(appDir, texts, answer("Japanese.ini"));
+  EXPECT_EQ(result.status, LanguageStatus::Chosen);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(offered, (std::vector<std::string>{"English.ini", "Japanese.ini"}));
+  EXPECT_EQ(offeredIndex, 0u);
+  EXPECT_EQ(texts.text("Form-Zizodir", "Form"), "作曲");
+  EXPECT_EQ(active(), "[Form-Zizodir]\nForm=作曲\n");
+
+  // Later starts read the active file and ask nothing.
+  language("Japanese.ini", "changed");
+  UiTexts again;
+  EXPECT_EQ(sbInitLanguage(appDir, again, answer("English.ini")).status, LanguageStatus::Read);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(again.text("Form-Zizodir", "Form"), "作曲");
+}
+
+TEST_F(LanguageSetupTest, NothingToChooseLeavesTheBuiltInTexts) {
+  UiTexts texts;
+  EXPECT_EQ(sbInitLanguage(appDir, texts, answer("English.ini")).status,
+            LanguageStatus::NoLanguageFile);
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(texts.button("Ok"), "OK");
+  EXPECT_FALSE(fs::exists(activeLanguageFile(appDir)));
+
+  language("English.ini", "E");
+  for (std::optional<std::string> bad :
+       {std::optional<std::string>{}, {"../English.ini"}, {"Other.ini"}, {"/etc/passwd"}}) {
+    EXPECT_EQ(sbInitLanguage(appDir, texts, answer(bad)).status, LanguageStatus::NoLanguageFile);
+    EXPECT_FALSE(fs::exists(activeLanguageFile(appDir)));
+  }
+}
+
+TEST_F(LanguageSetupTest, FailedCopyStillReadsTheChoice) {
+  language("English.ini", "Composer");
+  injectWriteFailureAfter(0);
+  UiTexts texts;
+  LanguageResult result = sbInitLanguage(appDir, texts, answer("English.ini"));
+  injectWriteFailureAfter(-1);
+  EXPECT_EQ(result.status, LanguageStatus::CopyFailed);
+  EXPECT_EQ(texts.text("Form-Zizodir", "Form"), "Composer");
+  EXPECT_FALSE(fs::exists(activeLanguageFile(appDir)));
+}
+
+TEST_F(LanguageSetupTest, AFileWithoutAnyKnownTextIsFlagged) {
+  struct Case {
+    const char* bytes;
+    bool flagged;
+  };
+  const Case cases[] = {
+      {"[Form-Zizodir]\nForm=Composer\n", false},
+      {"[msg-err]\nerr3=Gone\n", false},  // sections and keys match without case
+      {"", true},
+      {"\x89PNG\r\n\x1a\n\x00\x00garbage=[", true},
+      {"[Unknown]\nForm=x\n[Form-Zizodir]\nNoSuchKey=1\n", true},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writeFileAtomically(activeLanguageFile(appDir), c.bytes).ok());
+    UiTexts texts;
+    LanguageResult r = sbInitLanguage(appDir, texts, answer("English.ini"));
+    EXPECT_EQ(r.status, LanguageStatus::Read);
+    EXPECT_EQ(r.noKnownText, c.flagged) << c.bytes;
+    EXPECT_FALSE(texts.messages().text("Err3").empty());  // defaults stand in
+  }
+}
+
+}  // namespace
+}  // namespace nt
