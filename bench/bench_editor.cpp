@@ -16,7 +16,7 @@
 #include "widgets/PictureStore.h"
 #include "widgets/UiContext.h"
 #include "editor/ui/ScoreView.h"
-#include "editor/ui/frmEdit.h"
+#include "editor/ui/EditorWindow.h"
 #include "phone/SongBudget.h"
 #include "song/SongChecks.h"
 
@@ -120,7 +120,7 @@ struct Window {
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
   UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
   StringClipboard clipboard;
-  std::unique_ptr<frmEdit> w;
+  std::unique_ptr<EditorWindow> w;
 
   explicit Window(int ticks) {
     sbNewSong(st, 2);
@@ -128,7 +128,7 @@ struct Window {
     sbRelayoutSong(st);
     st.SelectedPart = 1;
     sbLoadEditBuffer(st);
-    w = std::make_unique<frmEdit>(ctx, chooser, NT_APP_DIR "/", &clipboard);
+    w = std::make_unique<EditorWindow>(ctx, chooser, NT_APP_DIR "/", &clipboard);
     w->show();
   }
 };

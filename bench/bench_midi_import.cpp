@@ -22,7 +22,7 @@
 #include "base/MessageTable.h"
 #include "base/ScriptedPrompter.h"
 #include "midi/import/ImportMidi.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 
 extern char** environ;
 
@@ -206,7 +206,7 @@ BENCHMARK(BM_CliImport)->Unit(benchmark::kMillisecond);
 
 void cleanInMemory(benchmark::State& state, const std::string& source) {
   for (auto _ : state) {
-    nt::clsMIDIClean cleaner;
+    nt::MidiCleaner cleaner;
     std::vector<std::uint8_t> out;
     if (cleaner.lCleanMIDIBytes(source, out) != 0) {
       state.SkipWithError(nt::smfFaultText(cleaner.fault()));

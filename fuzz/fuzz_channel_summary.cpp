@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "midi/import/ChannelSummary.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const nt::MidiFileSummary s = nt::summariseMidi(bytes);
-  nt::clsMIDIClean cleaner;
+  nt::MidiCleaner cleaner;
   std::vector<std::uint8_t> normalised;
   if (s.accepted() != (cleaner.lCleanMIDIBytes(bytes, normalised) == 0)) std::abort();
   if (!s.accepted() && nt::refusalText(s.refusal).english.empty()) std::abort();

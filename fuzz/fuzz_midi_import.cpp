@@ -8,7 +8,7 @@
 
 #include "midi/import/ConvertChannelTrack.h"
 #include "midi/import/ImportMidi.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   nt::AutoNotePicker picker;
 
-  nt::clsMIDIClean cleaner;
+  nt::MidiCleaner cleaner;
   std::vector<std::uint8_t> normalised;
   if (cleaner.lCleanMIDIBytes(bytes, normalised) == 0) {
     const std::string_view clean(reinterpret_cast<const char*>(normalised.data()), normalised.size());

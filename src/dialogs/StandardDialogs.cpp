@@ -1,29 +1,29 @@
 #include "dialogs/StandardDialogs.h"
 
-#include "dialogs/frmEnvelope.h"
-#include "dialogs/frmMelody.h"
-#include "dialogs/frmRhythm.h"
-#include "dialogs/frmWave.h"
+#include "dialogs/EnvelopeWindow.h"
+#include "dialogs/ListenPartsDialog.h"
+#include "dialogs/RhythmDialog.h"
+#include "dialogs/WaveDialog.h"
 
 namespace nt {
 
 std::unique_ptr<QDialog> StandardDialogs::waveDialog(const UiContext& ctx, QWidget* parent) const {
-  return std::make_unique<frmWave>(ctx, parent);
+  return std::make_unique<WaveDialog>(ctx, parent);
 }
 
 std::unique_ptr<QDialog> StandardDialogs::rhythmDialog(const UiContext& ctx, QWidget* parent) const {
-  return std::make_unique<frmRhythm>(ctx, parent);
+  return std::make_unique<RhythmDialog>(ctx, parent);
 }
 
 std::unique_ptr<QDialog> StandardDialogs::melodyDialog(const UiContext& ctx, QWidget* parent) const {
-  return std::make_unique<frmMelody>(ctx, parent);
+  return std::make_unique<ListenPartsDialog>(ctx, parent);
 }
 
 QWidget* StandardDialogs::envelopeWindow(const UiContext& ctx, FileChooser& chooser,
                                          std::string appFolder, QWidget* parent,
                                          std::function<void()> markEditorDirty,
                                          std::function<void()> onClosed) const {
-  auto* env = new frmEnvelope(ctx, chooser, std::move(appFolder), parent);
+  auto* env = new EnvelopeWindow(ctx, chooser, std::move(appFolder), parent);
   env->markEditorDirty = std::move(markEditorDirty);
   env->onClosed = std::move(onClosed);
   return env;

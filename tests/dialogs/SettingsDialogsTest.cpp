@@ -13,11 +13,11 @@
 #include "dialogs/DialogRules.h"
 #include "widgets/UpDown.h"
 #include "dialogs/VolumeTrack.h"
-#include "dialogs/frmInterval.h"
-#include "dialogs/frmMelody.h"
-#include "dialogs/frmRhythm.h"
-#include "dialogs/frmSpeed.h"
-#include "dialogs/frmVol.h"
+#include "dialogs/ShiftDialog.h"
+#include "dialogs/ListenPartsDialog.h"
+#include "dialogs/RhythmDialog.h"
+#include "dialogs/SpeedDialog.h"
+#include "dialogs/VolumeDialog.h"
 
 using namespace nt;
 
@@ -94,22 +94,22 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges_data() {
   QTest::addColumn<bool>("closes");
   QTest::addColumn<bool>("applies");
   const DialogCase cases[] = {
-      {[](UiContext c) { return std::make_unique<frmSpeed>(c); },
-       [](SettingsDialog& d) { static_cast<frmSpeed&>(d).option(2)->click(); },
+      {[](UiContext c) { return std::make_unique<SpeedDialog>(c); },
+       [](SettingsDialog& d) { static_cast<SpeedDialog&>(d).option(2)->click(); },
        [](const SongState& st) { return st.song.Speed == 4; }},
-      {[](UiContext c) { return std::make_unique<frmInterval>(c); },
-       [](SettingsDialog& d) { static_cast<frmInterval&>(d).stepper()->upButton()->click(); },
+      {[](UiContext c) { return std::make_unique<ShiftDialog>(c); },
+       [](SettingsDialog& d) { static_cast<ShiftDialog&>(d).stepper()->upButton()->click(); },
        [](const SongState& st) { return st.song.Shift == 1 && st.ShiftText == "+1"; }},
-      {[](UiContext c) { return std::make_unique<frmRhythm>(c); },
-       [](SettingsDialog& d) { static_cast<frmRhythm&>(d).numeratorOption(3)->click(); },
+      {[](UiContext c) { return std::make_unique<RhythmDialog>(c); },
+       [](SettingsDialog& d) { static_cast<RhythmDialog&>(d).numeratorOption(3)->click(); },
        [](const SongState& st) { return st.RhythmChanged && st.RhythmWork == Rhythm{3, 4}; }},
-      {[](UiContext c) { return std::make_unique<frmVol>(c); },
+      {[](UiContext c) { return std::make_unique<VolumeDialog>(c); },
        [](SettingsDialog& d) {
-         QTest::mouseClick(static_cast<frmVol&>(d).track(0), Qt::LeftButton, {}, QPoint(18, 3));
+         QTest::mouseClick(static_cast<VolumeDialog&>(d).track(0), Qt::LeftButton, {}, QPoint(18, 3));
        },
        [](const SongState& st) { return st.song.Parts[0].Volume == 5; }},
-      {[](UiContext c) { return std::make_unique<frmMelody>(c); },
-       [](SettingsDialog& d) { static_cast<frmMelody&>(d).box(4)->click(); },
+      {[](UiContext c) { return std::make_unique<ListenPartsDialog>(c); },
+       [](SettingsDialog& d) { static_cast<ListenPartsDialog&>(d).box(4)->click(); },
        [](const SongState& st) { return st.ListenParts[4]; }},
   };
   const char* names[] = {"speed", "shift", "rhythm", "volume", "melody"};
@@ -141,8 +141,8 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges() {
   if (answer >= 0) QCOMPARE(c.prompter.shown[0].title, std::string("Confirm"));
   QCOMPARE(dialog.applied(c.st), applies);
   if (closes) QCOMPARE(d->result(), applies ? int(QDialog::Accepted) : int(QDialog::Rejected));
-  QCOMPARE(c.st.SongChanged, applies && !qobject_cast<frmMelody*>(d.get()) &&
-                                 !qobject_cast<frmRhythm*>(d.get()));
+  QCOMPARE(c.st.SongChanged, applies && !qobject_cast<ListenPartsDialog*>(d.get()) &&
+                                 !qobject_cast<RhythmDialog*>(d.get()));
 }
 
 void SettingsDialogsTest::speedOptions_data() {
@@ -159,7 +159,7 @@ void SettingsDialogsTest::speedOptions() {
   QFETCH(int, option);
   Context c;
   c.st.SpeedLevel = speed;
-  frmSpeed d(c.ui());
+  SpeedDialog d(c.ui());
   QCOMPARE(d.size().width(), 308);
   for (int i = 0; i < 3; ++i) QCOMPARE(d.option(i)->isChecked(), i == option);
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
@@ -192,7 +192,7 @@ void SettingsDialogsTest::rhythmDenominatorRule() {
   QFETCH(int, highest);
   Context c;
   c.st.RhythmWork = {numerator, denominator};
-  frmRhythm d(c.ui());
+  RhythmDialog d(c.ui());
   QCOMPARE(d.numerator(), numerator);
   QCOMPARE(d.denominator(), denominator);
   QVERIFY(!d.changed());
@@ -211,7 +211,7 @@ void SettingsDialogsTest::rhythmDenominatorRule() {
 void SettingsDialogsTest::rhythmPreviewShowsTheSignature() {
   Context c;
   c.st.RhythmWork = {3, 8};
-  frmRhythm d(c.ui());
+  RhythmDialog d(c.ui());
   const QImage before = d.preview().toImage();
   QCOMPARE(before.size(), QSize(145, 129));
   QCOMPARE(QColor(before.pixel(120, 48)), QColor(Qt::black));  // staff line
@@ -238,7 +238,7 @@ void SettingsDialogsTest::shiftRange() {
   QFETCH(QString, range);
   QFETCH(bool, stepper);
   Context c({{2, notes.toStdString()}});
-  frmInterval d(c.ui());
+  ShiftDialog d(c.ui());
   d.show();
   QCOMPARE(d.rangeLabel()->text(), range);
   QCOMPARE(d.stepper()->isVisible(), stepper);
@@ -248,7 +248,7 @@ void SettingsDialogsTest::shiftRange() {
 void SettingsDialogsTest::shiftStepsStayInsideTheRangeAndOkStores() {
   Context c({{1, "  C  4  >>G  4  "}});  // room for 4 up
   c.st.ShiftText = "+3";
-  frmInterval d(c.ui());
+  ShiftDialog d(c.ui());
   d.show();
   QCOMPARE(d.shownValue(), 3);
   QCOMPARE(d.findChild<QLabel*>("lblNum")->text(), QString("3"));
@@ -268,7 +268,7 @@ void SettingsDialogsTest::shiftOutOfRangeIsRefused() {
   Context c({{1, ">>A  4  "}});
   c.st.ShiftText = "+5";
   c.st.song.Shift = 5;
-  frmInterval d(c.ui());
+  ShiftDialog d(c.ui());
   d.show();
   d.okClicked();
   QVERIFY(d.isVisible());
@@ -290,7 +290,7 @@ void SettingsDialogsTest::volumeKnobPositions() {
   QFETCH(int, top);
   Context c;
   c.st.VolumeLevels.fill(volume);
-  frmVol d(c.ui());
+  VolumeDialog d(c.ui());
   QCOMPARE(d.size(), QSize(500, 273));
   for (int i = 0; i < 9; ++i) {
     VolumeTrack* t = d.track(i);
@@ -324,7 +324,7 @@ void SettingsDialogsTest::volumeClickAndDragMoveInWholeBands() {
   QFETCH(int, volume);
   Context c;
   c.st.VolumeLevels.fill(start);
-  frmVol d(c.ui());
+  VolumeDialog d(c.ui());
   d.show();
   VolumeTrack* t = d.track(4);
   if (clickY >= 0) {
@@ -365,7 +365,7 @@ void SettingsDialogsTest::volumeConfirm4() {
   c.st.VolumeLevels[1] = 4;
   c.st.VolumeLevels[2] = silentVolume;
   if (answer >= 0) c.prompter.answers.push_back(Answer(answer));
-  frmVol d(c.ui());
+  VolumeDialog d(c.ui());
   d.show();
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
   QCOMPARE(!d.isVisible(), closes);
@@ -390,7 +390,7 @@ void SettingsDialogsTest::volumeConfirm4() {
 void SettingsDialogsTest::melodyTicksTheListenedParts() {
   Context c;
   c.st.ListenParts = {true, false, true, false, false, false, false, false, true};
-  frmMelody d(c.ui());
+  ListenPartsDialog d(c.ui());
   d.show();
   for (int i = 0; i < 9; ++i) {
     QCOMPARE(d.box(i)->isChecked(), c.st.ListenParts[static_cast<size_t>(i)]);
@@ -411,11 +411,11 @@ void SettingsDialogsTest::dialogsTakeTheirTexts() {
     std::unique_ptr<SettingsDialog> d;
     const char* title;
   };
-  Case cases[] = {{std::make_unique<frmSpeed>(c.ui()), "Speed"},
-                  {std::make_unique<frmInterval>(c.ui()), "Shift"},
-                  {std::make_unique<frmRhythm>(c.ui()), "Rhythm"},
-                  {std::make_unique<frmVol>(c.ui()), "Volume"},
-                  {std::make_unique<frmMelody>(c.ui()), "Melodies to Listen to"}};
+  Case cases[] = {{std::make_unique<SpeedDialog>(c.ui()), "Speed"},
+                  {std::make_unique<ShiftDialog>(c.ui()), "Shift"},
+                  {std::make_unique<RhythmDialog>(c.ui()), "Rhythm"},
+                  {std::make_unique<VolumeDialog>(c.ui()), "Volume"},
+                  {std::make_unique<ListenPartsDialog>(c.ui()), "Melodies to Listen to"}};
   for (Case& k : cases) {
     QCOMPARE(k.d->windowTitle(), QString(k.title));
     QCOMPARE(k.d->okButton()->toolTip(), QString("OK"));
@@ -440,9 +440,9 @@ void SettingsDialogsTest::writesScreenshotsOnRequest() {
   c.st.ListenParts = {true, true, false, false, false, false, false, false, false};
   c.st.RhythmWork = {6, 8};
   std::pair<std::unique_ptr<SettingsDialog>, const char*> dialogs[] = {
-      {std::make_unique<frmSpeed>(c.ui()), "speed"},   {std::make_unique<frmInterval>(c.ui()), "shift"},
-      {std::make_unique<frmRhythm>(c.ui()), "rhythm"}, {std::make_unique<frmVol>(c.ui()), "volume"},
-      {std::make_unique<frmMelody>(c.ui()), "melody"}};
+      {std::make_unique<SpeedDialog>(c.ui()), "speed"},   {std::make_unique<ShiftDialog>(c.ui()), "shift"},
+      {std::make_unique<RhythmDialog>(c.ui()), "rhythm"}, {std::make_unique<VolumeDialog>(c.ui()), "volume"},
+      {std::make_unique<ListenPartsDialog>(c.ui()), "melody"}};
   for (auto& [d, name] : dialogs) {
     d->show();
     QVERIFY(d->grab().save(dir + "/" + name + ".png"));

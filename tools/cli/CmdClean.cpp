@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Command.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 
 namespace nt::cli {
 namespace {
@@ -12,7 +12,7 @@ extern const Command kClean;
 
 int runClean(const std::vector<std::string>& args) {
   if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-') return usageError(kClean);
-  clsMIDIClean cleaner;
+  MidiCleaner cleaner;
   if (cleaner.lCleanMIDI(args[0], args[1]) != 0) {
     std::fprintf(stderr, "ninetone-cli clean: '%s' is refused: %s\n", args[0].c_str(), smfFaultText(cleaner.fault()));
     return 1;

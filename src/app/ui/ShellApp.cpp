@@ -6,9 +6,9 @@
 #include <QTranslator>
 
 #include "texts/LanguageSetup.h"
-#include "app/ui/frmLanguage.h"
-#include "app/ui/frmOpening.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/LanguageWindow.h"
+#include "app/ui/SplashWindow.h"
+#include "app/ui/MainWindow.h"
 #include "base/Prompter.h"
 #include "widgets/UiContext.h"
 #include "song/PitchTables.h"
@@ -49,7 +49,7 @@ void ShellApp::applyQtTranslations() {
 
 void sbChangeLanguage(ShellApp& app, const StartUpOptions& options) {
   LanguageChooser choose = [&](const std::vector<std::string>& files, size_t preselected) {
-    frmLanguage window(files, preselected, app.main.get());
+    LanguageWindow window(files, preselected, app.main.get());
     window.allowCancel(QString::fromStdString(app.texts.button("Cancel")));
     if (options.runLanguage) options.runLanguage(window);
     else window.exec();
@@ -74,7 +74,7 @@ void sbChangeLanguage(ShellApp& app, const StartUpOptions& options) {
 
 void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
   LanguageChooser choose = [&](const std::vector<std::string>& files, size_t preselected) {
-    frmLanguage window(files, preselected);
+    LanguageWindow window(files, preselected);
     if (options.runLanguage) options.runLanguage(window);
     else window.exec();
     return window.chosen();
@@ -114,7 +114,7 @@ void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptio
   app.st.ShiftText = sShiftText(0);
   app.st.RhythmWork = Rhythm{4, 4};
 
-  app.main = std::make_unique<frmVududev>(UiContext{app.st, app.texts, app.prompter, app.pictures, &app.sound},
+  app.main = std::make_unique<MainWindow>(UiContext{app.st, app.texts, app.prompter, app.pictures, &app.sound},
                                           app.paths, app.chooser);
   app.main->setFirstOpen(true);
   app.main->changeLanguage = [&app, options] { sbChangeLanguage(app, options); };
@@ -122,7 +122,7 @@ void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptio
   toneCoefficientTable();
 
   {
-    frmOpening splash(app.pictures.button("TITLE_Kestrin_2.bmp"), options.splashMilliseconds);
+    SplashWindow splash(app.pictures.button("TITLE_Kestrin_2.bmp"), options.splashMilliseconds);
     if (options.runSplash) options.runSplash(splash);
     else splash.exec();
   }

@@ -19,9 +19,9 @@ class QTranslator;
 
 namespace nt {
 
-class frmLanguage;
-class frmOpening;
-class frmVududev;
+class LanguageWindow;
+class SplashWindow;
+class MainWindow;
 
 // Everything the program owns for its whole run: the shared song state, the texts,
 // the folders and the main window. Tests give their own prompter and file chooser.
@@ -55,14 +55,14 @@ class ShellApp {
 
  public:
   SoundPlayback sound;
-  std::unique_ptr<frmVududev> main;
+  std::unique_ptr<MainWindow> main;
 };
 
 struct StartUpOptions {
   int splashMilliseconds = 3000;
   // How the modal windows of start-up are run; tests answer them here.
-  std::function<void(frmLanguage&)> runLanguage;
-  std::function<void(frmOpening&)> runSplash;
+  std::function<void(LanguageWindow&)> runLanguage;
+  std::function<void(SplashWindow&)> runSplash;
 };
 
 // The language set-up: the language choice when the active language file is

@@ -11,8 +11,8 @@
 
 #include "app/ui/ShellApp.h"
 #include "base/StateFolders.h"
-#include "app/ui/frmLanguage.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/LanguageWindow.h"
+#include "app/ui/MainWindow.h"
 
 namespace {
 
@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
   nt::StartUpOptions options;
   if (!shot.isEmpty()) {
     options.splashMilliseconds = 0;
-    options.runSplash = [](nt::frmOpening&) {};
-    options.runLanguage = [](nt::frmLanguage& w) { w.okClicked(); };
+    options.runSplash = [](nt::SplashWindow&) {};
+    options.runLanguage = [](nt::LanguageWindow& w) { w.okClicked(); };
   }
   nt::sbStartUp(app, commandLineText(qapp.arguments()), options);
   if (g_ending) return 1;
-  QObject::connect(app.main.get(), &nt::frmVududev::ending, &qapp, &QApplication::quit);
+  QObject::connect(app.main.get(), &nt::MainWindow::ending, &qapp, &QApplication::quit);
 
   if (!shot.isEmpty()) {
     QTimer::singleShot(200, [&] {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "editor/EditorModel.h"
-#include "editor/clsDragMng.h"
+#include "editor/DragAutoScroller.h"
 #include "editor/ui/QtDragAdapters.h"
 
 class QScrollBar;
@@ -43,7 +43,7 @@ class ScoreView : public QWidget {
   QImage shown() const;  // what the score shows now, overlays included
   QWidget* handle() const { return m_handle; }
   bool dragging() const { return m_dragging; }
-  clsDragMng& dragManager() { return m_drag; }
+  DragAutoScroller& dragManager() { return m_drag; }
 
   // The drag handle, in score pixels (the handle widget forwards its mouse here).
   void handlePress(Qt::MouseButton button, QPoint at);
@@ -81,7 +81,7 @@ class ScoreView : public QWidget {
   QtDragArea m_area;
   QtDragScrollBar m_bar;
   QtDragEventPump m_pump;
-  clsDragMng m_drag{m_pump};
+  DragAutoScroller m_drag{m_pump};
 
   bool m_dblClickArmed = false;
   bool m_dragging = false;

@@ -4,7 +4,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/LegacyText.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 
 namespace nt {
 
@@ -169,7 +169,7 @@ MidiFileSummary summariseMidi(std::string_view image) {
   out.division = smf.division;
   if (out.fault == SmfFault::None) {
     // The cleaner's further checks (tempo, time signature, grid) decide as in the import.
-    clsMIDIClean cleaner;
+    MidiCleaner cleaner;
     std::vector<std::uint8_t> normalised;
     if (cleaner.lCleanMIDIBytes(image, normalised) != 0) out.fault = cleaner.fault();
   }

@@ -14,7 +14,7 @@
 #include "base/LegacyText.h"
 #include "midi/import/ImportTokens.h"
 #include "midi/VarLen.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 #include "song/SongChecks.h"
 #include "song/SongName.h"
 
@@ -213,7 +213,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   std::vector<std::uint8_t> bytes;
   {
     std::string source;
-    clsMIDIClean cleaner;
+    MidiCleaner cleaner;
     if (!readUserFile(path, kMaxUserFileBytes, source).ok())
       result = failure(ImportStatus::Rejected, SmfFault::CannotRead);
     else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)

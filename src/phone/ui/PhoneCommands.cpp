@@ -3,9 +3,9 @@
 #include <QDir>
 
 #include "phone/ui/QtTransferRunner.h"
-#include "phone/ui/frmForward.h"
-#include "phone/ui/frmLoad.h"
-#include "phone/ui/frmSerialPort.h"
+#include "phone/ui/ForwardWindow.h"
+#include "phone/ui/LoadWindow.h"
+#include "phone/ui/SerialPortWindow.h"
 #include "song/SongChecks.h"
 
 namespace nt {
@@ -54,7 +54,7 @@ void PhoneCommands::cmdForward(bool developmentMode) {
     listed = listPhoneSongs();
   }
   if (listed) {
-    frmForward window(m_ctx, m_files, *m_runner, m_names, m_parent);
+    ForwardWindow window(m_ctx, m_files, *m_runner, m_names, m_parent);
     m_runModal(window);
   }
   deleteInterchangeFiles();
@@ -64,13 +64,13 @@ bool PhoneCommands::cmdLoad() {
   // Only a load of this command may tell the caller to take the phone's song.
   m_ctx.st.LoadedFromPhone = false;
   if (!listPhoneSongs()) return false;
-  frmLoad window(m_ctx, m_files, *m_runner, m_names, m_parent);
+  LoadWindow window(m_ctx, m_files, *m_runner, m_names, m_parent);
   m_runModal(window);
   return m_ctx.st.LoadedFromPhone;
 }
 
 void PhoneCommands::cmdConnection() {
-  frmSerialPort window(m_ctx, m_files.settings(), m_parent);
+  SerialPortWindow window(m_ctx, m_files.settings(), m_parent);
   m_runModal(window);
 }
 

@@ -13,8 +13,8 @@
 #include <cstdlib>
 
 #include "ShellFixture.h"
-#include "app/ui/frmLanguage.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/LanguageWindow.h"
+#include "app/ui/MainWindow.h"
 
 using namespace nt;
 using nt::test::AppFolder;
@@ -44,7 +44,7 @@ class LocaleEnv {
   QList<std::pair<const char*, QByteArray>> m_old;
 };
 
-QString menuTitle(frmVududev& w, const char* name) { return w.findChild<QMenu*>(name)->title(); }
+QString menuTitle(MainWindow& w, const char* name) { return w.findChild<QMenu*>(name)->title(); }
 
 // What a non-native file dialog shows for "Look in:", as Qt translates it.
 QString fileDialogLookIn() {
@@ -100,7 +100,7 @@ void LanguageChoiceTest::firstStartPreselectsTheUsersLanguage() {
   Shell shell(folder);
   QString offered;
   StartUpOptions options;
-  options.runLanguage = [&](frmLanguage& window) {
+  options.runLanguage = [&](LanguageWindow& window) {
     offered = window.list()->currentItem()->text();
     QVERIFY(!window.findChild<QPushButton*>("cmdCancel"));  // the first choice must be made
     window.okClicked();
@@ -119,19 +119,19 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   LocaleEnv env({}, {}, "en_US.UTF-8");
   AppFolder folder(true);  // English was chosen at an earlier start
   Shell shell(folder);
-  std::function<void(frmLanguage&)> answer;
+  std::function<void(LanguageWindow&)> answer;
   StartUpOptions options;
-  options.runLanguage = [&](frmLanguage& w) { answer(w); };
-  answer = [](frmLanguage&) { QFAIL("the start asked for a language again"); };
+  options.runLanguage = [&](LanguageWindow& w) { answer(w); };
+  answer = [](LanguageWindow&) { QFAIL("the start asked for a language again"); };
   shell.start({}, options);
-  frmVududev& main = *shell.app.main;
+  MainWindow& main = *shell.app.main;
   const QString englishLookIn = fileDialogLookIn();
   QCOMPARE(menuTitle(main, "mnuSetting"), QString("&Settings"));
   QCOMPARE(main.action("mnuSetting_0")->text(), QString("&Language..."));
 
   // Cancel keeps everything; the active language comes preselected.
   QString offered;
-  answer = [&](frmLanguage& w) {
+  answer = [&](LanguageWindow& w) {
     offered = w.list()->currentItem()->text();
     w.findChild<QPushButton*>("cmdCancel")->click();
   };
@@ -141,7 +141,7 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   QCOMPARE(menuTitle(main, "mnuFile"), QString("&File"));
 
   // Japanese: the file is replaced, the window's texts and Qt's follow at once.
-  answer = [&](frmLanguage& w) {
+  answer = [&](LanguageWindow& w) {
     w.list()->setCurrentRow(w.list()->row(w.list()->findItems("Japanese.ini", Qt::MatchExactly).value(0)));
     w.okClicked();
   };
@@ -162,14 +162,14 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
     // The choice is what the next start reads, without asking.
     Shell again(folder);
     StartUpOptions next;
-    next.runLanguage = [](frmLanguage&) { QFAIL("asked again"); };
+    next.runLanguage = [](LanguageWindow&) { QFAIL("asked again"); };
     again.start({}, next);
     QCOMPARE(menuTitle(*again.app.main, "mnuFile"), QString("ファイル(&F)"));
   }
 
   // Back to English: Qt's texts are English again.
   offered.clear();
-  answer = [&](frmLanguage& w) {
+  answer = [&](LanguageWindow& w) {
     offered = w.list()->currentItem()->text();
     w.list()->setCurrentRow(w.list()->row(w.list()->findItems("English.ini", Qt::MatchExactly).value(0)));
     w.okClicked();
@@ -191,9 +191,9 @@ void LanguageChoiceTest::helpReadmeIsInTheLanguageOfTheTexts() {
   QFile::copy(QStringLiteral(NT_APP_DIR "/Readme_ja.txt"), folder.path("Readme_ja.txt"));
   Shell shell(folder);
   StartUpOptions options;
-  options.runLanguage = [](frmLanguage& w) { w.okClicked(); };  // Japanese, preselected
+  options.runLanguage = [](LanguageWindow& w) { w.okClicked(); };  // Japanese, preselected
   shell.start({}, options);
-  frmVududev& main = *shell.app.main;
+  MainWindow& main = *shell.app.main;
   QStringList opened;
   main.openDocument = [&](const QString& path) {
     opened << path;

@@ -16,14 +16,14 @@
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
-#include "app/ui/frmLanguage.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/LanguageWindow.h"
+#include "app/ui/MainWindow.h"
 #include "base/UserFile.h"
 #include "base/AtomicFile.h"
 #include "base/PrivateProfile.h"
 #include "widgets/BudgetLabel.h"
-#include "dialogs/frmRhythm.h"
-#include "dialogs/frmSpeed.h"
+#include "dialogs/RhythmDialog.h"
+#include "dialogs/SpeedDialog.h"
 #include "song/NoteTokens.h"
 
 using namespace nt;
@@ -37,7 +37,7 @@ using Keys = std::vector<std::string>;
 struct Started {
   AppFolder folder;
   Shell shell{folder};
-  frmVududev& w;
+  MainWindow& w;
   SongState& st;
   Started() : w((shell.start(), *shell.app.main)), st(shell.app.st) {}
   void open(const QString& name) {
@@ -146,8 +146,8 @@ void MainWindowTest::shortcutsAndButtonsOpenTheirDialogs() {
     QTest::keyClick(&s.w, key, Qt::ControlModifier);
   for (const char* button : {"cmdSpeed", "cmdShift", "cmdVol"})
     QTest::mouseClick(s.w.findChild<QToolButton*>(button), Qt::LeftButton);
-  QCOMPARE(opened, QStringList({"frmSpeed", "frmInterval", "frmVol", "frmRhythm", "frmSpeed",
-                                "frmInterval", "frmVol"}));
+  QCOMPARE(opened, QStringList({"SpeedDialog", "ShiftDialog", "VolumeDialog", "RhythmDialog", "SpeedDialog",
+                                "ShiftDialog", "VolumeDialog"}));
   s.st.SongChanged = true;
   s.answers({Answer::Cancel});
   QTest::keyClick(&s.w, Qt::Key_N, Qt::ControlModifier);
@@ -352,7 +352,7 @@ void MainWindowTest::exit() {
   for (int a : answers) s.shell.prompter.answers.push_back(Answer(a));
   if (saveTo) s.shell.chooser.answer(s.folder.file("Kept.sng"));
   int endings = 0;
-  QObject::connect(&s.w, &frmVududev::ending, [&] { ++endings; });
+  QObject::connect(&s.w, &MainWindow::ending, [&] { ++endings; });
   s.w.action("mnuFile_9")->trigger();
   QCOMPARE(endings, ends ? 1 : 0);
   QCOMPARE(s.w.isVisible(), !ends);
@@ -474,7 +474,7 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
   sbRelayoutSong(s.st);
   const std::string before = s.st.song.Parts[0].Notes;
   s.w.setModalRunner([](QDialog& d) {
-    auto& rhythm = dynamic_cast<frmRhythm&>(d);
+    auto& rhythm = dynamic_cast<RhythmDialog&>(d);
     rhythm.chooseNumerator(3);
     rhythm.okClicked();
     return d.result();
@@ -493,8 +493,8 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
   // Cancel changes nothing.
   s.st.SongChanged = false;
   s.w.setModalRunner([](QDialog& d) {
-    dynamic_cast<frmRhythm&>(d).chooseNumerator(2);
-    dynamic_cast<frmRhythm&>(d).cancelClicked();
+    dynamic_cast<RhythmDialog&>(d).chooseNumerator(2);
+    dynamic_cast<RhythmDialog&>(d).cancelClicked();
     return d.result();
   });
   s.w.action("mnuEdit_5")->trigger();
@@ -510,10 +510,10 @@ void MainWindowTest::settingsUndoAndRedo() {
   QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
   QCOMPARE(s.w.action("mnuEdit_Undo")->shortcut(), QKeySequence("Ctrl+Z"));
   s.w.setModalRunner([](QDialog& d) {
-    if (auto* rhythm = dynamic_cast<frmRhythm*>(&d)) {
+    if (auto* rhythm = dynamic_cast<RhythmDialog*>(&d)) {
       rhythm->chooseNumerator(3);
       rhythm->okClicked();
-    } else if (auto* speed = dynamic_cast<frmSpeed*>(&d)) {
+    } else if (auto* speed = dynamic_cast<SpeedDialog*>(&d)) {
       speed->optSpeed_Change(4);
       speed->okClicked();
     }
@@ -622,7 +622,7 @@ void MainWindowTest::writesScreenshotsOnRequest() {
   sbRelayoutSong(s.st);
   s.w.refreshBudget();
   QVERIFY(s.w.grab().save(dir + "/main-print.png"));
-  frmLanguage language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);
+  LanguageWindow language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);
   language.show();
   QVERIFY(language.grab().save(dir + "/language.png"));
 }

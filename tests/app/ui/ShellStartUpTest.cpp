@@ -8,9 +8,9 @@
 
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
-#include "app/ui/frmLanguage.h"
-#include "app/ui/frmOpening.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/LanguageWindow.h"
+#include "app/ui/SplashWindow.h"
+#include "app/ui/MainWindow.h"
 
 using namespace nt;
 using namespace nt::test;
@@ -62,7 +62,7 @@ void ShellStartUpTest::commandLine() {
   Shell shell(folder);
   shell.start(commandLine.replace("@", folder.root()).toStdString());
 
-  frmVududev& w = *shell.app.main;
+  MainWindow& w = *shell.app.main;
   QVERIFY(w.isVisible());
   QCOMPARE(w.windowTitle(), title);
   QCOMPARE(w.songNameShown(), songName);
@@ -84,7 +84,7 @@ void ShellStartUpTest::splashShowsForThreeSecondsBeforeTheMainWindow() {
   QCOMPARE(defaults.splashMilliseconds, 3000);
   bool checked = false;
   StartUpOptions options;
-  options.runSplash = [&](frmOpening& splash) {
+  options.runSplash = [&](SplashWindow& splash) {
     QVERIFY(shell.app.main && !shell.app.main->isVisible());
     QCOMPARE(splash.size(), QSize(317, 360));
     QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
@@ -99,7 +99,7 @@ void ShellStartUpTest::splashShowsForThreeSecondsBeforeTheMainWindow() {
   QVERIFY(shell.app.main->isVisible());
 
   // The timer itself ends the splash.
-  frmOpening quick(QPixmap(), 30);
+  SplashWindow quick(QPixmap(), 30);
   QElapsedTimer clock;
   clock.start();
   QCOMPARE(quick.exec(), int(QDialog::Accepted));
@@ -113,7 +113,7 @@ void ShellStartUpTest::firstStartPreselectsEnglishAndKeepsTheChoice() {
   QStringList listed;
   QString preselected;
   StartUpOptions options;
-  options.runLanguage = [&](frmLanguage& window) {
+  options.runLanguage = [&](LanguageWindow& window) {
     for (int i = 0; i < window.list()->count(); ++i) listed << window.list()->item(i)->text();
     preselected = window.list()->currentItem()->text();
     QCOMPARE(window.size(), QSize(298, 122));
@@ -135,7 +135,7 @@ void ShellStartUpTest::firstStartPreselectsEnglishAndKeepsTheChoice() {
   Shell again(folder);
   bool asked = false;
   StartUpOptions second;
-  second.runLanguage = [&](frmLanguage& window) {
+  second.runLanguage = [&](LanguageWindow& window) {
     asked = true;
     window.okClicked();
   };
@@ -150,7 +150,7 @@ void ShellStartUpTest::firstStartWithoutEnglishPreselectsTheFirstFile() {
   folder.write("Language/Albanian.ini", "[Form-Zizodir]\nForm=Ninetone AL\n");
   Shell shell(folder);
   StartUpOptions options;
-  options.runLanguage = [&](frmLanguage& window) {
+  options.runLanguage = [&](LanguageWindow& window) {
     QCOMPARE(window.list()->currentItem()->text(), QString("Albanian.ini"));
     window.okClicked();
   };
@@ -189,7 +189,7 @@ void ShellStartUpTest::damagedInstallation() {
   QVERIFY2(QString::fromStdString(shell.prompter.shown[0].text).contains(expected),
            shell.prompter.shown[0].text.c_str());
   // The program goes on: the song is there and the commands work.
-  frmVududev& w = *shell.app.main;
+  MainWindow& w = *shell.app.main;
   QVERIFY(w.isVisible());
   QCOMPARE(w.songNameShown(), QString("Chime"));
   QVERIFY(!w.findChild<QMenu*>("mnuFile")->title().isEmpty());

@@ -5,7 +5,7 @@
 #include "dialogs/StandardDialogs.h"
 #include "app/ui/AppPaths.h"
 #include "app/ui/PartSelector.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/MainWindow.h"
 #include "song/SongFile.h"
 #include "tests/editor/ui/EditorWindowFixture.h"
 
@@ -15,22 +15,22 @@ using namespace nt::test;
 namespace {
 
 // The main window on a new song, with scripted prompts and file dialogs.
-struct MainWindow {
+struct OpenMainWindow {
   SongState st;
   UiTexts texts = englishTexts();
   ScriptedPrompter prompter;
   ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
   UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
-  std::unique_ptr<frmVududev> w;
+  std::unique_ptr<MainWindow> w;
 
-  MainWindow() {
+  OpenMainWindow() {
     sbNewSong(st, 2);
     st.RhythmWork = Rhythm{4, 4};
-    w = std::make_unique<frmVududev>(ctx, AppPaths::forFolder(NT_APP_DIR "/"), chooser);
+    w = std::make_unique<MainWindow>(ctx, AppPaths::forFolder(NT_APP_DIR "/"), chooser);
     w->show();
   }
-  frmEdit* editor() const { return qobject_cast<frmEdit*>(w->editor.data()); }
+  EditorWindow* editor() const { return qobject_cast<EditorWindow*>(w->editor.data()); }
   bool locked() const {
     for (const char* m : {"mnuFile", "mnuEdit", "mnuCommunicate"})
       if (w->findChild<QMenu*>(m)->isEnabled()) return false;
@@ -51,10 +51,10 @@ class EditMelodyTest : public QObject {
 };
 
 void EditMelodyTest::editMelodyLocksAndYesReflects() {
-  MainWindow m;
+  OpenMainWindow m;
   QVERIFY(m.w->action("mnuEdit_0")->isEnabled());
   m.w->action("mnuEdit_0")->trigger();
-  frmEdit* e = m.editor();
+  EditorWindow* e = m.editor();
   QVERIFY(e && e->isVisible());
   QVERIFY(m.locked());
   QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
@@ -69,9 +69,9 @@ void EditMelodyTest::editMelodyLocksAndYesReflects() {
 }
 
 void EditMelodyTest::cancelKeepsTheMainWindowLocked() {
-  MainWindow m;
+  OpenMainWindow m;
   m.w->action("mnuEdit_0")->trigger();
-  frmEdit* e = m.editor();
+  EditorWindow* e = m.editor();
   QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
   m.prompter.answers = {Answer::Cancel};
   e->close();
@@ -84,7 +84,7 @@ void EditMelodyTest::cancelKeepsTheMainWindowLocked() {
 }
 
 void EditMelodyTest::doubleClickOnThePartSelectorOpensTheEditor() {
-  MainWindow m;
+  OpenMainWindow m;
   QTest::mouseDClick(m.w->partSelector(), Qt::LeftButton, {}, QPoint(60, 12));
   QVERIFY(m.editor());
   QVERIFY(m.locked());
@@ -92,9 +92,9 @@ void EditMelodyTest::doubleClickOnThePartSelectorOpensTheEditor() {
 }
 
 void EditMelodyTest::mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope() {
-  MainWindow m;
+  OpenMainWindow m;
   m.w->action("mnuEdit_0")->trigger();
-  frmEdit* e = m.editor();
+  EditorWindow* e = m.editor();
   QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
   e->cmdEnvelope(true);
   QVERIFY(!e->isVisible());
@@ -106,9 +106,9 @@ void EditMelodyTest::mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope() {
 }
 
 void EditMelodyTest::reflectedTuneSavesAndLaysOutToTheSameBytes() {
-  MainWindow m;
+  OpenMainWindow m;
   m.w->action("mnuEdit_0")->trigger();
-  frmEdit* e = m.editor();
+  EditorWindow* e = m.editor();
   // C, D, E, a half G over the bar line, a triplet, C sharp and a rest.
   for (int k : {2, 3, 4}) QTest::mouseClick(e->whiteKey(k), Qt::LeftButton);
   QTest::mouseClick(e->paletteView(), Qt::LeftButton, {}, QPoint(12, 37));  // half

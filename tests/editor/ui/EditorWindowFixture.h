@@ -20,7 +20,7 @@
 #include "editor/ScoreGeometry.h"
 #include "editor/ui/PaletteView.h"
 #include "editor/ui/ScoreView.h"
-#include "editor/ui/frmEdit.h"
+#include "editor/ui/EditorWindow.h"
 #include "song/SongState.h"
 
 namespace nt::test {
@@ -35,16 +35,16 @@ inline UiTexts languageTexts(const std::string& language) {
 inline UiTexts englishTexts() { return languageTexts("English"); }
 
 // A song, its texts and pictures, and an editor window opened on part 1.
-struct EditorWindow {
+struct OpenEditor {
   SongState st;
   UiTexts texts = englishTexts();
   ScriptedPrompter prompter;
   ScriptedFileChooser chooser;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
   UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
-  frmEdit* w = nullptr;
+  EditorWindow* w = nullptr;
 
-  explicit EditorWindow(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English")
+  explicit OpenEditor(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English")
       : texts(languageTexts(language)) {
     sbNewSong(st, 2);
     st.song.RhythmNumerator = rhythm.Numerator;
@@ -55,11 +55,11 @@ struct EditorWindow {
     st.SelectedPart = 1;
     sbLoadEditBuffer(st);
     QApplication::clipboard()->clear();
-    w = new frmEdit(ctx, chooser, NT_APP_DIR "/");
+    w = new EditorWindow(ctx, chooser, NT_APP_DIR "/");
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
   }
-  ~EditorWindow() { delete w; }
+  ~OpenEditor() { delete w; }
 
   const EditorState& s() const { return w->model().state(); }
   const std::string& text() const { return st.edit.NoteText; }

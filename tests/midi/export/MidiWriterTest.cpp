@@ -7,11 +7,11 @@
 
 #include "MidiReadBack.h"
 #include "midi/MidiValue.h"
-#include "midi/export/clsByteArray.h"
-#include "midi/export/clsByteCounter.h"
-#include "midi/export/clsMIDIHeader.h"
-#include "midi/export/clsMIDITrack.h"
-#include "midi/export/clsSortMng.h"
+#include "midi/export/ByteBuffer.h"
+#include "midi/export/ByteCounter.h"
+#include "midi/export/MidiFileWriter.h"
+#include "midi/export/MidiTrackWriter.h"
+#include "midi/export/SortedList.h"
 
 namespace nt {
 namespace {
@@ -19,8 +19,8 @@ namespace {
 using test::hex;
 using test::toHex;
 
-std::string hexOf(const clsByteArray& a) { return toHex(a.bytes()); }
-std::string hexOf(const clsMIDITrack& t) { return toHex(t.bytes()); }
+std::string hexOf(const ByteBuffer& a) { return toHex(a.bytes()); }
+std::string hexOf(const MidiTrackWriter& t) { return toHex(t.bytes()); }
 
 TEST(MidiVarLen, EncodesLow28BitsInSevenBitGroups) {
   struct Case { std::uint32_t value; const char* bytes; };
@@ -53,7 +53,7 @@ TEST(MidiValue, TypingRuleGivesBigEndianBytes) {
 }
 
 TEST(ByteArray, AppendUpdateAndValue) {
-  clsByteArray a;
+  ByteBuffer a;
   EXPECT_EQ(a.Count(), 0);
   a.Append(std::int16_t{0x0102});
   a.Append(std::vector<std::uint8_t>{3, 4});
@@ -72,7 +72,7 @@ TEST(ByteArray, AppendUpdateAndValue) {
 }
 
 TEST(ByteCounter, FillsTheLengthOfOneStretchAndDoesNotNest) {
-  clsByteCounter c;
+  ByteCounter c;
   c.ByteData().Append("AB");
   c.sbCountEnd();  // idle: nothing
   c.sbCountStart();
@@ -91,7 +91,7 @@ struct IntOrder : SortComparer<std::pair<int, char>> {
 };
 
 TEST(SortMng, KeepsAscendingOrderEqualItemsInArrivalOrder) {
-  clsSortMng<std::pair<int, char>> list;
+  SortedList<std::pair<int, char>> list;
   list.Add({1, 'x'});
   EXPECT_EQ(list.Count(), 0);  // no comparison object yet
 
@@ -114,7 +114,7 @@ TEST(SortMng, RandomAddsAndRemovesMatchAStableSort) {
   IntOrder order;
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
-    clsSortMng<std::pair<int, char>> list;
+    SortedList<std::pair<int, char>> list;
     list.InitCompFunc(&order);
     std::vector<std::pair<int, char>> model;
     for (int step = 0; step < 300; ++step) {
@@ -131,7 +131,7 @@ TEST(SortMng, RandomAddsAndRemovesMatchAStableSort) {
       ASSERT_EQ(list.Count(), static_cast<long>(model.size())) << seed;
     }
     // Moved to a new owner with a new comparison object, the order stays.
-    clsSortMng<std::pair<int, char>> moved(std::move(list));
+    SortedList<std::pair<int, char>> moved(std::move(list));
     IntOrder other;
     moved.InitCompFunc(&other);
     moved.Add({10, '!'});
@@ -152,17 +152,17 @@ TEST(MidiTrack, NoteWithQueuedEndAndEndOfTrack) {
       {kPutNoEnd, "4D 54 72 6B 00 00 00 09 00 90 3C 40 83 60 FF 2F 00"},
   };
   for (const auto& c : cases) {
-    clsMIDITrack t;
+    MidiTrackWriter t;
     t.sbStartTrack();
     t.sbSetNoteON(0, 60, 64, 480, -1, c.putMode);
     t.sbEndTrack();
     EXPECT_EQ(hexOf(t), c.chunk) << "mode " << c.putMode;
-    EXPECT_EQ(t.State(), clsMIDITrack::kEnded);
+    EXPECT_EQ(t.State(), MidiTrackWriter::kEnded);
   }
 }
 
 TEST(MidiTrack, QueuedEndsAreWrittenInTimeOrderAsTheCursorPasses) {
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbStartTrack();
   t.sbSetNoteON(1, 60, 100, 100, 0, kPutNoteOnZero);  // ends at 100
   t.sbSetNoteON(1, 64, 100, 100, 0, kPutNoteOnZero);  // also at 100, queued second
@@ -184,7 +184,7 @@ TEST(MidiTrack, QueuedEndsAreWrittenInTimeOrderAsTheCursorPasses) {
 }
 
 TEST(MidiTrack, CursorMovesAndTheirRefusals) {
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbStartTrack();
   t.sbMoveAbsTime(0);  // not above 0: nothing
   EXPECT_EQ(t.PendingDelta(), 0);
@@ -209,7 +209,7 @@ TEST(MidiTrack, CursorMovesAndTheirRefusals) {
 }
 
 TEST(MidiTrack, ControlChangePairsMetaAndSystemExclusive) {
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbStartTrack();
   t.sbSetCtrlChange(7, 0, 100, 5);
   t.sbSetCtrlChange(64, 0, 127, 1);  // no fine part above controller 31
@@ -226,17 +226,17 @@ TEST(MidiTrack, ControlChangePairsMetaAndSystemExclusive) {
 }
 
 TEST(MidiTrack, MetaLengthCountsTheBytesWrittenForAMixedList) {
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbStartTrack();
   t.sbSetMetaEvents(0x7F, std::vector<MidiValue>{std::int16_t{1}, std::uint8_t{2}});
   EXPECT_EQ(hexOf(t), "4D 54 72 6B 00 00 00 00 00 FF 7F 03 00 01 02");
 }
 
 TEST(MidiTrack, WritesNothingOutsideItsOpenStateOrOnABadChannel) {
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbSetNoteON(0, 60, 64, 480, -1, kPutNoteOff);  // new: nothing
   t.sbEndTrack();                                  // not open: nothing
-  EXPECT_EQ(t.State(), clsMIDITrack::kNew);
+  EXPECT_EQ(t.State(), MidiTrackWriter::kNew);
   EXPECT_TRUE(t.bytes().empty());
 
   t.sbStartTrack();
@@ -252,7 +252,7 @@ TEST(MidiTrack, WritesNothingOutsideItsOpenStateOrOnABadChannel) {
 }
 
 TEST(MidiTrack, DelayedEventsOnlyNoteMessagesAreWritten) {
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbStartTrack();
   t.sbSetDelayEvents(10, 3, 0x80, 60, 0);
   t.sbSetDelayEvents(20, 3, 0xB0, 7, 1);  // queued as is, dropped when due
@@ -266,7 +266,7 @@ TEST(MidiTrack, NoteNamesGiveNoteNumbers) {
                         {"o0c-", 0}, {"O9B", 119}, {"X", 60}, {"", 60}, {"O", 60}};
   for (const auto& c : cases) EXPECT_EQ(noteNumberFromName(c.name), c.key) << c.name;
 
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbStartTrack();
   t.sbSetNoteON(0, "O4A", 64, 0, -1, kPutNoteOff);  // length 0: its start and no end
   EXPECT_EQ(t.QueuedCount(), 0);
@@ -274,28 +274,28 @@ TEST(MidiTrack, NoteNamesGiveNoteNumbers) {
 }
 
 TEST(MidiHeader, SetOnceFormatAndTrackRefusals) {
-  clsMIDIHeader h;
+  MidiFileWriter h;
   EXPECT_EQ(h.MIDIFormat(), -1);
-  EXPECT_EQ(h.AddTrack(clsMIDITrack()), clsMIDIHeader::kTrackRefused);
+  EXPECT_EQ(h.AddTrack(MidiTrackWriter()), MidiFileWriter::kTrackRefused);
 
   h.sbSetHeader(0, 0, 480);
   h.sbSetHeader(1, 0, 96);  // a set header is not changed
   EXPECT_EQ(toHex(h.HeaderData().bytes()), "4D 54 68 64 00 00 00 06 00 00 00 00 01 E0");
   EXPECT_EQ(h.MIDIFormat(), 0);
-  EXPECT_EQ(h.AddTrack(clsMIDITrack()), 0);
-  EXPECT_EQ(h.AddTrack(clsMIDITrack()), clsMIDIHeader::kTrackRefused);  // format 0 holds one
+  EXPECT_EQ(h.AddTrack(MidiTrackWriter()), 0);
+  EXPECT_EQ(h.AddTrack(MidiTrackWriter()), MidiFileWriter::kTrackRefused);  // format 0 holds one
   EXPECT_EQ(h.TrackCount(), 1);
 
-  clsMIDIHeader smpte;
+  MidiFileWriter smpte;
   smpte.sbSetHeader(1, static_cast<std::int16_t>(0xE700), 40);  // -25 frames, 40 ticks a frame
   EXPECT_EQ(toHex(smpte.HeaderData().bytes()), "4D 54 68 64 00 00 00 06 00 01 00 00 E7 28");
 }
 
 TEST(MidiHeader, SavesTheWholeFileAndReplacesAnEarlierOne) {
-  clsMIDIHeader h;
+  MidiFileWriter h;
   h.sbSetHeader(1, 0, 480);
   for (int ch = 0; ch < 2; ++ch) {
-    clsMIDITrack t;
+    MidiTrackWriter t;
     t.sbStartTrack();
     t.sbMoveAbsTime(480 * ch);
     t.sbSetNoteON(ch, static_cast<std::uint8_t>(60 + ch), 64, 480, -1, kPutNoteOnZero);
@@ -303,7 +303,7 @@ TEST(MidiHeader, SavesTheWholeFileAndReplacesAnEarlierOne) {
     ASSERT_EQ(h.AddTrack(std::move(t)), 0);
   }
   // a track moved in keeps comparing through itself
-  EXPECT_EQ(h.Track(1).State(), clsMIDITrack::kEnded);
+  EXPECT_EQ(h.Track(1).State(), MidiTrackWriter::kEnded);
 
   const std::string dir = test::makeTempDir();
   const std::string path = dir + "/clean.mid";
@@ -318,7 +318,7 @@ TEST(MidiHeader, SavesTheWholeFileAndReplacesAnEarlierOne) {
   EXPECT_TRUE(rb.ok) << rb.diagnostics;
   EXPECT_EQ(rb.notes, (std::vector<test::HeardNote>{{0, 0, 432, 60}, {1, 480, 432, 61}}));
 
-  EXPECT_EQ(h.lSaveMIDIFile(dir + "/missing/clean.mid"), clsMIDIHeader::kSaveFailed);
+  EXPECT_EQ(h.lSaveMIDIFile(dir + "/missing/clean.mid"), MidiFileWriter::kSaveFailed);
   EXPECT_FALSE(h.lastSaveError().empty());
   ::unlink(path.c_str());
   ::rmdir(dir.c_str());

@@ -10,7 +10,7 @@
 #include "../export/MidiReadBack.h"
 #include "MidiFixtures.h"
 #include "midi/import/ChannelSummary.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 
 namespace nt::test {
 namespace {
@@ -115,7 +115,7 @@ TEST(ChannelSummary, VerdictIsTheImportsOnDamagedFiles) {
       }
       if (bytes.empty()) break;
     }
-    clsMIDIClean cleaner;
+    MidiCleaner cleaner;
     std::vector<std::uint8_t> out;
     const bool cleanerAccepts = cleaner.lCleanMIDIBytes(bytes, out) == 0;
     const MidiFileSummary s = summariseMidi(bytes);

@@ -2,7 +2,7 @@
 
 #include "MidiFixtures.h"
 #include "midi/import/ImportMidi.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 
 namespace nt::test {
 namespace {
@@ -48,7 +48,7 @@ TEST(ChordPlace, TheImportTellsThePickerWhereEachChordStands) {
   for (std::int64_t start : {0, 3360, 5760})  // bar 1 beat 1, bar 3 beat 2, bar 5 beat 1
     for (int key : {60, 64, 67, 71}) notes.push_back({start, 432, key});
   const std::string file = smf(1, 480, {conductor, noteEvents(notes, 4)});
-  clsMIDIClean cleaner;
+  MidiCleaner cleaner;
   std::vector<std::uint8_t> normalised;
   ASSERT_EQ(cleaner.lCleanMIDIBytes(file, normalised), 0);
   SongState st;

@@ -7,8 +7,8 @@
 #include <tuple>
 
 #include "MidiFixtures.h"
-#include "midi/export/clsMIDITrack.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/export/MidiTrackWriter.h"
+#include "midi/import/MidiCleaner.h"
 
 namespace nt::test {
 namespace {
@@ -20,7 +20,7 @@ struct Cleaned {
 };
 
 Cleaned clean(std::string_view source) {
-  clsMIDIClean c;
+  MidiCleaner c;
   std::vector<std::uint8_t> out;
   const int r = c.lCleanMIDIBytes(source, out);
   return {r, c.fault(), std::string(out.begin(), out.end())};
@@ -346,14 +346,14 @@ TEST(Cleaner, FileFormWritesOnlyOnSuccess) {
   const auto in = dir / "in.mid", out = dir / "clean.mid";
   std::filesystem::remove(out);
   std::ofstream(in, std::ios::binary) << smf(2, 480, {endOfTrack()});
-  clsMIDIClean a;
+  MidiCleaner a;
   EXPECT_EQ(a.lCleanMIDI(in.string(), out.string()), -1);
   EXPECT_FALSE(std::filesystem::exists(out));
-  clsMIDIClean b;
+  MidiCleaner b;
   EXPECT_EQ(b.lCleanMIDI((dir / "missing.mid").string(), out.string()), -1);
   EXPECT_EQ(b.fault(), SmfFault::CannotRead);
   std::ofstream(in, std::ios::binary | std::ios::trunc) << smf(0, 480, {noteEvents({{0, 480, 60}})});
-  clsMIDIClean c;
+  MidiCleaner c;
   EXPECT_EQ(c.lCleanMIDI(in.string(), out.string()), 0);
   EXPECT_EQ(std::filesystem::file_size(out), 14u + 8 + 93 + 8 + 13 + 15 * 12);  // "NoName" in the conductor
 }
@@ -380,7 +380,7 @@ TEST(Cleaner, NoteTracksAreWhatTheTrackWriterMakes) {
       else length = rng() % 5 == 0 ? 0 : static_cast<std::int32_t>(rng() % (rng() % 2 ? 100 : 40000));
       notes.push_back({t, length, static_cast<std::uint8_t>(rng() % 128)});
     }
-    clsMIDITrack expected;
+    MidiTrackWriter expected;
     expected.sbStartTrack();
     for (const CleanNote& n : notes) {
       expected.sbMoveAbsTime(n.start);

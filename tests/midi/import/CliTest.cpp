@@ -10,7 +10,7 @@
 #include "../export/MidiReadBack.h"
 #include "MidiFixtures.h"
 #include "base/AtomicFile.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 #include "song/SongFile.h"
 
 #include <unistd.h>
@@ -56,7 +56,7 @@ TEST_F(CliTest, CleanWritesTheNormalisedCopyOrRefuses) {
   const std::string source = smf(0, 480, {noteEvents({{0, 480, 60}, {480, 240, 62}})});
   const std::string out = (m_dir / "out.mid").string();
   ASSERT_EQ(run({"clean", file("in.mid", source), out}), 0);
-  clsMIDIClean c;
+  MidiCleaner c;
   std::vector<std::uint8_t> expected;
   ASSERT_EQ(c.lCleanMIDIBytes(source, expected), 0);
   EXPECT_EQ(read(out), std::string(expected.begin(), expected.end()));

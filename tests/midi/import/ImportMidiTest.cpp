@@ -8,7 +8,7 @@
 #include "MidiFixtures.h"
 #include "base/ScriptedPrompter.h"
 #include "midi/import/ImportMidi.h"
-#include "midi/import/clsMIDIClean.h"
+#include "midi/import/MidiCleaner.h"
 #include "song/SongFile.h"
 
 #include <unistd.h>
@@ -291,7 +291,7 @@ TEST_F(ImportMidiTest, ACopyThatCannotBeWrittenBesideTheProgramGoesToAPrivateFol
 }
 
 TEST(ImportNormalised, FormatAboveOneIsRefused) {
-  clsMIDIClean cleaner;
+  MidiCleaner cleaner;
   std::vector<std::uint8_t> bytes;
   ASSERT_EQ(cleaner.lCleanMIDIBytes(smf(0, 480, {noteEvents({{0, 432, 60}})}), bytes), 0);
   std::string file(bytes.begin(), bytes.end());

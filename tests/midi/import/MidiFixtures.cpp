@@ -23,7 +23,7 @@ std::string noteEvents(const std::vector<Note>& notes, int channel, bool offAsVe
 }
 
 std::string normalisedTrack(const std::vector<Note>& notes, int channel) {
-  clsMIDITrack t;
+  MidiTrackWriter t;
   t.sbStartTrack();
   for (const Note& n : notes) {
     t.sbMoveAbsTime(n.start);

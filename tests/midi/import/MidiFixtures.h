@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/export/clsMIDITrack.h"
+#include "midi/export/MidiTrackWriter.h"
 
 namespace nt::test {
 

@@ -10,11 +10,11 @@
 
 #include "PhoneTestFolder.h"
 #include "base/ScriptedFileChooser.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/MainWindow.h"
 #include "phone/ForwardConversion.h"
 #include "phone/PhoneFormat.h"
-#include "phone/ui/frmForward.h"
-#include "phone/ui/frmLoad.h"
+#include "phone/ui/ForwardWindow.h"
+#include "phone/ui/LoadWindow.h"
 
 using namespace nt;
 using nt::test::PhoneTestFolder;
@@ -43,12 +43,12 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
   PhoneTestFolder t;
   t.installComport();
   NoFiles chooser;
-  frmVududev main(t.ctx(), AppPaths::forFolder(QString::fromStdString(t.folder)), chooser);
+  MainWindow main(t.ctx(), AppPaths::forFolder(QString::fromStdString(t.folder)), chooser);
   main.sbResetDisplay();
   QStringList opened;
   main.setModalRunner([&](QDialog& d) {
     opened << d.objectName();
-    if (auto* load = qobject_cast<frmLoad*>(&d)) load->cmdLoadV();
+    if (auto* load = qobject_cast<LoadWindow*>(&d)) load->cmdLoadV();
     return 0;
   });
   QVERIFY(main.findChild<QToolButton*>("cmdSerialPort")->isHidden());
@@ -71,7 +71,7 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
   t.scenario("names=" + t.path("names.fixture") + "\nsong=" + t.path("song.fixture") + "\nresult=0\n");
 
   main.findChild<QToolButton*>("cmdLoad")->click();
-  QCOMPARE(opened, QStringList{"frmLoad"});
+  QCOMPARE(opened, QStringList{"LoadWindow"});
   // The load took the first slot; the stand-in hands over its one song.
   QCOMPARE(main.songNameShown(), QString("Carol"));
   QCOMPARE(main.currentTitle(), std::string("Carol.sng"));
@@ -82,7 +82,7 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
 
   main.findChild<QToolButton*>("cmdFormat")->click();
   main.action("mnuCommunicate_4")->trigger();
-  QCOMPARE(opened, (QStringList{"frmLoad", "frmForward", "frmSerialPort"}));
+  QCOMPARE(opened, (QStringList{"LoadWindow", "ForwardWindow", "SerialPortWindow"}));
   QVERIFY(!std::filesystem::exists(t.files.nameFile()));
 }
 
@@ -127,10 +127,10 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
   QDir::setCurrent(work);
 
   ScriptedFileChooser chooser;
-  frmVududev main(t.ctx(), AppPaths::forFolder(QString::fromStdString(t.folder)), chooser);
+  MainWindow main(t.ctx(), AppPaths::forFolder(QString::fromStdString(t.folder)), chooser);
   main.sbResetDisplay();
   main.setModalRunner([&](QDialog& d) {
-    if (auto* load = qobject_cast<frmLoad*>(&d)) load->cmdLoadV();
+    if (auto* load = qobject_cast<LoadWindow*>(&d)) load->cmdLoadV();
     return 0;
   });
   // The last folder used: a song saved there first.

@@ -21,9 +21,9 @@
 #include "phone/ui/PhoneCommands.h"
 #include "phone/ui/QtTransferRunner.h"
 #include <QToolButton>
-#include "phone/ui/frmForward.h"
-#include "phone/ui/frmLoad.h"
-#include "phone/ui/frmSerialPort.h"
+#include "phone/ui/ForwardWindow.h"
+#include "phone/ui/LoadWindow.h"
+#include "phone/ui/SerialPortWindow.h"
 #include "song/SongFile.h"
 
 using namespace nt;
@@ -143,7 +143,7 @@ void PhoneRoadTest::slotsShowTheirNumbersAndRefreshListsThemAgain() {
   rig->startPhone();
   loadSample(t->st, "Chime.sng");
   auto inWindow = [&](QDialog& d) {
-    auto* w = qobject_cast<frmForward*>(&d);
+    auto* w = qobject_cast<ForwardWindow*>(&d);
     QVERIFY(w);
     w->fileBox()->setCurrentIndex(2);
     w->cmdForwardV();
@@ -167,7 +167,7 @@ void PhoneRoadTest::slotsShowTheirNumbersAndRefreshListsThemAgain() {
 
   PhoneSlotNames names;
   QVERIFY(bListPhoneSongs(transferContext(), names));
-  frmLoad w(t->ctx(), PhoneFiles(t->folder), runner, names);
+  LoadWindow w(t->ctx(), PhoneFiles(t->folder), runner, names);
   QCOMPARE(w.fileBox()->itemText(2), QString("3: Chime"));
   QCOMPARE(w.fileBox()->itemText(3), QString("4: empty"));
   QCOMPARE(w.fileBox()->itemText(4), QString("5: Chime"));
@@ -199,7 +199,7 @@ void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
   t->st.song.Parts[0].Volume = 2;
   sbTakeSongSettings(t->st);
   sbRelayoutSong(t->st);
-  frmForward w(t->ctx(), PhoneFiles(t->folder), runner, names);
+  ForwardWindow w(t->ctx(), PhoneFiles(t->folder), runner, names);
   w.fileBox()->setCurrentIndex(0);  // holds Chime: a send would ask first
   t->prompter.answers = {Answer::Yes};
   w.cmdForwardV();
@@ -239,9 +239,9 @@ void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
   portsTo(7, rig->link());
   storePort(2);
 
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   w.show();
-  QSignalSpy ended(&w, &frmSerialPort::searchEnded);
+  QSignalSpy ended(&w, &SerialPortWindow::searchEnded);
   w.cmdAutoScarch();
   QVERIFY(ended.wait(20000));
   if (!fault.isEmpty()) {
@@ -277,7 +277,7 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
 
   QStringList seen;
   PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [&](QDialog& d) {
-    if (auto* w = qobject_cast<frmForward*>(&d)) {
+    if (auto* w = qobject_cast<ForwardWindow*>(&d)) {
       w->fileBox()->setCurrentIndex(3);  // slot 4, empty: nothing is asked
       w->cmdForwardV();
       seen << w->fileBox()->itemData(3).toString() << w->listBox()->itemData(4).toString();
@@ -285,7 +285,7 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
       w->cmdPlay();
       seen << (w->playing() ? "playing" : "silent");
       w->cmdStop();
-    } else if (auto* w = qobject_cast<frmLoad*>(&d)) {
+    } else if (auto* w = qobject_cast<LoadWindow*>(&d)) {
       seen << w->fileBox()->itemData(3).toString();
       w->fileBox()->setCurrentIndex(3);
       w->cmdLoadV();
@@ -327,7 +327,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   QVERIFY(bListPhoneSongs(transferContext(), names));
   if (filled) {
     loadSample(t->st, "Chime.sng");
-    frmForward w(t->ctx(), t->files, runner, names);
+    ForwardWindow w(t->ctx(), t->files, runner, names);
     w.fileBox()->setCurrentIndex(4);
     w.cmdForwardV();
     QVERIFY(t->prompter.shown.empty());
@@ -340,7 +340,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   ForwardFile data;
   QCOMPARE(lMakeForwardData(t->st, true, data), kForwardOk);
   QVERIFY(forwardFileBytes(data).size() > 12000);
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   w.show();
   w.fileBox()->setCurrentIndex(4);
   t->prompter.answers = {Answer::Yes};  // Chime may be replaced

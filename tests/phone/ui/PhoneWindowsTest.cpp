@@ -13,9 +13,9 @@
 #include "phone/PhoneFormat.h"
 #include "phone/ui/PhoneCommands.h"
 #include "phone/ui/QtTransferRunner.h"
-#include "phone/ui/frmForward.h"
-#include "phone/ui/frmLoad.h"
-#include "phone/ui/frmSerialPort.h"
+#include "phone/ui/ForwardWindow.h"
+#include "phone/ui/LoadWindow.h"
+#include "phone/ui/SerialPortWindow.h"
 
 #include <QProcess>
 
@@ -160,7 +160,7 @@ void PhoneWindowsTest::aListWithoutANameFileFails() {
 
 void PhoneWindowsTest::theTransferRunsWhileTheWindowPaintsAndIgnoresInput() {
   t->scenario("sleep=600\nresult=0\n");
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   bool timerRan = false;
@@ -196,7 +196,7 @@ void PhoneWindowsTest::aMissingOrCrashingProgramIsACommunicationError() {
 // ---------------------------------------------------------------- forward window
 
 void PhoneWindowsTest::forwardWindowShowsTheSongAndTheSlots() {
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   QCOMPARE(w.size(), QSize(394, 219));
   QCOMPARE(w.findChild<QLabel*>("lblSong")->text(), QString("Tune"));
   QCOMPARE(w.fileBox()->count(), 10);
@@ -215,7 +215,7 @@ void PhoneWindowsTest::forwardWindowShowsTheSongAndTheSlots() {
 
 void PhoneWindowsTest::sendingAsksBeforeReplacingAnotherSong() {
   t->scenario("result=0\n");
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   // Slot 1 holds another song: No sends nothing.
   t->prompter.answers = {Answer::No};
   w.cmdForwardV();
@@ -260,7 +260,7 @@ void PhoneWindowsTest::everyResultClassOfASend() {
   QFETCH(bool, sent);
   QFETCH(QString, message);
   t->scenario("result=" + result.toStdString() + "\n");
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   w.fileBox()->setCurrentIndex(1);  // empty: no question
   w.cmdForwardV();
   QCOMPARE(t->calls().size(), size_t(1));
@@ -276,7 +276,7 @@ void PhoneWindowsTest::aSongThatCannotBeConvertedIsNotSent() {
   t->scenario("result=0\n");
   writeBytes(ti(), "old");
   setSong("  C  2    C  2  ", 1);  // a gap of 192 units
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   w.fileBox()->setCurrentIndex(1);
   w.cmdForwardV();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
@@ -292,7 +292,7 @@ void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
   sbRelayoutSong(t->st);
   t->st.ListenParts.fill(false);
   t->st.ListenParts[1] = true;
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   w.cmdPlay();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|4|255|" + ti()});
   QVERIFY(w.playing());
@@ -326,7 +326,7 @@ void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
 
 void PhoneWindowsTest::playingASlotAndAFailedStop() {
   t->scenario("result.5=0\nresult.6=4\n");
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(3);
   w.cmdPlay();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|5|3"});
@@ -353,7 +353,7 @@ void PhoneWindowsTest::playingASlotAndAFailedStop() {
 
 void PhoneWindowsTest::emptySlotsAndSilentSongsAreRefused() {
   t->scenario("result=0\n");
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(2);  // slot 2: empty
   w.cmdPlay();
   sbNewSong(t->st, 2);
@@ -369,7 +369,7 @@ void PhoneWindowsTest::emptySlotsAndSilentSongsAreRefused() {
 
 void PhoneWindowsTest::deletingASlot() {
   t->scenario("result=0\n");
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   t->prompter.answers = {Answer::No};
   w.cmdDelete();
   QCOMPARE(t->prompter.shown.back().text, t->texts.messages().text("Confirm6") + " Other?");
@@ -393,14 +393,14 @@ void PhoneWindowsTest::deletingASlot() {
 }
 
 void PhoneWindowsTest::theMelodyButtonOpensTheListenChoice() {
-  frmForward w(t->ctx(), t->files, runner, names);
+  ForwardWindow w(t->ctx(), t->files, runner, names);
   QString opened;
   w.runModal = [&](QDialog& d) {
     opened = d.objectName();
     return 0;
   };
   button(w, "cmdMelodyV")->click();
-  QCOMPARE(opened, QString("frmMelody"));
+  QCOMPARE(opened, QString("ListenPartsDialog"));
 }
 
 void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
@@ -411,7 +411,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
   setNames({"NoFile", "", longName.substr(0, 20), longName.substr(0, 19) + "!"});
   t->st.song.Name = "NoFile";
   {
-    frmForward w(t->ctx(), t->files, runner, names);
+    ForwardWindow w(t->ctx(), t->files, runner, names);
     w.cmdPlay();  // the current song, not an empty slot
     w.cmdStop();
     w.listBox()->setCurrentIndex(1);
@@ -431,7 +431,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
   setNames({"NoFile", "", longName.substr(0, 20), longName.substr(0, 19) + "!"});
   t->st.song.Name = longName;
   {
-    frmForward w(t->ctx(), t->files, runner, names);
+    ForwardWindow w(t->ctx(), t->files, runner, names);
     t->prompter.answers = {Answer::No};
     for (int index : {2, 3}) {
       w.fileBox()->setCurrentIndex(index);
@@ -448,7 +448,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
   setNames({"NoFile"});
   writeBytes(t->path("song.fixture"), songBytes(t->st));
   t->scenario("song=" + t->path("song.fixture") + "\nresult=0\n");
-  frmLoad w(t->ctx(), t->files, runner, names);
+  LoadWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(1);
   w.cmdPlay();
   QCOMPARE(t->prompter.keys().back(), std::string("Err9"));
@@ -474,7 +474,7 @@ void PhoneWindowsTest::loadingReplacesTheSong() {
   t->scenario("song=" + t->path("song.fixture") + "\nresult=0\n");
 
   t->st.LoadedFromPhone = true;
-  frmLoad w(t->ctx(), t->files, runner, names);
+  LoadWindow w(t->ctx(), t->files, runner, names);
   QVERIFY(!t->st.LoadedFromPhone);
   QCOMPARE(w.size(), QSize(395, 221));
   QCOMPARE(w.listBox()->count(), 10);
@@ -526,7 +526,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong() {
   if (scenario.contains("stale")) writeBytes(ti(), whole);
 
   t->st.song.Name = "Mine";
-  frmLoad w(t->ctx(), t->files, runner, names);
+  LoadWindow w(t->ctx(), t->files, runner, names);
   w.show();
   w.cmdLoadV();
   QCOMPARE(t->calls().size(), size_t(1));
@@ -542,7 +542,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong() {
 
 void PhoneWindowsTest::closingTheLoadWindowStopsASoundingSlot() {
   t->scenario("result=0\n");
-  frmLoad w(t->ctx(), t->files, runner, names);
+  LoadWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(1);  // slot 2: empty
   w.cmdPlay();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err9"});
@@ -555,7 +555,7 @@ void PhoneWindowsTest::closingTheLoadWindowStopsASoundingSlot() {
   QVERIFY(!w.playing());
 
   // A stop that fails still ends the playing state here.
-  frmLoad again(t->ctx(), t->files, runner, names);
+  LoadWindow again(t->ctx(), t->files, runner, names);
   again.cmdPlay();
   t->scenario("result=5\n");
   again.cmdStop();
@@ -569,13 +569,13 @@ void PhoneWindowsTest::forwardCommandChecksListsAndCleansUp() {
   QStringList shown;
   PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder + "/"), nullptr, [&](QDialog& d) {
     shown << d.objectName();
-    auto* w = qobject_cast<frmForward*>(&d);
+    auto* w = qobject_cast<ForwardWindow*>(&d);
     if (w) shown << w->fileBox()->itemData(1).toString();
     return 0;
   });
   QCOMPARE(commands.files().folder, t->folder);
   commands.cmdForward();
-  QCOMPARE(shown, (QStringList{"frmForward", "B"}));
+  QCOMPARE(shown, (QStringList{"ForwardWindow", "B"}));
   for (const std::string& f : {t->files.nameFile(), t->files.resultFile(), ti()})
     QVERIFY(!std::filesystem::exists(f));
 
@@ -589,7 +589,7 @@ void PhoneWindowsTest::forwardCommandChecksListsAndCleansUp() {
   t->st.song.Shift = 0;
   shown.clear();
   commands.cmdForward(true);
-  QCOMPARE(shown, (QStringList{"frmForward", "UnknwonFile1"}));
+  QCOMPARE(shown, (QStringList{"ForwardWindow", "UnknwonFile1"}));
   QCOMPARE(t->calls().size(), size_t(1));
 }
 
@@ -597,7 +597,7 @@ void PhoneWindowsTest::loadCommandTellsOnlyOfItsOwnLoad() {
   writeBytes(t->path("song.fixture"), songBytes(t->st));
   t->scenario("names=" + t->nameFixture({"Tune"}) + "\nsong=" + t->path("song.fixture") + "\nresult=0\n");
   PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [](QDialog& d) {
-    if (auto* w = qobject_cast<frmLoad*>(&d)) w->cmdLoadV();
+    if (auto* w = qobject_cast<LoadWindow*>(&d)) w->cmdLoadV();
     return 0;
   });
   QVERIFY(commands.cmdLoad());
@@ -621,16 +621,16 @@ void PhoneWindowsTest::screenshotsOnRequest() {
   };
   t->scenario("result=0\n");
   t->st.song.Name = "Greensleeves";
-  frmForward forward(t->ctx(), t->files, runner, names);
+  ForwardWindow forward(t->ctx(), t->files, runner, names);
   shoot(forward, "forward");
   forward.cmdPlay();
   shoot(forward, "forward_playing");
   forward.hide();
-  frmLoad load(t->ctx(), t->files, runner, names);
+  LoadWindow load(t->ctx(), t->files, runner, names);
   shoot(load, "load");
   load.hide();
   writeBytes(t->path("ComInf.ini"), "[Setting]\r\nComPort=12\r\n");
-  frmSerialPort port(t->ctx(), t->folder);
+  SerialPortWindow port(t->ctx(), t->folder);
   shoot(port, "serial_port");
   // A silent pseudo-terminal on port 4 holds the search in its wait.
   const int silent = posix_openpt(O_RDWR | O_NOCTTY);

@@ -16,7 +16,7 @@
 #include "PhoneTestFolder.h"
 #include "phone/PortMapping.h"
 #include "phone/SerialPortSetup.h"
-#include "phone/ui/frmSerialPort.h"
+#include "phone/ui/SerialPortWindow.h"
 
 using namespace nt;
 using nt::test::PhoneTestFolder;
@@ -122,9 +122,9 @@ class SerialPortWindowTest : public QObject {
       qputenv(name.c_str(), QByteArray::fromStdString(target));
     }
   }
-  bool waitForSearchEnd(frmSerialPort& w, int ms = 20000) {
+  bool waitForSearchEnd(SerialPortWindow& w, int ms = 20000) {
     if (!w.searching()) return true;
-    QSignalSpy ended(&w, &frmSerialPort::searchEnded);
+    QSignalSpy ended(&w, &SerialPortWindow::searchEnded);
     return ended.wait(ms);
   }
 };
@@ -137,7 +137,7 @@ void SerialPortWindowTest::cleanup() { t.reset(); }
 
 void SerialPortWindowTest::aStoredPortIsShownAndOkKeepsTheTypedOne() {
   storePort("7");
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   QCOMPARE(w.size(), QSize(320, 103));
   QCOMPARE(w.portBox()->text(), QString("7"));
   QVERIFY(!w.changed());
@@ -151,7 +151,7 @@ void SerialPortWindowTest::aStoredPortIsShownAndOkKeepsTheTypedOne() {
 }
 
 void SerialPortWindowTest::withoutComInfTheWindowSaysSoAndOkCreatesIt() {
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err13"});
   QCOMPARE(w.portBox()->text(), QString("1"));
   w.cmdOK();
@@ -172,7 +172,7 @@ void SerialPortWindowTest::typedNumbersAreFittedIntoRange() {
   QFETCH(QString, typed);
   QFETCH(QString, shown);
   storePort("3");
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   w.portBox()->setFocus();
@@ -182,13 +182,13 @@ void SerialPortWindowTest::typedNumbersAreFittedIntoRange() {
   QCOMPARE(w.portBox()->text(), shown);
   // A stored value is fitted the same way.
   storePort(typed.toStdString());
-  frmSerialPort again(t->ctx(), t->folder);
+  SerialPortWindow again(t->ctx(), t->folder);
   if (!typed.isEmpty()) QCOMPARE(again.portBox()->text(), shown);
 }
 
 void SerialPortWindowTest::theUpDownStepsWithinRange() {
   storePort("15");
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   auto* up = w.findChild<QWidget*>("updUpDown")->findChildren<QToolButton*>().at(0);
   up->click();
   up->click();
@@ -199,7 +199,7 @@ void SerialPortWindowTest::theUpDownStepsWithinRange() {
 void SerialPortWindowTest::closingWithChangesAsks() {
   storePort("4");
   {
-    frmSerialPort w(t->ctx(), t->folder);
+    SerialPortWindow w(t->ctx(), t->folder);
     w.show();
     w.portBox()->setText("9");
     t->prompter.answers = {Answer::Cancel};
@@ -210,7 +210,7 @@ void SerialPortWindowTest::closingWithChangesAsks() {
     QVERIFY(!w.isVisible());
     QCOMPARE(sReadComPort(t->folder), std::string("4"));
   }
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   w.portBox()->setText("9");
   t->prompter.answers = {Answer::Yes};
@@ -221,7 +221,7 @@ void SerialPortWindowTest::closingWithChangesAsks() {
 
 void SerialPortWindowTest::aSettingThatCannotBeWrittenIsReported() {
   std::filesystem::create_directories(t->path("ComInf.ini"));  // a folder where the file goes
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   w.cmdOK();
   QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err13", "Err14"}));
@@ -232,7 +232,7 @@ void SerialPortWindowTest::theSearchFindsThePhone() {
   FakePhone phone(FakePhone::Kind::Phone);
   portsTo(5, phone.device());
   storePort("2");
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   w.cmdAutoScarch();
   QVERIFY(w.searching());
@@ -267,7 +267,7 @@ void SerialPortWindowTest::aModemOrASplitReplyIsNoPhone() {
   FakePhone modem(static_cast<FakePhone::Kind>(kind));
   portsTo(16, modem.device());
   storePort("2");
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   w.cmdAutoScarch();
   QVERIFY(waitForSearchEnd(w));
@@ -283,7 +283,7 @@ void SerialPortWindowTest::cancelStopsTheSearchWithoutMessage() {
   FakePhone silent(FakePhone::Kind::Silent);
   portsTo(3, silent.device());
   storePort("2");
-  frmSerialPort w(t->ctx(), t->folder);
+  SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   w.cmdAutoScarch();
   // The silent port holds the search in its waits; the window still takes Cancel.

@@ -29,7 +29,7 @@ struct Heard {
   RecordingSink sink;
   SoundPlayback sound{sink, prompter, texts.messages()};
   UiContext ctx{st, texts, prompter, pictures, &sound, &standardDialogs()};
-  frmEdit* w = nullptr;
+  EditorWindow* w = nullptr;
 
   Heard(const std::string& notes, int part = 1, int speed = 3) {
     sbNewSong(st, 2);
@@ -42,7 +42,7 @@ struct Heard {
     sbRelayoutSong(st);
     st.SelectedPart = part;
     sbLoadEditBuffer(st);
-    w = new frmEdit(ctx, chooser, NT_APP_DIR "/");
+    w = new EditorWindow(ctx, chooser, NT_APP_DIR "/");
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
   }
@@ -138,7 +138,7 @@ void EditorSoundTest::everyPianoKeySoundsItsNoteWhileHeld() {
   for (int kind : {kWhiteKey, kBlackKey}) {
     for (int k = 0; k < (kind == kWhiteKey ? 23 : 16); ++k) {
       QPushButton* key = kind == kWhiteKey ? h.w->whiteKey(k) : h.w->blackKey(k);
-      const std::string token = frmEdit::keyToken(kind, k);
+      const std::string token = EditorWindow::keyToken(kind, k);
       QTest::mousePress(key, Qt::LeftButton);
       QVERIFY(h.sink.playing());
       h.sink.pull(static_cast<size_t>((3 + k) * kSamplesPerUnit));  // held 3 + k units
@@ -164,7 +164,7 @@ void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
     const int pitch = h.w->keys().pitchOf(key);
     int kind = 0, number = 0;
     QVERIFY(EditorKeys::keyOfPitch(pitch, kind, number));
-    const std::string token = frmEdit::keyToken(kind, number);
+    const std::string token = EditorWindow::keyToken(kind, number);
     QTest::keyPress(h.w, qtKey);
     QVERIFY(h.sink.playing());
     h.sink.pull(static_cast<size_t>(7 * kSamplesPerUnit));  // held 7 units
@@ -178,9 +178,9 @@ void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
 
 void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLength() {
   Heard h("  C  4    E  8.   G  2  ", 2, 2);
-  EditorWindow::send(h.score(), QEvent::MouseButtonPress, QPoint(score::cellCentreX(12), 100), Qt::LeftButton,
+  OpenEditor::send(h.score(), QEvent::MouseButtonPress, QPoint(score::cellCentreX(12), 100), Qt::LeftButton,
                      Qt::LeftButton);
-  EditorWindow::send(h.score(), QEvent::MouseButtonRelease, QPoint(score::cellCentreX(12), 100), Qt::LeftButton, {});
+  OpenEditor::send(h.score(), QEvent::MouseButtonRelease, QPoint(score::cellCentreX(12), 100), Qt::LeftButton, {});
   QCOMPARE(h.s().CursorCell, 12);
   QVERIFY(h.sink.playing());
   h.sink.pullAll();
@@ -192,11 +192,11 @@ void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLeng
   QVERIFY(handle->isVisible());
   const int starts = h.sink.starts;
   const QPoint grab(10, 10);
-  EditorWindow::send(handle, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
-  EditorWindow::send(handle, QEvent::MouseMove, grab + QPoint(0, -4), Qt::NoButton, Qt::LeftButton);
+  OpenEditor::send(handle, QEvent::MouseButtonPress, grab, Qt::LeftButton, Qt::LeftButton);
+  OpenEditor::send(handle, QEvent::MouseMove, grab + QPoint(0, -4), Qt::NoButton, Qt::LeftButton);
   QCOMPARE(h.sink.starts, starts + 1);
   h.sink.pullAll();
-  EditorWindow::send(handle, QEvent::MouseButtonRelease, grab + QPoint(0, -4), Qt::LeftButton, {});
+  OpenEditor::send(handle, QEvent::MouseButtonRelease, grab + QPoint(0, -4), Qt::LeftButton, {});
   const std::string& text = h.st.edit.NoteText;
   const std::string now = text.substr(8, 8);
   QVERIFY2(h.sink.samples == oneNote(1, indexOf(now, 0), 34, 1, h.envelope()), now.c_str());
@@ -228,7 +228,7 @@ void EditorSoundTest::previewsCanBeTurnedOffAndNeverOverlap() {
   h.sink.pull(5 * kSamplesPerUnit);
   QTest::mouseRelease(h.w->whiteKey(2), Qt::LeftButton);
   h.sink.pullAll();
-  QVERIFY(h.sink.samples == oneNote(0, indexOf(frmEdit::keyToken(kWhiteKey, 2), 0), 5, 1, h.envelope()));
+  QVERIFY(h.sink.samples == oneNote(0, indexOf(EditorWindow::keyToken(kWhiteKey, 2), 0), 5, 1, h.envelope()));
 }
 
 void EditorSoundTest::anEditStopsThePlayingPart() {

@@ -16,7 +16,7 @@
 
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/MainWindow.h"
 #include "phone/ForwardConversion.h"
 #include "phone/PhoneSound.h"
 #include "song/PitchTables.h"
@@ -214,7 +214,7 @@ void PulseSoundTest::theProgramPlaysToTheServerAndEndsByItself() {
   ScriptedFileChooser chooser;
   ShellApp app(folder.root(), &prompter, &chooser);
   StartUpOptions options;
-  options.runSplash = [](frmOpening&) {};
+  options.runSplash = [](SplashWindow&) {};
   sbStartUp(app, {}, options);
   chooser.answer(folder.file("Sample/Chime.sng"));
   app.main->cmdOpen();

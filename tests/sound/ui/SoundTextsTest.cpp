@@ -14,9 +14,9 @@
 #include <QToolButton>
 
 #include "ShellFixture.h"
-#include "app/ui/frmLanguage.h"
-#include "app/ui/frmVududev.h"
-#include "editor/ui/frmEdit.h"
+#include "app/ui/LanguageWindow.h"
+#include "app/ui/MainWindow.h"
+#include "editor/ui/EditorWindow.h"
 #include "sound/RecordingSink.h"
 
 using namespace nt;
@@ -74,16 +74,16 @@ struct Started {
   ScriptedFileChooser chooser;
   RecordingSink sink;
   std::unique_ptr<ShellApp> app;
-  frmVududev* w = nullptr;
-  std::function<void(frmLanguage&)> answer;
+  MainWindow* w = nullptr;
+  std::function<void(LanguageWindow&)> answer;
 
   explicit Started(const QString& languageFile) {
     QFile::remove(folder.path("Language.ini"));
     QFile::copy(folder.path("Language/" + languageFile), folder.path("Language.ini"));
     app = std::make_unique<ShellApp>(folder.root(), &prompter, &chooser, &sink);
     StartUpOptions options;
-    options.runSplash = [](frmOpening&) {};
-    options.runLanguage = [this](frmLanguage& l) { answer(l); };
+    options.runSplash = [](SplashWindow&) {};
+    options.runLanguage = [this](LanguageWindow& l) { answer(l); };
     sbStartUp(*app, {}, options);
     w = app->main.get();
     chooser.answer(folder.file("Sample/Chime.sng"));
@@ -95,15 +95,15 @@ struct Started {
   }
   // Settings > Language, choosing `file`.
   void switchTo(const QString& file) {
-    answer = [file](frmLanguage& l) {
+    answer = [file](LanguageWindow& l) {
       l.list()->setCurrentRow(l.list()->row(l.list()->findItems(file, Qt::MatchExactly).value(0)));
       l.okClicked();
     };
     w->action("mnuSetting_0")->trigger();
   }
-  frmEdit* openEditor() {
+  EditorWindow* openEditor() {
     w->cmdEditMelody();
-    return qobject_cast<frmEdit*>(w->editor.data());
+    return qobject_cast<EditorWindow*>(w->editor.data());
   }
   std::string fileText(const QString& file, const char* section, const char* key) {
     return PrivateProfile::parse(folder.read("Language/" + file).toStdString()).read(section, key);
@@ -158,7 +158,7 @@ void SoundTextsTest::japaneseOnTheMenusTipsAndMessages() {
   // The editor: its Play menu, the preview setting, the tips, and the first preview
   // without output.
   s.prompter.shown.clear();
-  frmEdit* editor = s.openEditor();
+  EditorWindow* editor = s.openEditor();
   QVERIFY(editor);
   s.expectTexts(*editor, Where::Editor, "Japanese.ini");
   s.sink.available = false;
@@ -179,7 +179,7 @@ void SoundTextsTest::aLanguageSwitchRetitlesThem() {
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System15"});
   QVERIFY(s.prompter.shown[0].text.find(s.fileText("Japanese.ini", "MSG-System", "System17")) != std::string::npos);
   s.sink.available = true;
-  frmEdit* editor = s.openEditor();
+  EditorWindow* editor = s.openEditor();
   QVERIFY(editor);
   s.expectTexts(*editor, Where::Editor, "Japanese.ini");
   editor->close();
@@ -216,7 +216,7 @@ void SoundTextsTest::settingsOfPreviewsLiveWithTheOtherSettings() {
     Started s("English.ini");
     sbKeepPreviewSetting(*s.app);
     QCOMPARE(s.app->paths.settingsFolder, s.folder.root());
-    frmEdit* editor = s.openEditor();
+    EditorWindow* editor = s.openEditor();
     QVERIFY(editor);
     QAction* preview = editor->findChild<QAction*>("mnuSets_Preview");
     if (preview->isChecked() == on) preview->trigger();  // away from `on` and back
@@ -252,7 +252,7 @@ void SoundTextsTest::screenshotsOnRequest() {
   QVERIFY(QTest::qWaitForWindowExposed(s.w));
   QVERIFY(shoot(*s.w, "mnuPlay", "main-play-menu-ja.png"));
   QVERIFY(shoot(*s.w, "mnuFile", "main-file-menu-ja.png"));
-  frmEdit* editor = s.openEditor();
+  EditorWindow* editor = s.openEditor();
   QVERIFY(editor);
   QVERIFY(QTest::qWaitForWindowExposed(editor));
   QVERIFY(shoot(*editor, "mnuPlay", "editor-play-menu-ja.png"));

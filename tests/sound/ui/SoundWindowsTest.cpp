@@ -10,9 +10,9 @@
 #include "ProgramRun.h"
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/MainWindow.h"
 #include "editor/ui/ScoreView.h"
-#include "editor/ui/frmEdit.h"
+#include "editor/ui/EditorWindow.h"
 #include "phone/ForwardConversion.h"
 #include "phone/PhoneSound.h"
 #include "synth/WavFile.h"
@@ -31,10 +31,10 @@ struct Started {
   ScriptedFileChooser chooser;
   RecordingSink sink;
   ShellApp app{folder.root(), &prompter, &chooser, &sink};
-  frmVududev* w = nullptr;
+  MainWindow* w = nullptr;
   Started() {
     StartUpOptions options;
-    options.runSplash = [](frmOpening&) {};
+    options.runSplash = [](SplashWindow&) {};
     sbStartUp(app, {}, options);
     w = app.main.get();
   }
@@ -230,7 +230,7 @@ void SoundWindowsTest::screenshotsOnRequest() {
 
   s.w->cmdEditMelody();
   QVERIFY(s.w->editor);
-  auto* editor = qobject_cast<frmEdit*>(s.w->editor.data());
+  auto* editor = qobject_cast<EditorWindow*>(s.w->editor.data());
   QVERIFY(editor);
   const int from = editor->model().state().CursorCell;
   editor->cmdPlayFromCursor();

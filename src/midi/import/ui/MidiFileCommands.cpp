@@ -4,8 +4,8 @@
 #include "midi/import/ImportMidi.h"
 #include "midi/import/ChannelSummary.h"
 #include "midi/import/ui/ImportTexts.h"
-#include "midi/import/ui/frmImportReport.h"
-#include "midi/import/ui/frmSelect.h"
+#include "midi/import/ui/ImportReportDialog.h"
+#include "midi/import/ui/ChannelDialog.h"
 
 namespace nt {
 
@@ -33,7 +33,7 @@ bool runMidiImport(const MidiCommandContext& ctx, const std::string& path) {
   }
   ChannelChoice choice;
   {
-    frmSelect dialog(ctx.parent, &summary, &texts);
+    ChannelDialog dialog(ctx.parent, &summary, &texts);
     run(dialog);
     choice = dialog.choice();
   }
@@ -44,7 +44,7 @@ bool runMidiImport(const MidiCommandContext& ctx, const std::string& path) {
     // The imported song exists nowhere yet: leaving must ask to save it.
     ctx.ui.st.SongChanged = true;
     if (ctx.showSong) ctx.showSong();
-    frmImportReport report(result.report, &texts, ctx.parent);
+    ImportReportDialog report(result.report, &texts, ctx.parent);
     run(report);
   }
   return result.ok();

@@ -1,6 +1,6 @@
 #include "midi/import/ui/QtNotePicker.h"
 
-#include "midi/import/ui/frmSelectNote.h"
+#include "midi/import/ui/NotePickerDialog.h"
 
 namespace nt {
 
@@ -11,7 +11,7 @@ QtNotePicker::QtNotePicker(PictureStore& pictures, QWidget* parent, ModalRunner 
 
 void QtNotePicker::selectNotes(NoteCandidates& candidates, const ChordPlace& place) {
   if (!m_automaticRest) {
-    frmSelectNote d(m_pictures, m_parent, m_texts);
+    NotePickerDialog d(m_pictures, m_parent, m_texts);
     d.setCandidates(candidates);
     d.setPlace(place);
     if (m_run(d) == QDialog::Accepted) {

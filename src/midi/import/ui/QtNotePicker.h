@@ -15,7 +15,7 @@ class UiTexts;
 // Runs a modal window; tests replace it to answer the windows.
 using ModalRunner = std::function<int(QDialog&)>;
 
-// The import's note picker as a window: frmSelectNote, once per chord to thin out,
+// The import's note picker as a window: NotePickerDialog, once per chord to thin out,
 // until the user asks for the automatic choice for the rest of the import.
 class QtNotePicker : public NotePicker {
  public:

@@ -17,9 +17,9 @@
 #include "widgets/PictureStore.h"
 #include "midi/import/ChannelSummary.h"
 #include "midi/import/ui/MidiFileCommands.h"
-#include "midi/import/ui/frmImportReport.h"
-#include "midi/import/ui/frmSelect.h"
-#include "midi/import/ui/frmSelectNote.h"
+#include "midi/import/ui/ImportReportDialog.h"
+#include "midi/import/ui/ChannelDialog.h"
+#include "midi/import/ui/NotePickerDialog.h"
 
 using namespace nt;
 namespace fs = std::filesystem;
@@ -135,7 +135,7 @@ class ImportWindowsTest : public QObject {
 };
 
 void ImportWindowsTest::channelDialogStartsWithNoChoiceAndOkDisabled() {
-  frmSelect d;
+  ChannelDialog d;
   QCOMPARE(d.windowTitle(), QString("Select import MIDI channel"));
   QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
   for (int i = 0; i < 3; ++i) {
@@ -172,7 +172,7 @@ void ImportWindowsTest::channelRows() {
   QFETCH(QList<bool>, red);
   QFETCH(bool, ok);
   QFETCH(QList<int>, tracks);
-  frmSelect d;
+  ChannelDialog d;
   d.show();
   for (int i = 0; i < 3; ++i) d.cmbChannel(i)->setCurrentIndex(rows[i]);
   for (int i = 0; i < 3; ++i) {
@@ -193,7 +193,7 @@ void ImportWindowsTest::channelRows() {
 }
 
 void ImportWindowsTest::channelDialogIsLeftOnlyWithOk() {
-  frmSelect d;
+  ChannelDialog d;
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QTest::keyClick(&d, Qt::Key_Escape);
@@ -221,7 +221,7 @@ void ImportWindowsTest::pickerTakesTheFirstThreeInStaffOrder() {
   QFETCH(QList<PickerKey>, chosen);
   NoteCandidates c;
   for (int i = 0; i < entries.size(); ++i) c[static_cast<size_t>(i)] = entries[i].toStdString();
-  frmSelectNote d(m_pictures);
+  NotePickerDialog d(m_pictures);
   d.setCandidates(c);
   d.show();
   QCOMPARE(d.chosenCount(), 3);
@@ -230,7 +230,7 @@ void ImportWindowsTest::pickerTakesTheFirstThreeInStaffOrder() {
 }
 
 void ImportWindowsTest::pickerHoldsAtMostThreeAndOkOnlyAtThree() {
-  frmSelectNote d(m_pictures);
+  NotePickerDialog d(m_pictures);
   d.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -256,7 +256,7 @@ void ImportWindowsTest::pickerHoldsAtMostThreeAndOkOnlyAtThree() {
 }
 
 void ImportWindowsTest::pickerKeepsBothPartsOfAChosenPitch() {
-  frmSelectNote d(m_pictures);
+  NotePickerDialog d(m_pictures);
   d.setCandidates(candidatesOf({"  C  2  ", "  E  4  ", "  G  2  ", "  B  2  ", "  E  2  "}));
   d.show();
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
@@ -264,7 +264,7 @@ void ImportWindowsTest::pickerKeepsBothPartsOfAChosenPitch() {
 }
 
 void ImportWindowsTest::pickerWithoutAutomaticChoiceStartsEmpty() {
-  frmSelectNote d(m_pictures);
+  NotePickerDialog d(m_pictures);
   QVERIFY(d.chkDef()->isChecked());
   d.chkDef()->setChecked(false);
   d.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
@@ -276,7 +276,7 @@ void ImportWindowsTest::pickerWithoutAutomaticChoiceStartsEmpty() {
 }
 
 void ImportWindowsTest::pickerShowsOnlyTheCandidatesAndMarksTheChosen() {
-  frmSelectNote d(m_pictures);
+  NotePickerDialog d(m_pictures);
   QCOMPARE(d.size(), QSize(300, 254));
   QVERIFY(!(d.windowFlags() & Qt::WindowCloseButtonHint));
   d.setCandidates(candidatesOf({"< A  2  ", "  C# 2  ", "  F# 2  ", ">>B  2  "}));
@@ -313,10 +313,10 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
   auto run = [&](QDialog& d) {
     windows.push_back(d.objectName());
     d.show();
-    if (auto* s = qobject_cast<frmSelect*>(&d)) {
+    if (auto* s = qobject_cast<ChannelDialog*>(&d)) {
       s->cmbChannel(0)->setCurrentIndex(1);
       QTest::mouseClick(s->okButton(), Qt::LeftButton);
-    } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
+    } else if (auto* n = qobject_cast<NotePickerDialog*>(&d)) {
       n->pressBox(white(2));
       n->pressBox(white(8));
       QTest::mouseClick(n->okButton(), Qt::LeftButton);
@@ -325,7 +325,7 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
   };
   const MidiCommandContext ctx{UiContext{st, texts, prompter, m_pictures}, dir.string(), nullptr, run, {}};
   QVERIFY(runMidiImport(ctx, file.string()));
-  QCOMPARE(windows, (std::vector<QString>{"frmSelect", "frmSelectNote", "frmImportReport"}));
+  QCOMPARE(windows, (std::vector<QString>{"ChannelDialog", "NotePickerDialog", "ImportReportDialog"}));
   QVERIFY(prompter.shown.empty());
   QCOMPARE(st.song.Parts[0].Notes, std::string("  E  1  > C  4  "));
   QCOMPARE(st.song.Parts[1].Notes, std::string("  G  1    R  4  "));
@@ -342,10 +342,10 @@ void ImportWindowsTest::channelDialogShowsWhatEachChannelHolds() {
   const MidiFileSummary summary =
       summariseMidi(smf(1, 96, {lead, bass, noteEvents({{0, 96, 36}, {0, 96, 42}, {96, 96, 36}}, 9)}));
   QVERIFY(summary.accepted());
-  frmSelect d(nullptr, &summary);
+  ChannelDialog d(nullptr, &summary);
   QTableWidget* t = d.channelTable();
   QCOMPARE(t->rowCount(), 16);
-  QCOMPARE(t->columnCount(), int(frmSelect::ColumnCount));
+  QCOMPARE(t->columnCount(), int(ChannelDialog::ColumnCount));
   struct Row {
     int row;
     QStringList cells;
@@ -357,10 +357,10 @@ void ImportWindowsTest::channelDialogShowsWhatEachChannelHolds() {
       {4, {"5", "no notes", "", "", ""}},
   };
   for (const Row& r : expected)
-    for (int c = 0; c < frmSelect::ColumnCount; ++c) QCOMPARE(cell(t, r.row, c), r.cells[c]);
+    for (int c = 0; c < ChannelDialog::ColumnCount; ++c) QCOMPARE(cell(t, r.row, c), r.cells[c]);
   // A channel without notes is grey in the table and in every list.
-  QCOMPARE(t->item(4, frmSelect::ColNotes)->foreground().color(), QColor(128, 128, 128));
-  QVERIFY(t->item(0, frmSelect::ColNotes)->foreground().color() != QColor(128, 128, 128));
+  QCOMPARE(t->item(4, ChannelDialog::ColNotes)->foreground().color(), QColor(128, 128, 128));
+  QVERIFY(t->item(0, ChannelDialog::ColNotes)->foreground().color() != QColor(128, 128, 128));
   for (int i = 0; i < 3; ++i) {
     QCOMPARE(d.cmbChannel(i)->itemData(5, Qt::ForegroundRole).value<QColor>(), QColor(128, 128, 128));
     QCOMPARE(d.cmbChannel(i)->itemData(1, Qt::ToolTipRole).toString(), QString("2 \u00b7 Flute (Lead)"));
@@ -372,7 +372,7 @@ void ImportWindowsTest::channelDialogShowsWhatEachChannelHolds() {
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   d.cmbChannel(0)->setCurrentIndex(2);
   auto doubleClick = [&](int row) {
-    const QRect r = t->visualItemRect(t->item(row, frmSelect::ColNotes));
+    const QRect r = t->visualItemRect(t->item(row, ChannelDialog::ColNotes));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, r.center());
   };
@@ -392,13 +392,13 @@ void ImportWindowsTest::channelDialogSpeaksTheUsersLanguage() {
   for (int c = 0; c < 16; ++c) summary.channels[static_cast<size_t>(c)].channel = c + 1;
   summary.channels[9].notes = summary.channels[9].notesInRange = 1;
   summary.channels[9].lowestKey = summary.channels[9].highestKey = 60;
-  frmSelect d(nullptr, &summary, &ja);
+  ChannelDialog d(nullptr, &summary, &ja);
   QCOMPARE(d.windowTitle(), QString("取り込むMIDIチャンネルの選択"));
   QCOMPARE(d.findChild<QLabel*>("lblPart_1")->text(), QString("メロディ 4-6"));
   QCOMPARE(d.cmbChannel(0)->itemText(0), QString("選択なし"));
-  QCOMPARE(cell(d.channelTable(), 0, frmSelect::ColNotes), QString("音符なし"));
-  QCOMPARE(cell(d.channelTable(), 9, frmSelect::ColInstrument), QString("ドラム"));
-  QCOMPARE(d.channelTable()->horizontalHeaderItem(frmSelect::ColInstrument)->text(), QString("楽器"));
+  QCOMPARE(cell(d.channelTable(), 0, ChannelDialog::ColNotes), QString("音符なし"));
+  QCOMPARE(cell(d.channelTable(), 9, ChannelDialog::ColInstrument), QString("ドラム"));
+  QCOMPARE(d.channelTable()->horizontalHeaderItem(ChannelDialog::ColInstrument)->text(), QString("楽器"));
   QVERIFY(d.chkOctave()->text().startsWith("各チャンネル"));
   // The translated first item is still "no choice".
   d.cmbChannel(0)->setCurrentIndex(0);
@@ -406,7 +406,7 @@ void ImportWindowsTest::channelDialogSpeaksTheUsersLanguage() {
 }
 
 void ImportWindowsTest::octaveOptionIsOffByDefaultAndSetsTheChoice() {
-  frmSelect d;
+  ChannelDialog d;
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QVERIFY(!d.chkOctave()->isChecked());
@@ -421,7 +421,7 @@ void ImportWindowsTest::octaveOptionIsOffByDefaultAndSetsTheChoice() {
 }
 
 void ImportWindowsTest::highlightedItemOfAnOpenListIsReadable() {
-  frmSelect d;
+  ChannelDialog d;
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   // A white list and a red one (the channel shown twice).
@@ -467,7 +467,7 @@ void ImportWindowsTest::everyRefusalHasItsTextInBothLanguages() {
 void ImportWindowsTest::pickerTellsWhereTheChordStands() {
   const UiTexts ja = language("Japanese.ini");
   for (const UiTexts* texts : {static_cast<const UiTexts*>(nullptr), &ja}) {
-    frmSelectNote d(m_pictures, nullptr, texts);
+    NotePickerDialog d(m_pictures, nullptr, texts);
     d.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
     d.setPlace({5, 3, 2});
     d.show();
@@ -482,7 +482,7 @@ void ImportWindowsTest::pickerTellsWhereTheChordStands() {
 
 void ImportWindowsTest::pickerAutoButtonKeepsAChoiceOfThree() {
   // Three chosen by hand stand for this chord.
-  frmSelectNote d(m_pictures);
+  NotePickerDialog d(m_pictures);
   d.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
   d.show();
   d.pressBox(white(2));
@@ -492,7 +492,7 @@ void ImportWindowsTest::pickerAutoButtonKeepsAChoiceOfThree() {
   QVERIFY(d.automaticForTheRest());
   QCOMPARE(d.candidates(), candidatesOf({"", "  E  2  ", "  G  2  ", "  B  2  "}));
   // With fewer than three the automatic choice is taken for this chord too.
-  frmSelectNote e(m_pictures);
+  NotePickerDialog e(m_pictures);
   e.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
   e.show();
   e.pressBox(white(4));
@@ -500,7 +500,7 @@ void ImportWindowsTest::pickerAutoButtonKeepsAChoiceOfThree() {
   QVERIFY(e.automaticForTheRest());
   QCOMPARE(e.candidates(), candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", ""}));
   // OK alone does not ask for it.
-  frmSelectNote f(m_pictures);
+  NotePickerDialog f(m_pictures);
   f.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
   f.show();
   QTest::mouseClick(f.okButton(), Qt::LeftButton);
@@ -525,10 +525,10 @@ void ImportWindowsTest::pickerAutoButtonChoosesForTheRestOfTheImport() {
     QStringList places;
     auto run = [&](QDialog& d) {
       d.show();
-      if (auto* s = qobject_cast<frmSelect*>(&d)) {
+      if (auto* s = qobject_cast<ChannelDialog*>(&d)) {
         s->cmbChannel(0)->setCurrentIndex(1);
         QTest::mouseClick(s->okButton(), Qt::LeftButton);
-      } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
+      } else if (auto* n = qobject_cast<NotePickerDialog*>(&d)) {
         places << n->placeLabel()->text();
         QTest::mouseClick(pressAuto ? n->autoButton() : n->okButton(), Qt::LeftButton);
       } else {
@@ -554,19 +554,19 @@ void ImportWindowsTest::reportShowsEachChosenChannel() {
   ImportReport report;
   report.channels = {{0, 3, 120, 5, 2, true, -1}, {2, 10, 40, 0, 0, false, 2}};
   report.countedNotes = 160;
-  frmImportReport d(report);
+  ImportReportDialog d(report);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QTableWidget* t = d.table();
   QCOMPARE(t->rowCount(), 2);
   const QStringList first{"1-3", "3", "120", "5", "2", "yes", "-1"};
   const QStringList second{"7-9", "10", "40", "0", "0", "no", "+2"};
-  for (int c = 0; c < frmImportReport::ColumnCount; ++c) {
+  for (int c = 0; c < ImportReportDialog::ColumnCount; ++c) {
     QCOMPARE(cell(t, 0, c), first[c]);
     QCOMPARE(cell(t, 1, c), second[c]);
   }
   // What was lost is drawn in red; nothing lost stays plain.
-  for (int c : {frmImportReport::ColOutOfRange, frmImportReport::ColDropped, frmImportReport::ColCut}) {
+  for (int c : {ImportReportDialog::ColOutOfRange, ImportReportDialog::ColDropped, ImportReportDialog::ColCut}) {
     QCOMPARE(t->item(0, c)->foreground().color(), QColor(192, 0, 0));
     QVERIFY(t->item(1, c)->foreground().color() != QColor(192, 0, 0));
   }
@@ -592,7 +592,7 @@ void ImportWindowsTest::reportWarnsOnlyAboveTheNoteLimit() {
   ImportReport report;
   report.channels = {{1, 1, counted, 0, 0, false, 0}};
   report.countedNotes = counted;
-  frmImportReport d(report);
+  ImportReportDialog d(report);
   d.show();
   QCOMPARE(d.overLabel()->isVisible(), warned);
   QVERIFY(d.countedLabel()->text().contains(QString::number(counted)));
@@ -603,13 +603,13 @@ void ImportWindowsTest::reportSpeaksTheUsersLanguage() {
   ImportReport report;
   report.channels = {{1, 4, 10, 0, 0, true, 0}};
   report.countedNotes = 400;
-  frmImportReport d(report, &ja);
+  ImportReportDialog d(report, &ja);
   d.show();
   QCOMPARE(d.windowTitle(), QString("取り込み結果"));
-  QCOMPARE(cell(d.table(), 0, frmImportReport::ColCut), QString("あり"));
+  QCOMPARE(cell(d.table(), 0, ImportReportDialog::ColCut), QString("あり"));
   QCOMPARE(d.countedLabel()->text(), QString("曲の音符数は 400 です。携帯電話は最大 340 まで扱えます。"));
   QVERIFY(d.overLabel()->isVisible());
-  QCOMPARE(d.table()->horizontalHeaderItem(frmImportReport::ColTaken)->text(), QString("取り込んだ音符"));
+  QCOMPARE(d.table()->horizontalHeaderItem(ImportReportDialog::ColTaken)->text(), QString("取り込んだ音符"));
   QVERIFY(fitsWhole(d, d.table(), {d.countedLabel(), d.overLabel()}));
 }
 

@@ -11,13 +11,13 @@
 #include "../MidiFixtures.h"
 #include "texts/UiTexts.h"
 #include "base/ScriptedFileChooser.h"
-#include "app/ui/frmVududev.h"
+#include "app/ui/MainWindow.h"
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
 #include "widgets/PictureStore.h"
-#include "midi/import/ui/frmImportReport.h"
-#include "midi/import/ui/frmSelect.h"
-#include "midi/import/ui/frmSelectNote.h"
+#include "midi/import/ui/ImportReportDialog.h"
+#include "midi/import/ui/ChannelDialog.h"
+#include "midi/import/ui/NotePickerDialog.h"
 
 using namespace nt;
 namespace fs = std::filesystem;
@@ -64,7 +64,7 @@ class MainWindowMidiTest : public QObject {
   std::unique_ptr<ScriptedPrompter> m_prompter;
   std::unique_ptr<PictureStore> m_pictures;
   std::unique_ptr<ScriptedFileChooser> m_chooser;
-  std::unique_ptr<frmVududev> m_main;
+  std::unique_ptr<MainWindow> m_main;
   std::array<int, 3> m_rows{1, 0, 0};
   std::vector<QString> m_windows;
   QString m_nameUnderReport;  // the song name the main window showed behind the report
@@ -97,7 +97,7 @@ void MainWindowMidiTest::build() {
                                               m_prompter.get());
   m_chooser = std::make_unique<ScriptedFileChooser>();
   const QString app = QString::fromStdString((m_dir / "app").string());
-  m_main = std::make_unique<frmVududev>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures}, AppPaths::forFolder(app),
+  m_main = std::make_unique<MainWindow>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures}, AppPaths::forFolder(app),
                                         *m_chooser);
   m_main->setModalRunner([this](QDialog& d) { return answer(d); });
   sbNewSong(*m_st, 2);
@@ -107,12 +107,12 @@ void MainWindowMidiTest::build() {
 int MainWindowMidiTest::answer(QDialog& d) {
   m_windows.push_back(d.objectName());
   d.show();
-  if (auto* s = qobject_cast<frmSelect*>(&d)) {
+  if (auto* s = qobject_cast<ChannelDialog*>(&d)) {
     for (int i = 0; i < 3; ++i) s->cmbChannel(i)->setCurrentIndex(m_rows[static_cast<size_t>(i)]);
     QTest::mouseClick(s->okButton(), Qt::LeftButton);
-  } else if (auto* n = qobject_cast<frmSelectNote*>(&d)) {
+  } else if (auto* n = qobject_cast<NotePickerDialog*>(&d)) {
     QTest::mouseClick(n->okButton(), Qt::LeftButton);
-  } else if (auto* r = qobject_cast<frmImportReport*>(&d)) {
+  } else if (auto* r = qobject_cast<ImportReportDialog*>(&d)) {
     m_nameUnderReport = m_main->songNameShown();
     m_reportRows.clear();
     for (int row = 0; row < r->table()->rowCount(); ++row) {
@@ -149,7 +149,7 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   QCOMPARE(r.filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
   QCOMPARE(r.defaultSuffix, std::string("mid"));
   QCOMPARE(r.fileName, std::string());
-  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmSelectNote", "frmImportReport"}));
+  QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "NotePickerDialog", "ImportReportDialog"}));
   QVERIFY(m_prompter->shown.empty());
   QCOMPARE(m_st->song.Name, std::string("Song"));
   QCOMPARE(m_main->songNameShown(), QString("Song"));
@@ -219,7 +219,7 @@ void MainWindowMidiTest::importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines()
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err17"});
   QCOMPARE(m_st->song.Parts[0].Notes.size(), size_t(8000));
   // What was built stays in the song, and the report tells what was kept.
-  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmImportReport"}));
+  QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QVERIFY(m_st->SongChanged);
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
 }
@@ -231,7 +231,7 @@ void MainWindowMidiTest::openOfAMidiFileImportsItToo() {
   m_chooser->answers.push_back(choice(file));
   m_main->cmdOpen();
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
-  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmImportReport"}));
+  QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
 }
 
@@ -310,7 +310,7 @@ void MainWindowMidiTest::midiNamesOfEveryKindImport() {
   std::ofstream(file, std::ios::binary) << bytes;
   m_chooser->answers.push_back(choice(file));
   m_main->cmdOpen();
-  QCOMPARE(m_windows, (std::vector<QString>{"frmSelect", "frmImportReport"}));
+  QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QVERIFY(m_prompter->shown.empty());
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
   // Save never writes song text over the MIDI file: it asks for a song file name.
@@ -368,13 +368,13 @@ void MainWindowMidiTest::reportShowsWhatTheImportCounted() {
   m_rows = {1, 0, 3};
   m_chooser->answers.push_back(choice(file));
   m_main->cmdImport();
-  QCOMPARE(m_windows.back(), QString("frmImportReport"));
+  QCOMPARE(m_windows.back(), QString("ImportReportDialog"));
   // The report is given by the import; without one there is nothing to compare yet.
   if (m_reportRows.isEmpty()) QSKIP("the import gave no report");
   QCOMPARE(m_reportRows.size(), 2);
   QCOMPARE(m_reportRows[0], (QStringList{"1-3", "1", "2", "1", "0", "no", "0"}));
   QCOMPARE(m_reportRows[1].mid(0, 2), (QStringList{"7-9", "3"}));
-  QCOMPARE(m_reportRows[1][frmImportReport::ColDropped], QString("1"));
+  QCOMPARE(m_reportRows[1][ImportReportDialog::ColDropped], QString("1"));
   QVERIFY(m_reportCounted.startsWith("The song counts "));
 }
 

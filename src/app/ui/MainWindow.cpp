@@ -1,0 +1,843 @@
+#include "app/ui/MainWindow.h"
+
+#include "dialogs/StandardDialogs.h"
+
+#include <QStatusBar>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/ui/OverviewScore.h"
+#include "app/ui/PartSelector.h"
+#include "app/ui/ShellRules.h"
+#include "base/Prompter.h"
+#include "base/UserFile.h"
+#include "widgets/BudgetLabel.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/WindowTexts.h"
+#include "dialogs/ShiftDialog.h"
+#include "dialogs/RhythmDialog.h"
+#include "dialogs/SpeedDialog.h"
+#include "dialogs/VolumeDialog.h"
+#include "editor/ui/EditorWindow.h"
+#include "midi/import/ui/MidiFileCommands.h"
+#include "phone/ForwardReading.h"
+#include "phone/ui/PhoneCommands.h"
+#include "song/SongChecks.h"
+#include "song/SongFile.h"
+#include "song/SongName.h"
+#include "base/AtomicFile.h"
+#include "dialogs/ListenPartsDialog.h"
+#include "sound/SoundFile.h"
+#include "sound/ui/SoundPlayback.h"
+
+namespace nt {
+
+namespace {
+
+// Everything in the application folder as of old; else the transfer program is told
+// where the run's files and the settings are.
+PhoneFiles phoneFiles(const AppPaths& p) {
+  if (p.runFolder == p.appFolder && p.settingsFolder == p.appFolder && p.transferProgram == p.appFolder + "Comport")
+    return PhoneFiles(p.appFolder.toStdString());
+  return PhoneFiles(p.runFolder.toStdString(), p.settingsFolder.toStdString(), p.transferProgram.toStdString());
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kBuiltInFilter = "MusicFile (*.sng)|*.sng";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+bool fileExists(const std::string& path) {
+  QFileInfo info(q(path));
+  return info.exists() && info.isFile();
+}
+
+}  // namespace
+
+MainWindow::MainWindow(UiContext ctx, AppPaths paths, FileChooser& chooser, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_ctx(ctx), m_st(ctx.st), m_paths(std::move(paths)), m_chooser(chooser) {
+  // The program's windows open the settings dialogs of the dialogs library.
+  if (!m_ctx.dialogs) m_ctx.dialogs = &standardDialogs();
+  setObjectName("MainWindow");
+  m_runModal = [](QDialog& d) { return d.exec(); };
+  // The menus stay inside the window so that its layout is the same on every desktop.
+  menuBar()->setNativeMenuBar(false);
+  buildMenus();
+  buildControls();
+  setFixedSize(sizeHint());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  m_st.display = this;
+  importMidi = [this](const std::string& path) {
+    return runMidiImport({m_ctx, m_paths.runFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); },
+                          [this] {
+                            sbShowSongSettings();
+                            sbRelayoutSong(m_st);
+                          }},
+                         path);
+  };
+  exportMidi = [this](const std::string& path) { return runMidiExport(m_ctx, path); };
+  applyTexts();
+  refreshTitle();
+  if (m_ctx.sound) {
+    connect(m_ctx.sound, &SoundPlayback::playTickChanged, this, &MainWindow::onPlayTick);
+    connect(m_ctx.sound, &SoundPlayback::playEnded, this, &MainWindow::onPlayEnded);
+  }
+  refreshPlayButtons();
+}
+
+MainWindow::~MainWindow() {
+  if (m_st.display == this) m_st.display = nullptr;
+}
+
+// ---------------------------------------------------------------- construction
+
+void MainWindow::buildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(1016, 561);
+  setCentralWidget(client);
+
+  auto* line1 = new QFrame(client);
+  line1->setObjectName("Line1");
+  line1->setGeometry(0, 1, 1016, 1);
+  line1->setStyleSheet("background: white;");
+  auto* line2 = new QFrame(client);
+  line2->setObjectName("Line2");
+  line2->setGeometry(0, 0, 1016, 1);
+  line2->setStyleSheet("background: gray;");
+
+  m_pctNote = new PartSelector(m_ctx.pictures.image("Melody.bmp"), client);
+  m_pctNote->move(0, 2);
+  connect(m_pctNote, &PartSelector::partPressed, this, &MainWindow::selectPart);
+  connect(m_pctNote, &PartSelector::editRequested, this, &MainWindow::cmdEditMelody);
+
+  auto button = [&](const char* name, const char* icon, QRect geometry) {
+    auto* b = new QToolButton(client);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    QPixmap picture = m_ctx.pictures.button(icon);
+    if (!picture.isNull()) {
+      b->setIcon(QIcon(picture));
+      b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 4));
+    }
+    return b;
+  };
+  m_cmdFormat = button("cmdFormat", "Pc-to-Tel.ico", {284, 1, 64, 32});
+  m_cmdLoad = button("cmdLoad", "Tel-to-Pc.ico", {348, 1, 64, 32});
+  QToolButton* cmdSerialPort = button("cmdSerialPort", "Cable.ico", {412, 1, 64, 32});
+  QToolButton* cmdName = button("cmdName", "Name-B.ico", {16, 33, 32, 32});
+  QToolButton* cmdSpeed = button("cmdSpeed", "Speed-B.ico", {488, 33, 32, 32});
+  QToolButton* cmdShift = button("cmdShift", "Shift-B.ico", {548, 33, 32, 32});
+  QToolButton* cmdVol = button("cmdVol", "Vol-B.ico", {608, 33, 32, 32});
+  connect(m_cmdFormat, &QToolButton::clicked, action("mnuCommunicate_0"), &QAction::trigger);
+  connect(m_cmdLoad, &QToolButton::clicked, action("mnuCommunicate_2"), &QAction::trigger);
+  connect(cmdSerialPort, &QToolButton::clicked, action("mnuCommunicate_4"), &QAction::trigger);
+  cmdSerialPort->hide();
+  connect(cmdName, &QToolButton::clicked, this, &MainWindow::cmdName);
+  connect(cmdSpeed, &QToolButton::clicked, this, &MainWindow::cmdSpeed);
+  connect(cmdShift, &QToolButton::clicked, this, &MainWindow::cmdShift);
+  connect(cmdVol, &QToolButton::clicked, this, &MainWindow::cmdVol);
+  // The listen pictures of the phone windows, the second one shown while disabled.
+  auto soundButton = [&](const char* name, const char* picture, const char* disabled, QRect geometry) {
+    auto* b = new QToolButton(client);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    QIcon icon(m_ctx.pictures.image(picture));
+    icon.addPixmap(m_ctx.pictures.image(disabled), QIcon::Disabled);
+    b->setIcon(icon);
+    b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 6));
+    return b;
+  };
+  m_cmdPlay = soundButton("cmdPlay", "play.bmp", "playN.bmp", {488, 4, 77, 27});
+  m_cmdStop = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {568, 4, 77, 27});
+  m_cmdPlay->setToolTip("Play (Space)");
+  m_cmdStop->setToolTip("Stop (Space)");
+  connect(m_cmdPlay, &QToolButton::clicked, this, &MainWindow::cmdPlay);
+  connect(m_cmdStop, &QToolButton::clicked, this, &MainWindow::cmdStop);
+
+  auto label = [&](const char* name, const QString& text, QPoint at) {
+    auto* l = new QLabel(text, client);
+    l->setObjectName(name);
+    l->move(at);
+    return l;
+  };
+  label("lblTitle", "Song", {16, 48})->hide();
+  m_lblTitle_Name = label("lblTitle_Name", "NoTitle", {56, 48});
+  m_lblTitle_Name->setFixedSize(361, 17);
+  m_lblTitle_Name->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; }");
+
+  m_barSpeed = new QProgressBar(client);
+  m_barSpeed->setObjectName("barSpeed");
+  m_barSpeed->setGeometry(532, 48, 163, 17);
+  m_barSpeed->setRange(0, 10);
+  m_barSpeed->setTextVisible(false);
+  m_barSpeed->hide();
+  auto* imgSlow = new QLabel(client);
+  imgSlow->setObjectName("imgSlow");
+  imgSlow->setPixmap(m_ctx.pictures.button("Wark.ico"));
+  imgSlow->move(532, 16);
+  imgSlow->hide();
+  auto* imgFast = new QLabel(client);
+  imgFast->setObjectName("imgFast");
+  imgFast->setPixmap(m_ctx.pictures.button("Run.ico"));
+  imgFast->move(664, 16);
+  imgFast->hide();
+  label("lblSpeed", "Speed", {532, 0})->hide();
+  label("lblSlow", "Slow", {560, 16})->hide();
+  label("lblFast", "Fast", {630, 16})->hide();
+  m_lblShift_L = label("lblShift_L", "Shift =", {712, 48});
+  m_lblShift_R = label("lblShift_R", "0", {760, 48});
+  m_lblVol_L = label("lblVol_L", "Vol", {804, 48});
+  m_lblVol_R = label("lblVol_R", "", {840, 48});
+  for (QLabel* l : {m_lblShift_L, m_lblShift_R, m_lblVol_L, m_lblVol_R}) l->hide();
+
+  auto* cmdFocus = new QPushButton("Command1", client);
+  cmdFocus->setObjectName("cmdFocus");
+  cmdFocus->setGeometry(16, 84, 80, 24);
+  cmdFocus->lower();
+
+  m_overview = new OverviewScore(m_st, m_ctx.pictures, client);
+  m_overview->setObjectName("overview");
+  m_overview->move(16, 84);
+  connect(m_overview, &OverviewScore::rhythmClicked, this, &MainWindow::cmdRhythm);
+
+  // The status line measures the song against the phone as it changes.
+  m_budget = new BudgetLabel(m_ctx.texts, statusBar());
+  statusBar()->addWidget(m_budget, 1);
+  statusBar()->setSizeGripEnabled(false);
+
+  ShiftDrag::install(this);
+}
+
+void MainWindow::buildMenus() {
+  auto item = [this](QMenu* menu, const QString& name, const QString& text,
+                     const QKeySequence& keys, void (MainWindow::*slot)()) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    a->setParent(menu);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    if (slot) connect(a, &QAction::triggered, this, slot);
+    else a->setEnabled(false);
+    return a;
+  };
+  m_mnuFile = menuBar()->addMenu("File(&F)");
+  m_mnuFile->setObjectName("mnuFile");
+  item(m_mnuFile, "mnuFile_0", "New(&N)", QKeySequence("Ctrl+N"), &MainWindow::cmdNew);
+  item(m_mnuFile, "mnuFile_1", "Open(&O)...", QKeySequence("Ctrl+O"), &MainWindow::cmdOpen);
+  m_mnuFile->addSeparator();
+  item(m_mnuFile, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), &MainWindow::cmdImport);
+  item(m_mnuFile, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), &MainWindow::cmdExport);
+  item(m_mnuFile, "mnuFile_ExportSound", "Export Sound(&W)...", {}, &MainWindow::cmdExportSound);
+  m_mnuFile->addSeparator();
+  QAction* save = item(m_mnuFile, "mnuFile_6", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
+  connect(save, &QAction::triggered, this, [this] { cmdSave(); });
+  save->setEnabled(true);
+  item(m_mnuFile, "mnuFile_7", "SaveAs(&A)...", {}, &MainWindow::cmdSaveAs);
+  m_mnuFile->addSeparator();
+  QAction* exit = item(m_mnuFile, "mnuFile_9", "Exit(&X)", QKeySequence("Ctrl+Q"), nullptr);
+  connect(exit, &QAction::triggered, this, [this] { close(); });
+  exit->setEnabled(true);
+
+  m_mnuEdit = menuBar()->addMenu("Edit(&E)");
+  m_mnuEdit->setObjectName("mnuEdit");
+  QAction* undo = item(m_mnuEdit, "mnuEdit_Undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &MainWindow::cmdUndo);
+  QAction* redo = item(m_mnuEdit, "mnuEdit_Redo", "Redo(&E)", {}, &MainWindow::cmdRedo);
+  redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  undo->setEnabled(false);
+  redo->setEnabled(false);
+  m_mnuEdit->addSeparator();
+  item(m_mnuEdit, "mnuEdit_0", "Edit Melody(&M)...", {}, &MainWindow::cmdEditMelody);
+  m_mnuEdit->addSeparator();
+  item(m_mnuEdit, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &MainWindow::cmdSpeed);
+  item(m_mnuEdit, "mnuEdit_3", "Shift(&H)...", QKeySequence("Ctrl+H"), &MainWindow::cmdShift);
+  item(m_mnuEdit, "mnuEdit_4", "Volume(&V)...", QKeySequence("Ctrl+M"), &MainWindow::cmdVol);
+  item(m_mnuEdit, "mnuEdit_5", "Rhythm(&R)...", QKeySequence("Ctrl+R"), &MainWindow::cmdRhythm);
+
+  m_mnuCommunicate = menuBar()->addMenu("Communicate(&C)");
+  m_mnuCommunicate->setObjectName("mnuCommunicate");
+  // The phone commands live with the phone windows; a load is shown here.
+  auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, phoneFiles(m_paths), this, m_runModal); };
+  QAction* forward = item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
+  connect(forward, &QAction::triggered, this, [this, phone] {
+    stopPlayback();
+    phone()->cmdForward(NT_DEBUG_MODE);
+  });
+  m_mnuCommunicate->addSeparator();
+  QAction* load = item(m_mnuCommunicate, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
+  connect(load, &QAction::triggered, this, [this, phone] {
+    auto commands = phone();
+    stopPlayback();
+    if (!saveFirst() || !commands->cmdLoad()) return;
+    sbResetDisplay();
+    sbTakePhoneSongName();
+    sbShowSongSettings();
+    sbNotesFromTimelines(m_st);
+    sbRelayoutSong(m_st);
+    commands->deleteInterchangeFiles();
+  });
+  m_mnuCommunicate->addSeparator();
+  QAction* connection = item(m_mnuCommunicate, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
+  connect(connection, &QAction::triggered, this, [phone] { phone()->cmdConnection(); });
+  for (QAction* a : {forward, load, connection}) a->setEnabled(true);
+
+  m_mnuPlay = menuBar()->addMenu("Play(&Y)");
+  m_mnuPlay->setObjectName("mnuPlay");
+  // Space plays and, while the song sounds, stops it.
+  QAction* play = item(m_mnuPlay, "mnuPlay_0", "Play(&P)", QKeySequence(Qt::Key_Space), nullptr);
+  connect(play, &QAction::triggered, this, [this] { playing() ? cmdStop() : cmdPlay(); });
+  QAction* stop = item(m_mnuPlay, "mnuPlay_1", "Stop(&S)", {}, &MainWindow::cmdStop);
+  m_mnuPlay->addSeparator();
+  item(m_mnuPlay, "mnuPlay_3", "Parts to Listen To(&M)...", {}, &MainWindow::cmdListenParts);
+  play->setEnabled(true);
+  stop->setEnabled(true);
+
+  m_mnuSetting = menuBar()->addMenu("Settings(&S)");
+  m_mnuSetting->setObjectName("mnuSetting");
+  QAction* language = item(m_mnuSetting, "mnuSetting_0", "Language(&L)...", {}, nullptr);
+  language->setEnabled(true);
+  connect(language, &QAction::triggered, this, [this] {
+    if (changeLanguage) changeLanguage();
+  });
+
+  QMenu* help = menuBar()->addMenu("Help(&H)");
+  help->setObjectName("mnuHelp");
+  item(help, "mnuHelp_0", "Readme(&R)...", {}, &MainWindow::cmdReadme);
+  item(help, "mnuHelp_1", "About(&A)...", {}, &MainWindow::cmdAbout);
+}
+
+void MainWindow::applyTexts() {
+  sbApplyTexts(*this, "Zizodir", m_ctx.texts);
+  m_pctNote->setMelodyWord(q(m_ctx.texts.text("Form-Zizodir", "Melody")));
+  // The values sit 10 pixels right of their captions.
+  for (auto [caption, value] : {std::pair{m_lblShift_L, m_lblShift_R}, std::pair{m_lblVol_L, m_lblVol_R}}) {
+    caption->adjustSize();
+    value->move(caption->x() + caption->width() + 10, caption->y());
+  }
+  m_dlgFolder = m_paths.documentFolder.toStdString();
+  m_dlgFilter = songFilter();
+}
+
+QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+
+std::string MainWindow::captionText() const { return m_ctx.texts.text("Form-Zizodir", "Form"); }
+
+std::string MainWindow::songFilter() const {
+  std::string f = m_ctx.texts.text("Form-Zizodir", "Filter");
+  return f.empty() ? std::string(kBuiltInFilter) : f;
+}
+
+int MainWindow::runModal(QDialog& d) {
+  const int result = m_runModal(d);
+  refreshTitle();  // a dialog may have changed the song
+  return result;
+}
+
+std::string MainWindow::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dlgFilter; }
+
+// ---------------------------------------------------------------- display
+
+void MainWindow::retranslate() {
+  // A new language changes the words, not where the file dialogs are.
+  const std::string folder = m_dlgFolder;
+  applyTexts();
+  m_dlgFolder = folder;
+  refreshTitle();
+}
+
+void MainWindow::refreshTitle() {
+  // A leading star marks a song with changes that are not saved.
+  setWindowTitle(q(nt::windowTitle(captionText(), (m_st.SongChanged ? "*" : "") + m_title)));
+}
+
+void MainWindow::refreshBudget() {
+  if (!m_budget) return;
+  m_budget->showBudget(sSongBudget(m_st));
+  refreshTitle();
+}
+
+bool MainWindow::event(QEvent* e) {
+  // Back from the editor or a window of its own: the song may have changed.
+  if (e->type() == QEvent::WindowActivate && m_budget) refreshTitle();
+  return QMainWindow::event(e);
+}
+
+void MainWindow::refreshLabels() {
+  refreshBudget();
+  if (int level = speedBarLevel(m_st.SpeedLevel); level >= 0) m_barSpeed->setValue(level);
+  m_lblShift_R->setText(q(m_st.ShiftText));
+  volumesChanged();
+}
+
+void MainWindow::sbResetDisplay() {
+  // Another song: the steps of the last one do not apply to it.
+  m_history.clear();
+  refreshHistoryMenu();
+  m_pctNote->setHighlighted(m_st.SelectedPart);
+  m_path.clear();
+  m_title = "Untitled";
+  refreshTitle();
+  m_lblTitle_Name->setText("NoTitle");
+  refreshLabels();
+  m_overview->resetScroll();
+}
+
+void MainWindow::sbShowSongSettings() {
+  sbTakeSongSettings(m_st);
+  m_lblTitle_Name->setText(q(m_st.song.Name));
+  refreshLabels();
+}
+
+void MainWindow::sbTakeCurrentFile(const std::string& dialogPath, const std::string& dialogTitle) {
+  CurrentFile f = takeCurrentFile(dialogPath, dialogTitle);
+  m_path = f.path;
+  m_title = f.title;
+  refreshTitle();
+  m_dlgFolder = f.folder;
+  m_dlgFileName = f.title;
+  if (!f.folder.empty()) m_lastFolder = f.folder;
+}
+
+void MainWindow::sbTakePhoneSongName() {
+  // The song has no file yet, so Save asks where. Its name came from the phone: it
+  // only proposes a file name, in the last folder used, and never becomes a path.
+  m_path.clear();
+  m_title = phoneSongFileName(m_st.song.Name);
+  refreshTitle();
+  if (!m_lastFolder.empty()) m_dlgFolder = m_lastFolder;
+  m_dlgFileName = m_title;
+}
+
+void MainWindow::sbLockForEditor(bool on) {
+  m_mnuFile->setEnabled(!on);
+  m_mnuEdit->setEnabled(!on);
+  m_mnuCommunicate->setEnabled(!on);
+  // The texts stay as the editor took them while it is open.
+  m_mnuSetting->setEnabled(!on);
+  // The settings' steps wait while a melody is edited: their shortcuts would still act.
+  if (on) {
+    action("mnuEdit_Undo")->setEnabled(false);
+    action("mnuEdit_Redo")->setEnabled(false);
+  } else {
+    refreshHistoryMenu();
+  }
+  m_pctNote->setEnabled(!on);
+  m_cmdFormat->setVisible(!on);
+  m_cmdLoad->setVisible(!on);
+}
+
+void MainWindow::cmdEditMelody() {
+  if (editor) return;  // one editor at a time; the menus are locked while it is open
+  stopPlayback();
+  sbLoadEditBuffer(m_st);
+  sbLockForEditor(true);
+  auto* w = new EditorWindow(m_ctx, m_chooser, m_paths.documentFolder.toStdString());
+  connect(w, &EditorWindow::closed, this, [this] { sbLockForEditor(false); });
+  editor = w;
+  w->show();
+}
+
+void MainWindow::clearOverview() { m_overview->clear(); }
+
+QString MainWindow::songNameShown() const { return m_lblTitle_Name->text(); }
+QString MainWindow::volumesShown() const { return m_lblVol_R->text(); }
+QString MainWindow::shiftShown() const { return m_lblShift_R->text(); }
+
+void MainWindow::songLaidOut() {
+  // A song that changed under the play line is not the one that sounds.
+  stopPlayback();
+  m_overview->redraw();
+  m_overview->updateRange();
+  refreshBudget();
+}
+int MainWindow::overviewScrollMax() const { return m_overview->scrollMax(); }
+void MainWindow::setOverviewScroll(int quarterSteps) { m_overview->setScroll(quarterSteps); }
+void MainWindow::volumesChanged() { m_lblVol_R->setText(q("(" + sVolumesText(m_st) + ")")); }
+
+// ---------------------------------------------------------------- file commands
+
+bool MainWindow::saveFirst() {
+  if (!m_st.SongChanged) return true;
+  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
+    case Answer::Cancel: return false;
+    case Answer::No: return true;
+    case Answer::Yes: return cmdSave();
+  }
+  return false;
+}
+
+void MainWindow::cmdNew() {
+  stopPlayback();
+  m_midiMode = false;
+  if (saveFirst()) {
+    sbNewSong(m_st, 2);
+    sbResetDisplay();
+    m_dlgFolder.clear();
+    m_dlgFileName.clear();
+    clearOverview();
+  }
+  m_dlgFilter = songFilter();
+}
+
+void MainWindow::openSong(bool midi) {
+  stopPlayback();
+  m_midiMode = false;
+  if (!saveFirst()) return;
+  // Set after the save-first question, whose Save would clear it.
+  m_midiMode = midi;
+  m_dlgFileName.clear();
+  if (!m_midiMode && m_firstOpen) {
+    if (QFileInfo(m_paths.sampleFolder).isDir()) m_dlgFolder = m_paths.sampleFolder.toStdString();
+    m_firstOpen = false;
+  }
+  m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, dialogFilter(), m_midiMode ? "mid" : "sng", false};
+  std::optional<FileChoice> choice = m_chooser.open(m_lastRequest);
+  m_dlgFilter = songFilter();
+  if (!choice) return;
+  // Read before anything changes: a file that is refused leaves the song as it was.
+  std::string bytes;
+  if (const ReadResult r = readUserFile(choice->path, kMaxSongFileBytes, bytes); !r.ok()) {
+    m_ctx.prompter.error(m_ctx.texts.messages().message(r.refused() ? "Err19" : "Err3", "Title5"));
+    return;
+  }
+  sbNewSong(m_st, 2);
+  sbResetDisplay();
+  sbTakeCurrentFile(choice->path, choice->title);
+  // The file is read under its own name: the current path's lower-cased ending names
+  // another file on a case-sensitive file system ("Song.MID" is not "Song.mid").
+  if (isMidiFileName(m_path)) {
+    if (!importMidi) {
+      m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
+                                   "MIDI files are read by File > Import, which is not available yet."});
+    } else if (importMidi(choice->path)) {
+      bCheckSongSize(m_st, m_ctx.checks());
+    }
+  } else {
+    readSongText(m_st.song, bytes);
+  }
+  sbShowSongSettings();
+  sbRelayoutSong(m_st);
+}
+
+bool MainWindow::writeTo(const std::string& path) {
+  WriteResult r = writeSongFile(m_st, path);
+  if (r.ok()) {
+    refreshTitle();  // saved: no longer marked
+    return true;
+  }
+  if (r.status == WriteStatus::TooLarge) {
+    // The file Open could not read again is not written; the song stays as it is.
+    m_ctx.prompter.error(m_ctx.texts.messages().error("Err10"));
+    return false;
+  }
+  // Saying nothing would let the user believe the song is safe.
+  std::string text = m_ctx.texts.messages().text("System3") + "\n" + path;
+  if (!r.detail.empty()) text += "\n" + r.detail;
+  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
+  return false;
+}
+
+bool MainWindow::cmdSave() {
+  m_midiMode = false;
+  bool ok = [&] {
+    if (!bCheckSongForSave(m_st, m_ctx.checks())) return false;
+    if (m_path.empty() || isMidiFileName(m_path)) {
+      if (std::string proposal = saveFileName(m_path); !proposal.empty()) m_dlgFileName = proposal;
+      m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", false};
+      std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
+      if (!choice) return false;
+      if (fileExists(choice->path)) {
+        Message m = m_ctx.texts.messages().message("Confirm3", "Title4");
+        m.text = choice->path + " " + m.text;
+        if (!m_ctx.prompter.askYesNo(m)) return false;
+      }
+      sbTakeCurrentFile(choice->path, choice->title);
+    }
+    return writeTo(m_path);
+  }();
+  m_dlgFilter = songFilter();
+  return ok;
+}
+
+void MainWindow::saveSongAs(bool midi) {
+  m_midiMode = midi;
+  [&] {
+    if (!bCheckSongForSave(m_st, m_ctx.checks())) return;
+    if (std::string proposal = saveAsFileName(m_title, m_midiMode); !proposal.empty())
+      m_dlgFileName = proposal;
+    // The dialog itself warns before it replaces a file.
+    m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, dialogFilter(), m_midiMode ? "mid" : "sng", true};
+    std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
+    if (!choice) return;
+    sbTakeCurrentFile(choice->path, choice->title);
+    if (isMidiFileName(m_path)) {
+      if (!exportMidi) {
+        m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
+                                     "MIDI files are written by File > Export, which is not available yet."});
+        return;
+      }
+      exportMidi(m_path);
+      return;
+    }
+    writeTo(m_path);
+  }();
+  m_dlgFilter = songFilter();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (editor) {  // hidden behind the envelope editor it still holds the edit
+    event->ignore();
+    return;
+  }
+  bool end = true;
+  if (m_st.SongChanged) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
+      case Answer::Cancel: end = false; break;
+      case Answer::No: end = true; break;
+      case Answer::Yes: end = cmdSave(); break;
+    }
+  }
+  if (!end) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit ending();
+}
+
+void MainWindow::openCommandLineFile(const std::string& commandLine) {
+  const std::string p = commandLineFile(commandLine);
+  std::string bytes;
+  ReadResult read;
+  if (!p.empty()) read = readUserFile(p, kMaxSongFileBytes, bytes);
+  if (!p.empty() && !read.ok())
+    m_ctx.prompter.error(m_ctx.texts.messages().message(read.refused() ? "Err19" : "Err3", "Title5"));
+  if (p.empty() || !read.ok()) {
+    sbNewSong(m_st, 2);
+    sbResetDisplay();
+    clearOverview();
+    return;
+  }
+  m_dlgFileName = p;
+  m_dlgFolder = p;
+  sbNewSong(m_st, 2);
+  sbResetDisplay();
+  sbTakeCurrentFile(p, "");
+  readSongText(m_st.song, bytes);
+  sbShowSongSettings();
+  sbRelayoutSong(m_st);
+}
+
+// ---------------------------------------------------------------- song commands
+
+template <class Command>
+void MainWindow::changeSettings(Command command) {
+  SongSettings before = m_history.before(m_st);
+  command();
+  m_history.record(m_st, std::move(before));
+  refreshHistoryMenu();
+  refreshTitle();
+}
+
+void MainWindow::cmdSpeed() {
+  stopPlayback();
+  changeSettings([this] {
+    SpeedDialog d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
+}
+
+void MainWindow::cmdShift() {
+  stopPlayback();
+  changeSettings([this] {
+    ShiftDialog d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
+}
+
+void MainWindow::cmdVol() {
+  stopPlayback();
+  changeSettings([this] {
+    VolumeDialog d(m_ctx, this);
+    runModal(d);
+    refreshLabels();
+  });
+}
+
+void MainWindow::cmdRhythm() {
+  stopPlayback();
+  changeSettings([this] {
+    RhythmDialog d(m_ctx, this);
+    runModal(d);
+    if (!m_st.RhythmChanged) return;
+    m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
+    m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
+    m_st.SongChanged = true;
+    sbRelayoutSong(m_st);
+    m_st.RhythmChanged = false;
+  });
+}
+
+void MainWindow::cmdName() {
+  changeSettings([this] {
+    std::optional<std::string> answer = m_ctx.prompter.askText(
+        m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
+    // Cancel gives an empty answer, which keeps the name.
+    std::string name = answer.value_or(std::string());
+    if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
+    name = sCleanName(name);
+    m_lblTitle_Name->setText(q(name));
+    m_st.song.Name = name;
+    m_st.SongChanged = true;
+  });
+}
+
+void MainWindow::cmdUndo() {
+  stopPlayback();
+  m_history.undo(m_st);
+  settingsRestored();
+}
+
+void MainWindow::cmdRedo() {
+  stopPlayback();
+  m_history.redo(m_st);
+  settingsRestored();
+}
+
+void MainWindow::settingsRestored() {
+  m_lblTitle_Name->setText(q(m_st.song.Name));
+  refreshLabels();
+  refreshTitle();
+  refreshHistoryMenu();
+}
+
+void MainWindow::refreshHistoryMenu() {
+  action("mnuEdit_Undo")->setEnabled(m_history.canUndo());
+  action("mnuEdit_Redo")->setEnabled(m_history.canRedo());
+}
+
+void MainWindow::selectPart(int x) {
+  const int n = partAtX(x);
+  m_pctNote->setHighlighted(n);
+  m_st.SelectedPart = n;
+  if (m_st.SongHasNotes) m_overview->redraw();
+}
+
+void MainWindow::cmdAbout() {
+  m_ctx.prompter.information(m_ctx.texts.messages().message("Information4", "Title2"));
+}
+
+void MainWindow::cmdReadme() {
+  const QString path = readmeFor(m_paths, m_ctx.texts.locale());
+  // The desktop's program for text files opens it; no command line is built here.
+  const bool opened = openDocument ? openDocument(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (opened) return;
+  // Without a desktop to open it, the program shows the readme itself.
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Message m = m_ctx.texts.messages().message("Err3", "Title5");
+    m.text += "\n" + path.toStdString();
+    m_ctx.prompter.error(m);
+    return;
+  }
+  QDialog viewer(this);
+  viewer.setObjectName("dlgReadme");
+  viewer.setWindowTitle(QFileInfo(path).fileName());
+  auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), &viewer);
+  text->setReadOnly(true);
+  text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  auto* layout = new QVBoxLayout(&viewer);
+  layout->addWidget(text);
+  viewer.resize(720, 560);
+  runModal(viewer);
+}
+
+// ---------------------------------------------------------------- sound
+
+bool MainWindow::playing() const { return m_ctx.sound && m_ctx.sound->playingFor(this); }
+
+void MainWindow::cmdPlay() {
+  if (!m_ctx.sound) return;
+  if (m_ctx.sound->playSong(this, m_st, 0)) m_overview->setPlayTick(0);
+  refreshPlayButtons();
+}
+
+void MainWindow::cmdStop() { stopPlayback(); }
+
+void MainWindow::stopPlayback() {
+  if (playing()) m_ctx.sound->stop();
+  m_overview->setPlayTick(-1);
+  refreshPlayButtons();
+}
+
+void MainWindow::onPlayTick(QObject* owner, int tick) {
+  if (owner != this) return;
+  m_overview->setPlayTick(tick);
+}
+
+void MainWindow::onPlayEnded(QObject* owner) {
+  if (owner != this) return;
+  m_overview->setPlayTick(-1);
+  refreshPlayButtons();
+}
+
+void MainWindow::refreshPlayButtons() {
+  const bool on = playing();
+  if (m_cmdPlay) m_cmdPlay->setEnabled(!on);
+  if (m_cmdStop) m_cmdStop->setEnabled(on);
+}
+
+void MainWindow::cmdListenParts() {
+  ListenPartsDialog d(m_ctx, this);
+  runModal(d);
+}
+
+void MainWindow::cmdExportSound() {
+  stopPlayback();
+  // What the phone cannot hold is not written, as `ninetone-cli render` refuses it.
+  if (m_st.SongHasNotes && !bCheckSongSize(m_st, m_ctx.checks())) return;
+  const SoundFile sound = songSoundFile(m_st, false);
+  if (sound.message != 0) {
+    m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(sound.message)));
+    return;
+  }
+  std::string proposal = m_title;
+  if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
+  std::string filter = m_ctx.texts.text("Form-Zizodir", "SoundFilter");
+  if (filter.empty()) filter = "Sound (*.wav)|*.wav";
+  m_lastRequest = FileRequest{m_dlgFolder, proposal + ".wav", filter, "wav", true};
+  std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
+  if (!choice) return;
+  const WriteResult written = writeFileAtomically(choice->path, sound.bytes);
+  if (written.ok()) return;
+  std::string text = m_ctx.texts.messages().text("System14") + "\n" + choice->path;
+  if (!written.detail.empty()) text += "\n" + written.detail;
+  m_ctx.prompter.error(Message{"System14", m_ctx.texts.messages().text("Title0"), text});
+}
+
+}  // namespace nt

@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+#include <string>
+
+#include "app/ui/AppPaths.h"
+#include "base/FileChooser.h"
+#include "widgets/UiContext.h"
+#include "song/SettingsHistory.h"
+#include "song/SongState.h"
+
+class QAction;
+class QDialog;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QToolButton;
+
+namespace nt {
+
+class BudgetLabel;
+class PartSelector;
+class OverviewScore;
+
+// The main window: the current song's name, the part selector and the overview score,
+// the current file, and every command. It refreshes itself when the song operations
+// lay the song out or change the volumes.
+class MainWindow : public QMainWindow, public SongDisplay {
+  Q_OBJECT
+ public:
+  MainWindow(UiContext ctx, AppPaths paths, FileChooser& chooser, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // Runs a modal window; tests replace it to answer the dialogs.
+  using ModalRunner = std::function<int(QDialog&)>;
+  void setModalRunner(ModalRunner run) { m_runModal = std::move(run); }
+  // The MIDI import and export (set by the window to the MIDI commands) and the melody
+  // editor; a command whose part is missing refuses with a message.
+  std::function<bool(const std::string& path)> importMidi;
+  std::function<bool(const std::string& midiPath)> exportMidi;
+  // Opens a document with the desktop's program; false when none took it. Tests
+  // record the path here.
+  std::function<bool(const QString& path)> openDocument;
+  // Settings > Language: the owner changes the language and calls retranslate().
+  std::function<void()> changeLanguage;
+  // Takes the texts and fonts of the language in use again.
+  void retranslate();
+  QPointer<QWidget> editor;
+
+  // Display operations.
+  void sbResetDisplay();
+  void sbShowSongSettings();
+  void sbTakeCurrentFile(const std::string& dialogPath, const std::string& dialogTitle);
+  // After a load from the phone: no file, the song's name as the proposed file.
+  void sbTakePhoneSongName();
+  void sbLockForEditor(bool on);
+  void clearOverview();
+
+  // Commands.
+  void cmdNew();
+  void cmdOpen() { openSong(false); }
+  void cmdImport() { openSong(true); }
+  bool cmdSave();
+  void cmdSaveAs() { saveSongAs(false); }
+  void cmdExport() { saveSongAs(true); }
+  void cmdEditMelody();
+  void cmdSpeed();
+  void cmdShift();
+  void cmdVol();
+  void cmdRhythm();
+  void cmdName();
+  // Undo and Redo of the song's settings (name, speed, shift, rhythm, volumes).
+  void cmdUndo();
+  void cmdRedo();
+  const SettingsHistory& settingsHistory() const { return m_history; }
+  void cmdAbout();
+  void cmdReadme();
+  void selectPart(int x);
+  // Sound: the song from its start with the parts chosen to listen to, Stop, the parts
+  // chosen in the melody dialog, and the song written as a WAV file.
+  void cmdPlay();
+  void cmdStop();
+  void cmdListenParts();
+  void cmdExportSound();
+  bool playing() const;
+
+  // Start-up: the file named on the command line (missing files reported).
+  void openCommandLineFile(const std::string& commandLine);
+  void setFirstOpen(bool on) { m_firstOpen = on; }
+
+  const std::string& currentPath() const { return m_path; }
+  const std::string& currentTitle() const { return m_title; }
+  const FileRequest& lastRequest() const { return m_lastRequest; }
+  QString songNameShown() const;
+  QString volumesShown() const;
+  QString shiftShown() const;
+  PartSelector* partSelector() const { return m_pctNote; }
+  OverviewScore* overview() const { return m_overview; }
+  QAction* action(const QString& name) const;
+  BudgetLabel* budget() const { return m_budget; }
+  // The budget follows the song again (notes, shift and speed).
+  void refreshBudget();
+
+  // SongDisplay
+  void songLaidOut() override;
+  int overviewScrollMax() const override;
+  void setOverviewScroll(int quarterSteps) override;
+  void volumesChanged() override;
+
+ signals:
+  void ending();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void buildControls();
+  void buildMenus();
+  void applyTexts();
+  void refreshTitle();
+  void refreshLabels();
+  bool saveFirst();
+  void openSong(bool midi);
+  void saveSongAs(bool midi);
+  std::string dialogFilter() const;
+  bool writeTo(const std::string& path);
+  std::string captionText() const;
+  std::string songFilter() const;
+  int runModal(QDialog& d);
+  void stopPlayback();
+  void onPlayTick(QObject* owner, int tick);
+  void onPlayEnded(QObject* owner);
+  void refreshPlayButtons();
+  // Runs a command that may change the settings and records it as one step.
+  template <class Command>
+  void changeSettings(Command command);
+  void settingsRestored();
+  void refreshHistoryMenu();
+
+  UiContext m_ctx;
+  SongState& m_st;
+  AppPaths m_paths;
+  FileChooser& m_chooser;
+  ModalRunner m_runModal;
+  SettingsHistory m_history;
+
+  std::string m_path;
+  std::string m_title = "Untitled";
+  std::string m_dlgFolder;
+  std::string m_lastFolder;  // of the last file opened or saved
+  std::string m_dlgFileName;
+  std::string m_dlgFilter;
+  FileRequest m_lastRequest;
+  bool m_midiMode = false;
+  bool m_firstOpen = true;
+
+  PartSelector* m_pctNote = nullptr;
+  QLabel* m_lblTitle_Name = nullptr;
+  QLabel* m_lblShift_L = nullptr;
+  QLabel* m_lblShift_R = nullptr;
+  QLabel* m_lblVol_L = nullptr;
+  QLabel* m_lblVol_R = nullptr;
+  QProgressBar* m_barSpeed = nullptr;
+  QToolButton* m_cmdFormat = nullptr;
+  QToolButton* m_cmdLoad = nullptr;
+  QToolButton* m_cmdPlay = nullptr;
+  QToolButton* m_cmdStop = nullptr;
+  OverviewScore* m_overview = nullptr;
+  BudgetLabel* m_budget = nullptr;
+  QMenu* m_mnuFile = nullptr;
+  QMenu* m_mnuEdit = nullptr;
+  QMenu* m_mnuCommunicate = nullptr;
+  QMenu* m_mnuPlay = nullptr;
+  QMenu* m_mnuSetting = nullptr;
+};
+
+}  // namespace nt

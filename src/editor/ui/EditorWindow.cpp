@@ -1,0 +1,684 @@
+#include "editor/ui/EditorWindow.h"
+
+#include "sound/ui/SoundPlayback.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "base/Prompter.h"
+#include "widgets/BudgetLabel.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/WindowTexts.h"
+#include "widgets/DialogOpener.h"
+#include "editor/ui/PaletteView.h"
+#include "editor/ui/ScoreView.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kClientWidth = 1005;
+constexpr int kClientHeight = 416;
+const int kBlackKeyX[16] = {76, 148, 184, 256, 292, 328, 400, 436, 508, 544, 580, 652, 688, 760, 796, 832};
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+QToolButton* pictureButton(QWidget* parent, const char* name, const QPixmap& picture, const char* fallback) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setFixedSize(32, 32);
+  b->setFocusPolicy(Qt::NoFocus);
+  if (picture.isNull()) {
+    b->setText(fallback);
+  } else {
+    b->setIcon(QIcon(picture));
+    b->setIconSize(QSize(28, 28));
+  }
+  return b;
+}
+
+}  // namespace
+
+EditorWindow::EditorWindow(UiContext ctx, FileChooser& chooser, std::string appFolder, Clipboard* clipboard,
+                 QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                              Qt::WindowMinimizeButtonHint | Qt::CustomizeWindowHint |
+                              Qt::MSWindowsFixedSizeDialogHint),
+      m_ctx(ctx),
+      m_chooser(chooser),
+      m_appFolder(std::move(appFolder)),
+      m_systemClipboard(clipboard ? nullptr : std::make_unique<QtClipboard>()),
+      m_model(ctx.st, ctx.texts.messages(), ctx.prompter,
+              clipboard ? *clipboard : *m_systemClipboard),
+      m_palette(m_model),
+      m_runModal([](QDialog& d) { return d.exec(); }) {
+  setObjectName("EditorWindow");
+  setWindowTitle("Editor");
+  setAttribute(Qt::WA_DeleteOnClose);
+  buildMenus();
+  buildControls();
+  applyTexts();
+  ShiftDrag::install(this);
+
+  // Opening: the model takes the edit buffer, the palette starts on the quarter note.
+  m_model.open();
+  m_lblMelody[1]->setText(QString::number(ctx.st.SelectedPart));
+  const std::string wave = ctx.texts.text("Form-Wave", ctx.st.edit.EditWave == 1 ? "Square" : "Sine");
+  m_lblWave[1]->setText(q(wave.empty() ? (ctx.st.edit.EditWave == 1 ? "Square" : "Sine") : wave));
+  sbShowEnvelope();
+  refresh();
+
+  adjustSize();
+  setFixedSize(sizeHint());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+}
+
+EditorWindow::~EditorWindow() {
+  // What the editor started ends with it.
+  if (m_ctx.sound && (playing() || m_ctx.sound->player().previewing())) m_ctx.sound->stop();
+}
+
+void EditorWindow::buildMenus() {
+  auto item = [](QMenu* menu, const QString& name, const QString& text, const QKeySequence& keys) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(name);
+    if (!keys.isEmpty()) a->setShortcut(keys);
+    return a;
+  };
+  QMenu* file = menuBar()->addMenu("File(&F)");
+  file->setObjectName("mnuFile");
+  connect(item(file, "mnuFile_0", "Quit(&X)", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
+          [this] { close(); });
+
+  m_mnuEdit = menuBar()->addMenu("Edit(&E)");
+  m_mnuEdit->setObjectName("mnuEdit");
+  const std::pair<const char*, void (EditorModel::*)()> edits[] = {
+      {"Undo(&U)", &EditorModel::editUndo}, {"Cut(&T)", &EditorModel::editCut},
+      {"Copy(&C)", &EditorModel::editCopy}, {"Past(&P)", &EditorModel::editPaste},
+      {"Delete(&D)", &EditorModel::editDelete}};
+  const char* keys[] = {"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Del"};
+  for (int i = 0; i < 5; ++i) {
+    QAction* a = item(m_mnuEdit, QString("mnuEdit_%1").arg(i), edits[i].first, QKeySequence(keys[i]));
+    a->setEnabled(false);
+    auto op = edits[i].second;
+    connect(a, &QAction::triggered, this, [this, op] {
+      (m_model.*op)();
+      refresh();
+    });
+  }
+  // Redo follows Undo, with both usual keys.
+  QAction* redo = new QAction("Redo(&R)", m_mnuEdit);
+  redo->setObjectName("mnuEdit_Redo");
+  redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
+  redo->setEnabled(false);
+  m_mnuEdit->insertAction(action("mnuEdit_1"), redo);
+  connect(redo, &QAction::triggered, this, [this] {
+    m_model.editRedo();
+    refresh();
+  });
+
+  QMenu* sets = menuBar()->addMenu("Setting(&S)");
+  sets->setObjectName("mnuSets");
+  connect(item(sets, "mnuSets_0", "Envelope(&E)...", QKeySequence("Ctrl+E")), &QAction::triggered,
+          this, [this] { cmdEnvelope(false); });
+  QAction* wave = item(sets, "mnuSets_1", "Wave(&W)...", {});
+  wave->setVisible(false);
+  wave->setEnabled(false);
+  connect(wave, &QAction::triggered, this, &EditorWindow::cmdWave);
+  connect(item(sets, "mnuSets_2", "Rhythm(R)...", QKeySequence("Ctrl+R")), &QAction::triggered,
+          this, [this] { cmdRhythm(false); });
+  sets->addSeparator();
+  QAction* previews = item(sets, "mnuSets_Preview", "Sound Notes While Entering(&N)", {});
+  previews->setCheckable(true);
+  previews->setChecked(!m_ctx.sound || m_ctx.sound->previewOn);
+  connect(previews, &QAction::toggled, this, [this](bool on) {
+    if (m_ctx.sound) m_ctx.sound->setPreviewOn(on);
+  });
+
+  QMenu* play = menuBar()->addMenu("Play(&Y)");
+  play->setObjectName("mnuPlay");
+  // Ctrl+Space plays from the cursor and, while the part sounds, stops it.
+  connect(item(play, "mnuPlay_0", "Play from Cursor(&P)", QKeySequence("Ctrl+Space")), &QAction::triggered, this,
+          [this] { playing() ? cmdStop() : cmdPlayFromCursor(); });
+  connect(item(play, "mnuPlay_1", "Stop(&S)", {}), &QAction::triggered, this, &EditorWindow::cmdStop);
+  buildInputMenu();
+}
+
+void EditorWindow::buildInputMenu() {
+  // The keys that have no sign on the palette or keyboard are shown here with their
+  // shortcut; the piano rows are on the help page.
+  QMenu* input = menuBar()->addMenu("Input(&I)");
+  input->setObjectName("mnuInput");
+  struct Item {
+    const char* text;
+    int key;
+    QKeySequence keys;
+  };
+  const Item items[] = {
+      {"Octave up", EditorKeys::kPageUp, QKeySequence(Qt::Key_PageUp)},
+      {"Octave down", EditorKeys::kPageDown, QKeySequence(Qt::Key_PageDown)},
+      {"Whole note", EditorKeys::kF1, QKeySequence(Qt::Key_F1)},
+      {"Half note", EditorKeys::kF2, QKeySequence(Qt::Key_F2)},
+      {"Quarter note", EditorKeys::kF3, QKeySequence(Qt::Key_F3)},
+      {"Eighth note", EditorKeys::kF4, QKeySequence(Qt::Key_F4)},
+      {"Triplet eighth", EditorKeys::kF5, QKeySequence(Qt::Key_F5)},
+      {"Sixteenth note", EditorKeys::kF6, QKeySequence(Qt::Key_F6)},
+      {"Dot", EditorKeys::kDot, QKeySequence(Qt::Key_Period)},
+      {"Tie", EditorKeys::kTie, QKeySequence(Qt::Key_Equal)},
+      {"Rest", EditorKeys::kRest, QKeySequence(Qt::Key_Space)},
+  };
+  int i = 0;
+  for (const Item& it : items) {
+    if (i == 2 || i == 8) input->addSeparator();
+    QAction* a = input->addAction(it.text);
+    a->setObjectName(QString("mnuInput_%1").arg(i++));
+    a->setShortcut(it.keys);
+    const int key = it.key;
+    connect(a, &QAction::triggered, this, [this, key] { pressKey(key, false); });
+  }
+  QMenu* help = menuBar()->addMenu("Help(&H)");
+  help->setObjectName("mnuHelp");
+  QAction* keys = help->addAction("Computer keyboard(&K)...");
+  keys->setObjectName("mnuHelp_0");
+  connect(keys, &QAction::triggered, this, &EditorWindow::showKeyboardHelp);
+}
+
+void EditorWindow::buildControls() {
+  auto* client = new QWidget(this);
+  client->setObjectName("client");
+  client->setFixedSize(kClientWidth, kClientHeight);
+  setCentralWidget(client);
+  PictureStore& pics = m_ctx.pictures;
+
+  m_sclScore = new QScrollBar(Qt::Horizontal, client);
+  m_sclScore->setObjectName("sclScore");
+  m_sclScore->setGeometry(124, 280, 797, 17);
+  m_sclScore->setRange(0, EditorState::kScrollMax);
+  m_sclScore->setSingleStep(1);
+  m_sclScore->setPageStep(4);
+  // The keyboard stays with the window, not the bar.
+  m_sclScore->setFocusPolicy(Qt::NoFocus);
+  connect(m_sclScore, &QScrollBar::valueChanged, this, [this](int v) {
+    m_model.sbScrollTo(v);
+    refresh();
+  });
+
+  m_score = new ScoreView(m_model, pics, m_sclScore, client);
+  m_score->move(20, 88);
+  m_score->changed = [this] { refresh(); };
+  m_score->contextMenu = [this](const QPoint& at) { m_mnuEdit->popup(at); };
+  m_score->rhythmClicked = [this] { cmdRhythm(true); };
+  m_score->noteClicked = [this] { previewNote(m_model.tokenAtCursor()); };
+  m_score->handleStepped = [this](int top, bool sharp) {
+    // The place's token as the handle's release would make it, sounded at once.
+    EditorState& st = m_model.state();
+    const std::string kept = st.MoveToken;
+    if (m_model.sbMakeMoveToken(top, sharp ? '#' : ' ')) previewNote(st.MoveToken);
+    st.MoveToken = kept;
+  };
+
+  m_pctNote = new PaletteView(m_palette, m_model, pics, client);
+  m_pctNote->move(944, 88);
+  m_pctNote->changed = [this] { refresh(); };
+
+  buildKeyboard(client);
+  buildButtonsAndLabels(client);
+}
+
+void EditorWindow::buildButtonsAndLabels(QWidget* client) {
+  PictureStore& pics = m_ctx.pictures;
+  m_cmdEnv = pictureButton(client, "cmdEnv", pics.button("Env-B.ico"), "Env");
+  m_cmdEnv->move(20, 52);
+  connect(m_cmdEnv, &QToolButton::clicked, this, [this] { cmdEnvelope(true); });
+  m_cmdHead = pictureButton(client, "cmdHead", pics.button("Head.ico"), "|<");
+  m_cmdHead->move(232, 52);
+  m_cmdTail = pictureButton(client, "cmdTail", pics.button("Tail.ico"), ">|");
+  m_cmdTail->move(264, 52);
+  auto soundButton = [&](const char* name, const char* picture, const char* disabled, QRect geometry) {
+    auto* b = new QToolButton(client);
+    b->setObjectName(name);
+    b->setGeometry(geometry);
+    b->setFocusPolicy(Qt::NoFocus);
+    QIcon icon(pics.image(picture));
+    icon.addPixmap(pics.image(disabled), QIcon::Disabled);
+    b->setIcon(icon);
+    b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 6));
+    return b;
+  };
+  m_cmdPlay = soundButton("cmdPlay", "play.bmp", "playN.bmp", {760, 54, 77, 27});
+  m_cmdStop = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {840, 54, 77, 27});
+  m_cmdPlay->setToolTip("Play from the cursor (Ctrl+Space)");
+  m_cmdStop->setToolTip("Stop (Ctrl+Space)");
+  connect(m_cmdPlay, &QToolButton::clicked, this, &EditorWindow::cmdPlayFromCursor);
+  connect(m_cmdStop, &QToolButton::clicked, this, &EditorWindow::cmdStop);
+  if (m_ctx.sound) {
+    connect(m_ctx.sound, &SoundPlayback::playTickChanged, this, &EditorWindow::onPlayTick);
+    connect(m_ctx.sound, &SoundPlayback::playEnded, this, &EditorWindow::onPlayEnded);
+  }
+  refreshPlayButtons();
+  // Head and tail act on the release, and Shift there makes a selection.
+  m_cmdHead->installEventFilter(this);
+  m_cmdTail->installEventFilter(this);
+
+  auto* imgNodule = new QLabel(client);
+  imgNodule->setObjectName("imgNodule");
+  imgNodule->setGeometry(232, 24, 32, 16);
+  imgNodule->setPixmap(pics.button("Nodule-B.bmp"));
+  m_lblNowNodule = new QLabel(client);
+  m_lblNowNodule->setObjectName("lblNowNodule");
+  m_lblNowNodule->setGeometry(264, 24, 48, 16);
+  m_lblNowNodule->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_lblNowNodule->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; padding-right: 2px; }");
+  m_lblNowNodule->setProperty("ntKeepFont", true);
+
+  auto label = [client](const QString& name, const QString& text, QPoint at) {
+    auto* l = new QLabel(text, client);
+    l->setObjectName(name);
+    l->move(at);
+    return l;
+  };
+  m_lblMelody[0] = label("lblMelody_0", "Melody:", {64, 60});
+  m_lblMelody[1] = label("lblMelody_1", "", {0, 60});
+  m_lblEnv[0] = label("lblEnv_0", "Env:", {330, 44});
+  m_lblEnv[0]->hide();
+  m_lblEnv[1] = label("lblEnv_1", "", {330, 60});
+  m_lblWave[0] = label("lblWave_0", "Wave:", {600, 60});
+  m_lblWave[1] = label("lblWave_1", "", {0, 60});
+  m_lblWave[0]->hide();
+  m_lblWave[1]->hide();
+  m_lblWave[0]->installEventFilter(this);
+  // What the phone can take of the song with this melody, above everything else.
+  m_lblBudget = new BudgetLabel(m_ctx.texts, client);
+  m_lblBudget->setGeometry(20, 2, 965, 18);
+  for (int i = 0; i < 3; ++i) {
+    m_diag[i] = label(QString("Label%1").arg(i + 1), "", {700 + 60 * i, 24});
+    m_diag[i]->setVisible(NT_DEBUG_MODE);
+  }
+}
+
+void EditorWindow::buildKeyboard(QWidget* client) {
+  for (int k = 0; k < 23; ++k) {
+    auto* b = new QPushButton(client);
+    b->setObjectName(QString("cmdKeybordW_%1").arg(k));
+    b->setGeometry(56 + 36 * k, 312, 37, 101);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet("QPushButton { background: white; border: 1px solid black; border-radius: 0; }"
+                     "QPushButton:pressed { background: #c8d8f0; }");
+    connect(b, &QPushButton::clicked, this, [this, k] {
+      m_model.sbKeyboardNote(kWhiteKey, k);
+      refresh();
+    });
+    // The key sounds while it is held.
+    connect(b, &QPushButton::pressed, this, [this, k] { previewNote(keyToken(kWhiteKey, k), true); });
+    connect(b, &QPushButton::released, this, &EditorWindow::endPreviewNote);
+    m_white[static_cast<size_t>(k)] = b;
+  }
+  for (int k = 0; k < 16; ++k) {
+    auto* b = new QPushButton(client);
+    b->setObjectName(QString("cmdKeybordB_%1").arg(k));
+    b->setGeometry(kBlackKeyX[k], 312, 27, 69);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setStyleSheet("QPushButton { background: black; border: 1px solid black; border-radius: 0; }"
+                     "QPushButton:pressed { background: #40506a; }");
+    b->raise();
+    connect(b, &QPushButton::clicked, this, [this, k] {
+      m_model.sbKeyboardNote(kBlackKey, k);
+      refresh();
+    });
+    connect(b, &QPushButton::pressed, this, [this, k] { previewNote(keyToken(kBlackKey, k), true); });
+    connect(b, &QPushButton::released, this, &EditorWindow::endPreviewNote);
+    m_black[static_cast<size_t>(k)] = b;
+  }
+}
+
+void EditorWindow::applyTexts() {
+  sbApplyTexts(*this, "Edit", m_ctx.texts);
+  m_title = windowTitle();
+  // The values sit 7 pixels right of their captions.
+  for (auto [caption, value] : {std::pair{m_lblMelody[0], m_lblMelody[1]}, std::pair{m_lblWave[0], m_lblWave[1]}}) {
+    caption->adjustSize();
+    value->move(caption->x() + caption->width() + 7, caption->y());
+  }
+}
+
+QAction* EditorWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+
+QString EditorWindow::barNumberShown() const { return m_lblNowNodule->text(); }
+QString EditorWindow::envelopeShown() const { return m_lblEnv[1]->text(); }
+QString EditorWindow::melodyShown() const { return m_lblMelody[1]->text(); }
+
+int EditorWindow::runModal(QDialog& d) { return m_runModal(d); }
+
+// ---------------------------------------------------------------- display
+
+void EditorWindow::refresh() {
+  const EditorState& st = m_model.state();
+  if (playing() && m_ctx.st.edit.NoteText != m_playedText) cmdStop();
+  if (m_sclScore->value() != st.ScrollValue) {
+    const QSignalBlocker block(m_sclScore);
+    m_sclScore->setValue(st.ScrollValue);
+  }
+  m_score->redraw();
+  m_pctNote->update();
+  m_lblNowNodule->setText(QString::number(m_model.barNumber()));
+  m_diag[0]->setText(QString::number(st.EndCell));
+  m_diag[1]->setText(QString::number(st.CursorCell));
+  m_diag[2]->setText(QString::number(st.TokenCount));
+  refreshMenus();
+  refreshBudget();
+  // A leading star marks a melody changed since the editor opened.
+  setWindowTitle((st.Dirty ? "*" : "") + m_title);
+}
+
+void EditorWindow::refreshBudget() {
+  // Measured again only when the melody or a setting it depends on changed.
+  const SongState& song = m_ctx.st;
+  const std::string of = song.edit.NoteText + '|' + std::to_string(song.song.Speed) + '|' +
+                         std::to_string(song.song.Shift) + '|' + std::to_string(song.song.RhythmNumerator) +
+                         '/' + std::to_string(song.song.RhythmDenominator);
+  if (of == m_budgetOf) return;
+  m_budgetOf = of;
+  m_lblBudget->showBudget(sEditedSongBudget(song));
+}
+
+void EditorWindow::refreshMenus() {
+  const EditorState& st = m_model.state();
+  action("mnuEdit_0")->setEnabled(st.UndoEnabled);
+  action("mnuEdit_Redo")->setEnabled(st.RedoEnabled);
+  action("mnuEdit_1")->setEnabled(st.CutCopyDeleteEnabled);
+  action("mnuEdit_2")->setEnabled(st.CutCopyDeleteEnabled);
+  action("mnuEdit_3")->setEnabled(st.PasteEnabled);
+  action("mnuEdit_4")->setEnabled(st.CutCopyDeleteEnabled);
+}
+
+void EditorWindow::sbShowEnvelope() {
+  const EditBuffer& e = m_ctx.st.edit;
+  m_lblEnv[1]->setText(QString("(A=%1,D=%2,R=%3,S=%4)")
+                           .arg(e.EditAttack).arg(e.EditDecay).arg(e.EditRelease).arg(e.EditSustain));
+  m_lblEnv[1]->adjustSize();
+}
+
+// ---------------------------------------------------------------- commands
+
+void EditorWindow::cmdHead(bool shift) {
+  m_model.goHead(shift);
+  refresh();
+}
+
+void EditorWindow::cmdTail(bool shift) {
+  m_model.goTail(shift);
+  refresh();
+}
+
+void EditorWindow::cmdEnvelope(bool hideEditor) {
+  if (m_envelope) {
+    m_envelope->raise();
+    m_envelope->activateWindow();
+    return;
+  }
+  if (!m_ctx.dialogs) return;
+  QWidget* env = m_ctx.dialogs->envelopeWindow(
+      m_ctx, m_chooser, m_appFolder, this, [this] { m_model.state().Dirty = true; },
+      [this] {
+        sbShowEnvelope();
+        show();
+        activateWindow();
+      });
+  m_envelope = env;
+  if (hideEditor) hide();
+  env->show();
+}
+
+void EditorWindow::cmdWave() {
+  if (!m_ctx.dialogs) return;
+  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->waveDialog(m_ctx, this);
+  if (runModal(*dlg) == QDialog::Accepted) {
+    m_model.state().Dirty = true;
+    m_lblWave[1]->setText(waveName(m_ctx.texts, m_ctx.st.edit.EditWave));
+  }
+}
+
+void EditorWindow::cmdRhythm(bool fromPicture) {
+  if (!m_ctx.dialogs) return;
+  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->rhythmDialog(m_ctx, this);
+  runModal(*dlg);
+  if (!m_ctx.st.RhythmChanged) return;
+  m_model.applyRhythmChange(fromPicture);
+  refresh();
+}
+
+// ---------------------------------------------------------------- events
+
+void EditorWindow::pressKey(int key, bool shift) {
+  if (m_keys.press(key, shift)) refresh();
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event) {
+  // Shortcuts with Ctrl or Alt belong to the menus.
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    QMainWindow::keyPressEvent(event);
+    return;
+  }
+  static const std::pair<int, int> kNamed[] = {
+      {Qt::Key_Left, EditorKeys::kLeft},       {Qt::Key_Right, EditorKeys::kRight},
+      {Qt::Key_Up, EditorKeys::kUp},           {Qt::Key_Down, EditorKeys::kDown},
+      {Qt::Key_Home, EditorKeys::kHome},       {Qt::Key_End, EditorKeys::kEnd},
+      {Qt::Key_PageUp, EditorKeys::kPageUp},   {Qt::Key_PageDown, EditorKeys::kPageDown},
+      {Qt::Key_Backspace, EditorKeys::kBackspace}, {Qt::Key_Delete, EditorKeys::kDelete},
+      {Qt::Key_F1, EditorKeys::kF1}, {Qt::Key_F2, EditorKeys::kF2}, {Qt::Key_F3, EditorKeys::kF3},
+      {Qt::Key_F4, EditorKeys::kF4}, {Qt::Key_F5, EditorKeys::kF5}, {Qt::Key_F6, EditorKeys::kF6},
+      {Qt::Key_Period, EditorKeys::kDot},     {Qt::Key_Equal, EditorKeys::kTie},
+      {Qt::Key_Space, EditorKeys::kRest},
+  };
+  const int qtKey = event->key();
+  int key = -1;
+  for (auto [from, to] : kNamed)
+    if (from == qtKey) key = to;
+  const bool character = (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z);
+  if (character) key = qtKey;  // Qt's codes of letters and digits are their characters
+  // A held piano key enters one note, not a run of them; held arrows repeat.
+  if (key >= 0 && event->isAutoRepeat() && (character || key == EditorKeys::kRest)) {
+    event->accept();
+    return;
+  }
+  // A piano key sounds its note as the on-screen key does, while it is held.
+  const int pitch = key >= 0 ? m_keys.pitchOf(key) : -1;
+  if (key >= 0 && m_keys.press(key, event->modifiers() & Qt::ShiftModifier)) {
+    refresh();
+    int kind = 0, number = 0;
+    if (pitch >= 0 && EditorKeys::keyOfPitch(pitch, kind, number)) {
+      previewNote(keyToken(kind, number), true);
+      m_previewKey = qtKey;
+    }
+    event->accept();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+void EditorWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (!event->isAutoRepeat() && event->key() == m_previewKey) {
+    m_previewKey = -1;
+    endPreviewNote();
+  }
+  QMainWindow::keyReleaseEvent(event);
+}
+
+QString EditorWindow::keyboardHelpText() const {
+  std::string text = m_ctx.texts.text("Form-Editor", "KeysHelp");
+  if (text.empty())
+    text = "Z S X D C V G B H N J M\tC to B\nQ 2 W 3 E R 5 T 6 Y 7 U I\tan octave higher\n"
+           "Page Up / Page Down\toctave\nF1 ... F6\tnote values\n.\tdot\n=\ttie\nSpace\trest\n"
+           "Left / Right, Shift\tcursor, selection\nHome / End\thead, tail\nUp / Down\ta semitone\n"
+           "Backspace / Delete\tdelete";
+  // One row a line, the key and what it does in two columns.
+  QString html = "<table cellspacing='2'>";
+  for (QString line : QString::fromStdString(text).replace("\\n", "\n").replace("\r", "").split('\n')) {
+    line.replace("\\t", "\t");
+    const int tab = line.indexOf('\t');
+    if (tab < 0)
+      html += QString("<tr><td colspan='2'>%1&nbsp;</td></tr>").arg(line.toHtmlEscaped());
+    else
+      html += QString("<tr><td><b>%1</b></td><td>&nbsp;&nbsp;%2</td></tr>")
+                  .arg(line.left(tab).toHtmlEscaped(), line.mid(tab + 1).toHtmlEscaped());
+  }
+  return html + "</table>";
+}
+
+void EditorWindow::showKeyboardHelp() {
+  QDialog dlg(this);
+  dlg.setObjectName("KeysDialog");
+  const QAction* item = action("mnuHelp_0");
+  dlg.setWindowTitle(item ? item->text().remove('&').remove("...") : QString("Keyboard"));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* page = new QLabel(keyboardHelpText(), &dlg);
+  page->setObjectName("lblKeys");
+  page->setTextFormat(Qt::RichText);
+  layout->addWidget(page);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromStdString(m_ctx.texts.button("Ok")).isEmpty()
+                                                     ? QString("OK")
+                                                     : QString::fromStdString(m_ctx.texts.button("Ok")));
+  connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  layout->addWidget(buttons);
+  runModal(dlg);
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && (watched == m_cmdHead || watched == m_cmdTail)) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    auto* button = static_cast<QWidget*>(watched);
+    if (me->button() == Qt::LeftButton && button->rect().contains(me->position().toPoint())) {
+      const bool shift = me->modifiers() & Qt::ShiftModifier;
+      if (watched == m_cmdHead) cmdHead(shift);
+      else cmdTail(shift);
+    }
+  }
+  if (event->type() == QEvent::MouseButtonPress && watched == m_lblWave[0]) cmdWave();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+bool EditorWindow::event(QEvent* event) {
+  // Coming back from the main window, whose rhythm pictures may have changed the rhythm.
+  if (event->type() == QEvent::WindowActivate) {
+    m_model.sbFollowRhythm();
+    refresh();
+  }
+  return QMainWindow::event(event);
+}
+
+void EditorWindow::closeEvent(QCloseEvent* event) {
+  if (m_score->dragging()) {
+    // A drag's wait is running inside a handler of this window.
+    event->ignore();
+    return;
+  }
+  // The envelope editor asks its own question first; staying there keeps this open.
+  if (m_envelope && !m_envelope->close()) {
+    event->ignore();
+    return;
+  }
+  EditorState& st = m_model.state();
+  if (st.Dirty) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+      case Answer::Cancel:
+        event->ignore();
+        return;
+      case Answer::No:
+        st.Dirty = false;
+        break;
+      case Answer::Yes:
+        m_model.reflect();
+        break;
+    }
+  }
+  event->accept();
+  emit closed();
+}
+
+// ---------------------------------------------------------------- sound
+
+int EditorWindow::partIndex() const { return std::clamp(m_ctx.st.SelectedPart, 1, kPartCount) - 1; }
+
+bool EditorWindow::playing() const { return m_ctx.sound && m_ctx.sound->playingFor(this); }
+
+void EditorWindow::cmdPlayFromCursor() {
+  if (!m_ctx.sound) return;
+  const int from = m_model.state().CursorCell;
+  if (m_ctx.sound->playPart(this, m_ctx.st, partIndex(), m_ctx.st.edit, from)) {
+    m_playedText = m_ctx.st.edit.NoteText;
+    m_score->setPlayCell(from);
+  }
+  refreshPlayButtons();
+}
+
+void EditorWindow::cmdStop() {
+  if (playing()) m_ctx.sound->stop();
+  m_score->setPlayCell(-1);
+  refreshPlayButtons();
+}
+
+void EditorWindow::onPlayTick(QObject* owner, int tick) {
+  if (owner != this) return;
+  // The score turns the page when the line leaves it.
+  if (!m_model.cellVisible(tick)) {
+    m_model.scrollToBarOf(tick);
+    refresh();
+  }
+  m_score->setPlayCell(tick);
+}
+
+void EditorWindow::onPlayEnded(QObject* owner) {
+  if (owner != this) return;
+  m_score->setPlayCell(-1);
+  refreshPlayButtons();
+}
+
+void EditorWindow::refreshPlayButtons() {
+  const bool on = playing();
+  if (m_cmdPlay) m_cmdPlay->setEnabled(!on);
+  if (m_cmdStop) m_cmdStop->setEnabled(on);
+}
+
+void EditorWindow::previewNote(const std::string& token, bool held) {
+  if (!m_ctx.sound || token.size() < 8) return;
+  if (playing()) cmdStop();
+  m_ctx.sound->previewToken(m_ctx.st, m_ctx.st.edit, partIndex(), token, held);
+}
+
+void EditorWindow::endPreviewNote() {
+  if (m_ctx.sound) m_ctx.sound->endPreview();
+}
+
+std::string EditorWindow::keyToken(int kind, int key) {
+  // White keys from A of octave 4 up to B of octave 7; black keys from A sharp of
+  // octave 4, five to an octave.
+  static const char* kPrefix[] = {"< ", "  ", "> ", ">>"};
+  std::string head;
+  if (kind == kWhiteKey && key >= 0 && key <= 22) {
+    const int n = key + 5;  // counted from C of octave 4
+    head = std::string(kPrefix[n / 7]) + "CDEFGAB"[n % 7] + ' ';
+  } else if (kind == kBlackKey && key >= 0 && key <= 15) {
+    const int n = key + 4;  // counted from C sharp of octave 4
+    head = std::string(kPrefix[n / 5]) + "CDFGA"[n % 5] + '#';
+  } else {
+    return {};
+  }
+  return head + " 4  ";
+}
+
+}  // namespace nt

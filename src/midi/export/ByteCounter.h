@@ -1,0 +1,27 @@
+#pragma once
+
+#include "midi/export/ByteBuffer.h"
+
+namespace nt {
+
+// A byte buffer that opens a 4-byte big-endian length field and fills it in when the
+// counted stretch ends (chunk lengths). One count at a time; counts do not nest.
+class ByteCounter {
+ public:
+  ByteBuffer& ByteData() { return m_data; }
+  const ByteBuffer& ByteData() const { return m_data; }
+
+  // Appends a zero length field and starts counting after it; nothing while a count runs.
+  void sbCountStart();
+  // Writes the bytes counted since sbCountStart into the length field; nothing when idle.
+  void sbCountEnd();
+
+  bool counting() const { return m_lengthAt >= 0; }
+
+ private:
+  ByteBuffer m_data;
+  long m_lengthAt = -1;
+  long m_startAt = -1;
+};
+
+}  // namespace nt

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "midi/import/SmfReader.h"
+
+namespace nt {
+
+// A note of a normalised track: its start and length in ticks of 480, and its key.
+struct CleanNote {
+  std::int64_t start = 0;
+  std::int32_t length = 0;
+  std::uint8_t key = 0;
+};
+
+// Appends the track chunk of one channel as the general track writer makes it from
+// these notes in this order (a note-on of velocity 64 at each start, or at the time
+// already reached when a start lies before it; a note-on of velocity 0 nine tenths of
+// the length later; the end of track where the last note's full length ends). Every
+// note ends within 28 bits of time, as the cleaner's notes do.
+void appendNoteTrack(std::vector<std::uint8_t>& out, int channel, std::span<const CleanNote> notes);
+
+// Normalises a Standard MIDI File for the import: one conductor track (name, tempo,
+// time signature, a main volume per channel, all at time 0) and one track of note-ons
+// per MIDI channel, format 1 at 480 ticks per quarter, notes snapped to sixteenths.
+// One object serves one call.
+class MidiCleaner {
+ public:
+  // 0 when the normalised file was written to sOutFName, -1 when the source cannot be
+  // read or is refused (nothing is written then).
+  std::int32_t lCleanMIDI(const std::string& sInFName, const std::string& sOutFName);
+
+  // The same from bytes to bytes.
+  std::int32_t lCleanMIDIBytes(std::string_view source, std::vector<std::uint8_t>& normalised);
+
+  // Why the last call returned -1.
+  SmfFault fault() const { return m_fault; }
+
+ private:
+  SmfFault clean(std::string_view source, std::vector<std::uint8_t>& normalised);
+
+  SmfFault m_fault = SmfFault::None;
+};
+
+}  // namespace nt

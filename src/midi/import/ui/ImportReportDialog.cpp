@@ -1,0 +1,119 @@
+#include "midi/import/ui/ImportReportDialog.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+
+#include "widgets/ShiftDrag.h"
+#include "midi/import/ui/ImportTexts.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kWidth = 480;  // at least
+constexpr int kRowHeight = 22;
+
+QString signedNumber(int n) { return n > 0 ? "+" + QString::number(n) : QString::number(n); }
+
+}  // namespace
+
+ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts* texts, QWidget* parent)
+    : QDialog(parent) {
+  setObjectName("ImportReportDialog");
+  setWindowTitle(importText(texts, kReportSection, "Form", "Import Report"));
+
+  m_lblInfo = new QLabel(importText(texts, kReportSection, "Text", "What the import took from each chosen channel:"),
+                         this);
+  m_lblInfo->setObjectName("lblInfo");
+  m_lblInfo->move(16, 12);
+  m_lblInfo->setFixedHeight(20);
+
+  const int rows = static_cast<int>(report.channels.size());
+  m_tblReport = new QTableWidget(rows, ColumnCount, this);
+  m_tblReport->setObjectName("tblReport");
+  const int tableHeight = 28 + kRowHeight * std::max(rows, 1);
+  const char* keys[ColumnCount] = {"ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange",
+                                   "ColDropped", "ColCut", "ColShift"};
+  const char* english[ColumnCount] = {"Melodies", "Ch", "Notes taken", "Out of range (rests)",
+                                      "Dropped (over ten at once)", "Cut at 1000 tokens", "Octave shift"};
+  QStringList headers;
+  for (int c = 0; c < ColumnCount; ++c) headers << importText(texts, kReportSection, keys[c], english[c]);
+  m_tblReport->setHorizontalHeaderLabels(headers);
+  m_tblReport->verticalHeader()->hide();
+  m_tblReport->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  m_tblReport->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_tblReport->setSelectionMode(QAbstractItemView::NoSelection);
+  m_tblReport->setFocusPolicy(Qt::NoFocus);
+  m_tblReport->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_tblReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  const QString yes = importText(texts, kReportSection, "Yes", "yes");
+  const QString no = importText(texts, kReportSection, "No", "no");
+  for (int r = 0; r < rows; ++r) {
+    const ChannelImportReport& ch = report.channels[static_cast<size_t>(r)];
+    const int first = 3 * ch.row + 1;
+    const QString cells[ColumnCount] = {QString("%1-%2").arg(first).arg(first + 2),
+                                        QString::number(ch.channel),
+                                        QString::number(ch.notesTaken),
+                                        QString::number(ch.notesOutOfRange),
+                                        QString::number(ch.notesDropped),
+                                        ch.cut ? yes : no,
+                                        signedNumber(ch.octaveShift)};
+    for (int c = 0; c < ColumnCount; ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setTextAlignment(Qt::AlignCenter);
+      // What the user lost is drawn in red.
+      const bool loss = (c == ColOutOfRange && ch.notesOutOfRange > 0) || (c == ColDropped && ch.notesDropped > 0) ||
+                        (c == ColCut && ch.cut);
+      if (loss) item->setForeground(QColor(192, 0, 0));
+      m_tblReport->setItem(r, c, item);
+    }
+  }
+
+  // Every heading is read whole, in any language: the window is as wide as the table.
+  m_tblReport->resizeColumnsToContents();
+  int tableWidth = 2 * m_tblReport->frameWidth();
+  for (int c = 0; c < ColumnCount; ++c) {
+    m_tblReport->setColumnWidth(c, m_tblReport->columnWidth(c) + 12);
+    tableWidth += m_tblReport->columnWidth(c);
+  }
+  const int width = std::max(kWidth, tableWidth + 32);
+  m_tblReport->setGeometry(16, 38, tableWidth, tableHeight);
+  m_lblInfo->setFixedWidth(width - 32);
+
+  int y = 38 + tableHeight + 10;
+  m_lblCounted = new QLabel(importText(texts, kReportSection, "Counted",
+                                       "The song counts %d notes; the phone takes at most %d.",
+                                       {std::to_string(report.countedNotes), std::to_string(report.noteLimit)}),
+                            this);
+  m_lblCounted->setObjectName("lblCounted");
+  m_lblCounted->setGeometry(16, y, width - 32, 20);
+  y += 22;
+  m_lblOver = new QLabel(importText(texts, kReportSection, "Over",
+                                    "The song is too large for the phone. Choose fewer channels or shorten the "
+                                    "melodies."),
+                         this);
+  m_lblOver->setObjectName("lblOver");
+  m_lblOver->setGeometry(16, y, width - 32, 20);
+  m_lblOver->setStyleSheet("color: rgb(192, 0, 0);");
+  m_lblOver->setVisible(report.countedNotes > report.noteLimit);
+  y += 30;
+
+  m_cmdOK = new QPushButton(texts ? QString::fromStdString(texts->button("Ok")) : QString("OK"), this);
+  m_cmdOK->setObjectName("cmdOK");
+  m_cmdOK->setGeometry((width - 100) / 2, y, 100, 30);
+  m_cmdOK->setDefault(true);
+  connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+  setFixedSize(width, y + 44);
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  ShiftDrag::install(this);
+}
+
+}  // namespace nt

@@ -1,0 +1,240 @@
+#include "midi/import/ui/NotePickerDialog.h"
+
+#include <QBitmap>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "widgets/PictureStore.h"
+#include "widgets/ShiftDrag.h"
+#include "midi/import/ui/ImportTexts.h"
+
+namespace nt {
+
+namespace {
+
+// The tops of the sharp boxes: the row of the natural note below each.
+constexpr int kSharpTop[16] = {159, 145, 138, 124, 117, 110, 96, 89, 75, 68, 61, 47, 40, 26, 19, 12};
+constexpr int kNoteX = 57;
+constexpr int kSharpX = 72;
+
+int whiteTop(int w) { return 159 - 7 * w; }
+// The white step of the natural note a sharp stands on.
+int naturalOf(int k) { return (159 - kSharpTop[k]) / 7; }
+// Sharps whose note lies in a space take the first sharp picture.
+bool inSpace(int k) {
+  for (int s : {2, 3, 5, 6, 9, 12, 13, 15})
+    if (s == k) return true;
+  return false;
+}
+
+// A cut of a picture sheet, its white made transparent so the staff shows through.
+QPixmap cut(const QPixmap& sheet, int x, int width) {
+  if (sheet.isNull()) return QPixmap();
+  QPixmap p = sheet.copy(x, 0, width, 7);
+  p.setMask(p.createMaskFromColor(Qt::white));
+  return p;
+}
+
+}  // namespace
+
+PickerBox::PickerBox(PickerKey key, QWidget* parent) : QLabel(parent), m_key(key) {
+  setObjectName(QString(key.black ? "pctSharp_%1" : "pctNote_%1").arg(key.index));
+  setAttribute(Qt::WA_TranslucentBackground);
+  setCursor(Qt::PointingHandCursor);
+  hide();
+}
+
+void PickerBox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit pressed(m_key);
+  QLabel::mousePressEvent(event);
+}
+
+PickerStaff::PickerStaff(QPixmap staff, QWidget* parent) : QWidget(parent), m_staff(std::move(staff)) {
+  setObjectName("pctScale");
+  setFixedSize(120, 172);
+}
+
+void PickerStaff::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), Qt::white);
+  p.drawPixmap(0, 0, m_staff);
+  // Ledger lines from the staff out to each shown note beyond it (lines lie on even steps).
+  auto ledgers = [&](int w, int x0, int x1) {
+    for (int s = 2; s >= w; s -= 2) p.fillRect(x0, whiteTop(s) + 3, x1 - x0, 1, Qt::black);
+    for (int s = 14; s <= w; s += 2) p.fillRect(x0, whiteTop(s) + 3, x1 - x0, 1, Qt::black);
+  };
+  for (const QObject* child : children()) {
+    const auto* b = qobject_cast<const PickerBox*>(child);
+    if (!b || b->isHidden()) continue;
+    if (b->key().black) ledgers(naturalOf(b->key().index), kSharpX + 4, kSharpX + 20);
+    else ledgers(b->key().index, kNoteX - 3, kNoteX + 13);
+  }
+}
+
+NotePickerDialog::NotePickerDialog(PictureStore& pictures, QWidget* parent, const UiTexts* texts)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_texts(texts) {
+  setObjectName("NotePickerDialog");
+  setWindowTitle(importText(texts, kSelectNoteSection, "Form", "Select Note"));
+  setFixedSize(300, 254);
+
+  m_lblMsg = new QLabel(importText(texts, kSelectNoteSection, "Text", "Select three notes for using."), this);
+  m_lblMsg->setObjectName("lblMsg");
+  m_lblMsg->setGeometry(16, 10, 268, 20);
+  m_lblPlace = new QLabel(this);
+  m_lblPlace->setObjectName("lblPlace");
+  m_lblPlace->setGeometry(16, 30, 268, 20);
+
+  m_pctScale = new PickerStaff(pictures.image("SelectScale.bmp"), this);
+  m_pctScale->move(16, 56);
+  const QPixmap heads = pictures.image("SelectNoteBack.bmp");
+  const QPixmap sharp1 = pictures.image("SelectSharp1.bmp");
+  const QPixmap sharp2 = pictures.image("SelectSharp2.bmp");
+  for (int i = 0; i < 2; ++i) {
+    m_head[i] = cut(heads, 10 * i, 10);
+    m_sharp1[i] = cut(sharp1, 17 * i, 17);
+    m_sharp2[i] = cut(sharp2, 17 * i, 17);
+  }
+  for (int w = 0; w < 23; ++w) {
+    auto* b = new PickerBox({false, w}, m_pctScale);
+    b->setGeometry(kNoteX, whiteTop(w), 10, 7);
+    connect(b, &PickerBox::pressed, this, &NotePickerDialog::pressBox);
+    m_pctNote[static_cast<size_t>(w)] = b;
+  }
+  for (int k = 0; k < 16; ++k) {
+    auto* b = new PickerBox({true, k}, m_pctScale);
+    b->setGeometry(kSharpX, kSharpTop[k], 17, 7);
+    connect(b, &PickerBox::pressed, this, &NotePickerDialog::pressBox);
+    m_pctSharp[static_cast<size_t>(k)] = b;
+  }
+
+  m_cmdOK = new QPushButton("OK", this);
+  m_cmdOK->setObjectName("cmdOK");
+  QFont bold = m_cmdOK->font();
+  bold.setBold(true);
+  m_cmdOK->setFont(bold);
+  m_cmdOK->setGeometry(196, 196, 88, 32);
+  m_cmdOK->setDefault(true);
+  m_cmdOK->setEnabled(false);
+  connect(m_cmdOK, &QPushButton::clicked, this, &NotePickerDialog::okClicked);
+
+  m_cmdAuto = new QPushButton(importText(texts, kSelectNoteSection, "Auto",
+                                         "Choose automatically\nfor the rest of\nthis import"),
+                              this);
+  m_cmdAuto->setObjectName("cmdAuto");
+  m_cmdAuto->setGeometry(140, 104, 152, 62);
+  connect(m_cmdAuto, &QPushButton::clicked, this, &NotePickerDialog::autoClicked);
+
+  // Part of the design, never shown: the automatic first choice is always on.
+  m_chkDef = new QCheckBox(this);
+  m_chkDef->setObjectName("chkDef");
+  m_chkDef->setChecked(true);
+  m_chkDef->hide();
+
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  ShiftDrag::install(this);
+}
+
+PickerBox* NotePickerDialog::box(PickerKey key) const {
+  if (key.black) return key.index >= 0 && key.index < 16 ? m_pctSharp[static_cast<size_t>(key.index)] : nullptr;
+  return key.index >= 0 && key.index < 23 ? m_pctNote[static_cast<size_t>(key.index)] : nullptr;
+}
+
+bool NotePickerDialog::flag(PickerKey key) const {
+  return key.black ? m_blackChosen[static_cast<size_t>(key.index)] : m_whiteChosen[static_cast<size_t>(key.index)];
+}
+bool& NotePickerDialog::flag(PickerKey key) {
+  return key.black ? m_blackChosen[static_cast<size_t>(key.index)] : m_whiteChosen[static_cast<size_t>(key.index)];
+}
+
+void NotePickerDialog::showPicture(PickerKey key) {
+  const int chosen = flag(key) ? 1 : 0;
+  const QPixmap& p = !key.black ? m_head[chosen] : inSpace(key.index) ? m_sharp1[chosen] : m_sharp2[chosen];
+  box(key)->setPixmap(p);
+}
+
+void NotePickerDialog::setCandidates(const NoteCandidates& candidates) {
+  m_candidates = candidates;
+  for (const std::string& entry : candidates) {
+    const std::optional<PickerKey> key = pickerKeyOf(entry);
+    if (!key) continue;
+    showPicture(*key);
+    box(*key)->show();
+  }
+  m_pctScale->update();
+}
+
+void NotePickerDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_activated) activate();
+}
+
+void NotePickerDialog::activate() {
+  m_activated = true;
+  m_count = 0;
+  m_whiteChosen.fill(false);
+  m_blackChosen.fill(false);
+  // The shown boxes are exactly the candidates' pitches.
+  if (m_chkDef->isChecked()) {
+    for (PickerKey key : automaticChoice(m_candidates)) {
+      flag(key) = true;
+      ++m_count;
+    }
+  }
+  for (PickerBox* b : m_pctNote) showPicture(b->key());
+  for (PickerBox* b : m_pctSharp) showPicture(b->key());
+  m_cmdOK->setEnabled(m_count == 3);
+}
+
+void NotePickerDialog::pressBox(PickerKey key) {
+  PickerBox* b = box(key);
+  if (!b || !b->isVisibleTo(this)) return;
+  if (!flag(key) && m_count == 3) return;
+  flag(key) = !flag(key);
+  m_count += flag(key) ? 1 : -1;
+  showPicture(key);
+  m_cmdOK->setEnabled(m_count == 3);
+}
+
+void NotePickerDialog::setPlace(const ChordPlace& place) {
+  m_lblPlace->setText(importText(m_texts, kSelectNoteSection, "Place", "Bar %d, beat %d, MIDI channel %d",
+                                 {std::to_string(place.bar), std::to_string(place.beat),
+                                  std::to_string(place.channel)}));
+}
+
+void NotePickerDialog::okClicked() {
+  std::vector<PickerKey> chosen;
+  for (int w = 0; w < 23; ++w)
+    if (m_whiteChosen[static_cast<size_t>(w)]) chosen.push_back({false, w});
+  for (int k = 0; k < 16; ++k)
+    if (m_blackChosen[static_cast<size_t>(k)]) chosen.push_back({true, k});
+  finish(chosen);
+}
+
+void NotePickerDialog::autoClicked() {
+  // Three the user has chosen here stand; otherwise this chord too is chosen for.
+  m_automaticRest = true;
+  if (m_count == 3) okClicked();
+  else finish(automaticChoice(m_candidates));
+}
+
+void NotePickerDialog::finish(const std::vector<PickerKey>& chosen) {
+  keepChosen(m_candidates, chosen);
+  m_whiteChosen.fill(false);
+  m_blackChosen.fill(false);
+  m_count = 0;
+  m_cmdOK->setEnabled(false);
+  accept();
+}
+
+void NotePickerDialog::closeEvent(QCloseEvent* event) {
+  if (event->spontaneous()) event->ignore();
+  else QDialog::closeEvent(event);
+}
+
+}  // namespace nt

@@ -1,0 +1,327 @@
+#include "phone/ui/SerialPortWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSerialPort>
+#include <QToolButton>
+
+#include "texts/MessageFormat.h"
+#include "widgets/ShiftDrag.h"
+#include "widgets/UpDown.h"
+#include "widgets/WindowTexts.h"
+#include "phone/PortMapping.h"
+#include "phone/SerialPortSetup.h"
+#include "phone/ui/PhoneWindow.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kPollMs = 10;
+
+QToolButton* pictureButton(QWidget* parent, const char* name, const QPixmap& normal, const QPixmap& disabled,
+                           const QRect& geometry) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setGeometry(geometry);
+  b->setIcon(phoneButtonIcon(normal, disabled));
+  b->setIconSize(QSize(28, 28));
+  return b;
+}
+
+}  // namespace
+
+SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      m_ctx(ctx), m_folder(folder) {
+  setObjectName("SerialPortWindow");
+  setModal(true);
+  setWindowTitle("SerialPort");
+  setFixedSize(320, 103);
+  PictureStore& pics = m_ctx.pictures;
+
+  auto* info = new QLabel("Set Serial Port No", this);
+  info->setObjectName("lblInfo");
+  info->move(16, 16);
+  info->setFixedWidth(212);
+  m_txtPortNo = new QLineEdit("1", this);
+  m_txtPortNo->setObjectName("txtPortNo");
+  m_txtPortNo->setGeometry(16, 44, 54, 25);
+  m_txtPortNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_txtPortNo->setMaxLength(2);
+  m_txtPortNo->installEventFilter(this);
+  m_updUpDown = new UpDown(this);
+  m_updUpDown->setObjectName("updUpDown");
+  m_updUpDown->setGeometry(70, 44, 16, 25);
+  m_cmdAutoScarch = pictureButton(this, "cmdAutoScarch", pics.button("Search-B.ico"), {}, {94, 40, 32, 32});
+  m_pgbNowTask = new QProgressBar(this);
+  m_pgbNowTask->setObjectName("pgbNowTask");
+  m_pgbNowTask->setGeometry(16, 80, 165, 16);
+  m_pgbNowTask->setRange(0, kLastPort);
+  m_pgbNowTask->setValue(0);
+  m_pgbNowTask->setTextVisible(false);
+  m_pgbNowTask->hide();
+  m_cmdOK = pictureButton(this, "cmdOK", pics.button("Ok-B.ico"), pics.button("Ok-N.bmp"), {236, 16, 70, 32});
+  m_cmdCancel = pictureButton(this, "cmdCancel", pics.button("Cancel-B.ico"), pics.button("Cancel-N.bmp"),
+                              {236, 52, 70, 32});
+  m_cmmLink = new QSerialPort(this);
+  m_cmmLink->setObjectName("cmmLink");
+  m_poll.setInterval(kPollMs);
+  connect(&m_poll, &QTimer::timeout, this, &SerialPortWindow::poll);
+
+  connect(m_txtPortNo, &QLineEdit::textChanged, this, [this] { m_changed = true; });
+  connect(m_updUpDown, &UpDown::stepped, this, &SerialPortWindow::step);
+  connect(m_cmdAutoScarch, &QToolButton::clicked, this, &SerialPortWindow::cmdAutoScarch);
+  connect(m_cmdOK, &QToolButton::clicked, this, &SerialPortWindow::cmdOK);
+  connect(m_cmdCancel, &QToolButton::clicked, this, &SerialPortWindow::cmdCancel);
+
+  sbApplyTexts(*this, "SerialPort", m_ctx.texts);
+  for (auto [button, key] : {std::pair{m_cmdAutoScarch, "Search"}, std::pair{m_cmdOK, "Ok"},
+                             std::pair{m_cmdCancel, "Cancel"}}) {
+    button->setText("");
+    button->setToolTip(QString::fromStdString(m_ctx.texts.button(key)));
+  }
+  ShiftDrag::install(this);
+
+  const std::string stored = sReadComPort(m_folder);
+  if (stored.empty()) {
+    m_ctx.prompter.error(m_ctx.texts.messages().error("Err13"));
+  } else {
+    // A stored value is fitted into range like a typed one.
+    m_txtPortNo->setText(QString::number(lPortFromText(stored)));
+    m_changed = false;
+    m_stop = false;
+  }
+}
+
+SerialPortWindow::~SerialPortWindow() {
+  m_poll.stop();
+  if (m_cmmLink->isOpen()) m_cmmLink->close();
+  if (m_searching) QApplication::restoreOverrideCursor();
+}
+
+void SerialPortWindow::normalise() {
+  const QString text = QString::number(lPortFromText(m_txtPortNo->text().toStdString()));
+  if (m_txtPortNo->text() != text) m_txtPortNo->setText(text);
+}
+
+bool SerialPortWindow::store() {
+  if (bWriteComPort(m_folder, lPortFromText(m_txtPortNo->text().toStdString()))) return true;
+  m_ctx.prompter.error(m_ctx.texts.messages().error("Err14"));
+  return false;
+}
+
+void SerialPortWindow::step(int delta) {
+  const int port = std::clamp(lPortFromText(m_txtPortNo->text().toStdString()) + delta, kFirstPort, kLastPort);
+  m_txtPortNo->setText(QString::number(port));
+  m_txtPortNo->setFocus();
+  m_txtPortNo->selectAll();
+}
+
+bool SerialPortWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_txtPortNo) {
+    if (event->type() == QEvent::FocusIn)
+      QTimer::singleShot(0, m_txtPortNo, [box = m_txtPortNo] { box->selectAll(); });  // after the click's own cursor
+    else if (event->type() == QEvent::FocusOut && !m_searching)
+      normalise();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void SerialPortWindow::cmdOK() {
+  if (m_searching) return;
+  normalise();
+  if (!store()) return;
+  m_changed = false;
+  accept();
+}
+
+void SerialPortWindow::cmdCancel() {
+  if (m_searching) {
+    m_stop = true;
+    return;
+  }
+  normalise();
+  m_changed = false;
+  reject();
+}
+
+void SerialPortWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      cmdOK();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+      cmdCancel();
+      return;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void SerialPortWindow::closeEvent(QCloseEvent* event) {
+  if (m_searching) {
+    // Only Cancel acts while searching; the close box asks the search to stop.
+    m_stop = true;
+    event->ignore();
+    return;
+  }
+  normalise();
+  if (m_changed) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+      case Answer::Cancel:
+        event->ignore();
+        return;
+      case Answer::Yes:
+        store();
+        break;
+      case Answer::No:
+        break;
+    }
+    m_changed = false;
+  }
+  QDialog::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- the search
+
+void SerialPortWindow::cmdAutoScarch() {
+  if (m_searching) return;
+  m_searching = true;
+  m_stop = false;
+  QApplication::setOverrideCursor(Qt::BusyCursor);
+  // A search that finds nothing, or is stopped, gives the port back as it was.
+  m_portBefore = m_txtPortNo->text();
+  m_changedBefore = m_changed;
+  m_denied.clear();
+  m_txtPortNo->clear();
+  m_pgbNowTask->show();
+  for (QWidget* w : std::initializer_list<QWidget*>{m_updUpDown, m_cmdAutoScarch, m_txtPortNo, m_cmdOK})
+    w->setEnabled(false);
+  m_port = 0;
+  QTimer::singleShot(0, this, &SerialPortWindow::nextPort);
+}
+
+void SerialPortWindow::nextPort() {
+  if (++m_port > kLastPort) {
+    Message m = m_ctx.texts.messages().error("Err12");
+    // Ports that are there but closed to this user are the likely reason.
+    if (!m_denied.isEmpty())
+      m.text += (m.text.empty() ? "" : "\r\n") + m_ctx.texts.messages().text("System11") + "\r\n" +
+                m_denied.join(", ").toStdString();
+    m_ctx.prompter.error(m);
+    restorePort();
+    endSearch();
+    return;
+  }
+  m_pgbNowTask->setValue(m_port);
+  m_pgbNowTask->repaint();
+  m_cmmLink->setPortName(QString::fromStdString(sPortDevice(m_port)));
+  if (!m_cmmLink->open(QIODevice::ReadWrite)) {
+    if (m_cmmLink->error() == QSerialPort::PermissionError) m_denied << m_cmmLink->portName();
+    afterPort();
+    return;
+  }
+  // Settings a device refuses are ignored, as every error of the port is.
+  m_cmmLink->setBaudRate(kSearchBaudRate);
+  m_cmmLink->setDataBits(QSerialPort::Data8);
+  m_cmmLink->setParity(QSerialPort::NoParity);
+  m_cmmLink->setStopBits(QSerialPort::OneStop);
+  m_cmmLink->setFlowControl(QSerialPort::HardwareControl);
+  startExchange(0);
+}
+
+void SerialPortWindow::afterPort() {
+  if (m_stop) {
+    m_stop = false;
+    restorePort();
+    endSearch();
+    return;
+  }
+  QTimer::singleShot(0, this, &SerialPortWindow::nextPort);
+}
+
+void SerialPortWindow::startExchange(int atStep) {
+  m_atStep = atStep;
+  m_attempt = 0;
+  sendCommand();
+}
+
+void SerialPortWindow::sendCommand() {
+  ++m_attempt;
+  const std::string_view command = atCommand(m_atStep);
+  m_cmmLink->write(command.data(), static_cast<qint64>(command.size()));
+  m_phase = Phase::Settle;
+  m_clock.start();
+  m_poll.start();
+}
+
+void SerialPortWindow::poll() {
+  if (m_stop) {
+    exchangeDone({});
+    return;
+  }
+  if (m_phase == Phase::Settle) {
+    if (m_clock.elapsed() < kReplySettleMs) return;
+    m_phase = Phase::Wait;
+    m_clock.start();
+  }
+  if (m_cmmLink->bytesAvailable() > 0) {
+    exchangeDone(m_cmmLink->readAll());
+    return;
+  }
+  if (m_clock.elapsed() < kReplyWaitMs) return;
+  m_poll.stop();
+  if (m_attempt < kExchangeAttempts) sendCommand();
+  else exchangeDone({});
+}
+
+void SerialPortWindow::exchangeDone(const QByteArray& reply) {
+  m_poll.stop();
+  switch (judgeAtReply(m_atStep, std::string_view(reply.constData(), static_cast<size_t>(reply.size())))) {
+    case AtVerdict::SendQuery:
+      startExchange(1);
+      return;
+    case AtVerdict::PhoneFound: {
+      m_cmmLink->close();
+      m_txtPortNo->setText(QString::number(m_port));
+      m_pgbNowTask->setValue(kLastPort);
+      m_pgbNowTask->repaint();
+      Message m = m_ctx.texts.messages().message("Information3", "Title2");
+      m.text = sFormatMessage(m.text, {std::to_string(m_port)});
+      m_ctx.prompter.information(m);
+      endSearch();
+      return;
+    }
+    case AtVerdict::NotAPhone:
+      m_cmmLink->close();
+      afterPort();
+      return;
+  }
+}
+
+void SerialPortWindow::restorePort() {
+  m_txtPortNo->setText(m_portBefore);
+  m_changed = m_changedBefore;
+}
+
+void SerialPortWindow::endSearch() {
+  m_poll.stop();
+  if (m_cmmLink->isOpen()) m_cmmLink->close();
+  m_stop = false;
+  m_searching = false;
+  QApplication::restoreOverrideCursor();
+  m_pgbNowTask->hide();
+  m_pgbNowTask->setValue(0);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_updUpDown, m_cmdAutoScarch, m_txtPortNo, m_cmdOK})
+    w->setEnabled(true);
+  emit searchEnded();
+}
+
+}  // namespace nt
