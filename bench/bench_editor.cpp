@@ -55,7 +55,7 @@ struct Editor {
   EditorModel model{st, texts, prompter, clipboard};
 
   explicit Editor(int ticks) {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.edit.NoteText = melody(ticks);
     st.edit.TopCell = 0;
     model.open();
@@ -64,10 +64,10 @@ struct Editor {
 
 void entry(benchmark::State& state, int ticks, int cursorCell) {
   Editor e(ticks);
-  e.model.sbScrollTo(cursorCell / 12);
+  e.model.scrollTo(cursorCell / 12);
   for (auto _ : state) {
-    e.model.sbSetCursor(cursorCell - e.model.topCell());
-    e.model.sbKeyboardNote(kWhiteKey, 2);
+    e.model.moveCursorTo(cursorCell - e.model.topCell());
+    e.model.keyboardNote(kWhiteKey, 2);
     state.PauseTiming();
     e.model.editUndo();
     state.ResumeTiming();
@@ -102,7 +102,7 @@ void BM_BuildGridByLength(benchmark::State& state) {
   const int ticks = EditGrid::kCellCount * static_cast<int>(state.range(0)) / 100;
   Editor e(ticks);
   const std::string text = e.model.noteText();
-  for (auto _ : state) benchmark::DoNotOptimize(e.model.sbBuildGrid(text));
+  for (auto _ : state) benchmark::DoNotOptimize(e.model.buildGrid(text));
   state.SetComplexityN(ticks);
 }
 BENCHMARK(BM_BuildGridByLength)
@@ -123,11 +123,11 @@ struct Window {
   std::unique_ptr<EditorWindow> w;
 
   explicit Window(int ticks) {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     for (MelodyPart& part : st.song.Parts) part.Notes = melody(ticks);
-    sbRelayoutSong(st);
+    relayoutSong(st);
     st.SelectedPart = 1;
-    sbLoadEditBuffer(st);
+    loadEditBuffer(st);
     w = std::make_unique<EditorWindow>(ctx, chooser, NT_APP_DIR "/", &clipboard);
     w->show();
   }
@@ -136,12 +136,12 @@ struct Window {
 void BM_KeyPressInWindowFullPart(benchmark::State& state) {
   const int ticks = EditGrid::kCellCount * 95 / 100;
   Window e(ticks);
-  e.w->model().sbScrollTo(ticks / 2 / 12);
+  e.w->model().scrollTo(ticks / 2 / 12);
   const int cell = ticks / 2 / 48 * 48;
   const size_t before = e.st.edit.NoteText.size();
   bool complete = true;
   for (auto _ : state) {
-    e.w->model().sbSetCursor(cell - e.w->model().topCell());
+    e.w->model().moveCursorTo(cell - e.w->model().topCell());
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
     QApplication::sendEvent(e.w.get(), &press);
     e.w->score()->repaint();
@@ -160,12 +160,12 @@ BENCHMARK(BM_KeyPressInWindowFullPart)->Unit(benchmark::kMillisecond);
 // The budget alone, as the editor measures it after a key: nine full parts laid out.
 void BM_BudgetOfNineFullParts(benchmark::State& state) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   for (MelodyPart& part : st.song.Parts) part.Notes = melody(EditGrid::kCellCount * 95 / 100);
-  sbRelayoutSong(st);
-  sbLoadEditBuffer(st);
+  relayoutSong(st);
+  loadEditBuffer(st);
   int notes = 0;
-  for (auto _ : state) notes = sEditedSongBudget(st).notes;
+  for (auto _ : state) notes = editedSongBudget(st).notes;
   if (notes <= kMaxSongNotes) state.SkipWithError("the song was not measured whole");
   state.counters["notes"] = notes;
 }

@@ -172,7 +172,7 @@ void BM_ImportMidi(benchmark::State& state) {
   nt::MessageTable texts;
   for (auto _ : state) {
     nt::SongState st;
-    nt::sbNewSong(st, 2);
+    nt::newSong(st, 2);
     nt::ScriptedPrompter prompter;
     nt::AutoNotePicker picker;
     const auto r = nt::ImportMidi(st, path, nt::ChannelChoice::fromRows({1, 2, 3}),
@@ -208,7 +208,7 @@ void cleanInMemory(benchmark::State& state, const std::string& source) {
   for (auto _ : state) {
     nt::MidiCleaner cleaner;
     std::vector<std::uint8_t> out;
-    if (cleaner.lCleanMIDIBytes(source, out) != 0) {
+    if (cleaner.cleanMidiBytes(source, out) != 0) {
       state.SkipWithError(nt::smfFaultText(cleaner.fault()));
       return;
     }

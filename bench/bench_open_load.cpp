@@ -60,13 +60,13 @@ void open(benchmark::State& state, const char* rhythm, Tick piecesPerRest) {
   }
   for (auto _ : state) {
     SongState st;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     if (!readSongFile(st, file.string()).ok()) {
       state.SkipWithError("the song file was not read");
       break;
     }
-    sbTakeSongSettings(st);
-    sbRelayoutSong(st);
+    takeSongSettings(st);
+    relayoutSong(st);
     const PartTimeline& rests = st.Timelines[0];
     if (rests.Length != song.rests * kTicksPerWhole ||
         static_cast<Tick>(rests.tokens().size()) != song.rests * piecesPerRest) {
@@ -93,7 +93,7 @@ Tick placedTicks(const PartTimeline& t) {
   for (const TimelineToken& token : t.tokens()) {
     if (token.At != at) return -1;
     const int d = token.Cell.Duration;
-    at += lTokenTicks(std::string("  R ") + (d < 10 ? " " : "") + std::to_string(d) + token.Cell.Dot + " ");
+    at += tokenTicks(std::string("  R ") + (d < 10 ? " " : "") + std::to_string(d) + token.Cell.Dot + " ");
   }
   return at;
 }
@@ -118,7 +118,7 @@ void load(benchmark::State& state, int numerator, int denominator) {
     // As the main window's Load: read, place on the timelines, rebuild the notes.
     SongState st;
     ScriptedPrompter prompter;
-    if (!lReadForwardFile(st, file.string(), texts, prompter)) {
+    if (!readForwardFile(st, file.string(), texts, prompter)) {
       state.SkipWithError("the phone file was not read");
       break;
     }
@@ -130,9 +130,9 @@ void load(benchmark::State& state, int numerator, int denominator) {
       state.SkipWithError("the silence was not placed whole");
       break;
     }
-    sbTakeSongSettings(st);
-    sbNotesFromTimelines(st);
-    sbRelayoutSong(st);
+    takeSongSettings(st);
+    notesFromTimelines(st);
+    relayoutSong(st);
     rests = st.Timelines[0].tokens().size();
     benchmark::DoNotOptimize(st.song);
   }

@@ -29,7 +29,7 @@ bool heard(const RecordingSink& sink) {
 // long envelopes, at the speed whose gaps the phone still takes.
 SongState largestSong(bool nineVoices) {
   SongState st;
-  sbNewSong(st, 5);
+  newSong(st, 5);
   st.song.Speed = 3;
   static const char* heads[] = {"  C ", "  E ", "  G ", "> C ", "> E ", "> G ", ">>C ", ">>E ", ">>G "};
   int left = kMaxSongNotes;
@@ -44,13 +44,13 @@ SongState largestSong(bool nineVoices) {
     for (int i = 0; i < notes; ++i) p.Notes += std::string(heads[(k + i) % 9]) + " 1  ";
     left -= notes;
   }
-  sbRelayoutSong(st);
+  relayoutSong(st);
   return st;
 }
 
 void BM_KeyPressToFirstSamples(benchmark::State& state) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.edit.EditWave = 1;
   st.edit.EditRelease = 3;
   RecordingSink sink;
@@ -81,7 +81,7 @@ void BM_PlayToFirstSamples(benchmark::State& state) {
   const SongState song = largestSong(state.range(0) == 9);
   {
     ForwardFile phone;
-    if (lMakeForwardData(song, true, phone) != kForwardOk) {
+    if (makeForwardData(song, true, phone) != kForwardOk) {
       state.SkipWithError("the song is not one the phone holds");
       return;
     }

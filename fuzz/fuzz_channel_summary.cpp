@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const nt::MidiFileSummary s = nt::summariseMidi(bytes);
   nt::MidiCleaner cleaner;
   std::vector<std::uint8_t> normalised;
-  if (s.accepted() != (cleaner.lCleanMIDIBytes(bytes, normalised) == 0)) std::abort();
+  if (s.accepted() != (cleaner.cleanMidiBytes(bytes, normalised) == 0)) std::abort();
   if (!s.accepted() && nt::refusalText(s.refusal).english.empty()) std::abort();
   for (const nt::ChannelSummary& c : s.channels) {
     if (c.notesInRange > c.notes || (c.notes > 0) != (c.lowestKey >= 0) || c.lowestKey > c.highestKey) std::abort();

@@ -23,7 +23,7 @@ void check(bool ok) {
 bool wholeTokens(const std::string& text) {
   if (text.size() % nt::kTokenSize != 0) return false;
   for (size_t i = 0; i < text.size(); i += nt::kTokenSize)
-    if (!nt::bValidToken(std::string_view(text).substr(i, nt::kTokenSize))) return false;
+    if (!nt::isValidToken(std::string_view(text).substr(i, nt::kTokenSize))) return false;
   return true;
 }
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   static const nt::MessageTable texts;
   nt::SongState st;
-  nt::sbNewSong(st, 2);
+  nt::newSong(st, 2);
   nt::ScriptedPrompter prompter;
   nt::StringClipboard clipboard(
       std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   st.edit.NoteText = kMelodies[data[0] % std::size(kMelodies)];
   st.edit.TopCell = 0;
   m.open();
-  m.sbSetCursor((data[1] % 32) * 3);
+  m.moveCursorTo((data[1] % 32) * 3);
   const std::string before = m.noteText();
   check(wholeTokens(before));
 

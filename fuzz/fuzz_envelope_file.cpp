@@ -10,17 +10,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::array<std::string, 4> fields = nt::sEnvelopeFields(bytes);
+  const std::array<std::string, 4> fields = nt::envelopeFields(bytes);
 
   std::array<std::string, 4> shown;
   for (int i = 0; i < 4; ++i) {
-    const nt::EnvelopeValue v = nt::sEnvelopeValue(i, fields[static_cast<size_t>(i)]);
+    const nt::EnvelopeValue v = nt::envelopeValue(i, fields[static_cast<size_t>(i)]);
     if (v.value < 1 || v.value > nt::kEnvelopeLimits[static_cast<size_t>(i)].maximum) std::abort();
     if (v.text != std::to_string(v.value)) std::abort();
     // The rule is settled: the text it shows passes it unchanged.
-    if (nt::sEnvelopeValue(i, v.text).text != v.text) std::abort();
+    if (nt::envelopeValue(i, v.text).text != v.text) std::abort();
     shown[static_cast<size_t>(i)] = v.text;
   }
-  if (nt::sEnvelopeFields(nt::sEnvelopeFileText(shown)) != shown) std::abort();
+  if (nt::envelopeFields(nt::envelopeFileText(shown)) != shown) std::abort();
   return 0;
 }

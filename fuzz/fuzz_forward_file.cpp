@@ -33,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   nt::SongState st;
-  nt::sbApplyForwardFile(st, parsed);
-  nt::sbTakeSongSettings(st);
-  nt::sbNotesFromTimelines(st);
-  nt::sbRelayoutSong(st);
+  nt::applyForwardFile(st, parsed);
+  nt::takeSongSettings(st);
+  nt::notesFromTimelines(st);
+  nt::relayoutSong(st);
   check(st.song.Speed >= 1 && st.song.Speed <= 4);
   check(st.song.Shift >= -38 && st.song.Shift <= 38);
   for (const nt::MelodyPart& p : st.song.Parts) {

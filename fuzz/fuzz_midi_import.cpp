@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   nt::MidiCleaner cleaner;
   std::vector<std::uint8_t> normalised;
-  if (cleaner.lCleanMIDIBytes(bytes, normalised) == 0) {
+  if (cleaner.cleanMidiBytes(bytes, normalised) == 0) {
     const std::string_view clean(reinterpret_cast<const char*>(normalised.data()), normalised.size());
     for (int first = 1; first <= 16; first += 3) {
       nt::Song song;

@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The last line of the input becomes a value to store, and a message to format.
   size_t cut = bytes.rfind('\n');
   std::string_view tail = cut == std::string_view::npos ? bytes : bytes.substr(cut + 1);
-  (void)nt::sFormatMessage(tail, {"1.0", "255", std::string(tail)});
+  (void)nt::formatMessage(tail, {"1.0", "255", std::string(tail)});
 
   std::string value(tail.substr(0, 200));
   if (!profile.set("Setting", "ComPort", value)) __builtin_trap();

@@ -47,7 +47,7 @@ std::string token(uint8_t a, uint8_t b) {
 // The ticks of a laid-out note string, counted here independently of the timeline.
 Tick ticksOf(std::string_view laid) {
   Tick total = 0;
-  for (size_t at = 0; at + kTokenSize <= laid.size(); at += kTokenSize) total += lTokenTicks(laid.substr(at, kTokenSize));
+  for (size_t at = 0; at + kTokenSize <= laid.size(); at += kTokenSize) total += tokenTicks(laid.substr(at, kTokenSize));
   return total;
 }
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.RhythmNumerator = 1 + data[0] % 16;
   st.song.RhythmDenominator = 2 << (data[1] & 3);
   st.song.Speed = 1 + (data[2] & 3);
@@ -99,12 +99,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     total += kTokenSize;
   }
 
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  takeSongSettings(st);
+  relayoutSong(st);
 
   Tick longest = 0;
   for (int k = 0; k < kPartCount; ++k) {
-    const std::string laid = sLayoutBars(st.song.Parts[k].Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
+    const std::string laid = layoutBars(st.song.Parts[k].Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
     longest = std::max(longest, ticksOf(laid));
     // Every laid-out token with a length is on the timeline, in order, where the ticks
     // before it end.
@@ -113,10 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Tick tick = 0;
     for (size_t at = 0; at + kTokenSize <= laid.size(); at += kTokenSize) {
       const std::string_view t = std::string_view(laid).substr(at, kTokenSize);
-      const int ticks = lTokenTicks(t);
+      const int ticks = tokenTicks(t);
       if (ticks == 0) continue;
       check(next < tokens.size() && tokens[next].At == tick);
-      check(tokens[next].Cell.Duration == lDurationNumber(t) && tokens[next].Cell.Note == t[2]);
+      check(tokens[next].Cell.Duration == durationOf(t) && tokens[next].Cell.Note == t[2]);
       ++next;
       tick += ticks;
     }
@@ -127,10 +127,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The conversion keeps a step a note start; a long song of few notes (long rests,
   // long ties) is what can strain its counters.
   long long notes = 0;
-  for (const MelodyPart& p : st.song.Parts) notes += lNoteCount(p.Notes);
+  for (const MelodyPart& p : st.song.Parts) notes += noteCount(p.Notes);
   if (notes > kMaxConvertedNotes) return 0;
   ForwardFile phone;
-  const int result = lMakeForwardData(st, true, phone);
+  const int result = makeForwardData(st, true, phone);
   check(result == kForwardOk || result == kForwardDelayTooLong || result == kForwardLengthTooLong);
   if (result == kForwardOk) {
     for (const ForwardStep& step : phone.Steps) {

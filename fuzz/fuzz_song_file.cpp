@@ -15,7 +15,7 @@ namespace {
 
 nt::Song readFresh(std::string_view bytes) {
   nt::SongState st;
-  nt::sbNewSong(st, 2);
+  nt::newSong(st, 2);
   nt::readSongText(st.song, bytes);
   return st.song;
 }
@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nt::Song second = readFresh(text1);
   for (size_t i = 0; i < nt::kPartCount; ++i) {
     const nt::MelodyPart& p = second.Parts[i];
-    check(p.Notes == nt::sLayoutBars(first.Parts[i].Notes, first.RhythmNumerator, first.RhythmDenominator));
+    check(p.Notes == nt::layoutBars(first.Parts[i].Notes, first.RhythmNumerator, first.RhythmDenominator));
     check(p.Notes.size() % nt::kTokenSize == 0);
     check(p.Wave >= 0 && p.Wave <= 1 && p.Volume >= 0 && p.Volume <= 5);
     check(p.Attack >= 1 && p.Attack <= 3 && p.Decay >= 1 && p.Decay <= 127);
     check(p.Release >= 1 && p.Release <= 3 && p.Sustain >= 1 && p.Sustain <= 31);
     check(p.Name == nt::fromLegacy(nt::toLegacy(first.Parts[i].Name)));
     // Layout is a fixed point.
-    check(nt::sLayoutBars(p.Notes, second.RhythmNumerator, second.RhythmDenominator) == p.Notes);
+    check(nt::layoutBars(p.Notes, second.RhythmNumerator, second.RhythmDenominator) == p.Notes);
   }
   // Writing what was read gives the same text: a saved song never changes on Save.
   check(nt::songText(second) == text1);

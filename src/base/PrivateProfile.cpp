@@ -165,7 +165,7 @@ std::string profileBytes(const PrivateProfile& profile) {
   return profile.m_bom ? std::string(kBom) + profile.m_text : profile.m_text;
 }
 
-std::string sReadProfileText(std::string_view section, std::string_view key,
+std::string readProfileText(std::string_view section, std::string_view key,
                              const std::string& file) {
   std::string bytes;
   if (!readWholeFile(file, bytes)) return {};
@@ -174,7 +174,7 @@ std::string sReadProfileText(std::string_view section, std::string_view key,
 
 // A file in the legacy code page is written back as UTF-8, the form the reader
 // prefers; everything it held is kept.
-long lWriteProfileText(std::string_view section, std::string_view key, std::string_view value,
+long writeProfileText(std::string_view section, std::string_view key, std::string_view value,
                        const std::string& file) {
   std::string bytes;
   PrivateProfile profile;

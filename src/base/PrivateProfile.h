@@ -59,11 +59,11 @@ class PrivateProfile {
 std::string profileBytes(const PrivateProfile& profile);
 
 // One value of an INI file; empty when the file, section or key is missing.
-std::string sReadProfileText(std::string_view section, std::string_view key,
+std::string readProfileText(std::string_view section, std::string_view key,
                              const std::string& file);
 // Writes one key into an INI file (created when missing), keeping the rest of the
 // file; the file is replaced safely. Non-zero on success.
-long lWriteProfileText(std::string_view section, std::string_view key, std::string_view value,
+long writeProfileText(std::string_view section, std::string_view key, std::string_view value,
                        const std::string& file);
 
 }  // namespace nt

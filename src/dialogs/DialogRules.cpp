@@ -55,7 +55,7 @@ ShiftRange shiftRange(const SongState& st) {
   if (!st.SongHasNotes) return r;
   int highest = 0;
   int lowest = 38;
-  bPitchRange(st, highest, lowest);
+  findPitchRange(st, highest, lowest);
   r.minimum = -lowest;
   r.maximum = 38 - highest;
   return r;

@@ -118,13 +118,13 @@ void EnvelopeWindow::buildControls() {
 }
 
 void EnvelopeWindow::applyTexts() {
-  sbApplyTexts(*this, "Envelope", m_ctx.texts);
+  applyWindowTexts(*this, "Envelope", m_ctx.texts);
 }
 
 QString EnvelopeWindow::timeShown(int i) const { return m_lblTotalInf[static_cast<size_t>(i)]->text(); }
 QString EnvelopeWindow::nameShown() const { return m_lblName->text(); }
 QImage EnvelopeWindow::graph() const { return m_picEnvScr->pixmap().toImage(); }
-int EnvelopeWindow::value(int i) const { return sEnvelopeValue(i, box(i)->text().toStdString()).value; }
+int EnvelopeWindow::value(int i) const { return envelopeValue(i, box(i)->text().toStdString()).value; }
 
 std::array<std::string, 4> EnvelopeWindow::boxTexts() const {
   std::array<std::string, 4> t;
@@ -137,7 +137,7 @@ std::array<std::string, 4> EnvelopeWindow::boxTexts() const {
 void EnvelopeWindow::boxChanged(int i) {
   if (m_applying) return;
   QLineEdit* b = box(i);
-  const EnvelopeValue v = sEnvelopeValue(i, b->text().toStdString());
+  const EnvelopeValue v = envelopeValue(i, b->text().toStdString());
   m_applying = true;
   if (b->text() != q(v.text)) {
     const int caret = b->cursorPosition();
@@ -146,7 +146,7 @@ void EnvelopeWindow::boxChanged(int i) {
   }
   if (v.selectAll) b->selectAll();
   m_applying = false;
-  if (i < 3) m_lblTotalInf[static_cast<size_t>(i)]->setText(q(sEnvelopeTime(v.value)));
+  if (i < 3) m_lblTotalInf[static_cast<size_t>(i)]->setText(q(envelopeTimeText(v.value)));
   drawGraph();
   m_changed = true;
 }
@@ -207,8 +207,8 @@ void EnvelopeWindow::setDirty() {
 }
 
 void EnvelopeWindow::takeName(const std::string& title) {
-  if (auto name = sEnvelopeNameFromTitle(title)) {
-    m_ctx.st.edit.EditPartName = sCleanName(*name);
+  if (auto name = envelopeNameFromTitle(title)) {
+    m_ctx.st.edit.EditPartName = cleanName(*name);
     m_lblName->setText(q(m_ctx.st.edit.EditPartName));
   }
 }
@@ -218,7 +218,7 @@ void EnvelopeWindow::cmdOpen() {
   auto choice = m_chooser.open(FileRequest{m_appFolder, "", filter.empty() ? kFilter : filter, "env", false});
   if (!choice) return;
   ReadResult why;
-  const auto fields = lReadEnvelopeFile(choice->path, &why);
+  const auto fields = readEnvelopeFile(choice->path, &why);
   if (!fields && why.refused()) {
     m_ctx.prompter.error(m_ctx.texts.messages().message("Err19", "Title5"));
     return;
@@ -230,7 +230,7 @@ void EnvelopeWindow::cmdOpen() {
     return;
   }
   // The rule sees the whole field: the box's length limit would cut "1000" to "100".
-  for (int i = 0; i < 4; ++i) box(i)->setText(q(sEnvelopeValue(i, (*fields)[static_cast<size_t>(i)]).text));
+  for (int i = 0; i < 4; ++i) box(i)->setText(q(envelopeValue(i, (*fields)[static_cast<size_t>(i)]).text));
   for (int i = 0; i < 4; ++i) boxChanged(i);
   m_path = choice->path;
   m_title = choice->title;
@@ -240,7 +240,7 @@ void EnvelopeWindow::cmdOpen() {
 }
 
 bool EnvelopeWindow::writeTo(const std::string& path) {
-  const WriteResult r = lWriteEnvelopeFile(path, boxTexts());
+  const WriteResult r = writeEnvelopeFile(path, boxTexts());
   if (r.ok()) return true;
   // Saying nothing would let the user believe the envelope is safe.
   std::string text = m_ctx.texts.messages().text("System5") + "\n" + path;

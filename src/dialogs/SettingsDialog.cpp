@@ -46,7 +46,7 @@ void SettingsDialog::placeButtons(int x, int y, bool vertical) {
 }
 
 void SettingsDialog::finishLoading(std::string_view windowName) {
-  sbApplyTexts(*this, windowName, m_ctx.texts);
+  applyWindowTexts(*this, windowName, m_ctx.texts);
   ShiftDrag::install(this);
   m_changed = false;
 }

@@ -71,7 +71,7 @@ bool ShiftDialog::apply() {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err4"));
     return false;
   }
-  m_ctx.st.ShiftText = sShiftText(v);
+  m_ctx.st.ShiftText = shiftText(v);
   m_ctx.st.song.Shift = v;
   m_ctx.st.SongChanged = true;
   return true;

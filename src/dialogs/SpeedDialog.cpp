@@ -37,8 +37,8 @@ SpeedDialog::SpeedDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   finishLoading("Speed");
 }
 
-void SpeedDialog::optSpeed_Change(int lNum) {
-  m_options[static_cast<size_t>(speedOptionIndex(lNum))]->setChecked(true);
+void SpeedDialog::optSpeed_Change(int speed) {
+  m_options[static_cast<size_t>(speedOptionIndex(speed))]->setChecked(true);
 }
 
 int SpeedDialog::chosenSpeed() const {

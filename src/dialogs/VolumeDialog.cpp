@@ -51,7 +51,7 @@ VolumeDialog::VolumeDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx,
 bool VolumeDialog::apply() {
   m_ctx.st.SongChanged = true;
   for (int i = 0; i < 9; ++i) m_ctx.st.VolumeLevels[static_cast<size_t>(i)] = m_tracks[static_cast<size_t>(i)]->volume();
-  if (!bCheckVolumes(m_ctx.st, m_ctx.checks())) return false;
+  if (!checkVolumes(m_ctx.st, m_ctx.checks())) return false;
   m_committed = true;
   return true;
 }

@@ -10,7 +10,7 @@ bool validDuration(std::string_view d) {
 
 }  // namespace
 
-bool bValidToken(std::string_view t) {
+bool isValidToken(std::string_view t) {
   if (t.size() != 8) return false;
   const std::string_view prefix = t.substr(0, 2);
   const char letter = t[2];
@@ -31,18 +31,18 @@ bool bValidToken(std::string_view t) {
   return mark == ' ' || mark == '=' || mark == '|';
 }
 
-std::optional<std::string> sClipTokens(std::string_view text) {
+std::optional<std::string> clipTokens(std::string_view text) {
   if (!text.starts_with(kClipPrefix)) return std::nullopt;
   text.remove_prefix(kClipPrefix.size());
   std::string tokens;
   for (size_t at = 0; at + 8 <= text.size(); at += 8) {
     const std::string_view token = text.substr(at, 8);
-    if (bValidToken(token)) tokens.append(token);
+    if (isValidToken(token)) tokens.append(token);
   }
   return tokens;
 }
 
-std::string sClipText(std::string_view tokens) {
+std::string clipText(std::string_view tokens) {
   std::string text(kClipPrefix);
   text.append(tokens);
   return text;

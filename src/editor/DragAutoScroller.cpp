@@ -2,18 +2,18 @@
 
 namespace nt {
 
-void DragAutoScroller::sb_SetTarget(DragArea* oTarget, DragScrollBar* hsHScroll,
-                              DragScrollBar* vsVScroll, double sgHZone, double sgVZone) {
-  m_target = oTarget;
-  m_hBar = hsHScroll;
-  m_vBar = vsVScroll;
-  m_hZone = sgHZone;
-  m_vZone = sgVZone;
+void DragAutoScroller::setTarget(DragArea* area, DragScrollBar* hBar,
+                              DragScrollBar* vBar, double hZone, double vZone) {
+  m_target = area;
+  m_hBar = hBar;
+  m_vBar = vBar;
+  m_hZone = hZone;
+  m_vZone = vZone;
 }
 
-void DragAutoScroller::sb_DragStart(double sgStartX, double sgStartY) {
-  m_startX = sgStartX;
-  m_startY = sgStartY;
+void DragAutoScroller::startDrag(double x, double y) {
+  m_startX = x;
+  m_startY = y;
   m_endX = m_endY = 0;
   m_endH = m_endV = 0;
   m_hStep = m_vStep = 0;
@@ -21,15 +21,15 @@ void DragAutoScroller::sb_DragStart(double sgStartX, double sgStartY) {
   if (m_vBar) m_startV = m_vBar->value();
 }
 
-void DragAutoScroller::sb_DragEnd(double sgEndX, double sgEndY) {
-  m_endX = sgEndX;
-  m_endY = sgEndY;
+void DragAutoScroller::endDrag(double x, double y) {
+  m_endX = x;
+  m_endY = y;
   m_hStep = m_vStep = 0;  // a running scroll loop ends after its wait
   if (m_hBar) m_endH = m_hBar->value();
   if (m_vBar) m_endV = m_vBar->value();
 }
 
-void DragAutoScroller::sb_Release() {
+void DragAutoScroller::release() {
   m_target = nullptr;
   m_hBar = m_vBar = nullptr;
   m_startX = m_startY = m_endX = m_endY = 0;
@@ -47,20 +47,20 @@ void DragAutoScroller::stepBar(DragScrollBar* bar, int& step) {
   bar->setValue(next);
 }
 
-void DragAutoScroller::sb_Drag(double sgDragX, double sgDragY) {
+void DragAutoScroller::drag(double x, double y) {
   if (!m_target) return;
   if (m_hBar) {
-    if (sgDragX <= m_hZone + kLeftZoneExtra)
+    if (x <= m_hZone + kLeftZoneExtra)
       m_hStep = -m_hBar->smallChange();
-    else if (sgDragX >= m_target->innerWidth() - m_hZone)
+    else if (x >= m_target->innerWidth() - m_hZone)
       m_hStep = m_hBar->smallChange();
     else
       m_hStep = 0;
   }
   if (m_vBar) {
-    if (sgDragY <= m_vZone)
+    if (y <= m_vZone)
       m_vStep = -m_vBar->smallChange();
-    else if (sgDragY >= m_target->innerHeight() - m_vZone)
+    else if (y >= m_target->innerHeight() - m_vZone)
       m_vStep = m_vBar->smallChange();
     else
       m_vStep = 0;

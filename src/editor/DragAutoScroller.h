@@ -14,23 +14,23 @@ class DragAutoScroller {
 
   explicit DragAutoScroller(DragEventPump& pump) : m_pump(pump) {}
 
-  void sb_SetTarget(DragArea* oTarget, DragScrollBar* hsHScroll, DragScrollBar* vsVScroll,
-                    double sgHZone, double sgVZone);
-  void sb_DragStart(double sgStartX, double sgStartY);
+  void setTarget(DragArea* area, DragScrollBar* hBar, DragScrollBar* vBar,
+                    double hZone, double vZone);
+  void startDrag(double x, double y);
   // One mouse move during the drag; scrolls while the mouse is in an edge zone.
-  void sb_Drag(double sgDragX, double sgDragY);
-  void sb_DragEnd(double sgEndX, double sgEndY);
+  void drag(double x, double y);
+  void endDrag(double x, double y);
   // Forgets the area and the bars (before they go away).
-  void sb_Release();
+  void release();
 
-  double StartX() const { return m_startX; }
-  double StartY() const { return m_startY; }
-  int StartH() const { return m_startH; }
-  int StartV() const { return m_startV; }
-  double EndX() const { return m_endX; }
-  double EndY() const { return m_endY; }
-  int EndH() const { return m_endH; }
-  int EndV() const { return m_endV; }
+  double startX() const { return m_startX; }
+  double startY() const { return m_startY; }
+  int startH() const { return m_startH; }
+  int startV() const { return m_startV; }
+  double endX() const { return m_endX; }
+  double endY() const { return m_endY; }
+  int endH() const { return m_endH; }
+  int endV() const { return m_endV; }
   int hStep() const { return m_hStep; }
   int vStep() const { return m_vStep; }
   bool busy() const { return m_busy; }

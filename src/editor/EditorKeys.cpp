@@ -125,7 +125,7 @@ void EditorKeys::playPianoKey(int pitch) {
   int kind = 0, number = 0;
   if (!keyOfPitch(pitch, kind, number)) return;
   m_pivot = -1;
-  m_model.sbKeyboardNote(kind, number);
+  m_model.keyboardNote(kind, number);
 }
 
 void EditorKeys::chooseValue(int row) {
@@ -168,8 +168,8 @@ int EditorKeys::placeAfter(int cell, bool wholeGroups) const {
 
 void EditorKeys::cursorOnto(int cell) {
   if (!m_model.cellVisible(cell)) m_model.scrollToBarOf(cell);
-  if (!m_model.cellVisible(cell)) m_model.sbScrollTo((cell - EditorState::kVisibleCells / 2) / 12);
-  m_model.sbSetCursor(cell - m_model.topCell());
+  if (!m_model.cellVisible(cell)) m_model.scrollTo((cell - EditorState::kVisibleCells / 2) / 12);
+  m_model.moveCursorTo(cell - m_model.topCell());
 }
 
 void EditorKeys::moveCursor(bool forward, bool shift) {
@@ -180,7 +180,7 @@ void EditorKeys::moveCursor(bool forward, bool shift) {
     if (to < 0) return;
     st.SelActive = false;
     cursorOnto(to);
-    m_model.sbUpdateSelection();
+    m_model.updateSelection();
     return;
   }
   // With Shift the cursor is the moving end of a selection that runs from the pivot;
@@ -191,8 +191,8 @@ void EditorKeys::moveCursor(bool forward, bool shift) {
   cursorOnto(to);
   if (to == m_pivot) {
     st.SelActive = false;
-    m_model.sbUpdateSelection();
-    m_model.sbSetCursor(to - m_model.topCell());
+    m_model.updateSelection();
+    m_model.moveCursorTo(to - m_model.topCell());
     return;
   }
   m_model.selectRange(std::min(to, m_pivot), std::max(to, m_pivot) - 1);
@@ -205,7 +205,7 @@ void EditorKeys::moveNote(int semitones) {
   const size_t at = static_cast<size_t>(st.CursorToken - 1) * kTokenSize;
   if (at + kTokenSize > text.size()) return;
   int pitch = 0;
-  if (lPitchIndex(std::string_view(text).substr(at, kTokenSize), 0, pitch)) return;  // out of range
+  if (pitchIndexOf(std::string_view(text).substr(at, kTokenSize), 0, pitch)) return;  // out of range
   const std::string head = headOfPitch(pitch + semitones);
   if (head.empty()) return;  // the ends of the phone's range hold, as the handle does
   m_model.changeNoteHead(head);

@@ -32,7 +32,7 @@ int durationNumber(std::string_view token) {
 long long textTicks(std::string_view text) {
   long long total = 0;
   for (size_t at = 0; at + kTokenSize <= text.size(); at += kTokenSize)
-    total += std::max(0, lTokenTicks(text.substr(at, kTokenSize)));
+    total += std::max(0, tokenTicks(text.substr(at, kTokenSize)));
   return total;
 }
 
@@ -56,13 +56,13 @@ void EditorModel::open() {
   m_dragPoint = -1;
   m_st.CursorCell = first;
   m_st.Rebuild = true;
-  sbReadClipboard();
+  readClipboard();
   const int steps = roundHalfEven(first / 12.0);
   m_song.edit.TopCell = 0;
   if (steps < 1)
-    sbRefreshScore();
+    refreshScore();
   else
-    sbScrollTo(steps);
+    scrollTo(steps);
 }
 
 bool EditorModel::cursorOnToken() const {
@@ -84,7 +84,7 @@ std::string EditorModel::tokenAt(int tokenNo) const {
   return text.substr(at, std::min<size_t>(kTokenSize, text.size() - at));
 }
 
-int EditorModel::sbDurationCode(char letter, int& duration) {
+int EditorModel::durationCode(char letter, int& duration) {
   static const int kTicks[] = {48, 24, 12, 6, 4, 3};
   int code = 0;
   switch (duration) {
@@ -102,13 +102,13 @@ int EditorModel::sbDurationCode(char letter, int& duration) {
 
 // ---- rebuild -------------------------------------------------------------------
 
-void EditorModel::sbRefreshScore() {
+void EditorModel::refreshScore() {
   if (m_st.Rebuild) {
     std::string& text = m_song.edit.NoteText;
-    text = sLayoutBars(text, m_song.RhythmWork.Numerator, m_song.RhythmWork.Denominator);
+    text = layoutBars(text, m_song.RhythmWork.Numerator, m_song.RhythmWork.Denominator);
     // Cleared first: taking a change back and the scroll below refresh again.
     m_st.Rebuild = false;
-    const bool fits = sbBuildGrid(text);
+    const bool fits = buildGrid(text);
     // A melody that was already too long (opened so) may still be shortened.
     const bool accepted = fits || (!m_fits && textTicks(text) <= m_ticksBefore);
     if (!accepted && m_beforeEdit) {
@@ -123,7 +123,7 @@ void EditorModel::sbRefreshScore() {
     m_beforeEdit.reset();
     m_st.UndoEnabled = m_history.canUndo();
     m_st.RedoEnabled = m_history.canRedo();
-    sbAutoScroll(text);
+    autoScroll(text);
   }
   m_st.MoveHandleShown = m_st.MoveHandleShown && cellVisible(m_st.CursorCell);
   m_st.CursorShown = false;
@@ -137,7 +137,7 @@ void EditorModel::sbRefreshScore() {
     while (cell <= bottomCell() && m_grid.tokenNo(cell) <= 0) ++cell;
     if (cell > bottomCell()) return;
   }
-  sbSetCursor(cell - topCell());
+  moveCursorTo(cell - topCell());
 }
 
 void EditorModel::fillCell(int s, std::string_view token, int code) {
@@ -168,9 +168,9 @@ void EditorModel::advanceCursor(int s, int d, char sharp, char mark) {
     m_st.CursorCell += d;  // pass over filler rests and the pieces of a split note
 }
 
-bool EditorModel::sbBuildGrid(std::string_view text) {
+bool EditorModel::buildGrid(std::string_view text) {
   m_grid.clear();
-  m_st.BarTicks = std::max(1, lBarTicks(m_song.RhythmWork.Numerator,
+  m_st.BarTicks = std::max(1, ticksPerBar(m_song.RhythmWork.Numerator,
                                         m_song.RhythmWork.Denominator));
   for (int i = 0; i <= kLast; i += m_st.BarTicks) m_grid[i].BarTop = 1;
   m_st.EndCell = 0;
@@ -189,8 +189,8 @@ bool EditorModel::sbBuildGrid(std::string_view text) {
     const std::string_view token = text.substr(static_cast<size_t>(p - 1) * kTokenSize,
                                                kTokenSize);
     int duration = durationNumber(token);
-    const int code = sbDurationCode(token[2], duration);
-    const int d = lTokenTicks(token);
+    const int code = durationCode(token[2], duration);
+    const int d = tokenTicks(token);
     fillCell(s, token, code);
     EditCell& cell = m_grid[s];
     if (p >= 2 && text[static_cast<size_t>(p - 1) * kTokenSize - 1] == '|') {
@@ -242,8 +242,8 @@ void EditorModel::restore(const EditSnapshot& s) {
   m_st.SelActive = false;
   m_st.Rebuild = true;
   const bool wasUndoing = std::exchange(m_st.Undoing, true);
-  sbRefreshScore();
-  sbUpdateSelection();
+  refreshScore();
+  updateSelection();
   m_st.Undoing = wasUndoing;
 }
 
@@ -276,11 +276,11 @@ void EditorModel::stepHistory(bool forward) {
   m_st.RedoEnabled = m_history.canRedo();
   if (!cellVisible(m_st.CursorCell)) {
     scrollToBarOf(m_st.CursorCell);
-    sbSetCursor(m_st.CursorCell - topCell());
+    moveCursorTo(m_st.CursorCell - topCell());
   }
 }
 
-void EditorModel::sbAutoScroll(std::string_view text) {
+void EditorModel::autoScroll(std::string_view text) {
   const int top = topCell();
   int first = top;
   while (first <= kLast && m_grid.tokenNo(first) <= 0) ++first;
@@ -292,14 +292,14 @@ void EditorModel::sbAutoScroll(std::string_view text) {
   long long distance = 0;
   const int count = static_cast<int>(text.size() / kTokenSize);
   for (int j = 1; j <= count; ++j) {
-    const int d = lTokenTicks(text.substr(static_cast<size_t>(j - 1) * kTokenSize, kTokenSize));
+    const int d = tokenTicks(text.substr(static_cast<size_t>(j - 1) * kTokenSize, kTokenSize));
     total += d;
     if (m_st.ScrollArmed && j >= n && j < nextNo) distance += d;
   }
   if (i + distance < EditorState::kVisibleCells) return;
   const long long ceiling = total <= 96 ? 0 : (total - 96 + 11) / 12;
   if (m_st.ScrollValue >= ceiling) return;
-  sbScrollTo(m_st.ScrollValue + roundHalfEven((i + distance - 96) / 12.0 + 0.9));
+  scrollTo(m_st.ScrollValue + roundHalfEven((i + distance - 96) / 12.0 + 0.9));
 }
 
 // ---- entries -------------------------------------------------------------------
@@ -344,7 +344,7 @@ void EditorModel::fixReplaceEnd() {
   if (!fixed) m_st.ReplaceMode = false;
 }
 
-void EditorModel::sbPutToken(int kind, int index) {
+void EditorModel::putToken(int kind, int index) {
   if (kind < kWhiteKey || kind > kModifiedNote) return;
   if (kind == kWhiteKey && (index < 0 || index > 22)) return;
   if (kind == kBlackKey && (index < 0 || index > 15)) return;
@@ -352,7 +352,7 @@ void EditorModel::sbPutToken(int kind, int index) {
   switch (kind) {
     case kDeleteEntry: break;
     case kPasteEntry:
-      sbReadClipboard();
+      readClipboard();
       // A paste with nothing to paste changes nothing (a selection stays).
       if (m_st.ClipTokens.empty()) return;
       text = m_st.ClipTokens;
@@ -369,13 +369,13 @@ void EditorModel::sbPutToken(int kind, int index) {
     const std::string rest = "  R " + text.substr(4, 4);
     text += rest + rest;
     m_st.TripletMode = true;
-    sbSetTripletPalette();
+    setTripletPalette();
   }
   fixReplaceEnd();
   if (kind == kDeleteEntry) m_st.Deleting = true;
-  sbSpliceText(text);
-  sbRefreshScore();
-  sbUpdateSelection();
+  spliceText(text);
+  refreshScore();
+  updateSelection();
 }
 
 std::string EditorModel::gapRests() const {
@@ -383,10 +383,10 @@ std::string EditorModel::gapRests() const {
   int cell = m_st.EndCell;
   while (cell < m_st.CursorCell && cell % m_st.BarTicks != 0) ++cell;
   const int first = std::min(cell - m_st.EndCell, gap);
-  return sRestRun(gap, m_st.BarTicks, first, 0);
+  return restRun(gap, m_st.BarTicks, first, 0);
 }
 
-void EditorModel::sbSpliceText(const std::string& t) {
+void EditorModel::spliceText(const std::string& t) {
   std::string& text = m_song.edit.NoteText;
   m_beforeEdit = snapshot();
   m_recordEdit = true;
@@ -410,23 +410,23 @@ void EditorModel::sbSpliceText(const std::string& t) {
   }
 }
 
-void EditorModel::sbUndo() { stepHistory(false); }
-void EditorModel::sbRedo() { stepHistory(true); }
+void EditorModel::undo() { stepHistory(false); }
+void EditorModel::redo() { stepHistory(true); }
 
-void EditorModel::sbPutRest() {
-  sbPutToken(kRestEntry, 0);
-  if (m_st.NextCell != 0) sbSetCursor(m_st.NextCell - topCell());
+void EditorModel::putRest() {
+  putToken(kRestEntry, 0);
+  if (m_st.NextCell != 0) moveCursorTo(m_st.NextCell - topCell());
 }
 
-void EditorModel::sbKeyboardNote(int kind, int key) {
+void EditorModel::keyboardNote(int kind, int key) {
   if (m_st.NoteKind >= 10) return;  // a rest value is chosen
   if (kind == kWhiteKey ? (key < 0 || key > 22)
                         : (kind != kBlackKey || key < 0 || key > 15))
     return;
-  sbPutToken(kind, key);
+  putToken(kind, key);
   if (m_st.NextCell != 0) {
     if (m_st.NextCell < topCell()) scrollToBarOf(m_st.NextCell);
-    sbSetCursor(m_st.NextCell - topCell());
+    moveCursorTo(m_st.NextCell - topCell());
   }
   // Tie and dot apply to one entry.
   m_st.TieMode = false;
@@ -435,7 +435,7 @@ void EditorModel::sbKeyboardNote(int kind, int key) {
 
 // ---- cursor and view -----------------------------------------------------------
 
-int EditorModel::sbSetCursor(int v) {
+int EditorModel::moveCursorTo(int v) {
   const int top = topCell();
   int start;
   if (v <= 0 && top == 0) {
@@ -455,9 +455,9 @@ int EditorModel::sbSetCursor(int v) {
     const bool inGroup = m_grid[cell].TripletNo >= 2;
     m_st.TripletMode = inGroup;
     m_st.ReplaceMode = inGroup;
-    sbSetTripletPalette();
+    setTripletPalette();
     m_st.CursorShown = cellVisible(cell);
-    if (!m_st.SelActive) sbShowMoveHandle();
+    if (!m_st.SelActive) showMoveHandle();
     return cell - top;
   }
   // No place near: the cursor stays, and so do the modes of the member it stands on.
@@ -465,13 +465,13 @@ int EditorModel::sbSetCursor(int v) {
     const bool inGroup = tripletNo(m_st.CursorCell) >= 2;
     m_st.TripletMode = inGroup;
     m_st.ReplaceMode = inGroup;
-    sbSetTripletPalette();
+    setTripletPalette();
   }
-  sbShowMoveHandle();
+  showMoveHandle();
   return v;
 }
 
-void EditorModel::sbShowMoveHandle() {
+void EditorModel::showMoveHandle() {
   const EditCell& cell = m_grid[std::clamp(m_st.CursorCell, 0, kLast)];
   m_st.MoveHandleShown = cell.hasToken() && !cell.isRest() && cell.Mark != '|' &&
                          cell.TokenNo > 0 && cellVisible(m_st.CursorCell);
@@ -481,7 +481,7 @@ void EditorModel::sbShowMoveHandle() {
   }
 }
 
-bool EditorModel::sbMakeMoveToken(int top, char accidental) {
+bool EditorModel::makeMoveToken(int top, char accidental) {
   // Note places are 4 pixels apart from the B of octave ">>" (13) down to the A of
   // octave "< " (101); an octave spans 28 pixels.
   if (top < 13 || top > 101 || (top - 13) % 4 != 0) return false;
@@ -496,7 +496,7 @@ bool EditorModel::sbMakeMoveToken(int top, char accidental) {
   return true;
 }
 
-void EditorModel::sbSetTripletPalette() {
+void EditorModel::setTripletPalette() {
   // Entering a group leaves only the triplet values to choose; leaving it keeps the
   // value. The palette's grey cells follow the modes (NotePalette).
   if (m_st.TripletMode) {
@@ -505,18 +505,18 @@ void EditorModel::sbSetTripletPalette() {
   }
 }
 
-void EditorModel::sbScrollTo(int value) {
+void EditorModel::scrollTo(int value) {
   value = std::clamp(value, 0, EditorState::kScrollMax);
   m_st.ScrollValue = value;
   if (value == m_st.LastScroll) return;
   m_song.edit.TopCell = std::max(0, m_song.edit.TopCell + 12 * (value - m_st.LastScroll));
   m_st.LastScroll = value;
-  sbRefreshScore();
+  refreshScore();
   // A selection dragged into an edge zone grows with every step the view scrolls.
   if (m_dragPoint != -1 && cursorOnToken())
     selectFromCursor(topCell() + m_dragPoint);
   else
-    sbUpdateSelection();
+    updateSelection();
 }
 
 int EditorModel::scrollStepsForBar(int bar) const {
@@ -524,24 +524,24 @@ int EditorModel::scrollStepsForBar(int bar) const {
 }
 
 void EditorModel::scrollToBarOf(int cell) {
-  sbScrollTo(scrollStepsForBar(cell / m_st.BarTicks));
+  scrollTo(scrollStepsForBar(cell / m_st.BarTicks));
 }
 
 // ---- selection -----------------------------------------------------------------
 
-void EditorModel::sbUpdateSelection() {
+void EditorModel::updateSelection() {
   if (m_st.SelOther < m_st.SelAnchor) {
     m_st.SelDirection = 1;
-    sbSelectBackward();
+    selectBackward();
   } else if (m_st.SelOther > m_st.SelAnchor) {
     m_st.SelDirection = 2;
-    sbSelectForward();
+    selectForward();
   } else {
     m_st.SelDirection = 0;
   }
 }
 
-void EditorModel::sbClearSelection() {
+void EditorModel::clearSelection() {
   m_st.SelAnchor = -1;
   m_st.SelOther = -1;
   m_st.CutCopyDeleteEnabled = false;
@@ -563,10 +563,10 @@ void EditorModel::enableSelectionCommands() {
   m_st.ReplaceMode = true;
 }
 
-void EditorModel::sbSelectForward() {
+void EditorModel::selectForward() {
   m_st.HighlightShown = false;
   if (!m_st.SelActive) {
-    sbClearSelection();
+    clearSelection();
     return;
   }
   const int top = topCell();
@@ -586,7 +586,7 @@ void EditorModel::sbSelectForward() {
     if (firstToken) {
       firstToken = false;
       if (cell.TripletNo > 1) {  // it would begin inside a triplet group
-        sbClearSelection();
+        clearSelection();
         return;
       }
       if (!clipped) a = i;
@@ -599,31 +599,31 @@ void EditorModel::sbSelectForward() {
   if (c < 0) {
     // Nothing whole is covered (inside a split note): no selection, so that a later
     // entry or Delete does not act on an earlier range that is no longer shown.
-    sbClearSelection();
+    clearSelection();
     return;
   }
   m_st.TripletMode = tripletNo(c) == 1 && tripletNo(a) == 1;
-  sbSetTripletPalette();
+  setTripletPalette();
   m_st.SelFirst = clipped ? m_st.SelAnchor : a;
   m_st.SelLast = c;
   showHighlight(a, c);
   enableSelectionCommands();
 }
 
-void EditorModel::sbSelectBackward() {
+void EditorModel::selectBackward() {
   m_st.HighlightShown = false;
   if (!m_st.SelActive) {
-    sbClearSelection();
+    clearSelection();
     return;
   }
   const int anchor = m_st.SelAnchor;
   if (!EditGrid::contains(anchor)) {
-    sbClearSelection();
+    clearSelection();
     return;
   }
   const EditCell& a = m_grid[anchor];
   if (a.TripletNo >= 2 || (a.TripletNo != 1 && a.Mark == '|')) {
-    sbClearSelection();
+    clearSelection();
     return;
   }
   const int top = topCell();
@@ -663,7 +663,7 @@ void EditorModel::sbSelectBackward() {
   m_st.SelFirst = first;
   m_st.SelLast = anchor;
   m_st.TripletMode = tripletNo(highlight) == 1 && a.TripletNo == 1;
-  sbSetTripletPalette();
+  setTripletPalette();
   showHighlight(highlight, anchor);
   enableSelectionCommands();
 }
@@ -675,7 +675,7 @@ void EditorModel::selectFromCursor(int otherCell) {
   if (m_st.SelAnchor == m_st.SelOther) return;
   m_st.SelActive = true;
   m_st.MoveHandleShown = false;
-  sbUpdateSelection();
+  updateSelection();
 }
 
 int EditorModel::nextTokenStart(int cell) const {
@@ -709,7 +709,7 @@ void EditorModel::setDragPoint(int visibleCell) { m_dragPoint = visibleCell; }
 
 // ---- clipboard and Edit menu ---------------------------------------------------
 
-void EditorModel::sbCopySelection() {
+void EditorModel::copySelection() {
   const int first = std::abs(m_grid.tokenNo(m_st.SelFirst));
   const int last = std::abs(m_grid.tokenNo(m_st.SelLast));
   m_st.ReplaceEnd = last + 1;
@@ -717,12 +717,12 @@ void EditorModel::sbCopySelection() {
   const size_t from = tokenOffset(first, text.size());
   const size_t to = std::max(from, tokenOffset(last + 1, text.size()));
   m_st.ClipTokens = text.substr(from, to - from);
-  m_clipboard.setText(sClipText(m_st.ClipTokens));
+  m_clipboard.setText(clipText(m_st.ClipTokens));
   m_st.PasteEnabled = true;
 }
 
-void EditorModel::sbReadClipboard() {
-  const auto tokens = sClipTokens(m_clipboard.text());
+void EditorModel::readClipboard() {
+  const auto tokens = clipTokens(m_clipboard.text());
   if (!tokens) {
     m_st.ClipTokens.clear();
     return;
@@ -731,60 +731,60 @@ void EditorModel::sbReadClipboard() {
   if (!m_st.ClipTokens.empty()) m_st.PasteEnabled = true;
 }
 
-void EditorModel::editUndo() { sbUndo(); }
-void EditorModel::editRedo() { sbRedo(); }
+void EditorModel::editUndo() { undo(); }
+void EditorModel::editRedo() { redo(); }
 
 void EditorModel::editCopy() {
   if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
-  sbCopySelection();
+  copySelection();
 }
 
 void EditorModel::editCut() {
   if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
-  sbCopySelection();
+  copySelection();
   editDelete();
 }
 
 void EditorModel::editPaste() {
   if (m_st.TripletMode) return;
-  sbReadClipboard();
+  readClipboard();
   if (m_st.ClipTokens.empty()) return;
   const int start = m_st.SelActive ? m_st.SelFirst : m_st.CursorCell;
   const long long pasted = textTicks(m_st.ClipTokens);
-  sbPutToken(kPasteEntry, 0);
-  sbRefreshScore();
-  sbUpdateSelection();
+  putToken(kPasteEntry, 0);
+  refreshScore();
+  updateSelection();
   if (m_refused) return;
   // The cursor goes after what was pasted, so that a second paste follows the first.
   int cell = static_cast<int>(std::min<long long>(start + pasted, kLast));
   while (cell < kLast && m_grid.tokenNo(cell) <= 0) ++cell;
   if (m_grid.tokenNo(cell) <= 0) return;
   if (!cellVisible(cell)) scrollToBarOf(cell);
-  sbSetCursor(cell - topCell());
+  moveCursorTo(cell - topCell());
 }
 
 void EditorModel::editDelete() {
   if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
-  sbPutToken(kDeleteEntry, 0);
-  sbRefreshScore();
+  putToken(kDeleteEntry, 0);
+  refreshScore();
   if (m_st.SelDirection == 2 && m_st.CursorCell < topCell()) scrollToBarOf(m_st.CursorCell);
-  sbUpdateSelection();
+  updateSelection();
   m_st.Deleting = false;
 }
 
 // ---- head and tail -------------------------------------------------------------
 
 void EditorModel::goHead(bool shift) {
-  sbScrollTo(0);
+  scrollTo(0);
   if (shift) {
     if (cursorOnToken()) selectFromCursor(m_st.CursorCell == 0 ? -1 : 0);
     return;
   }
   m_st.CutCopyDeleteEnabled = false;
   m_st.SelActive = false;
-  sbUpdateSelection();
+  updateSelection();
   m_st.SelAnchor = m_st.SelOther = -1;
-  sbSetCursor(0);
+  moveCursorTo(0);
 }
 
 void EditorModel::goTail(bool shift) {
@@ -794,23 +794,23 @@ void EditorModel::goTail(bool shift) {
   }
   int bar = m_st.EndCell / m_st.BarTicks;
   if (m_st.EndCell % m_st.BarTicks == 0) --bar;
-  sbScrollTo(scrollStepsForBar(std::max(bar, 0)));
+  scrollTo(scrollStepsForBar(std::max(bar, 0)));
   if (shift) {
     if (cursorOnToken()) selectFromCursor(m_st.EndCell);
     return;
   }
   if (m_st.NextCell != 0) m_st.CutCopyDeleteEnabled = false;
   m_st.SelActive = false;
-  sbUpdateSelection();
+  updateSelection();
   m_st.SelAnchor = m_st.SelOther = -1;
-  sbSetCursor(m_st.EndCell - topCell());
+  moveCursorTo(m_st.EndCell - topCell());
 }
 
 // ---- other changes -------------------------------------------------------------
 
 void EditorModel::moveNote(int handleTop, bool sharp) {
   if (!m_st.MoveHandleShown || !cursorOnToken()) return;
-  if (!sbMakeMoveToken(handleTop, sharp ? '#' : ' ')) return;
+  if (!makeMoveToken(handleTop, sharp ? '#' : ' ')) return;
   putMovedNote();
 }
 
@@ -818,9 +818,9 @@ void EditorModel::moveNote(int handleTop, bool sharp) {
 void EditorModel::putMovedNote() {
   m_st.ReplaceMode = true;
   m_st.Moving = true;
-  sbPutToken(kMovedNote, 0);
-  sbRefreshScore();
-  sbUpdateSelection();
+  putToken(kMovedNote, 0);
+  refreshScore();
+  updateSelection();
   m_st.Moving = false;
 }
 
@@ -837,8 +837,8 @@ void EditorModel::selectRange(int anchorCell, int otherCell) {
   m_st.SelOther = otherCell;
   m_st.SelActive = anchorCell != otherCell;
   m_st.MoveHandleShown = false;
-  sbUpdateSelection();
-  if (!m_st.SelActive) sbShowMoveHandle();
+  updateSelection();
+  if (!m_st.SelActive) showMoveHandle();
 }
 
 void EditorModel::applyRhythmChange(bool fromPicture) {
@@ -851,7 +851,7 @@ void EditorModel::applyRhythmChange(bool fromPicture) {
   m_rhythmBefore = m_builtRhythm;
   m_st.Rebuild = true;
   if (fromPicture) m_st.CursorCell = 0;
-  sbRefreshScore();
+  refreshScore();
   m_rhythmBefore.reset();
   m_beforeEdit.reset();
   if (m_refused) {
@@ -859,24 +859,24 @@ void EditorModel::applyRhythmChange(bool fromPicture) {
     return;
   }
   if (fromPicture) {
-    sbScrollTo(0);
+    scrollTo(0);
     m_song.song.RhythmNumerator = m_song.RhythmWork.Numerator;
     m_song.song.RhythmDenominator = m_song.RhythmWork.Denominator;
-    sbRelayoutSong(m_song);
+    relayoutSong(m_song);
   }
   m_song.RhythmChanged = false;
 }
 
-void EditorModel::sbFollowRhythm() {
+void EditorModel::followRhythm() {
   const Rhythm r = m_song.RhythmWork;
   if (r.Denominator <= 0 || m_st.BarTicks == r.Numerator * 48 / r.Denominator) return;
   m_st.Rebuild = true;
-  sbRefreshScore();
-  sbUpdateSelection();
+  refreshScore();
+  updateSelection();
 }
 
 void EditorModel::reflect() {
-  sbApplyEditedPart(m_song);
+  applyEditedPart(m_song);
   m_st.Dirty = false;
 }
 

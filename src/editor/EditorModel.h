@@ -14,7 +14,7 @@
 
 namespace nt {
 
-// Kinds of change passed to sbPutToken.
+// Kinds of change passed to putToken.
 enum TokenKind {
   kWhiteKey = 1,
   kBlackKey = 2,
@@ -27,7 +27,7 @@ enum TokenKind {
 
 // The melody editor's model: the note string of the edit buffer, the grid of ticks
 // built from it, cursor, selection, an undo history and the clipboard. Every change goes
-// through sbPutToken; after it the string is laid out by bars and the grid rebuilt.
+// through putToken; after it the string is laid out by bars and the grid rebuilt.
 // The window draws from state() and grid() and calls the operations below; nothing
 // here draws.
 class EditorModel {
@@ -57,38 +57,38 @@ class EditorModel {
 
   // Duration code of a letter and duration number (1..6, times 10 for rests; 0 when
   // unknown); the duration number is replaced by the token's ticks without the dot.
-  static int sbDurationCode(char letter, int& duration);
+  static int durationCode(char letter, int& duration);
 
-  void sbRefreshScore();
+  void refreshScore();
   // Fills the grid from a note string. False when the string did not fit (Err5 shown).
-  bool sbBuildGrid(std::string_view text);
-  void sbPutToken(int kind, int index);
-  void sbSpliceText(const std::string& text);
+  bool buildGrid(std::string_view text);
+  void putToken(int kind, int index);
+  void spliceText(const std::string& text);
   // Moves the cursor near visible cell v; returns the visible cell taken (v when none).
-  int sbSetCursor(int v);
-  void sbPutRest();
-  void sbUpdateSelection();
-  void sbSelectForward();
-  void sbSelectBackward();
-  void sbClearSelection();
-  void sbCopySelection();
-  void sbReadClipboard();
+  int moveCursorTo(int v);
+  void putRest();
+  void updateSelection();
+  void selectForward();
+  void selectBackward();
+  void clearSelection();
+  void copySelection();
+  void readClipboard();
   // One step back or forward in the history; refused with Err5 when the melody it
   // gives back does not fit the grid for the rhythm now in force.
-  void sbUndo();
-  void sbRedo();
+  void undo();
+  void redo();
   std::size_t undoSteps() const { return m_history.undoSteps(); }
-  void sbAutoScroll(std::string_view text);
+  void autoScroll(std::string_view text);
   // Switches the palette's choice for entering or leaving a triplet group.
-  void sbSetTripletPalette();
-  void sbShowMoveHandle();
+  void setTripletPalette();
+  void showMoveHandle();
   // MoveToken for a drag handle top (pixels in the score) and accidental; false when
   // the top is not one of the note places.
-  bool sbMakeMoveToken(int top, char accidental);
+  bool makeMoveToken(int top, char accidental);
   // A key of the on-screen keyboard: kind 1 white (0..22), 2 black (0..15).
-  void sbKeyboardNote(int kind, int key);
+  void keyboardNote(int kind, int key);
   // The scroll bar moved to value (clamped to 0..kScrollMax).
-  void sbScrollTo(int value);
+  void scrollTo(int value);
   // Scroll so that the bar holding cell begins the view.
   void scrollToBarOf(int cell);
 
@@ -126,7 +126,7 @@ class EditorModel {
   void applyRhythmChange(bool fromPicture);
   // The rhythm was changed elsewhere (the main window's rhythm pictures stay usable
   // while the editor is open): the score is laid out for it again.
-  void sbFollowRhythm();
+  void followRhythm();
   // Stores the edit into the song (the editor closed with Yes).
   void reflect();
 

@@ -43,7 +43,7 @@ std::string_view trimmed(std::string_view s) {
 
 }  // namespace
 
-EnvelopeValue sEnvelopeValue(int box, std::string_view text) {
+EnvelopeValue envelopeValue(int box, std::string_view text) {
   const EnvelopeLimit limit = kEnvelopeLimits[static_cast<size_t>(std::clamp(box, 0, 3))];
   EnvelopeValue r;
   // Clamped both ways before the conversion: a long negative number must not overflow.
@@ -60,9 +60,9 @@ EnvelopeValue sEnvelopeValue(int box, std::string_view text) {
   return r;
 }
 
-std::string sEnvelopeTime(int value) { return "(" + std::to_string(20 * value) + "msec)"; }
+std::string envelopeTimeText(int value) { return "(" + std::to_string(20 * value) + "msec)"; }
 
-std::array<std::string, 4> sEnvelopeFields(std::string_view bytes) {
+std::array<std::string, 4> envelopeFields(std::string_view bytes) {
   std::array<std::string, 4> fields;
   size_t n = 0;
   size_t i = 0;
@@ -92,7 +92,7 @@ std::array<std::string, 4> sEnvelopeFields(std::string_view bytes) {
   return fields;
 }
 
-std::string sEnvelopeFileText(const std::array<std::string, 4>& texts) {
+std::string envelopeFileText(const std::array<std::string, 4>& texts) {
   std::string line;
   for (size_t i = 0; i < texts.size(); ++i) {
     if (i > 0) line += ',';
@@ -101,20 +101,20 @@ std::string sEnvelopeFileText(const std::array<std::string, 4>& texts) {
   return line + "\r\n";
 }
 
-std::optional<std::array<std::string, 4>> lReadEnvelopeFile(const std::string& path, ReadResult* why) {
+std::optional<std::array<std::string, 4>> readEnvelopeFile(const std::string& path, ReadResult* why) {
   std::string bytes;
   if (ReadResult r = readUserFile(path, kMaxUserFileBytes, bytes); !r.ok()) {
     if (why) *why = std::move(r);
     return std::nullopt;
   }
-  return sEnvelopeFields(bytes);
+  return envelopeFields(bytes);
 }
 
-WriteResult lWriteEnvelopeFile(const std::string& path, const std::array<std::string, 4>& texts) {
-  return writeFileAtomically(path, sEnvelopeFileText(texts));
+WriteResult writeEnvelopeFile(const std::string& path, const std::array<std::string, 4>& texts) {
+  return writeFileAtomically(path, envelopeFileText(texts));
 }
 
-std::optional<std::string> sEnvelopeNameFromTitle(std::string_view title) {
+std::optional<std::string> envelopeNameFromTitle(std::string_view title) {
   const size_t dot = title.find('.');
   if (dot == std::string_view::npos) return std::nullopt;
   return std::string(title.substr(0, dot));

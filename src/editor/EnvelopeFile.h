@@ -26,26 +26,26 @@ struct EnvelopeValue {
 
 // The value rule of box i (0 A .. 3 S): the number at the start of the text, rounded
 // halves to even, cut to the maximum; nothing usable becomes "1".
-EnvelopeValue sEnvelopeValue(int box, std::string_view text);
+EnvelopeValue envelopeValue(int box, std::string_view text);
 
 // "(" + 20 v + "msec)", the time a step count lasts.
-std::string sEnvelopeTime(int value);
+std::string envelopeTimeText(int value);
 
 // The four fields of an envelope file: separated by commas or line ends, with or
 // without quotes. Missing fields are empty.
-std::array<std::string, 4> sEnvelopeFields(std::string_view bytes);
+std::array<std::string, 4> envelopeFields(std::string_view bytes);
 
 // The file's line: the four texts quoted, separated by commas, ended by CR LF.
-std::string sEnvelopeFileText(const std::array<std::string, 4>& texts);
+std::string envelopeFileText(const std::array<std::string, 4>& texts);
 
 // Reads a file's fields; nothing when it cannot be read.
 // On failure, why receives the reason when given.
-std::optional<std::array<std::string, 4>> lReadEnvelopeFile(const std::string& path, ReadResult* why = nullptr);
+std::optional<std::array<std::string, 4>> readEnvelopeFile(const std::string& path, ReadResult* why = nullptr);
 // Writes through a temporary file, so a failed write keeps the old file.
-WriteResult lWriteEnvelopeFile(const std::string& path, const std::array<std::string, 4>& texts);
+WriteResult writeEnvelopeFile(const std::string& path, const std::array<std::string, 4>& texts);
 
 // The envelope name a file title gives: up to its first "."; nothing without a ".".
-std::optional<std::string> sEnvelopeNameFromTitle(std::string_view title);
+std::optional<std::string> envelopeNameFromTitle(std::string_view title);
 
 // The graph's corners in steps of 16 pixels, x from the left, y from the top: start,
 // attack peak, decay end, sustain end, release end.

@@ -40,7 +40,7 @@ bool NotePalette::chosen(int column, int row) const {
   return column == (rest ? 1 : 0) && row == code - 1;
 }
 
-void NotePalette::sbSetNoteKind(int cellX, int cellY) {
+void NotePalette::setNoteKind(int cellX, int cellY) {
   const int kind = cellY / kCellSize + 1;
   m_model.state().NoteKind = cellX == kCellSize ? kind * 10 : kind;
 }
@@ -62,8 +62,8 @@ void NotePalette::press(int x, int y) {
   }
   if (refused(column, row)) return;
   if (column == 1) m_restPending = true;
-  sbSetNoteKind(m_paletteX, m_paletteY);
-  if (m_restPending) m_model.sbPutRest();
+  setNoteKind(m_paletteX, m_paletteY);
+  if (m_restPending) m_model.putRest();
 }
 
 void NotePalette::pressTie() {
@@ -116,7 +116,7 @@ bool NotePalette::modifyNote(bool tie) {
   else
     token[6] = '.';
   st.ModifyToken = token;
-  m_model.sbPutToken(kModifiedNote, 0);
+  m_model.putToken(kModifiedNote, 0);
   return true;
 }
 

@@ -30,7 +30,7 @@ class NotePalette {
   void doubleClick(int x, int y);
 
   // NoteKind for the origin of a value cell.
-  void sbSetNoteKind(int cellX, int cellY);
+  void setNoteKind(int cellX, int cellY);
 
   // The overlays follow the modes, so every combination of tie, dot and triplet entry
   // greys exactly the cells that none of them allows.

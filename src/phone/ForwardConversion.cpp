@@ -83,7 +83,7 @@ struct Walk {
 
 Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volumes) {
   const Song& song = st.song;
-  const int slot = lPhoneUnit(song.Speed) / 3;
+  const int slot = phoneUnit(song.Speed) / 3;
   Tick length = 0;
   for (const PartTimeline& timeline : st.Timelines) length = std::max(length, timeline.Length);
 
@@ -110,11 +110,11 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
       if (!isSounding(cell)) continue;
       const MelodyPart& part = song.Parts[k];
       int index = 0;
-      lPitchIndex(*cell, song.Shift, index);
+      pitchIndexOf(*cell, song.Shift, index);
       ChannelEntry& c = step.Channels[k];
       c.Sound = true;
       c.ToneCoefficient = toneCoefficientTable()[static_cast<size_t>(index)];
-      c.Length = lNoteUnits(cell->Duration, cell->Dot, song.Speed);
+      c.Length = noteUnits(cell->Duration, cell->Dot, song.Speed);
       c.Amplitude = amplitudeOf(index, volumes[k]);
       c.Wave = part.Wave;
 
@@ -228,14 +228,14 @@ int judgeSteps(Walk& walk, std::vector<ForwardStep>* written, int* words, Forwar
 
 }  // namespace
 
-ForwardFigures sForwardFigures(const SongState& st, bool allParts) {
+ForwardFigures forwardFigures(const SongState& st, bool allParts) {
   Walk walk = walkTimelines(st, normalisedVolumes(st, allParts));
   ForwardFigures f;
   f.result = judgeSteps(walk, nullptr, nullptr, &f);
   return f;
 }
 
-int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out) {
+int makeForwardData(const SongState& st, bool allParts, ForwardFile& out) {
   const Song& song = st.song;
   Walk walk = walkTimelines(st, normalisedVolumes(st, allParts));
 

@@ -28,10 +28,10 @@ struct ForwardFigures {
   Tick lengthTick = 0;
   int result = 0;
 };
-ForwardFigures sForwardFigures(const SongState& st, bool allParts);
+ForwardFigures forwardFigures(const SongState& st, bool allParts);
 
 // Converts the laid-out song (Timelines) into the phone's melody format. Returns 0,
 // 6, 7 or 10; on a refusal `out` must not be written. Touches no file.
-int lMakeForwardData(const SongState& st, bool allParts, ForwardFile& out);
+int makeForwardData(const SongState& st, bool allParts, ForwardFile& out);
 
 }  // namespace nt

@@ -30,7 +30,7 @@ int indexOfTone(int tone) {
 }
 
 void readHeader(Song& song, const ForwardFile& f) {
-  song.Name = sCleanName(f.Name);
+  song.Name = cleanName(f.Name);
   song.Shift = std::clamp((f.ShiftByte & 0x7F) - 38, -38, 38);
   song.RhythmNumerator = f.RhythmByte / 16 + 1;
   song.RhythmDenominator = 1 << (((f.RhythmByte / 4) & 3) + 1);
@@ -103,7 +103,7 @@ int writableNote(int ticks) { return ticks == 1 || ticks == 2 ? 3 : ticks == 5 ?
 int runTicks(const std::string& tokens) {
   int ticks = 0;
   for (size_t at = 0; at + kTokenSize <= tokens.size(); at += kTokenSize)
-    ticks += lTokenTicks(std::string_view(tokens).substr(at, kTokenSize));
+    ticks += tokenTicks(std::string_view(tokens).substr(at, kTokenSize));
   return ticks;
 }
 
@@ -111,9 +111,9 @@ int runTicks(const std::string& tokens) {
 // where that gives more ticks than asked (from a position no table value reaches), the
 // run is made without the group, then in one piece, so that nothing after it moves.
 std::string runOf(int total, int bar, int first, int triplets) {
-  std::string tokens = sRestRun(total, bar, first, triplets);
-  if (runTicks(tokens) != total) tokens = sRestRun(total, bar, first, 0);
-  if (runTicks(tokens) != total) tokens = sRestRun(total, total, total, 0);
+  std::string tokens = restRun(total, bar, first, triplets);
+  if (runTicks(tokens) != total) tokens = restRun(total, bar, first, 0);
+  if (runTicks(tokens) != total) tokens = restRun(total, total, total, 0);
   return tokens;
 }
 
@@ -164,12 +164,12 @@ struct PartFill {
       cell.OctaveNo = static_cast<std::int8_t>(pitch ? pitch->octave : 5);
       cell.Note = pitch ? pitch->letter : 'R';
       cell.Sharp = pitch ? pitch->sharp : ' ';
-      cell.Duration = static_cast<std::int8_t>(lDurationNumber(t));
+      cell.Duration = static_cast<std::int8_t>(durationOf(t));
       cell.Dot = t[6];
       cell.Mark = (pitch && i + 1 < count) ? '=' : ' ';
       timeline->place(tick, cell);
       if (cell.Duration == 12) triplets = (triplets + 1) % 3;
-      tick += lTokenTicks(t);
+      tick += tokenTicks(t);
       placedEnd = tick;
     }
   }
@@ -185,9 +185,9 @@ size_t tokensHeld(const SongState& st) {
 // tokenBudget tokens, when tokenBudget is not 0.
 bool buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int closing, size_t tokenBudget = 0) {
   const Song& song = st.song;
-  const int u = lPhoneUnit(song.Speed);
+  const int u = phoneUnit(song.Speed);
   const int slot = u / 3;
-  const int bar = (1 << (3 - lDenominatorCode(song.RhythmDenominator))) * u * song.RhythmNumerator / slot;
+  const int bar = (1 << (3 - denominatorCode(song.RhythmDenominator))) * u * song.RhythmNumerator / slot;
 
   const std::vector<std::array<int, kPartCount>> room = ticksToNextOnChannel(steps, closing, slot);
   std::array<PartFill, kPartCount> parts;
@@ -312,8 +312,8 @@ std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartC
 
 namespace {
 
-bool applyForwardFile(SongState& st, const ForwardParseResult& parsed, size_t tokenBudget) {
-  sbNewSong(st, 0);
+bool applyWithinBudget(SongState& st, const ForwardParseResult& parsed, size_t tokenBudget) {
+  newSong(st, 0);
   readHeader(st.song, parsed.file);
   std::vector<ForwardStep> steps = parsed.file.Steps;
   std::array<int, kPartCount> sentRelease{};
@@ -335,15 +335,15 @@ bool applyForwardFile(SongState& st, const ForwardParseResult& parsed, size_t to
 
 }  // namespace
 
-void sbApplyForwardFile(SongState& st, const ForwardParseResult& parsed) { applyForwardFile(st, parsed, 0); }
+void applyForwardFile(SongState& st, const ForwardParseResult& parsed) { applyWithinBudget(st, parsed, 0); }
 
-bool lBuildForwardSong(SongState& st, const ForwardParseResult& parsed, size_t limit) {
+bool buildForwardSong(SongState& st, const ForwardParseResult& parsed, size_t limit) {
   // Melody 1 reaches the closing step, and its laid-out tokens end at every bar line
   // and last 72 ticks at most: a long song is refused before anything is built.
   const ForwardFile& f = parsed.file;
   const int speed = (f.RhythmByte & 3) + 1;
-  const int slot = lPhoneUnit(speed) / 3;
-  const int bar = lBarTicks(f.RhythmByte / 16 + 1, 1 << (((f.RhythmByte / 4) & 3) + 1));
+  const int slot = phoneUnit(speed) / 3;
+  const int bar = ticksPerBar(f.RhythmByte / 16 + 1, 1 << (((f.RhythmByte / 4) & 3) + 1));
   if (parsed.closingStep >= 0) {
     const Tick end = closingTick(f.Steps, parsed.closingStep, slot);
     const Tick fewestTokens = end / std::min(bar, 72);
@@ -351,17 +351,17 @@ bool lBuildForwardSong(SongState& st, const ForwardParseResult& parsed, size_t l
   }
   // Every token Load places is one the layout keeps (it only splits and adds), so a
   // song of more than limit / 8 tokens is too large however it is laid out.
-  if (!applyForwardFile(st, parsed, limit / kTokenSize)) return false;
-  sbNotesFromTimelines(st);
-  return lSongTextBytes(st.song, limit) <= limit;
+  if (!applyWithinBudget(st, parsed, limit / kTokenSize)) return false;
+  notesFromTimelines(st);
+  return songTextBytes(st.song, limit) <= limit;
 }
 
-bool lForwardSongFits(const ForwardParseResult& parsed, size_t limit) {
+bool forwardSongFits(const ForwardParseResult& parsed, size_t limit) {
   SongState st;
-  return lBuildForwardSong(st, parsed, limit);
+  return buildForwardSong(st, parsed, limit);
 }
 
-bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
+bool readForwardFile(SongState& st, const std::string& path, const MessageTable& texts,
                       Prompter& prompter) {
   std::string bytes;
   if (const ReadResult r = readUserFile(path, kMaxForwardFileBytes, bytes); !r.ok()) {
@@ -377,7 +377,7 @@ bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable
   }
   // Built once, into a copy: a song too large to save leaves the current one as it was.
   SongState loaded = st;
-  if (!lBuildForwardSong(loaded, parsed, kMaxSongFileBytes)) {
+  if (!buildForwardSong(loaded, parsed, kMaxSongFileBytes)) {
     Message m = texts.error("Err11");
     m.text += "\r\n" + texts.text("Err10");
     prompter.error(m);
@@ -387,8 +387,8 @@ bool lReadForwardFile(SongState& st, const std::string& path, const MessageTable
   return true;
 }
 
-void sbNotesFromTimelines(SongState& st) {
-  for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Notes = sNotesFromTimeline(st.Timelines[k]);
+void notesFromTimelines(SongState& st) {
+  for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Notes = notesFromTimeline(st.Timelines[k]);
 }
 
 }  // namespace nt

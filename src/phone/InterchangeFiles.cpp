@@ -59,7 +59,7 @@ WriteResult writeForwardFile(const std::string& path, const ForwardFile& file) {
   return writeFileAtomically(path, forwardFileBytes(file));
 }
 
-WriteResult sbWriteForwardFile(const PhoneFiles& files, const ForwardFile& file) {
+WriteResult writeForwardFile(const PhoneFiles& files, const ForwardFile& file) {
   removeIfThere(files.resultFile());
   return writeForwardFile(files.forwardFile(), file);
 }

@@ -63,7 +63,7 @@ ResultFileResult parseResultFile(std::string_view bytes);
 WriteResult writeForwardFile(const std::string& path, const ForwardFile& file);
 // Writes the interchange Forward.ti; an old RtnInf.rtn goes first so that no earlier
 // result is judged for the next operation.
-WriteResult sbWriteForwardFile(const PhoneFiles& files, const ForwardFile& file);
+WriteResult writeForwardFile(const PhoneFiles& files, const ForwardFile& file);
 // Before a conversion: Forward.ti and RtnInf.rtn removed where they exist.
 void removeForwardFiles(const PhoneFiles& files);
 // After the phone windows close: Forward.ti, RtnInf.rtn and Name.bin removed.

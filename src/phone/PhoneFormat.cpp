@@ -150,7 +150,7 @@ uint8_t shiftByteOf(int shift) { return static_cast<uint8_t>(std::clamp(shift, -
 uint8_t rhythmByteOf(int numerator, int denominator, int speed) {
   const int num = std::clamp(numerator, 1, 16);
   const int sp = std::clamp(speed, 1, 4);
-  return static_cast<uint8_t>((num - 1) * 16 + lDenominatorCode(denominator) * 4 + (sp - 1));
+  return static_cast<uint8_t>((num - 1) * 16 + denominatorCode(denominator) * 4 + (sp - 1));
 }
 
 std::string nameRecord(std::string_view utf8) {

@@ -4,7 +4,7 @@
 
 namespace nt {
 
-std::string sPortDevice(int port) {
+std::string portDevice(int port) {
   if (port < kFirstPort || port > kLastPort) return {};
   const std::string variable = "NINETONE_PORT_" + std::to_string(port);
   if (const char* path = std::getenv(variable.c_str()); path != nullptr && *path != '\0') return path;

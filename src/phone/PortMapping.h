@@ -13,6 +13,6 @@ constexpr int kLastPort = 16;
 //   11..16 /dev/ttyACM0..5  (USB modems; phones usually appear here)
 // NINETONE_PORT_<n>=/path, when set and not empty, takes port n to that path instead
 // (a pseudo-terminal in tests). Empty for a number outside 1..16.
-std::string sPortDevice(int port);
+std::string portDevice(int port);
 
 }  // namespace nt

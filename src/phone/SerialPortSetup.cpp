@@ -17,7 +17,7 @@ AtVerdict judgeAtReply(int step, std::string_view reply) {
 
 std::string_view atCommand(int step) { return step == 0 ? kAtProbe : kAtQuery; }
 
-int lPortFromText(std::string_view text) {
+int portFromText(std::string_view text) {
   // The leading number as a decimal reads it: blanks, a sign, digits, a fraction.
   size_t i = 0;
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
@@ -36,12 +36,12 @@ int lPortFromText(std::string_view text) {
 
 std::string comInfPath(const std::string& folder) { return folder + "/ComInf.ini"; }
 
-std::string sReadComPort(const std::string& folder) {
-  return sReadProfileText("Setting", "ComPort", comInfPath(folder));
+std::string readComPort(const std::string& folder) {
+  return readProfileText("Setting", "ComPort", comInfPath(folder));
 }
 
-bool bWriteComPort(const std::string& folder, int port) {
-  return lWriteProfileText("Setting", "ComPort", std::to_string(port), comInfPath(folder)) != 0;
+bool writeComPort(const std::string& folder, int port) {
+  return writeProfileText("Setting", "ComPort", std::to_string(port), comInfPath(folder)) != 0;
 }
 
 }  // namespace nt

@@ -32,13 +32,13 @@ std::string_view atCommand(int step);
 
 // The port number typed into the box: the number at the start of the text rounded to
 // an integer (halves to even; 0 when there is none), then clamped to 1..16.
-int lPortFromText(std::string_view text);
+int portFromText(std::string_view text);
 
 // ComInf.ini in a folder: section "Setting", key "ComPort".
 std::string comInfPath(const std::string& folder);
 // The stored text ("" when there is no file or key).
-std::string sReadComPort(const std::string& folder);
+std::string readComPort(const std::string& folder);
 // Writes the port number; false when the file cannot be written.
-bool bWriteComPort(const std::string& folder, int port);
+bool writeComPort(const std::string& folder, int port);
 
 }  // namespace nt

@@ -15,12 +15,12 @@ namespace {
 constexpr int kHighestPitch = 38;
 
 int barOf(const SongState& st, Tick tick) {
-  const int barTicks = std::max(1, lBarTicks(st.song.RhythmNumerator, st.song.RhythmDenominator));
+  const int barTicks = std::max(1, ticksPerBar(st.song.RhythmNumerator, st.song.RhythmDenominator));
   return static_cast<int>(tick / barTicks + 1);
 }
 
 // The ticks where counted notes begin, in a part's note string: the rule of
-// lNoteCount, a tie at one pitch counted once.
+// noteCount, a tie at one pitch counted once.
 void countedNoteTicks(std::string_view notes, std::vector<int>& ticks) {
   std::string_view head;
   int tick = 0;
@@ -32,7 +32,7 @@ void countedNoteTicks(std::string_view notes, std::vector<int>& ticks) {
       if (head.empty() || head != token.substr(0, 4)) ticks.push_back(tick);
       head = token[7] == '|' || token[7] == '=' ? token.substr(0, 4) : std::string_view{};
     }
-    tick += std::max(0, lTokenTicks(token));
+    tick += std::max(0, tokenTicks(token));
   }
 }
 
@@ -40,7 +40,7 @@ void measureNotes(const SongState& st, SongBudget& b) {
   b.noteLimit = kMaxSongNotes;
   std::vector<int> ticks;
   for (const MelodyPart& part : st.song.Parts) {
-    b.notes += lNoteCount(part.Notes);
+    b.notes += noteCount(part.Notes);
     countedNoteTicks(part.Notes, ticks);
   }
   b.notesOver = b.notes > kMaxSongNotes;
@@ -53,10 +53,10 @@ void measureNotes(const SongState& st, SongBudget& b) {
 void measurePitches(const SongState& st, SongBudget& b) {
   b.hasNotes = st.SongHasNotes;
   b.shift = st.song.Shift;
-  bPitchRange(st, b.highest, b.lowest);
+  findPitchRange(st, b.highest, b.lowest);
   b.shiftMin = -b.lowest;
   b.shiftMax = kHighestPitch - b.highest;
-  b.pitchOver = st.SongHasNotes && bShiftOutOfRange(st);
+  b.pitchOver = st.SongHasNotes && shiftOutOfRange(st);
   if (!b.pitchOver) return;
   Tick first = -1;
   for (const PartTimeline& timeline : st.Timelines)
@@ -64,13 +64,13 @@ void measurePitches(const SongState& st, SongBudget& b) {
       const TimelineCell& c = token.Cell;
       if (c.Duration <= 0 || c.Note == 'R' || c.Note == ' ' || c.Sharp == '!') continue;
       int index = 0;
-      if (lPitchIndex(c, st.song.Shift, index) && (first < 0 || token.At < first)) first = token.At;
+      if (pitchIndexOf(c, st.song.Shift, index) && (first < 0 || token.At < first)) first = token.At;
     }
   if (first >= 0) b.pitchOverBar = barOf(st, first);
 }
 
 void measureSteps(const SongState& st, SongBudget& b) {
-  const ForwardFigures f = sForwardFigures(st, true);
+  const ForwardFigures f = forwardFigures(st, true);
   b.waitLimit = kMaxDelay;
   b.noteLengthLimit = kMaxLength;
   b.longestWait = f.longestDelay;
@@ -83,7 +83,7 @@ void measureSteps(const SongState& st, SongBudget& b) {
 
 }  // namespace
 
-SongBudget sSongBudget(const SongState& st) {
+SongBudget songBudget(const SongState& st) {
   SongBudget b;
   measureNotes(st, b);
   measurePitches(st, b);
@@ -91,17 +91,17 @@ SongBudget sSongBudget(const SongState& st) {
   return b;
 }
 
-SongBudget sEditedSongBudget(const SongState& st) {
+SongBudget editedSongBudget(const SongState& st) {
   // The song alone is laid out again; no window hears of a song that is only measured.
   SongState copy;
   copy.song = st.song;
   const int part = std::clamp(st.SelectedPart, 1, kPartCount) - 1;
   copy.song.Parts[static_cast<size_t>(part)].Notes = st.edit.NoteText;
-  sbRelayoutSong(copy);
-  return sSongBudget(copy);
+  relayoutSong(copy);
+  return songBudget(copy);
 }
 
-std::string sPitchName(int index) {
+std::string pitchName(int index) {
   static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
   index = std::clamp(index, 0, kHighestPitch);
   const int fromC = index + 9;

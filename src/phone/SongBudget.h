@@ -36,12 +36,12 @@ struct SongBudget {
 };
 
 // The budget of the song as laid out (Timelines).
-SongBudget sSongBudget(const SongState& st);
+SongBudget songBudget(const SongState& st);
 // The budget with the edit buffer in place of the part under edit, as the song will be
 // when the editor closes with Yes.
-SongBudget sEditedSongBudget(const SongState& st);
+SongBudget editedSongBudget(const SongState& st);
 
 // The name of a pitch index: "A4", "C#5" ... "B7".
-std::string sPitchName(int index);
+std::string pitchName(int index);
 
 }  // namespace nt

@@ -48,7 +48,7 @@ Message withReason(Message m, const std::string& reason) {
 
 }  // namespace
 
-bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
+bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
                        const std::string& reason) {
   std::string bytes;
   if (!readWholeFile(files.resultFile(), bytes)) return true;  // no result file: success
@@ -70,7 +70,7 @@ bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Promp
   return false;
 }
 
-bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
+bool transferWithPhone(const TransferContext& ctx, TransferOp op, int slot) {
   std::remove(ctx.files.resultFile().c_str());
   const TransferExit exit = ctx.runner.run(ctx.files.program(), transferArguments(op, slot, ctx.files));
   if (!exit.finished) {
@@ -89,12 +89,12 @@ bool bTransfer(const TransferContext& ctx, TransferOp op, int slot) {
     ctx.prompter.error(withReason(m, exit.reason));
     return false;
   }
-  return bTransferResultOk(ctx.files, ctx.texts, ctx.prompter, exit.reason);
+  return transferSucceeded(ctx.files, ctx.texts, ctx.prompter, exit.reason);
 }
 
-bool bListPhoneSongs(const TransferContext& ctx, PhoneSlotNames& names) {
+bool listPhoneSlots(const TransferContext& ctx, PhoneSlotNames& names) {
   std::remove(ctx.files.nameFile().c_str());
-  if (!bTransfer(ctx, TransferOp::List)) return false;
+  if (!transferWithPhone(ctx, TransferOp::List)) return false;
   std::string bytes;
   NameFileResult parsed;
   if (readWholeFile(ctx.files.nameFile(), bytes)) parsed = parseNameFile(bytes);

@@ -59,17 +59,17 @@ struct TransferContext {
 // -499..-1 fails silently. A result file that is not a number shows Err11. The
 // transfer program's reason, when known, is the message's second line; a device this
 // user may not open says so and how to get the right.
-bool bTransferResultOk(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
+bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
                        const std::string& reason = {});
 
 // Runs one operation and judges its result. The old RtnInf.rtn is removed first; a
 // program that cannot be started or crashes shows Err11, and so does one that exits
 // with an error while RtnInf.rtn is absent or says 0 (a failure number there is
 // judged as usual).
-bool bTransfer(const TransferContext& ctx, TransferOp op, int slot = 0);
+bool transferWithPhone(const TransferContext& ctx, TransferOp op, int slot = 0);
 
 // Lists the phone's songs into names (empty for empty slots). A list that reports
 // success without a whole Name.bin shows Err11 and fails.
-bool bListPhoneSongs(const TransferContext& ctx, PhoneSlotNames& names);
+bool listPhoneSlots(const TransferContext& ctx, PhoneSlotNames& names);
 
 }  // namespace nt

@@ -7,7 +7,7 @@ namespace nt {
 
 // A chain of tied tokens ("|" or "=") at one pitch is one sounded note; a rest or a
 // filler ends the chain.
-int lNoteCount(std::string_view notes) {
+int noteCount(std::string_view notes) {
   int count = 0;
   std::string head;  // empty: no chain open
   for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize) {

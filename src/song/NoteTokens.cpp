@@ -37,19 +37,6 @@ constexpr const char* kRestHead = "  R ";
 
 char fieldOrBlank(char c) { return (c == '\0' || c == ' ') ? ' ' : c; }
 
-// The number in the duration field, 0 when it is not one of the six.
-int durationOf(std::string_view token) {
-  if (token.size() < 6) return 0;
-  std::string_view field = token.substr(4, 2);
-  if (field == " 1") return 1;
-  if (field == " 2") return 2;
-  if (field == " 4") return 4;
-  if (field == " 8") return 8;
-  if (field == "12") return 12;
-  if (field == "16") return 16;
-  return 0;
-}
-
 const char* durationField(int duration) {
   switch (duration) {
     case 1: return " 1";
@@ -138,9 +125,20 @@ std::string restsFor(int n, int tripletCount) {
 
 }  // namespace
 
-int lDurationNumber(std::string_view token) { return durationOf(token); }
+// The number in the duration field, 0 when it is not one of the six.
+int durationOf(std::string_view token) {
+  if (token.size() < 6) return 0;
+  std::string_view field = token.substr(4, 2);
+  if (field == " 1") return 1;
+  if (field == " 2") return 2;
+  if (field == " 4") return 4;
+  if (field == " 8") return 8;
+  if (field == "12") return 12;
+  if (field == "16") return 16;
+  return 0;
+}
 
-int lTokenTicks(std::string_view token) {
+int tokenTicks(std::string_view token) {
   int duration = durationOf(token);
   if (duration == 0) return 0;
   int ticks = kTicksPerWhole / duration;
@@ -148,7 +146,7 @@ int lTokenTicks(std::string_view token) {
   return ticks;
 }
 
-int lBarTicks(int numerator, int denominator) {
+int ticksPerBar(int numerator, int denominator) {
   int num = std::clamp(numerator, 1, 16);
   int den = denominator <= 2 ? 2 : denominator <= 4 ? 4 : denominator <= 8 ? 8 : 16;
   return num * kTicksPerWhole / den;
@@ -158,7 +156,7 @@ int lBarTicks(int numerator, int denominator) {
 // are written with triplet-eighth pieces until the rest is a multiple of 3. Only 1, 2
 // and 5 ticks have no exact pieces; the layout never asks for them (see splitNote). For
 // other callers 1 or 2 ticks left at the end become a sixteenth (5 ticks give 7).
-std::string sDecompose(std::string_view head, int ticks, char lastMark) {
+std::string decomposeTicks(std::string_view head, int ticks, char lastMark) {
   return decomposeMarked(head, ticks, '|', lastMark);
 }
 
@@ -266,13 +264,13 @@ struct StringOut {
 
 template <class Out>
 void layoutBarsInto(std::string_view notes, int numerator, int denominator, Out& out) {
-  const int bar = lBarTicks(numerator, denominator);
+  const int bar = ticksPerBar(numerator, denominator);
   const size_t count = tokenCount(notes);
   int p = 0;
   for (size_t i = 0; i < count && !out.full(); ++i) {
     std::string_view t = tokenAt(notes, i);
     if (t[3] == '!') continue;
-    int d = lTokenTicks(t);
+    int d = tokenTicks(t);
     char finalMark = t[7];
     bool merged = false;
     if (t[7] == '|') {
@@ -280,7 +278,7 @@ void layoutBarsInto(std::string_view notes, int numerator, int denominator, Out&
       // into one; the absorbed tokens are skipped.
       for (size_t j = i + 1; j < count; ++j) {
         std::string_view next = tokenAt(notes, j);
-        d += lTokenTicks(next);
+        d += tokenTicks(next);
         finalMark = next[7];
         merged = true;
         i = j;
@@ -306,13 +304,13 @@ void layoutBarsInto(std::string_view notes, int numerator, int denominator, Out&
     }
     const std::vector<int> pieces = splitNote(d, r, bar);
     for (size_t k = 0; k < pieces.size() && !out.full(); ++k)
-      out += sDecompose(head, pieces[k], k + 1 == pieces.size() ? finalMark : '|');
+      out += decomposeTicks(head, pieces[k], k + 1 == pieces.size() ? finalMark : '|');
   }
 }
 
 }  // namespace
 
-std::string sLayoutBars(std::string_view notes, int numerator, int denominator) {
+std::string layoutBars(std::string_view notes, int numerator, int denominator) {
   std::string text;
   text.reserve(notes.size());
   StringOut out{text};
@@ -320,20 +318,20 @@ std::string sLayoutBars(std::string_view notes, int numerator, int denominator) 
   return text;
 }
 
-size_t lLaidOutBytes(std::string_view notes, int numerator, int denominator, size_t limit) {
+size_t laidOutBytes(std::string_view notes, int numerator, int denominator, size_t limit) {
   CountingOut out{0, limit};
   layoutBarsInto(notes, numerator, denominator, out);
   return out.size;
 }
 
-void sbBuildTimeline(std::string_view notes, PartTimeline& timeline) {
+void buildTimeline(std::string_view notes, PartTimeline& timeline) {
   const size_t count = tokenCount(notes);
   timeline.clear();
   timeline.reserve(count);
   Tick s = 0;
   for (size_t i = 0; i < count; ++i) {
     std::string_view t = tokenAt(notes, i);
-    int ticks = lTokenTicks(t);
+    int ticks = tokenTicks(t);
     if (ticks <= 0) continue;
     TimelineCell cell;
     cell.OctaveNo = static_cast<std::int8_t>(octaveOfPrefix(t.substr(0, 2)));
@@ -350,7 +348,7 @@ void sbBuildTimeline(std::string_view notes, PartTimeline& timeline) {
 
 // A cell whose duration is not one of the six cannot be written as a token and is
 // left out.
-std::string sNotesFromTimeline(const PartTimeline& timeline) {
+std::string notesFromTimeline(const PartTimeline& timeline) {
   std::string out;
   out.reserve(timeline.tokens().size() * kTokenSize);
   for (const TimelineToken& token : timeline.tokens()) {
@@ -371,7 +369,7 @@ std::string sNotesFromTimeline(const PartTimeline& timeline) {
 // A piece of 1, 2 or 5 ticks has no rests of its own (they would come out 4, 4 and 8
 // ticks long and move what follows): where the run goes on, such a piece up to the
 // first bar line, or left after the last one, joins the bar next to it.
-std::string sRestRun(int total, int barTicks, int first, int tripletCount) {
+std::string restRun(int total, int barTicks, int first, int tripletCount) {
   const bool join = tripletCount == 0 && barTicks > 0;
   if (join)
     while (!writable(first) && first < total) first = std::min(total, first + barTicks);
@@ -407,13 +405,13 @@ bool clampPitch(int pitch, int& index) {
 
 }  // namespace
 
-bool lPitchIndex(const TimelineCell& cell, int shift, int& index) {
+bool pitchIndexOf(const TimelineCell& cell, int shift, int& index) {
   int pitch = baseOfOctave(cell.OctaveNo) + semitoneOf(cell.Note) + (cell.Sharp == '#' ? 1 : 0) +
               shift;
   return clampPitch(pitch, index);
 }
 
-bool lPitchIndex(std::string_view token, int shift, int& index) {
+bool pitchIndexOf(std::string_view token, int shift, int& index) {
   if (token.size() < 4) {
     index = 0;
     return true;
@@ -424,13 +422,13 @@ bool lPitchIndex(std::string_view token, int shift, int& index) {
 }
 
 // Speeds outside 1..4 are taken as the nearest one.
-int lPhoneUnit(int speed) {
+int phoneUnit(int speed) {
   int s = std::clamp(speed, 1, 4);
   return (1 << (4 - s)) * 60 / 20;
 }
 
-int lNoteUnits(int duration, char dot, int speed) {
-  int u = lPhoneUnit(speed);
+int noteUnits(int duration, char dot, int speed) {
+  int u = phoneUnit(speed);
   int units;
   switch (duration) {
     case 1: units = 16 * u; break;
@@ -444,7 +442,7 @@ int lNoteUnits(int duration, char dot, int speed) {
   return units;
 }
 
-int lDenominatorCode(int denominator) {
+int denominatorCode(int denominator) {
   switch (denominator) {
     case 2: return 0;
     case 4: return 1;

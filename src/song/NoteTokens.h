@@ -13,44 +13,44 @@ constexpr int kTicksPerWhole = 48;
 
 // Length of one 8-character token in ticks (48 / duration, dotted x1.5 rounded half
 // to even).
-int lTokenTicks(std::string_view token);
+int tokenTicks(std::string_view token);
 
 // The number in a token's duration field (1, 2, 4, 8, 12 or 16); 0 for anything else.
-int lDurationNumber(std::string_view token);
+int durationOf(std::string_view token);
 
 // Ticks of one bar for a rhythm, the numerator clamped to 1..16 and the denominator
 // fitted to 2, 4, 8 or 16.
-int lBarTicks(int numerator, int denominator);
+int ticksPerBar(int numerator, int denominator);
 
 // The note string laid out for the rhythm: notes split at bar lines, tie pieces merged
 // and split anew, filler rests before triplet eighths that would cross a bar line.
-std::string sLayoutBars(std::string_view notes, int numerator, int denominator);
-// The size of sLayoutBars' result without making it; counting stops once it is past
+std::string layoutBars(std::string_view notes, int numerator, int denominator);
+// The size of layoutBars' result without making it; counting stops once it is past
 // limit, so any result above limit only says "too large".
-size_t lLaidOutBytes(std::string_view notes, int numerator, int denominator, size_t limit);
+size_t laidOutBytes(std::string_view notes, int numerator, int denominator, size_t limit);
 
 // Decomposition of n ticks for a token head (prefix, letter, accidental): pieces from
 // the duration table, shortest first, the last one carrying the mark.
-std::string sDecompose(std::string_view head, int ticks, char lastMark);
+std::string decomposeTicks(std::string_view head, int ticks, char lastMark);
 
-void sbBuildTimeline(std::string_view notes, PartTimeline& timeline);
-std::string sNotesFromTimeline(const PartTimeline& timeline);
+void buildTimeline(std::string_view notes, PartTimeline& timeline);
+std::string notesFromTimeline(const PartTimeline& timeline);
 
 // Rest tokens that fill total ticks, split at bar lines; first is the number of ticks
 // up to the next bar line, tripletCount (0..2) the triplet eighths of an open group.
 // Without an open group the run lasts exactly total ticks, unless total is 1, 2 or 5.
-std::string sRestRun(int total, int barTicks, int first, int tripletCount);
+std::string restRun(int total, int barTicks, int first, int tripletCount);
 
 // Pitch index of a sounding cell with a shift. Returns true when it lies outside
 // 0..38; index receives it clamped to 0..38.
-bool lPitchIndex(const TimelineCell& cell, int shift, int& index);
+bool pitchIndexOf(const TimelineCell& cell, int shift, int& index);
 // The same for a token.
-bool lPitchIndex(std::string_view token, int shift, int& index);
+bool pitchIndexOf(std::string_view token, int shift, int& index);
 
 // Phone time: the unit for a speed (24, 12, 6, 3 for speeds 1..4), a note's length in
 // units, and the phone's code of a rhythm denominator.
-int lPhoneUnit(int speed);
-int lNoteUnits(int duration, char dot, int speed);
-int lDenominatorCode(int denominator);
+int phoneUnit(int speed);
+int noteUnits(int duration, char dot, int speed);
+int denominatorCode(int denominator);
 
 }  // namespace nt

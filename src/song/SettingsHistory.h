@@ -14,7 +14,7 @@ class SettingsHistory {
   static constexpr std::size_t kSteps = 128;
 
   // The settings now, to give to record() after a command.
-  SongSettings before(const SongState& st) const { return sCaptureSettings(st); }
+  SongSettings before(const SongState& st) const { return captureSettings(st); }
   // Records a step when the command changed the settings; true when it did.
   bool record(const SongState& st, SongSettings before);
   bool canUndo() const { return m_history.canUndo(); }

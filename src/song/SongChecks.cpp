@@ -57,7 +57,7 @@ bool anySoundingCell(const SongState& st, F&& f) {
 
 }  // namespace
 
-bool bValidateSongName(SongState& st, std::string& name, CheckContext ctx) {
+bool validateSongName(SongState& st, std::string& name, CheckContext ctx) {
   const std::string legacy = toLegacy(name);
   if (!hasOnlyAllowedChars(legacy)) {
     ctx.prompter.error(ctx.texts.error("Err8"));
@@ -72,15 +72,15 @@ bool bValidateSongName(SongState& st, std::string& name, CheckContext ctx) {
   return true;
 }
 
-bool bCheckSongSize(const SongState& st, CheckContext ctx) {
+bool checkSongSize(const SongState& st, CheckContext ctx) {
   long long total = 0;
-  for (const MelodyPart& part : st.song.Parts) total += lNoteCount(part.Notes);
+  for (const MelodyPart& part : st.song.Parts) total += noteCount(part.Notes);
   if (total <= kMaxSongNotes) return true;
   ctx.prompter.error(ctx.texts.error("Err10"));
   return false;
 }
 
-bool bCheckVolumes(SongState& st, CheckContext ctx) {
+bool checkVolumes(SongState& st, CheckContext ctx) {
   bool silentPartSounds = false;
   for (size_t i = 0; i < kPartCount; ++i)
     if (!st.PartHasNotes[i] && st.VolumeLevels[i] > 0) silentPartSounds = true;
@@ -94,21 +94,21 @@ bool bCheckVolumes(SongState& st, CheckContext ctx) {
   return true;
 }
 
-bool bShiftOutOfRange(const SongState& st) {
+bool shiftOutOfRange(const SongState& st) {
   return anySoundingCell(st, [&](const TimelineCell& cell) {
     int index = 0;
-    return lPitchIndex(cell, st.song.Shift, index);
+    return pitchIndexOf(cell, st.song.Shift, index);
   });
 }
 
-bool bPitchRange(const SongState& st, int& highest, int& lowest) {
+bool findPitchRange(const SongState& st, int& highest, int& lowest) {
   // Without notes the caller sees the whole range.
   highest = 0;
   lowest = kPitchCount - 1;
   bool outside = false;
   anySoundingCell(st, [&](const TimelineCell& cell) {
     int index = 0;
-    if (lPitchIndex(cell, 0, index)) outside = true;
+    if (pitchIndexOf(cell, 0, index)) outside = true;
     highest = std::max(highest, index);
     lowest = std::min(lowest, index);
     return false;  // every cell counts
@@ -116,13 +116,13 @@ bool bPitchRange(const SongState& st, int& highest, int& lowest) {
   return outside;
 }
 
-bool bCheckSongForSave(SongState& st, CheckContext ctx) {
-  if (!bCheckVolumes(st, ctx)) return false;
-  if (st.SongHasNotes && bShiftOutOfRange(st)) {
+bool checkSongForSave(SongState& st, CheckContext ctx) {
+  if (!checkVolumes(st, ctx)) return false;
+  if (st.SongHasNotes && shiftOutOfRange(st)) {
     ctx.prompter.error(ctx.texts.error("Err4"));
     return false;
   }
-  return bCheckSongSize(st, ctx);
+  return checkSongSize(st, ctx);
 }
 
 }  // namespace nt

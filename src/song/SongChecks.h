@@ -18,12 +18,12 @@ struct CheckContext {
   Prompter& prompter;
 };
 
-bool bValidateSongName(SongState& st, std::string& name, CheckContext ctx);
-int lNoteCount(std::string_view notes);
-bool bCheckSongSize(const SongState& st, CheckContext ctx);
-bool bCheckVolumes(SongState& st, CheckContext ctx);
-bool bShiftOutOfRange(const SongState& st);
-bool bPitchRange(const SongState& st, int& highest, int& lowest);
-bool bCheckSongForSave(SongState& st, CheckContext ctx);
+bool validateSongName(SongState& st, std::string& name, CheckContext ctx);
+int noteCount(std::string_view notes);
+bool checkSongSize(const SongState& st, CheckContext ctx);
+bool checkVolumes(SongState& st, CheckContext ctx);
+bool shiftOutOfRange(const SongState& st);
+bool findPitchRange(const SongState& st, int& highest, int& lowest);
+bool checkSongForSave(SongState& st, CheckContext ctx);
 
 }  // namespace nt

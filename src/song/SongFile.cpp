@@ -197,7 +197,7 @@ void readName(const NamedLine& named, std::string& field) {
   std::string v = named.name;
   if (v.front() == '[') v.erase(0, 1);
   if (!v.empty() && v.back() == ']') v.pop_back();
-  field = sCleanName(v);
+  field = cleanName(v);
 }
 
 void readClamped(const std::string& keys, std::string_view key, int lo, int hi, int& field) {
@@ -339,7 +339,7 @@ void resetToFileDefaults(Song& song) {
 
 std::string partHeader(int n, const MelodyPart& p) {
   return "@" + std::to_string(n) + " W:" + std::to_string(p.Wave) + " V:" + std::to_string(p.Volume) +
-         " N:[" + sCleanName(p.Name) + "] A:" + std::to_string(p.Attack) + " D:" + std::to_string(p.Decay) +
+         " N:[" + cleanName(p.Name) + "] A:" + std::to_string(p.Attack) + " D:" + std::to_string(p.Decay) +
          " R:" + std::to_string(p.Release) + " S:" + std::to_string(p.Sustain);
 }
 
@@ -375,7 +375,7 @@ namespace {
 
 std::string songHeaderLines(const Song& song) {
   std::string text;
-  for (const std::string& s : {std::string("{"), "Name:[" + sCleanName(song.Name) + "]",
+  for (const std::string& s : {std::string("{"), "Name:[" + cleanName(song.Name) + "]",
                                "Speed:" + std::to_string(song.Speed),
                                "Rhythm:" + std::to_string(song.RhythmNumerator) + "/" +
                                    std::to_string(song.RhythmDenominator),
@@ -386,14 +386,14 @@ std::string songHeaderLines(const Song& song) {
 
 }  // namespace
 
-size_t lSongTextBytes(const Song& song, size_t limit) {
+size_t songTextBytes(const Song& song, size_t limit) {
   std::string heads = songHeaderLines(song);
   for (int n = 1; n <= kPartCount; ++n) heads += partHeader(n, song.Parts[static_cast<size_t>(n - 1)]) + "\r\n";
   size_t total = toLegacy(heads).size();
   // Note lines are ASCII: as many bytes in the code page as characters.
   for (const MelodyPart& p : song.Parts) {
     if (total > limit) break;
-    const size_t laid = lLaidOutBytes(p.Notes, song.RhythmNumerator, song.RhythmDenominator, limit - total);
+    const size_t laid = laidOutBytes(p.Notes, song.RhythmNumerator, song.RhythmDenominator, limit - total);
     total += laid + 2 * (laid / kNoteLineChars + 1);
   }
   return total;
@@ -408,7 +408,7 @@ std::string songText(const Song& song) {
   for (int n = 1; n <= kPartCount; ++n) {
     const MelodyPart& p = song.Parts[static_cast<size_t>(n - 1)];
     line(partHeader(n, p));
-    const std::string laid = sLayoutBars(p.Notes, song.RhythmNumerator, song.RhythmDenominator);
+    const std::string laid = layoutBars(p.Notes, song.RhythmNumerator, song.RhythmDenominator);
     // L / 80 + 1 lines: the last one is short, and empty when L is a multiple of 80.
     for (size_t at = 0;; at += kNoteLineChars) {
       line(laid.substr(at, kNoteLineChars));
@@ -425,11 +425,9 @@ ReadResult readSongFile(SongState& st, const std::string& path) {
   return r;
 }
 
-int lReadSongFile(SongState& st, const std::string& path) { return readSongFile(st, path).ok() ? 0 : -1; }
-
 WriteResult writeSongFile(SongState& st, const std::string& path) {
   // A file Open would refuse is not written, nor laid out in memory to find that out.
-  if (const size_t bytes = lSongTextBytes(st.song, kMaxSongFileBytes); bytes > kMaxSongFileBytes)
+  if (const size_t bytes = songTextBytes(st.song, kMaxSongFileBytes); bytes > kMaxSongFileBytes)
     return WriteResult{WriteStatus::TooLarge, "the song file would be larger than " +
                                                   std::to_string(kMaxSongFileBytes >> 20) +
                                                   " MiB, more than Open reads"};
@@ -437,7 +435,5 @@ WriteResult writeSongFile(SongState& st, const std::string& path) {
   if (r.ok()) st.SongChanged = false;
   return r;
 }
-
-bool bWriteSongFile(SongState& st, const std::string& path) { return writeSongFile(st, path).ok(); }
 
 }  // namespace nt

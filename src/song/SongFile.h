@@ -10,23 +10,20 @@
 namespace nt {
 
 // Reads song text into the song (the reader appends to the note strings, which the
-// caller has emptied with sbNewSong). Never fails: malformed content is ignored or
+// caller has emptied with newSong). Never fails: malformed content is ignored or
 // fitted into range. Lines may end with CR LF, CR or LF; the text is CP932 unless it
 // starts with a UTF-8 byte order mark or is UTF-8 that cannot be CP932.
 void readSongText(Song& song, std::string_view bytes);
 // The exact text the writer produces (CP932, CR LF), note strings laid out by bars.
 std::string songText(const Song& song);
 // songText(song).size() without making the text; once past limit it counts no further.
-size_t lSongTextBytes(const Song& song, size_t limit);
+size_t songTextBytes(const Song& song, size_t limit);
 
 // Reads a song file of at most kMaxSongFileBytes into the song; on failure the song is
 // not touched.
 ReadResult readSongFile(SongState& st, const std::string& path);
-// 0 when read, -1 when the file cannot be opened or is refused.
-int lReadSongFile(SongState& st, const std::string& path);
 // Writes safely (temporary file renamed over the target); clears SongChanged on
 // success. A song whose file would exceed kMaxSongFileBytes is refused (TooLarge). On failure the old file stays whole and SongChanged stays set.
 WriteResult writeSongFile(SongState& st, const std::string& path);
-bool bWriteSongFile(SongState& st, const std::string& path);
 
 }  // namespace nt

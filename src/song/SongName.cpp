@@ -44,7 +44,7 @@ bool refused(uint32_t cp) { return cp == ']' || cp < 0x20 || (cp >= 0x7F && cp <
 
 }  // namespace
 
-std::string sCleanName(std::string_view name) {
+std::string cleanName(std::string_view name) {
   std::string out;
   out.reserve(name.size());
   for (size_t i = 0; i < name.size();) {

@@ -10,6 +10,6 @@ namespace nt {
 // would end the name's brackets in the song file and a line break would end its line,
 // so "]", CR, LF and every other control character (C0, DEL, C1) become "?". Bytes
 // that are not UTF-8 become "?" too, so the result is always clean UTF-8.
-std::string sCleanName(std::string_view name);
+std::string cleanName(std::string_view name);
 
 }  // namespace nt

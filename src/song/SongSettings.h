@@ -21,9 +21,9 @@ struct SongSettings {
   bool operator==(const SongSettings&) const = default;
 };
 
-SongSettings sCaptureSettings(const SongState& st);
+SongSettings captureSettings(const SongState& st);
 // Puts settings back into the song, with what shows them; a different rhythm lays the
 // parts out for it again.
-void sbApplySettings(SongState& st, const SongSettings& settings);
+void applySettings(SongState& st, const SongSettings& settings);
 
 }  // namespace nt

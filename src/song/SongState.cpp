@@ -25,7 +25,7 @@ int quarterStepsRounded(int ticks) {
 
 }  // namespace
 
-void sbNewSong(SongState& st, int volume) {
+void newSong(SongState& st, int volume) {
   st.song = Song{};
   for (PartTimeline& timeline : st.Timelines) timeline.clear();
   st.edit.NoteText.clear();
@@ -62,14 +62,14 @@ void sbNewSong(SongState& st, int volume) {
   st.SongChanged = false;
 }
 
-void sbTakeSongSettings(SongState& st) {
+void takeSongSettings(SongState& st) {
   st.SpeedLevel = st.song.Speed;
   st.RhythmWork = Rhythm{st.song.RhythmNumerator, st.song.RhythmDenominator};
-  st.ShiftText = sShiftText(st.song.Shift);
+  st.ShiftText = shiftText(st.song.Shift);
   for (int i = 0; i < kPartCount; ++i) st.VolumeLevels[i] = st.song.Parts[i].Volume;
 }
 
-void sbLoadEditBuffer(SongState& st) {
+void loadEditBuffer(SongState& st) {
   const MelodyPart& part = selectedPart(st);
   st.edit.NoteText = part.Notes;
   st.edit.EditWave = part.Wave;
@@ -81,7 +81,7 @@ void sbLoadEditBuffer(SongState& st) {
   st.edit.TopCell = st.FirstTick;
 }
 
-void sbStoreEditBuffer(SongState& st) {
+void storeEditBuffer(SongState& st) {
   MelodyPart& part = selectedPart(st);
   part.Notes = st.edit.NoteText;
   part.Wave = st.edit.EditWave;
@@ -94,12 +94,12 @@ void sbStoreEditBuffer(SongState& st) {
   st.song.RhythmDenominator = st.RhythmWork.Denominator;
 }
 
-void sbApplyEditedPart(SongState& st) {
+void applyEditedPart(SongState& st) {
   st.SongChanged = true;
-  sbStoreEditBuffer(st);
+  storeEditBuffer(st);
   st.FirstTick = 0;
   if (st.display) st.display->setOverviewScroll(0);
-  sbRelayoutSong(st);
+  relayoutSong(st);
   for (int i = 0; i < kPartCount; ++i) {
     if (st.PartHasNotes[i] && st.song.Parts[i].Volume == 0) {
       st.song.Parts[i].Volume = 2;
@@ -114,15 +114,15 @@ void sbApplyEditedPart(SongState& st) {
   }
 }
 
-void sbRelayoutSong(SongState& st) {
+void relayoutSong(SongState& st) {
   Tick longest = 0;
   bool any = false;
   for (int i = 0; i < kPartCount; ++i) {
     const MelodyPart& part = st.song.Parts[i];
-    std::string laid = sLayoutBars(part.Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
-    sbBuildTimeline(laid, st.Timelines[i]);
+    std::string laid = layoutBars(part.Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
+    buildTimeline(laid, st.Timelines[i]);
     longest = std::max(longest, st.Timelines[i].Length);
-    st.PartHasNotes[i] = lNoteCount(part.Notes) > 0;
+    st.PartHasNotes[i] = noteCount(part.Notes) > 0;
     any = any || st.PartHasNotes[i];
   }
   for (PartTimeline& timeline : st.Timelines) timeline.extendTo(longest);
@@ -130,7 +130,7 @@ void sbRelayoutSong(SongState& st) {
   if (st.display) st.display->songLaidOut();
 }
 
-std::string sVolumesText(const SongState& st) {
+std::string volumesText(const SongState& st) {
   std::string out;
   for (int i = 0; i < kPartCount; ++i) {
     if (i > 0) out += ',';
@@ -139,7 +139,7 @@ std::string sVolumesText(const SongState& st) {
   return out;
 }
 
-std::string sShiftText(int shift) {
+std::string shiftText(int shift) {
   return shift > 0 ? "+" + std::to_string(shift) : std::to_string(shift);
 }
 

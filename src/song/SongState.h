@@ -36,7 +36,7 @@ class SongDisplay {
   // The overview's scroll bar: its largest position and moving it (in quarter steps).
   virtual int overviewScrollMax() const { return 0; }
   virtual void setOverviewScroll(int /*quarterSteps*/) {}
-  // The volume label "(" + sVolumesText + ")" must show VolumeLevels again.
+  // The volume label "(" + volumesText + ")" must show VolumeLevels again.
   virtual void volumesChanged() {}
 };
 
@@ -64,14 +64,14 @@ struct SongState {
 };
 
 // Song operations. Each works on the state it is given.
-void sbNewSong(SongState& st, int volume);
-void sbTakeSongSettings(SongState& st);
-void sbLoadEditBuffer(SongState& st);
-void sbStoreEditBuffer(SongState& st);
-void sbApplyEditedPart(SongState& st);
-void sbRelayoutSong(SongState& st);
-std::string sVolumesText(const SongState& st);
+void newSong(SongState& st, int volume);
+void takeSongSettings(SongState& st);
+void loadEditBuffer(SongState& st);
+void storeEditBuffer(SongState& st);
+void applyEditedPart(SongState& st);
+void relayoutSong(SongState& st);
+std::string volumesText(const SongState& st);
 // The shift as shown: "+5", "0", "-3".
-std::string sShiftText(int shift);
+std::string shiftText(int shift);
 
 }  // namespace nt

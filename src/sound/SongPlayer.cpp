@@ -16,7 +16,7 @@ namespace nt {
 namespace {
 
 // The phone's units for one tick at a speed; the song's first note starts one unit late.
-int unitsPerTick(int speed) { return std::max(1, lPhoneUnit(speed) / 3); }
+int unitsPerTick(int speed) { return std::max(1, phoneUnit(speed) / 3); }
 
 // Play refuses what the phone cannot hold, so a song that sounds is far below INT_MAX ticks.
 int lastTickOf(const SongState& st) {
@@ -44,7 +44,7 @@ SongPlayer::~SongPlayer() {
 int SongPlayer::songNotes(const SongState& st, int fromTick, std::vector<ToneNote>& notes, long& units) {
   if (!st.SongHasNotes) return 2;
   ForwardFile phone;
-  const int result = lMakeForwardData(st, false, phone);
+  const int result = makeForwardData(st, false, phone);
   if (result != kForwardOk) return result;
   notes = toneNotes(phone);
   units = songUnits(notes);
@@ -83,7 +83,7 @@ PlayResult SongPlayer::playPart(const SongState& st, int part, const EditBuffer&
   p.Release = edit.EditRelease;
   p.Sustain = edit.EditSustain;
   if (p.Volume <= 0) p.Volume = 2;  // a part being written is heard even before its volume is set
-  sbRelayoutSong(alone);
+  relayoutSong(alone);
   // The other parts stay, silent, so that the steps are the song's; the sound ends
   // with the part's last note.
   std::vector<ToneNote> notes;
@@ -160,7 +160,7 @@ bool previewOfToken(const SongState& st, const EditBuffer& edit, int part, const
   if (token.size() < 8) return false;
   int index = 0;
   if (token[2] == 'R' || token[2] == ' ' || token[3] == '!') return false;
-  if (lPitchIndex(std::string_view(token).substr(0, 8), st.song.Shift, index)) return false;
+  if (pitchIndexOf(std::string_view(token).substr(0, 8), st.song.Shift, index)) return false;
   out.channel = std::clamp(part, 0, kPartCount - 1);
   out.pitchIndex = index;
   out.wave = edit.EditWave;
@@ -168,8 +168,8 @@ bool previewOfToken(const SongState& st, const EditBuffer& edit, int part, const
   if (held) {
     out.units = kHeldPreviewUnits;
   } else {
-    const int duration = lDurationNumber(token);
-    int units = lNoteUnits(duration, token[6], st.song.Speed);
+    const int duration = durationOf(token);
+    int units = noteUnits(duration, token[6], st.song.Speed);
     if (units > 1) units -= edit.EditRelease;
     out.units = std::max(1, units);
   }

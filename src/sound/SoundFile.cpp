@@ -14,7 +14,7 @@ SoundFile songSoundFile(const SongState& st, bool allParts) {
   }
   // The same conversion as a send: what the phone would store is what is heard.
   ForwardFile phone;
-  const int result = lMakeForwardData(st, allParts, phone);
+  const int result = makeForwardData(st, allParts, phone);
   if (result != kForwardOk) {
     out.message = result;
     return out;

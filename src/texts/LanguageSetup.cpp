@@ -109,12 +109,12 @@ size_t preselectedLanguage(const std::vector<std::string>& files, const std::str
   return preselectedLanguage(files);
 }
 
-LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
+LanguageResult initLanguage(const std::string& appDir, UiTexts& texts,
                               const LanguageChooser& choose) {
-  return sbInitLanguage(activeLanguageFile(appDir), appDir + "Language/", texts, choose);
+  return initLanguage(activeLanguageFile(appDir), appDir + "Language/", texts, choose);
 }
 
-LanguageResult sbChangeLanguage(const std::string& active, const std::string& languageDir, UiTexts& texts,
+LanguageResult switchLanguage(const std::string& active, const std::string& languageDir, UiTexts& texts,
                                 const LanguageChooser& choose) {
   const std::vector<std::string> files = listLanguageFiles(languageDir);
   if (files.empty() || !choose) return {LanguageStatus::Read, {}, !texts.hasLanguageTexts()};
@@ -135,7 +135,7 @@ LanguageResult sbChangeLanguage(const std::string& active, const std::string& la
   return r;
 }
 
-LanguageResult sbInitLanguage(const std::string& active, const std::string& languageDir, UiTexts& texts,
+LanguageResult initLanguage(const std::string& active, const std::string& languageDir, UiTexts& texts,
                               const LanguageChooser& choose, const std::string& localeName) {
   std::error_code error;
   if (fs::exists(active, error)) {

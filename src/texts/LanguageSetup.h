@@ -49,18 +49,18 @@ size_t preselectedLanguage(const std::vector<std::string>& files, const std::str
 
 // Makes sure a language is chosen (asking the chooser when the active language file is
 // missing, then copying the choice over it safely) and reads every text into texts.
-LanguageResult sbInitLanguage(const std::string& appDir, UiTexts& texts,
+LanguageResult initLanguage(const std::string& appDir, UiTexts& texts,
                               const LanguageChooser& choose);
 // The same with the active language file and the language folder (ending with "/")
 // apart, as when the settings live outside the program's folder. The first choice
 // preselects the language of localeName.
-LanguageResult sbInitLanguage(const std::string& activeFile, const std::string& languageDir, UiTexts& texts,
+LanguageResult initLanguage(const std::string& activeFile, const std::string& languageDir, UiTexts& texts,
                               const LanguageChooser& choose, const std::string& localeName = userLocale());
 
 // A later change of language: the chooser is offered the files with the active one
 // preselected; the choice replaces the active file and its texts are read. Nothing
 // chosen (Cancel) keeps everything as it was (status Read).
-LanguageResult sbChangeLanguage(const std::string& activeFile, const std::string& languageDir, UiTexts& texts,
+LanguageResult switchLanguage(const std::string& activeFile, const std::string& languageDir, UiTexts& texts,
                                 const LanguageChooser& choose);
 
 }  // namespace nt

@@ -43,7 +43,7 @@ std::string hexOf(long long n) {
 
 }  // namespace
 
-std::string sFormatMessage(std::string_view text, const std::vector<std::string>& arguments) {
+std::string formatMessage(std::string_view text, const std::vector<std::string>& arguments) {
   std::string out(text);
   for (const std::string& argument : arguments) {
     size_t at = out.find('%');

@@ -10,6 +10,6 @@ namespace nt {
 // text: "%%" gives "%", "%d" the argument as a whole number, "%x" in hexadecimal
 // (upper case), "%s" as it stands; any other "%" ends the pass unchanged. Every pass
 // uses up one argument.
-std::string sFormatMessage(std::string_view text, const std::vector<std::string>& arguments);
+std::string formatMessage(std::string_view text, const std::vector<std::string>& arguments);
 
 }  // namespace nt

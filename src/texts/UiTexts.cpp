@@ -65,7 +65,7 @@ std::vector<TextKey> makeKeys() {
            {"Form", "Row", "Channel", "NoChoice", "ColChannel", "ColNotes", "ColRange", "ColInRange",
             "ColInstrument", "Empty", "Drums", "Fit", "PhoneRange", "NotFile", "TooLarge", "CannotRead",
             "NoHeader", "HeaderCut", "TrackCut", "UnknownChunk", "Format2", "FormatUnknown", "Format0Tracks",
-            "TimeCode", "Division", "ZeroDivision", "TrackCount", "BadStatus", "EventPastChunk", "BadTempo",
+            "TimeCode", "Division", "ZeroDivision", "trackCount", "BadStatus", "EventPastChunk", "BadTempo",
             "BadTimeSignature", "BadVolume", "TimeTooLarge", "NoTrack"});
   addNamed(k, "Form-SelectNote", {"Form", "Text", "Place", "Auto"});
   addNamed(k, "Form-ImportReport",
@@ -133,7 +133,7 @@ void UiTexts::load(const PrivateProfile& profile) {
       m_texts[{k.section, k.key}] = std::move(value);
   }
   m_messages.set("Information4",
-                 sFormatMessage(m_messages.text("Information4"), {std::string(kVersion)}));
+                 formatMessage(m_messages.text("Information4"), {std::string(kVersion)}));
   fillDefaults();
 }
 

@@ -29,7 +29,7 @@ void BudgetLabel::showBudget(const SongBudget& b) {
   };
   const QString range =
       b.hasNotes ? phrase("Budget1", "Range %1-%2, shift %3 (fits %4 to %5)")
-                       .arg(QString::fromStdString(sPitchName(b.lowest)), QString::fromStdString(sPitchName(b.highest)),
+                       .arg(QString::fromStdString(pitchName(b.lowest)), QString::fromStdString(pitchName(b.highest)),
                             signedNumber(b.shift), signedNumber(b.shiftMin), signedNumber(b.shiftMax))
                  : phrase("Budget5", "No notes");
   const Part parts[] = {

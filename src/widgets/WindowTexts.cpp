@@ -277,7 +277,7 @@ QFont fontFor(const FontSetting& setting, const QFont& base) {
   return f;
 }
 
-void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
+void applyWindowTexts(QWidget& window, std::string_view windowName, const UiTexts& texts) {
   const std::string section = windowSection(windowName);
   applyFonts(window, windowName, texts);
 

@@ -29,7 +29,7 @@ QFont fontFor(const FontSetting& setting, const QFont& base);
 // "Melody" label, which are set even when empty - unless the language file gave no
 // known text at all, when every design caption stays. A text that is not replaced
 // shows the design text again, also after another language was applied.
-void sbApplyTexts(QWidget& window, std::string_view windowName, const UiTexts& texts);
+void applyWindowTexts(QWidget& window, std::string_view windowName, const UiTexts& texts);
 
 // The name of a wave as the wave dialog and the editor show it ("Sine", "Square").
 QString waveName(const UiTexts& texts, int wave);

@@ -146,31 +146,31 @@ class ProfileFileTest : public ::testing::Test {
 };
 
 TEST_F(ProfileFileTest, WritesAndReadsOneKey) {
-  EXPECT_EQ(sReadProfileText("Setting", "ComPort", file), "");
-  EXPECT_NE(lWriteProfileText("Setting", "ComPort", "4", file), 0);
+  EXPECT_EQ(readProfileText("Setting", "ComPort", file), "");
+  EXPECT_NE(writeProfileText("Setting", "ComPort", "4", file), 0);
   EXPECT_EQ(contents(), "[Setting]\nComPort=4\n");
-  EXPECT_EQ(sReadProfileText("setting", "comport", file), "4");
+  EXPECT_EQ(readProfileText("setting", "comport", file), "4");
 
   ASSERT_TRUE(writeFileAtomically(file, "; mine\r\n[Setting]\r\nComPort=1\r\nSpeed=fast\r\n").ok());
-  EXPECT_NE(lWriteProfileText("Setting", "ComPort", "12", file), 0);
+  EXPECT_NE(writeProfileText("Setting", "ComPort", "12", file), 0);
   EXPECT_EQ(contents(), "; mine\r\n[Setting]\r\nComPort=12\r\nSpeed=fast\r\n");
 }
 
 TEST_F(ProfileFileTest, FailedWriteKeepsTheFile) {
   ASSERT_TRUE(writeFileAtomically(file, "[Setting]\nComPort=1\n").ok());
   injectWriteFailureAfter(3);
-  EXPECT_EQ(lWriteProfileText("Setting", "ComPort", "9", file), 0);
+  EXPECT_EQ(writeProfileText("Setting", "ComPort", "9", file), 0);
   injectWriteFailureAfter(-1);
   EXPECT_EQ(contents(), "[Setting]\nComPort=1\n");
-  EXPECT_EQ(lWriteProfileText("Setting", "Com=Port", "9", file), 0);
-  EXPECT_EQ(lWriteProfileText("Setting", "ComPort", "9", (dir / "no/such/dir.ini").string()), 0);
+  EXPECT_EQ(writeProfileText("Setting", "Com=Port", "9", file), 0);
+  EXPECT_EQ(writeProfileText("Setting", "ComPort", "9", (dir / "no/such/dir.ini").string()), 0);
 }
 
 TEST_F(ProfileFileTest, UnreadableFileIsNotReplaced) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ASSERT_TRUE(writeFileAtomically(file, "[Setting]\nComPort=1\nOther=keep\n").ok());
   fs::permissions(file, fs::perms::none);
-  EXPECT_EQ(lWriteProfileText("Setting", "ComPort", "2", file), 0);
+  EXPECT_EQ(writeProfileText("Setting", "ComPort", "2", file), 0);
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
   EXPECT_EQ(contents(), "[Setting]\nComPort=1\nOther=keep\n");
 }

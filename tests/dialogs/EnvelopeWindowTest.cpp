@@ -30,8 +30,8 @@ struct OpenEnvelope {
   int closes = 0;
 
   OpenEnvelope() {
-    sbNewSong(st, 2);
-    sbLoadEditBuffer(st);
+    newSong(st, 2);
+    loadEditBuffer(st);
     w = new EnvelopeWindow(ctx, chooser, dir.path().toStdString() + "/");
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->markEditorDirty = [this] { ++dirtyMarks; };
@@ -255,7 +255,7 @@ void EnvelopeWindowTest::graphFollowsTheValues() {
 
 void EnvelopeWindowTest::waveDialog() {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   UiTexts texts = englishTexts();
   ScriptedPrompter prompter;
   PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};

@@ -38,9 +38,9 @@ struct Context {
     std::string bytes;
     readWholeFile(NT_APP_DIR "/Language/" + language, bytes);
     texts.load(PrivateProfile::parse(bytes));
-    sbNewSong(st, 2);
+    newSong(st, 2);
     for (const auto& [part, notes] : parts) st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
-    sbRelayoutSong(st);
+    relayoutSong(st);
   }
   UiContext ui() { return UiContext{st, texts, prompter, pictures}; }
 };

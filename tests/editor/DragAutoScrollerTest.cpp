@@ -44,28 +44,28 @@ class DragAutoScrollerTest : public ::testing::Test {
 
   void start(int value, double x = 400) {
     bar.v = value;
-    drag.sb_DragStart(x, 100);
-    drag.sb_SetTarget(&area, &bar, nullptr, 9, 1);
+    drag.startDrag(x, 100);
+    drag.setTarget(&area, &bar, nullptr, 9, 1);
   }
 };
 
 TEST_F(DragAutoScrollerTest, MovesAwayFromTheEdgesScrollNothing) {
   start(10);
-  drag.sb_DragStart(400, 100);  // bars known now: the start value is taken
+  drag.startDrag(400, 100);  // bars known now: the start value is taken
   for (double x : {90.0, 450.0, 890.0}) {
-    drag.sb_Drag(x, 0);  // y at the top edge: there is no vertical bar
+    drag.drag(x, 0);  // y at the top edge: there is no vertical bar
     EXPECT_EQ(drag.hStep(), 0) << x;
     EXPECT_EQ(drag.vStep(), 0) << x;
   }
   EXPECT_EQ(bar.v, 10);
   EXPECT_EQ(pump.waits, 0);
-  EXPECT_EQ(drag.StartX(), 400);
-  EXPECT_EQ(drag.StartH(), 10);
+  EXPECT_EQ(drag.startX(), 400);
+  EXPECT_EQ(drag.startH(), 10);
 }
 
 TEST_F(DragAutoScrollerTest, AtTheMinimumTheLeftZoneEndsTheLoopAtOnce) {
   start(0);
-  drag.sb_Drag(89, 100);
+  drag.drag(89, 100);
   EXPECT_EQ(bar.v, 0);
   EXPECT_EQ(drag.hStep(), 0);
   EXPECT_EQ(pump.waits, 0);
@@ -73,12 +73,12 @@ TEST_F(DragAutoScrollerTest, AtTheMinimumTheLeftZoneEndsTheLoopAtOnce) {
 
 TEST_F(DragAutoScrollerTest, ReleaseStopsTheScrollingAfterTheCurrentWait) {
   start(5);
-  pump.events = {[] {}, [] {}, [this] { drag.sb_DragEnd(895, 100); }};
-  drag.sb_Drag(891, 100);
+  pump.events = {[] {}, [] {}, [this] { drag.endDrag(895, 100); }};
+  drag.drag(891, 100);
   EXPECT_EQ(bar.v, 8);  // three steps right, one per wait
   EXPECT_EQ(pump.waits, 3);
-  EXPECT_EQ(drag.EndX(), 895);
-  EXPECT_EQ(drag.EndH(), 8);
+  EXPECT_EQ(drag.endX(), 895);
+  EXPECT_EQ(drag.endH(), 8);
   EXPECT_FALSE(drag.busy());
 }
 
@@ -86,11 +86,11 @@ TEST_F(DragAutoScrollerTest, NestedMovesChangeTheDirectionOfTheRunningLoop) {
   start(20);
   int nested = 0;
   pump.events = {[&] {
-                   drag.sb_Drag(50, 100);  // into the left zone: runs in the outer loop
+                   drag.drag(50, 100);  // into the left zone: runs in the outer loop
                    ++nested;
                  },
-                 [] {}, [&] { drag.sb_Drag(400, 100); }};
-  drag.sb_Drag(900, 100);
+                 [] {}, [&] { drag.drag(400, 100); }};
+  drag.drag(900, 100);
   // +1, then -1 twice; the move to the middle ends the loop.
   EXPECT_EQ(bar.v, 19);
   EXPECT_EQ(nested, 1);
@@ -100,7 +100,7 @@ TEST_F(DragAutoScrollerTest, NestedMovesChangeTheDirectionOfTheRunningLoop) {
 TEST_F(DragAutoScrollerTest, ScrollingStopsAtTheMaximum) {
   bar.hi = 12;
   start(10);
-  drag.sb_Drag(899, 100);
+  drag.drag(899, 100);
   EXPECT_EQ(bar.v, 12);
   EXPECT_EQ(drag.hStep(), 0);
   EXPECT_EQ(pump.waits, 2);
@@ -109,13 +109,13 @@ TEST_F(DragAutoScrollerTest, ScrollingStopsAtTheMaximum) {
 TEST_F(DragAutoScrollerTest, AVerticalBarScrollsAtTheTopAndBottomZones) {
   FakeBar vertical;
   vertical.v = 3;
-  drag.sb_SetTarget(&area, nullptr, &vertical, 9, 1);
-  drag.sb_DragStart(400, 100);
-  pump.events = {[this] { drag.sb_DragEnd(400, 191); }};
-  drag.sb_Drag(400, 191);
+  drag.setTarget(&area, nullptr, &vertical, 9, 1);
+  drag.startDrag(400, 100);
+  pump.events = {[this] { drag.endDrag(400, 191); }};
+  drag.drag(400, 191);
   EXPECT_EQ(vertical.v, 4);
-  EXPECT_EQ(drag.EndV(), 4);
-  EXPECT_EQ(drag.StartV(), 3);
+  EXPECT_EQ(drag.endV(), 4);
+  EXPECT_EQ(drag.startV(), 3);
 }
 
 TEST(DragMngRelease, AReleasedManagerHasNoTargetAndZeroPositions) {
@@ -125,13 +125,13 @@ TEST(DragMngRelease, AReleasedManagerHasNoTargetAndZeroPositions) {
   FakeBar bar;
   FakeArea area;
   DragAutoScroller drag(pump);
-  drag.sb_SetTarget(&area, &bar, nullptr, 9, 1);
-  drag.sb_DragStart(100, 50);
-  drag.sb_Release();
-  drag.sb_Drag(899, 50);
+  drag.setTarget(&area, &bar, nullptr, 9, 1);
+  drag.startDrag(100, 50);
+  drag.release();
+  drag.drag(899, 50);
   EXPECT_EQ(bar.v, 0);
-  EXPECT_EQ(drag.StartX(), 0);
-  EXPECT_EQ(drag.StartY(), 0);
+  EXPECT_EQ(drag.startX(), 0);
+  EXPECT_EQ(drag.startY(), 0);
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class EditorFixture : public ::testing::Test {
   NotePalette palette{m};
 
   void open(const std::string& notes, int numerator = 4, int denominator = 4) {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.RhythmWork = {numerator, denominator};
     st.edit.NoteText = notes;
     st.edit.TopCell = 0;
@@ -50,22 +50,22 @@ class EditorFixture : public ::testing::Test {
 
   // The cursor onto a cell that holds a token or slot, as a click there does.
   void cursorTo(int cell) {
-    if (!m.cellVisible(cell)) m.sbScrollTo(std::max(0, (cell - 48) / 12));
-    m.sbSetCursor(cell - m.topCell());
+    if (!m.cellVisible(cell)) m.scrollTo(std::max(0, (cell - 48) / 12));
+    m.moveCursorTo(cell - m.topCell());
     ASSERT_EQ(s().CursorCell, cell);
   }
   // A press on the score: the selection goes, the cursor comes.
   void click(int cell) {
     m.state().SelActive = false;
     cursorTo(cell);
-    m.sbUpdateSelection();
+    m.updateSelection();
   }
   // A click with the palette: cell (column, row) in palette pixels.
   void pressPalette(int column, int row) {
     palette.press(column * 25 + 3, row * 25 + 3);
     palette.release();
   }
-  void key(int white) { m.sbKeyboardNote(kWhiteKey, white); }
+  void key(int white) { m.keyboardNote(kWhiteKey, white); }
 };
 
 // White keys of the on-screen keyboard.

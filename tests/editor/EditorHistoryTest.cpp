@@ -18,7 +18,7 @@ int lastTokenStart(const std::string& text) {
   long long start = 0, last = 0;
   for (size_t at = 0; at + kTokenSize <= text.size(); at += kTokenSize) {
     last = start;
-    start += lTokenTicks(std::string_view(text).substr(at, kTokenSize));
+    start += tokenTicks(std::string_view(text).substr(at, kTokenSize));
   }
   return static_cast<int>(last);
 }
@@ -35,10 +35,10 @@ class EditorHistory : public EditorFixture {
       case 0:
       case 1:
         if (!s().TripletMode) m.state().NoteKind = std::uniform_int_distribution<int>(1, 6)(rng);
-        m.sbKeyboardNote(kWhiteKey, std::uniform_int_distribution<int>(0, 22)(rng));
+        m.keyboardNote(kWhiteKey, std::uniform_int_distribution<int>(0, 22)(rng));
         break;
       case 2:
-        m.sbKeyboardNote(kBlackKey, std::uniform_int_distribution<int>(0, 15)(rng));
+        m.keyboardNote(kBlackKey, std::uniform_int_distribution<int>(0, 15)(rng));
         break;
       case 3:
         pressPalette(1, s().TripletMode ? 4 : std::uniform_int_distribution<int>(0, 3)(rng));
@@ -158,7 +158,7 @@ TEST_F(EditorHistory, NoSequenceOfEditsUndoAndRedoOutgrowsTheGrid) {
         if (tokenNo(cell) <= 0) continue;
         click(cell);
         if (!s().TripletMode) m.state().NoteKind = std::uniform_int_distribution<int>(1, 6)(rng);
-        m.sbKeyboardNote(kWhiteKey, 9);
+        m.keyboardNote(kWhiteKey, 9);
       }
       ASSERT_LE(lastTokenStart(text()), EditGrid::kLastCell) << seed << " step " << step;
     }

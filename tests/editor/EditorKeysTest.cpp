@@ -61,9 +61,9 @@ TEST_F(EditorKeyboard, TheOctavesReachEveryPitchOfThePhoneOnce) {
       int kind = 0, number = 0;
       ASSERT_TRUE(EditorKeys::keyOfPitch(pitch, kind, number)) << pitch;
       open("");
-      m.sbKeyboardNote(kind, number);
+      m.keyboardNote(kind, number);
       int index = -1;
-      ASSERT_FALSE(lPitchIndex(std::string_view(text()), 0, index)) << text();
+      ASSERT_FALSE(pitchIndexOf(std::string_view(text()), 0, index)) << text();
       EXPECT_EQ(index, pitch) << ch << " at octave " << octave;
     }
     keys.press(EditorKeys::kPageUp, false);

@@ -105,7 +105,7 @@ TEST_F(EditorGrid, PlacesAreTokenStartsInsideAndEveryThirdCellAfterTheMelody) {
     open(randomMelody(rng, std::uniform_int_distribution<int>(1, 40)(rng)),
          std::uniform_int_distribution<int>(2, 7)(rng), round % 2 ? 4 : 8);
     long long end = 0;
-    for (size_t at = 0; at < text().size(); at += 8) end += lTokenTicks(text().substr(at, 8));
+    for (size_t at = 0; at < text().size(); at += 8) end += tokenTicks(text().substr(at, 8));
     ASSERT_EQ(s().EndCell, end) << text();
     int expectedNo = 1;
     for (int cell = 0; cell < end + 30; ++cell) {
@@ -137,7 +137,7 @@ TEST(EditorDurationCode, CodesAndTicks) {
                                        {'R', 1, 10, 48}, {'R', 12, 50, 4}, {'R', 16, 60, 3},
                                        {'C', 3, 0, 0}}) {
     int d = r.duration;
-    EXPECT_EQ(EditorModel::sbDurationCode(r.letter, d), r.code) << r.letter << r.duration;
+    EXPECT_EQ(EditorModel::durationCode(r.letter, d), r.code) << r.letter << r.duration;
     EXPECT_EQ(d, r.ticks) << r.letter << r.duration;
   }
 }
@@ -158,11 +158,11 @@ TEST_F(EditorEntry, KeysGiveThePitchesOfTheKeyboard) {
                                        {kBlackKey, 1, "  C#"},
                                        {kBlackKey, 15, ">>A#"}}) {
     open("");
-    m.sbKeyboardNote(r.kind, r.key);
+    m.keyboardNote(r.kind, r.key);
     EXPECT_EQ(text(), std::string(r.head) + " 4  ") << r.kind << " " << r.key;
   }
   open("");
-  m.sbKeyboardNote(kWhiteKey, 23);  // no such key
+  m.keyboardNote(kWhiteKey, 23);  // no such key
   EXPECT_EQ(text(), "");
   EXPECT_FALSE(s().Dirty);
 }
@@ -218,7 +218,7 @@ TEST_F(EditorEntry, HalfNoteAtTheLastBeatIsSplitAndTheCursorPassesThePieces) {
   EXPECT_EQ(s().CursorCell, 60);
   EXPECT_EQ(tokenNo(60), 6);
   // The continuation piece is no place for the cursor: a click there goes on.
-  m.sbSetCursor(48);
+  m.moveCursorTo(48);
   EXPECT_NE(s().CursorCell, 48);
 }
 
@@ -329,7 +329,7 @@ TEST_F(EditorClipboard, PasteWithoutMelodyTextChangesNothing) {
   for (const std::string clip : {"hello", "melody  C  4  ", "Melody", "Melody?"}) {
     open(join({C4, D4}));
     clipboard.setText(clip);
-    m.sbSetCursor(0);
+    m.moveCursorTo(0);
     m.selectNoteAtCursor();
     ASSERT_TRUE(s().SelActive);
     m.editPaste();
@@ -365,17 +365,17 @@ TEST_F(EditorScroll, EntryAtTheRightEdgeScrollsTheCursorIntoView) {
 
 TEST_F(EditorScroll, ScrollingMovesTheViewAndHidesACursorLeftBehind) {
   open(repeat(C4, 40));
-  m.sbScrollTo(10);
+  m.scrollTo(10);
   EXPECT_EQ(m.topCell(), 120);
   EXPECT_EQ(m.bottomCell(), 216);
   EXPECT_FALSE(s().CursorShown);
   EXPECT_FALSE(s().MoveHandleShown);
-  m.sbScrollTo(99999);
+  m.scrollTo(99999);
   EXPECT_EQ(s().ScrollValue, EditorState::kScrollMax);
 }
 
 TEST_F(EditorScroll, OpeningShowsTheMainWindowsFirstTick) {
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.edit.NoteText = repeat(C4, 40);
   st.edit.TopCell = 120;
   m.open();
@@ -394,14 +394,14 @@ TEST_F(EditorCursor, SearchOrderAndClamping) {
     int v, cell;
   };
   for (const Row& r : std::vector<Row>{{-5, 0}, {0, 0}, {1, 0}, {2, 3}, {4, 3}, {5, 6}}) {
-    m.sbSetCursor(r.v);
+    m.moveCursorTo(r.v);
     EXPECT_EQ(s().CursorCell, r.cell) << "v " << r.v;
   }
-  EXPECT_EQ(m.sbSetCursor(500), 96);  // beyond the view: the last cells
+  EXPECT_EQ(m.moveCursorTo(500), 96);  // beyond the view: the last cells
   // No token or slot near: the cursor stays.
   open("  C  1  ");
-  m.sbSetCursor(0);
-  m.sbSetCursor(25);
+  m.moveCursorTo(0);
+  m.moveCursorTo(25);
   EXPECT_EQ(s().CursorCell, 0);
 }
 
@@ -418,11 +418,11 @@ TEST_F(EditorCursor, MovingANoteChangesItsPitchOnly) {
   for (const Row& r : std::vector<Row>{{93, "  C "}, {69, "  B "}, {101, "< A "},
                                        {37, ">>C "}, {57, "> E "}}) {
     m.state().MoveToken = " 4  ";
-    ASSERT_TRUE(m.sbMakeMoveToken(r.top, ' ')) << r.top;
+    ASSERT_TRUE(m.makeMoveToken(r.top, ' ')) << r.top;
     EXPECT_EQ(s().MoveToken, std::string(r.head) + " 4  ") << r.top;
   }
-  EXPECT_FALSE(m.sbMakeMoveToken(14, ' '));
-  EXPECT_FALSE(m.sbMakeMoveToken(105, ' '));
+  EXPECT_FALSE(m.makeMoveToken(14, ' '));
+  EXPECT_FALSE(m.makeMoveToken(105, ' '));
 }
 
 TEST_F(EditorCursor, NoHandleForRestsAndSplitPieces) {

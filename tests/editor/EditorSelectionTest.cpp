@@ -70,7 +70,7 @@ TEST_F(EditorSelection, ASelectionGivenUpInsideASplitNoteLeavesNothingToReplace)
   ASSERT_TRUE(s().SelActive);
   m.selectFromCursor(40);  // dragged back into the note
   ASSERT_FALSE(s().SelActive);
-  m.sbKeyboardNote(kWhiteKey, kG5);
+  m.keyboardNote(kWhiteKey, kG5);
   // Inserted before the half note, which is then split 12 + 24.
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  D 12  ", "  E 12  ", G4, "  D  4 |",
                           "  D  2  ", E4}));
@@ -79,14 +79,14 @@ TEST_F(EditorSelection, ASelectionGivenUpInsideASplitNoteLeavesNothingToReplace)
 TEST_F(EditorSelection, ATripletValueOverAFirstMemberReplacesThatMemberOnly) {
   click(12);
   m.selectFromCursor(0);  // backward from the first member
-  m.sbKeyboardNote(kWhiteKey, kG5);
+  m.keyboardNote(kWhiteKey, kG5);
   EXPECT_EQ(text(), join({C4, "  G 12  ", "  D 12  ", "  E 12  ", "  D  2 |", "  D  4  ", E4}));
 }
 
 TEST_F(EditorSelection, TypingOverASelectionReplacesIt) {
   click(0);
   m.selectFromCursor(22);
-  m.sbKeyboardNote(kWhiteKey, kG5);
+  m.keyboardNote(kWhiteKey, kG5);
   // The half note moves into the first bar and is whole again.
   EXPECT_EQ(text(), join({G4, "  D  2. ", E4}));
   EXPECT_FALSE(s().SelActive);
@@ -145,13 +145,13 @@ TEST_F(EditorSelection, AClickFindingNoPlaceKeepsTheTripletMembersModes) {
   click(16);
   ASSERT_TRUE(s().TripletMode);
   m.state().SelActive = false;
-  m.sbSetCursor(36 - m.topCell());
-  m.sbUpdateSelection();
+  m.moveCursorTo(36 - m.topCell());
+  m.updateSelection();
   EXPECT_EQ(s().CursorCell, 16);
   EXPECT_TRUE(s().TripletMode);
   EXPECT_TRUE(s().ReplaceMode);
   // The key replaces the member, and the notes after the group stay on the beat.
-  m.sbKeyboardNote(kWhiteKey, kG5);
+  m.keyboardNote(kWhiteKey, kG5);
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  G 12  ", "  E 12  ", "  D  2 |", "  D  4  ", E4}));
   EXPECT_EQ(tokenNo(24), 5);
 }
@@ -164,7 +164,7 @@ TEST_F(EditorSelection, ADragInTheEdgeZoneGrowsTheSelectionWithEveryScrollStep) 
   m.selectFromCursor(m.topCell() + edge);
   ASSERT_TRUE(s().SelActive);
   for (int step = 1; step <= 20; ++step) {
-    m.sbScrollTo(step);  // what the drag's scrolling loop does while the mouse rests
+    m.scrollTo(step);  // what the drag's scrolling loop does while the mouse rests
     ASSERT_TRUE(s().SelActive) << step;
     EXPECT_EQ(s().SelFirst, 12) << step;
     // The last whole quarter before the mouse.
@@ -210,7 +210,7 @@ TEST_F(EditorCopyPaste, TheCursorStandsAfterWhatWasPastedSoPastesFollowEachOther
   EXPECT_EQ(s().CursorCell, 12 + 12 + 24 + 3);
   m.editPaste();
   // The second copy follows the first; the cursor stands on the D they pushed on.
-  EXPECT_EQ(text(), sLayoutBars(join({C4}) + clip + clip + "  D  4  ", 4, 4));
+  EXPECT_EQ(text(), layoutBars(join({C4}) + clip + clip + "  D  4  ", 4, 4));
   EXPECT_EQ(s().CursorCell, 12 + 2 * 39);
   EXPECT_EQ(m.grid()[s().CursorCell].Note, 'D');
 }

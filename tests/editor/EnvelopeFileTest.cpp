@@ -32,53 +32,53 @@ TEST(EnvelopeValueRule, CutsRoundsAndResets) {
       {1, "-22222222222222222222", 1, "1", true},  // too long for an int either way
   };
   for (const Row& r : rows) {
-    const EnvelopeValue v = sEnvelopeValue(r.box, r.text);
+    const EnvelopeValue v = envelopeValue(r.box, r.text);
     EXPECT_EQ(v.value, r.value) << r.box << " '" << r.text << "'";
     EXPECT_EQ(v.text, r.shown) << r.box << " '" << r.text << "'";
     EXPECT_EQ(v.selectAll, r.selectAll) << r.box << " '" << r.text << "'";
   }
-  EXPECT_EQ(sEnvelopeTime(127), "(2540msec)");
+  EXPECT_EQ(envelopeTimeText(127), "(2540msec)");
 }
 
 TEST(EnvelopeFileFields, CommasLineEndsAndQuotes) {
   using F = std::array<std::string, 4>;
-  EXPECT_EQ(sEnvelopeFields("2,100,3,40"), (F{"2", "100", "3", "40"}));
-  EXPECT_EQ(sEnvelopeFields("\"1\",\"127\",\"1\",\"1\"\r\n"), (F{"1", "127", "1", "1"}));
-  EXPECT_EQ(sEnvelopeFields("3\r\n50\r\n\r\n2\n9\n"), (F{"3", "50", "2", "9"}));
-  EXPECT_EQ(sEnvelopeFields("2,100"), (F{"2", "100", "", ""}));   // missing fields stay empty
-  EXPECT_EQ(sEnvelopeFields(" 2 ,\"1,2\",3,4,5"), (F{"2", "1,2", "3", "4"}));
-  EXPECT_EQ(sEnvelopeFields("\"2"), (F{"2", "", "", ""}));        // an unclosed quote ends the file
+  EXPECT_EQ(envelopeFields("2,100,3,40"), (F{"2", "100", "3", "40"}));
+  EXPECT_EQ(envelopeFields("\"1\",\"127\",\"1\",\"1\"\r\n"), (F{"1", "127", "1", "1"}));
+  EXPECT_EQ(envelopeFields("3\r\n50\r\n\r\n2\n9\n"), (F{"3", "50", "2", "9"}));
+  EXPECT_EQ(envelopeFields("2,100"), (F{"2", "100", "", ""}));   // missing fields stay empty
+  EXPECT_EQ(envelopeFields(" 2 ,\"1,2\",3,4,5"), (F{"2", "1,2", "3", "4"}));
+  EXPECT_EQ(envelopeFields("\"2"), (F{"2", "", "", ""}));        // an unclosed quote ends the file
 }
 
 using F4 = std::array<std::string, 4>;
 
 TEST(EnvelopeFile, WritesQuotedLineAndReadsItBack) {
   const F4 defaults{"1", "127", "1", "1"};
-  const std::string line = sEnvelopeFileText(defaults);
+  const std::string line = envelopeFileText(defaults);
   EXPECT_EQ(line, "\"1\",\"127\",\"1\",\"1\"\r\n");
   EXPECT_EQ(line.size(), 19u);  // 17 characters and CR LF
 
   const auto dir = std::filesystem::temp_directory_path() / "nt_envelope_test";
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "Bell.env").string();
-  ASSERT_TRUE(lWriteEnvelopeFile(path, {"2", "100", "3", "31"}).ok());
-  const auto back = lReadEnvelopeFile(path);
+  ASSERT_TRUE(writeEnvelopeFile(path, {"2", "100", "3", "31"}).ok());
+  const auto back = readEnvelopeFile(path);
   ASSERT_TRUE(back);
   EXPECT_EQ(*back, (F4{"2", "100", "3", "31"}));
-  EXPECT_FALSE(lReadEnvelopeFile((dir / "missing.env").string()));
+  EXPECT_FALSE(readEnvelopeFile((dir / "missing.env").string()));
 
   // A failed write keeps the old file.
   injectWriteFailureAfter(3);
-  EXPECT_FALSE(lWriteEnvelopeFile(path, defaults).ok());
+  EXPECT_FALSE(writeEnvelopeFile(path, defaults).ok());
   injectWriteFailureAfter(-1);
-  EXPECT_EQ(*lReadEnvelopeFile(path), (F4{"2", "100", "3", "31"}));
+  EXPECT_EQ(*readEnvelopeFile(path), (F4{"2", "100", "3", "31"}));
   std::filesystem::remove_all(dir);
 }
 
 TEST(EnvelopeFile, NameFromTitleAndGraph) {
-  EXPECT_EQ(sEnvelopeNameFromTitle("Bell.env"), "Bell");
-  EXPECT_EQ(sEnvelopeNameFromTitle("a.b.env"), "a");
-  EXPECT_FALSE(sEnvelopeNameFromTitle("Bell"));
+  EXPECT_EQ(envelopeNameFromTitle("Bell.env"), "Bell");
+  EXPECT_EQ(envelopeNameFromTitle("a.b.env"), "a");
+  EXPECT_FALSE(envelopeNameFromTitle("Bell"));
 
   const auto g = envelopeGraph(3, 127, 3, 1);
   EXPECT_DOUBLE_EQ(g[1].x, 3);

@@ -73,7 +73,7 @@ TEST_F(NotePaletteTest, TieWhileARestIsChosenChoosesTheQuarterNote) {
 
 TEST_F(NotePaletteTest, ARestIsEnteredAtOnceAndTheNoteValueComesBack) {
   open("  C  4  ");
-  m.sbSetCursor(12);
+  m.moveCursorTo(12);
   pressPalette(0, 3);  // eighth note
   pressPalette(1, 6);  // dot
   palette.press(28, 28);  // half rest
@@ -104,7 +104,7 @@ TEST_F(NotePaletteTest, TripletRestStartsAGroupAndLeavesTheTripletNoteChosen) {
 
 TEST_F(NotePaletteTest, DoubleClickOnASwitchModifiesTheSelectedNote) {
   open("  C  4    D  8  ");
-  m.sbSetCursor(0);
+  m.moveCursorTo(0);
   m.selectNoteAtCursor();
   m.state().NoteDblClicked = true;
   // A double-click: press (switches the tie on), release, double-click.
@@ -116,7 +116,7 @@ TEST_F(NotePaletteTest, DoubleClickOnASwitchModifiesTheSelectedNote) {
   EXPECT_FALSE(s().NoteDblClicked);
   // The dot is refused for a rest.
   open("  R  4  ");
-  m.sbSetCursor(0);
+  m.moveCursorTo(0);
   m.selectNoteAtCursor();
   m.state().NoteDblClicked = true;
   palette.press(28, 153);
@@ -129,7 +129,7 @@ TEST_F(NotePaletteTest, DoubleClickOnASwitchModifiesTheSelectedNote) {
 TEST_F(NotePaletteTest, DoubleClickWithoutASelectedNoteAddsNothing) {
   // A split note is not selected by a double-click; its first piece must not be copied.
   open("  C  2.   D  2  ");
-  m.sbSetCursor(36);
+  m.moveCursorTo(36);
   ASSERT_EQ(s().CursorCell, 36);
   m.selectNoteAtCursor();
   m.state().NoteDblClicked = true;

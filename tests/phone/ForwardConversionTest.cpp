@@ -13,7 +13,7 @@ using test::songOf;
 
 ForwardFile convert(const SongState& st, bool allParts = true) {
   ForwardFile f;
-  EXPECT_EQ(lMakeForwardData(st, allParts, f), kForwardOk);
+  EXPECT_EQ(makeForwardData(st, allParts, f), kForwardOk);
   return f;
 }
 
@@ -124,12 +124,12 @@ TEST(ForwardConversionTest, LongGapsAndLongNotesAreRefused) {
        }) {
     SCOPED_TRACE(r.parts[0]);
     SongState st;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.song.Speed = r.speed;
     for (size_t k = 0; k < r.parts.size(); ++k) st.song.Parts[k].Notes = r.parts[k];
-    sbRelayoutSong(st);
+    relayoutSong(st);
     ForwardFile f;
-    EXPECT_EQ(lMakeForwardData(st, true, f), r.result);
+    EXPECT_EQ(makeForwardData(st, true, f), r.result);
   }
 }
 
@@ -138,17 +138,17 @@ TEST(ForwardConversionTest, LongGapsAndLongNotesAreRefused) {
 // gap instead of computing a wrapped delay.
 TEST(ForwardConversionTest, ASongLongerThanAnIntCountsIsLaidOutAndRefusedBySend) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.Speed = 1;  // eight units a tick
   st.song.RhythmNumerator = 6;  // a dotted whole rest fills a bar of 6/4
   st.song.RhythmDenominator = 4;
-  sbTakeSongSettings(st);
+  takeSongSettings(st);
   constexpr Tick kRests = 3'800'000;
   std::string& notes = st.song.Parts[0].Notes;
   notes.reserve(static_cast<size_t>(kRests + 1) * kTokenSize);
   for (Tick i = 0; i < kRests; ++i) notes += "  R  1. ";
   notes += "  C  4  ";
-  sbRelayoutSong(st);
+  relayoutSong(st);
   ASSERT_EQ(st.Timelines[0].Length, kRests * 72 + 12);
   ASSERT_GT(st.Timelines[0].Length * 8, Tick{INT_MAX});
   EXPECT_EQ(st.Timelines[0].tokens().size(), static_cast<size_t>(kRests + 1));
@@ -156,20 +156,20 @@ TEST(ForwardConversionTest, ASongLongerThanAnIntCountsIsLaidOutAndRefusedBySend)
   EXPECT_TRUE(st.SongHasNotes);
 
   ForwardFile phone;
-  EXPECT_EQ(lMakeForwardData(st, true, phone), kForwardDelayTooLong);
+  EXPECT_EQ(makeForwardData(st, true, phone), kForwardDelayTooLong);
 }
 
 // The header counts the words of the step data in 16 bits. The song with the most
 // sixteenths that fit is announced whole; one more is refused, not announced wrapped.
 TEST(ForwardConversionTest, StepDataBeyondTheSixteenBitWordCountIsRefused) {
   SongState st;
-  sbNewSong(st, 0);
+  newSong(st, 0);
   st.song.Speed = 4;
   st.song.Parts[0].Volume = 2;
   std::string& notes = st.song.Parts[0].Notes;
   auto convert = [&](ForwardFile& f) {
-    sbRelayoutSong(st);
-    return lMakeForwardData(st, true, f);
+    relayoutSong(st);
+    return makeForwardData(st, true, f);
   };
   for (int i = 0; i < 16000; ++i) notes += i % 2 ? "  D 16  " : "  C 16  ";
   ForwardFile fits, last;

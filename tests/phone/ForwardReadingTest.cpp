@@ -23,13 +23,13 @@ using test::soundOf;
 // Sends the song and loads it back as the main window's Load does.
 SongState roundTrip(const SongState& sent) {
   ForwardFile f;
-  EXPECT_EQ(lMakeForwardData(sent, true, f), kForwardOk);
+  EXPECT_EQ(makeForwardData(sent, true, f), kForwardOk);
   const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(f));
   SongState st;
-  sbApplyForwardFile(st, parsed);
-  sbTakeSongSettings(st);
-  sbNotesFromTimelines(st);
-  sbRelayoutSong(st);
+  applyForwardFile(st, parsed);
+  takeSongSettings(st);
+  notesFromTimelines(st);
+  relayoutSong(st);
   return st;
 }
 
@@ -55,10 +55,10 @@ void expectSameMusic(const SongState& a, const SongState& b) {
 TEST(ForwardReadingTest, LoadedNamesAreCleaned) {
   SongState sent = songOf({"  C  4  "});
   ForwardFile f;
-  ASSERT_EQ(lMakeForwardData(sent, true, f), kForwardOk);
+  ASSERT_EQ(makeForwardData(sent, true, f), kForwardOk);
   f.Name = "a]b\nc";
   SongState st;
-  sbApplyForwardFile(st, parseForwardFile(forwardFileBytes(f)));
+  applyForwardFile(st, parseForwardFile(forwardFileBytes(f)));
   EXPECT_EQ(st.song.Name, "a?b?c");
 }
 
@@ -79,7 +79,7 @@ TEST(ForwardReadingTest, SongsComeBackWithTheirNotesRhythmAndSettings) {
   waltz.song.RhythmNumerator = 3;
   waltz.song.Shift = 5;
   waltz.song.Parts[2].Release = 2;
-  sbRelayoutSong(waltz);
+  relayoutSong(waltz);
 
   // Notes below the phone's range, lifted by the shift; speed 4 and 6/8.
   SongState lifted = songOf({"< C  8  < D  8  < E  4.   R  8. < F 16  ", "", "", "", "", "", "",
@@ -91,7 +91,7 @@ TEST(ForwardReadingTest, SongsComeBackWithTheirNotesRhythmAndSettings) {
   // Sixteenths at speed 4 with release 2 are sent 1 unit long, like the end mark.
   lifted.song.Parts[0].Release = 2;
   lifted.song.Parts[8].Release = 2;
-  sbRelayoutSong(lifted);
+  relayoutSong(lifted);
 
   for (const SongState* song : {&tune, &waltz, &lifted}) expectSameMusic(*song, roundTrip(*song));
 }
@@ -128,7 +128,7 @@ TEST(ForwardReadingTest, VolumeLevelsSurviveTheTrip) {
       st.song.Parts[k].Notes = "  C  4    G  4  ";
       st.song.Parts[k].Volume = levels[k];
     }
-    sbRelayoutSong(st);
+    relayoutSong(st);
     const SongState back = roundTrip(st);
     std::vector<int> got;
     for (size_t k = 0; k < levels.size(); ++k) got.push_back(back.song.Parts[k].Volume);
@@ -167,20 +167,20 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   SongState st = songOf({"  C  4  "});
   MessageTable texts;
   ScriptedPrompter prompter;
-  EXPECT_FALSE(lReadForwardFile(st, path, texts, prompter));
+  EXPECT_FALSE(readForwardFile(st, path, texts, prompter));
   ASSERT_EQ(prompter.keys(), std::vector<std::string>{"Err3"});
   EXPECT_EQ(prompter.shown[0].title, "Open File");
 
   FILE* out = std::fopen(path.c_str(), "wb");
   std::fputs("short", out);
   std::fclose(out);
-  EXPECT_FALSE(lReadForwardFile(st, path, texts, prompter));
+  EXPECT_FALSE(readForwardFile(st, path, texts, prompter));
   EXPECT_EQ(prompter.keys().back(), "Err11");
   EXPECT_EQ(st.song.Name, "Tune");
   EXPECT_EQ(st.song.Parts[0].Notes, "  C  4  ");
 
   ForwardFile f;
-  ASSERT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  ASSERT_EQ(makeForwardData(st, true, f), kForwardOk);
   out = std::fopen(path.c_str(), "wb");
   const std::string bytes = forwardFileBytes(f);
   std::fwrite(bytes.data(), 1, bytes.size(), out);
@@ -189,7 +189,7 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   out = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size() - 5, out);
   std::fclose(out);
-  EXPECT_FALSE(lReadForwardFile(st, path, texts, prompter));
+  EXPECT_FALSE(readForwardFile(st, path, texts, prompter));
   EXPECT_EQ(prompter.keys().back(), "Err11");
   EXPECT_EQ(st.song.Parts[0].Notes, "  C  4  ");
 
@@ -197,8 +197,8 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   std::fwrite(bytes.data(), 1, bytes.size(), out);
   std::fclose(out);
   SongState loaded;
-  sbNewSong(loaded, 2);
-  EXPECT_TRUE(lReadForwardFile(loaded, path, texts, prompter));
+  newSong(loaded, 2);
+  EXPECT_TRUE(readForwardFile(loaded, path, texts, prompter));
   EXPECT_EQ(loaded.song.Parts[0].Volume, 2);
   EXPECT_EQ(loaded.Timelines[0].cell(0).Note, 'C');
   std::remove(path.c_str());
@@ -214,14 +214,14 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
   const ForwardParseResult parsed = parseForwardFile(bytes);
   ASSERT_EQ(parsed.closingStep, static_cast<int>(largest.Steps.size()) - 1);
   SongState st;
-  sbApplyForwardFile(st, parsed);
+  applyForwardFile(st, parsed);
   // The first delay was sent one unit long.
   const Tick length = static_cast<Tick>(largest.Steps.size()) * kMaxDelay - 1;
   Tick rests = 0;
   for (const TimelineToken& t : st.Timelines[0].tokens()) {
     EXPECT_EQ(t.At, rests);
     EXPECT_EQ(t.Cell.Note, 'R');
-    rests += lTokenTicks(std::string("  R ") + (t.Cell.Duration < 10 ? " " : "") + std::to_string(t.Cell.Duration) +
+    rests += tokenTicks(std::string("  R ") + (t.Cell.Duration < 10 ? " " : "") + std::to_string(t.Cell.Duration) +
                          t.Cell.Dot + " ");
   }
   EXPECT_EQ(rests, length);
@@ -237,14 +237,14 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
     if (extra) std::fputc(0, out);
     std::fclose(out);
     SongState loaded = songOf({"  C  4  "});
-    EXPECT_EQ(lReadForwardFile(loaded, path, texts, prompter), loads) << extra;
+    EXPECT_EQ(readForwardFile(loaded, path, texts, prompter), loads) << extra;
     EXPECT_EQ(loaded.song.Name, loads ? "Empty" : "Tune");
   }
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err19"});
   std::remove(path.c_str());
 
   SongState kept = songOf({"  C  4  "});
-  EXPECT_FALSE(lReadForwardFile(kept, "/dev/zero", texts, prompter));
+  EXPECT_FALSE(readForwardFile(kept, "/dev/zero", texts, prompter));
   EXPECT_EQ(prompter.keys().back(), "Err19");
   EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
 }
@@ -257,12 +257,12 @@ TEST(ForwardReadingTest, ALoadWhoseSongWouldSaveLargerThanOpenReadsIsRefused) {
     SCOPED_TRACE(testing::Message() << numerator << "/" << denominator);
     const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(test::largestPhoneFile(numerator, denominator)));
     SongState st;
-    sbApplyForwardFile(st, parsed);
-    sbNotesFromTimelines(st);
+    applyForwardFile(st, parsed);
+    notesFromTimelines(st);
     const size_t saved = songText(st.song).size();
-    EXPECT_TRUE(lForwardSongFits(parsed, saved));
-    EXPECT_FALSE(lForwardSongFits(parsed, saved - 1));
-    EXPECT_TRUE(lForwardSongFits(parsed, kMaxSongFileBytes));
+    EXPECT_TRUE(forwardSongFits(parsed, saved));
+    EXPECT_FALSE(forwardSongFits(parsed, saved - 1));
+    EXPECT_TRUE(forwardSongFits(parsed, kMaxSongFileBytes));
   }
 
   const std::string path = testing::TempDir() + "/reading_too_large.ti";
@@ -273,7 +273,7 @@ TEST(ForwardReadingTest, ALoadWhoseSongWouldSaveLargerThanOpenReadsIsRefused) {
   MessageTable texts;
   ScriptedPrompter prompter;
   SongState kept = songOf({"  C  4  "});
-  EXPECT_FALSE(lReadForwardFile(kept, path, texts, prompter));
+  EXPECT_FALSE(readForwardFile(kept, path, texts, prompter));
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
   EXPECT_EQ(kept.song.Name, "Tune");
   EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");

@@ -15,7 +15,7 @@ using test::songOf;
 
 std::string bytesOfSong(const SongState& st) {
   ForwardFile f;
-  EXPECT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  EXPECT_EQ(makeForwardData(st, true, f), kForwardOk);
   return forwardFileBytes(f);
 }
 
@@ -44,7 +44,7 @@ TEST(PhoneFormatTest, HeaderBytesForRhythmSpeedAndShift) {
     st.song.RhythmNumerator = r.numerator;
     st.song.RhythmDenominator = r.denominator;
     st.song.Shift = r.shift;
-    sbRelayoutSong(st);
+    relayoutSong(st);
     const std::string bytes = bytesOfSong(st);
     EXPECT_EQ(static_cast<unsigned char>(bytes[46]), r.byte46);
     EXPECT_EQ(static_cast<unsigned char>(bytes[47]), r.byte47);
@@ -87,7 +87,7 @@ TEST(PhoneFormatTest, BytesParseBackIntoTheSameFile) {
   st.song.Parts[1].Release = 2;
   st.song.Parts[1].Sustain = 17;
   ForwardFile f;
-  ASSERT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  ASSERT_EQ(makeForwardData(st, true, f), kForwardOk);
   const ForwardParseResult back = parseForwardFile(forwardFileBytes(f));
   EXPECT_EQ(back.status, ForwardParseStatus::Ok);
   EXPECT_EQ(back.closingStep, static_cast<int>(f.Steps.size()) - 1);
@@ -97,7 +97,7 @@ TEST(PhoneFormatTest, BytesParseBackIntoTheSameFile) {
 TEST(PhoneFormatTest, MalformedStepDataIsReadAsFarAsItGoes) {
   SongState st = songOf({"  C  4    D  4  "});
   ForwardFile f;
-  ASSERT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  ASSERT_EQ(makeForwardData(st, true, f), kForwardOk);
   const std::string bytes = forwardFileBytes(f);
 
   EXPECT_EQ(parseForwardFile(bytes.substr(0, 47)).status, ForwardParseStatus::TooShort);
@@ -130,7 +130,7 @@ TEST(PhoneFormatTest, TheClosingStepIsTheOneThatEndsTheAnnouncedData) {
   st.song.Parts[0].Volume = 0;
   st.song.Parts[0].Release = 2;
   ForwardFile f;
-  ASSERT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  ASSERT_EQ(makeForwardData(st, true, f), kForwardOk);
   ASSERT_EQ(f.Steps.size(), 4u);
   ASSERT_TRUE(isClosingStep(f.Steps[1]));
   ASSERT_EQ(f.Steps[1].words(), 4);

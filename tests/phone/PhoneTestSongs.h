@@ -13,7 +13,7 @@ namespace nt::test {
 // A laid-out song from note strings, part 1 first; parts with notes get `volume`.
 inline SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int volume = 2) {
   SongState st;
-  sbNewSong(st, 0);
+  newSong(st, 0);
   st.song.Name = "Tune";
   st.song.Speed = speed;
   int k = 0;
@@ -22,7 +22,7 @@ inline SongState songOf(std::initializer_list<std::string> parts, int speed = 3,
     st.song.Parts[k].Volume = notes.empty() ? 0 : volume;
     ++k;
   }
-  sbRelayoutSong(st);
+  relayoutSong(st);
   return st;
 }
 
@@ -35,12 +35,12 @@ inline Sounded soundOf(const std::string& notes, int shift) {
   bool open = false;
   for (size_t at = 0; at + 8 <= notes.size(); at += 8) {
     const std::string t = notes.substr(at, 8);
-    const int ticks = lTokenTicks(t);
+    const int ticks = tokenTicks(t);
     if (t[2] == 'R') {
       open = false;
     } else {
       int index = 0;
-      lPitchIndex(t, shift, index);
+      pitchIndexOf(t, shift, index);
       if (open && std::get<1>(out.back()) == index)
         std::get<2>(out.back()) += ticks;
       else

@@ -18,12 +18,12 @@ TEST(SerialPortSetupTest, PortNumbersMapToDevices) {
   for (const Row& r : {Row{1, "/dev/ttyS0"}, Row{4, "/dev/ttyS3"}, Row{5, "/dev/ttyUSB0"},
                        Row{10, "/dev/ttyUSB5"}, Row{11, "/dev/ttyACM0"}, Row{16, "/dev/ttyACM5"},
                        Row{0, ""}, Row{17, ""}}) {
-    EXPECT_EQ(sPortDevice(r.port), r.device) << r.port;
+    EXPECT_EQ(portDevice(r.port), r.device) << r.port;
   }
   setenv("NINETONE_PORT_3", "/dev/pts/7", 1);
   setenv("NINETONE_PORT_4", "", 1);
-  EXPECT_EQ(sPortDevice(3), "/dev/pts/7");
-  EXPECT_EQ(sPortDevice(4), "/dev/ttyS3");
+  EXPECT_EQ(portDevice(3), "/dev/pts/7");
+  EXPECT_EQ(portDevice(4), "/dev/ttyS3");
   unsetenv("NINETONE_PORT_3");
   unsetenv("NINETONE_PORT_4");
 }
@@ -36,7 +36,7 @@ TEST(SerialPortSetupTest, TypedPortNumbersAreFittedIntoRange) {
   for (const Row& r : {Row{"0", 1}, Row{"17", 16}, Row{"x", 1}, Row{"7a", 7}, Row{"", 1},
                        Row{" 12", 12}, Row{"2.5", 2}, Row{"3.5", 4}, Row{"-3", 1},
                        Row{"99999999999999999999", 16}}) {
-    EXPECT_EQ(lPortFromText(r.text), r.port) << r.text;
+    EXPECT_EQ(portFromText(r.text), r.port) << r.text;
   }
 }
 
@@ -60,12 +60,12 @@ TEST(SerialPortSetupTest, ThePortNumberIsKeptInComInf) {
   const std::string folder = testing::TempDir() + "/cominf";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  EXPECT_EQ(sReadComPort(folder), "");
-  ASSERT_TRUE(bWriteComPort(folder, 7));
-  EXPECT_EQ(sReadComPort(folder), "7");
-  ASSERT_TRUE(bWriteComPort(folder, 12));
-  EXPECT_EQ(sReadComPort(folder), "12");
-  EXPECT_FALSE(bWriteComPort(folder + "/missing/folder", 3));
+  EXPECT_EQ(readComPort(folder), "");
+  ASSERT_TRUE(writeComPort(folder, 7));
+  EXPECT_EQ(readComPort(folder), "7");
+  ASSERT_TRUE(writeComPort(folder, 12));
+  EXPECT_EQ(readComPort(folder), "12");
+  EXPECT_FALSE(writeComPort(folder + "/missing/folder", 3));
   std::filesystem::remove_all(folder);
 }
 

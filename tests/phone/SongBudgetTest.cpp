@@ -22,26 +22,26 @@ std::string repeat(const std::string& token, int n) {
 
 SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int shift = 0) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   size_t k = 0;
   for (const std::string& notes : parts) st.song.Parts[k++].Notes = notes;
   st.song.Speed = speed;
   st.song.Shift = shift;
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  takeSongSettings(st);
+  relayoutSong(st);
   return st;
 }
 
 // The budget says "over" exactly where Save's size and shift checks and Send's
 // conversion refuse, and for the reason they give.
 void expectSameDecisions(const SongState& st, const std::string& what) {
-  const SongBudget b = sSongBudget(st);
+  const SongBudget b = songBudget(st);
   MessageTable texts;
   ScriptedPrompter prompter;
-  EXPECT_EQ(b.notesOver, !bCheckSongSize(st, CheckContext{texts, prompter})) << what;
-  EXPECT_EQ(b.pitchOver, st.SongHasNotes && bShiftOutOfRange(st)) << what;
+  EXPECT_EQ(b.notesOver, !checkSongSize(st, CheckContext{texts, prompter})) << what;
+  EXPECT_EQ(b.pitchOver, st.SongHasNotes && shiftOutOfRange(st)) << what;
   ForwardFile out;
-  const int sent = lMakeForwardData(st, true, out);
+  const int sent = makeForwardData(st, true, out);
   EXPECT_EQ(b.waitOver || b.noteLengthOver, sent != kForwardOk) << what;
   if (sent == kForwardDelayTooLong) {
     EXPECT_TRUE(b.waitOver) << what;
@@ -50,18 +50,18 @@ void expectSameDecisions(const SongState& st, const std::string& what) {
     EXPECT_TRUE(b.noteLengthOver) << what;
   }
   int count = 0;
-  for (const MelodyPart& p : st.song.Parts) count += lNoteCount(p.Notes);
+  for (const MelodyPart& p : st.song.Parts) count += noteCount(p.Notes);
   EXPECT_EQ(b.notes, count) << what;
 }
 
 TEST(SongBudget, TheSamplesAreMeasuredAsSaveAndSendJudgeThem) {
   for (const char* sample : {"Chime.sng", "LittleWaltz.sng", "NineVoices.sng"}) {
     SongState st;
-    sbNewSong(st, 2);
-    ASSERT_EQ(lReadSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + sample), 0);
-    sbTakeSongSettings(st);
-    sbRelayoutSong(st);
-    const SongBudget b = sSongBudget(st);
+    newSong(st, 2);
+    ASSERT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + sample).ok());
+    takeSongSettings(st);
+    relayoutSong(st);
+    const SongBudget b = songBudget(st);
     EXPECT_FALSE(b.sendRefused()) << sample;  // the samples go to the phone
     EXPECT_GT(b.notes, 0) << sample;
     EXPECT_LE(b.shiftMin, st.song.Shift) << sample;
@@ -106,7 +106,7 @@ TEST(SongBudget, EachLimitAtAndPastItsEdgeNamesTheBar) {
   rows.push_back({"note 1056 less release", songOf({"  C  1 =  C  1 =  C  2 =  C  4  ", eighths}, 1), false,
                   false, false, true, 1});
   for (Row& r : rows) {
-    const SongBudget b = sSongBudget(r.st);
+    const SongBudget b = songBudget(r.st);
     EXPECT_EQ(b.notesOver, r.notesOver) << r.name;
     EXPECT_EQ(b.pitchOver, r.pitchOver) << r.name;
     EXPECT_EQ(b.waitOver, r.waitOver) << r.name << " wait " << b.longestWait;
@@ -125,9 +125,9 @@ TEST(SongBudget, EachLimitAtAndPastItsEdgeNamesTheBar) {
     }
     expectSameDecisions(r.st, r.name);
   }
-  EXPECT_EQ(sSongBudget(rows[6].st).longestWait, 127);
-  EXPECT_EQ(sSongBudget(rows[7].st).longestWait, 128);
-  EXPECT_EQ(sSongBudget(rows[3].st).shiftMax, 2);
+  EXPECT_EQ(songBudget(rows[6].st).longestWait, 127);
+  EXPECT_EQ(songBudget(rows[7].st).longestWait, 128);
+  EXPECT_EQ(songBudget(rows[3].st).shiftMax, 2);
 }
 
 // Random songs over all nine parts, with ties, rests, triplets and every speed.
@@ -138,7 +138,7 @@ TEST(SongBudget, RandomSongsAreMeasuredAsSaveAndSendJudgeThem) {
   for (int round = 0; round < 150; ++round) {
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     SongState st;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     const int parts = pick(1, 9);
     for (int k = 0; k < parts; ++k) {
       std::string notes;
@@ -156,8 +156,8 @@ TEST(SongBudget, RandomSongsAreMeasuredAsSaveAndSendJudgeThem) {
     static const int kDenominators[] = {2, 4, 8, 16};
     st.song.RhythmNumerator = pick(1, 16);
     st.song.RhythmDenominator = kDenominators[pick(0, 3)];
-    sbTakeSongSettings(st);
-    sbRelayoutSong(st);
+    takeSongSettings(st);
+    relayoutSong(st);
     expectSameDecisions(st, "round " + std::to_string(round));
   }
 }
@@ -165,16 +165,16 @@ TEST(SongBudget, RandomSongsAreMeasuredAsSaveAndSendJudgeThem) {
 TEST(SongBudget, TheEditorMeasuresTheSongAsItWillBeWithTheEdit) {
   SongState st = songOf({repeat("  C  4  ", 300), repeat("  E  4  ", 40)});
   st.SelectedPart = 2;
-  sbLoadEditBuffer(st);
+  loadEditBuffer(st);
   st.edit.NoteText += "  F  4  ";
-  const SongBudget edited = sEditedSongBudget(st);
+  const SongBudget edited = editedSongBudget(st);
   EXPECT_EQ(edited.notes, 341);
   EXPECT_TRUE(edited.notesOver);
-  EXPECT_EQ(sSongBudget(st).notes, 340);  // the song itself is not changed by measuring
-  sbApplyEditedPart(st);
-  EXPECT_EQ(sSongBudget(st).notes, 341);
+  EXPECT_EQ(songBudget(st).notes, 340);  // the song itself is not changed by measuring
+  applyEditedPart(st);
+  EXPECT_EQ(songBudget(st).notes, 341);
   // Measured before the reflect or after it, every figure is the same.
-  const SongBudget applied = sSongBudget(st);
+  const SongBudget applied = songBudget(st);
   EXPECT_EQ(edited.longestWait, applied.longestWait);
   EXPECT_EQ(edited.longestNote, applied.longestNote);
   EXPECT_EQ(edited.notesOverBar, applied.notesOverBar);
@@ -183,10 +183,10 @@ TEST(SongBudget, TheEditorMeasuresTheSongAsItWillBeWithTheEdit) {
 }
 
 TEST(SongBudget, PitchNames) {
-  EXPECT_EQ(sPitchName(0), "A4");
-  EXPECT_EQ(sPitchName(3), "C5");
-  EXPECT_EQ(sPitchName(4), "C#5");
-  EXPECT_EQ(sPitchName(38), "B7");
+  EXPECT_EQ(pitchName(0), "A4");
+  EXPECT_EQ(pitchName(3), "C5");
+  EXPECT_EQ(pitchName(4), "C#5");
+  EXPECT_EQ(pitchName(38), "B7");
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(TransferTest, EveryOperationHasItsArgumentList) {
     }
     EXPECT_EQ(transferArguments(r.op, r.slot, apart), expected);
   }
-  EXPECT_TRUE(bTransfer(ctx(), TransferOp::Send, 3));
+  EXPECT_TRUE(transferWithPhone(ctx(), TransferOp::Send, 3));
   ASSERT_EQ(runner.calls.size(), 1u);
   EXPECT_EQ(runner.calls[0].program, folder + "/Comport");
 }
@@ -102,7 +102,7 @@ TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
     fs::remove(files.resultFile());
     if (r.content) writeFile(files.resultFile(), r.content);
     ScriptedPrompter p;
-    EXPECT_EQ(bTransferResultOk(files, texts, p), r.ok);
+    EXPECT_EQ(transferSucceeded(files, texts, p), r.ok);
     EXPECT_EQ(p.keys(), r.messages);
   }
 }
@@ -123,7 +123,7 @@ TEST_F(TransferTest, TheTransferProgramsReasonIsTheSecondLine) {
     ScriptedPrompter p;
     runner.reason = reason;
     runner.effect = [&] { writeFile(files.resultFile(), r.result); };
-    bTransfer(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
+    transferWithPhone(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
     ASSERT_EQ(p.keys(), r.keys);
     if (r.keys.empty()) continue;
     std::string expected = texts.text(r.keys[0]);
@@ -134,18 +134,18 @@ TEST_F(TransferTest, TheTransferProgramsReasonIsTheSecondLine) {
   ScriptedPrompter p;
   runner.reason.clear();
   runner.effect = [&] { writeFile(files.resultFile(), "-500"); };
-  bTransfer(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
+  transferWithPhone(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
   EXPECT_EQ(p.shown.at(0).text, texts.text("Err11"));
   EXPECT_NE(texts.text("System11").find("dialout"), std::string::npos);
 }
 
 TEST_F(TransferTest, AnOldResultIsNotJudgedAgainAndAFailedStartIsNoSuccess) {
   writeFile(files.resultFile(), "-600");
-  EXPECT_TRUE(bTransfer(ctx(), TransferOp::PlaySlot, 2));
+  EXPECT_TRUE(transferWithPhone(ctx(), TransferOp::PlaySlot, 2));
   EXPECT_TRUE(prompter.shown.empty());
 
   runner.finishes = false;
-  EXPECT_FALSE(bTransfer(ctx(), TransferOp::PlaySlot, 2));
+  EXPECT_FALSE(transferWithPhone(ctx(), TransferOp::PlaySlot, 2));
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
   // The reason goes under the message, so a missing program can be told from a phone.
   EXPECT_NE(prompter.shown[0].text.find("cannot start " + files.program()), std::string::npos);
@@ -170,13 +170,13 @@ TEST_F(TransferTest, AProgramThatExitsWithAnErrorNeverCountsAsSuccess) {
     runner.effect = [&] {
       if (r.result) writeFile(files.resultFile(), r.result);
     };
-    EXPECT_EQ(bTransfer({files, runner, texts, p}, TransferOp::Delete, 4), r.ok);
+    EXPECT_EQ(transferWithPhone({files, runner, texts, p}, TransferOp::Delete, 4), r.ok);
     EXPECT_EQ(p.keys(), r.messages);
   }
   ScriptedPrompter p;
   runner.effect = nullptr;
   runner.exitCode = 3;
-  EXPECT_FALSE(bTransfer({files, runner, texts, p}, TransferOp::Delete, 4));
+  EXPECT_FALSE(transferWithPhone({files, runner, texts, p}, TransferOp::Delete, 4));
   EXPECT_NE(p.shown.at(0).text.find("code 3"), std::string::npos) << p.shown[0].text;
 }
 
@@ -185,7 +185,7 @@ TEST_F(TransferTest, ListingReadsTheTenSlotNames) {
   for (int i = 0; i < kSlotCount; ++i) names += nameRecord(i == 1 ? "" : "Song" + std::to_string(i + 1));
   runner.effect = [&] { writeFile(files.nameFile(), names); };
   PhoneSlotNames slots;
-  ASSERT_TRUE(bListPhoneSongs(ctx(), slots));
+  ASSERT_TRUE(listPhoneSlots(ctx(), slots));
   EXPECT_EQ(slots[0], "Song1");
   EXPECT_EQ(slots[1], "");
   EXPECT_EQ(slots[9], "Song10");
@@ -197,15 +197,15 @@ TEST_F(TransferTest, AListWithoutAWholeNameFileFails) {
   slots.fill("before");
   // An old Name.bin is removed before the list, so it cannot pass for the phone's.
   writeFile(files.nameFile(), std::string(400, 'a'));
-  EXPECT_FALSE(bListPhoneSongs(ctx(), slots));
+  EXPECT_FALSE(listPhoneSlots(ctx(), slots));
   runner.effect = [&] { writeFile(files.nameFile(), std::string(399, '\0')); };
-  EXPECT_FALSE(bListPhoneSongs(ctx(), slots));
+  EXPECT_FALSE(listPhoneSlots(ctx(), slots));
   EXPECT_EQ(prompter.keys(), (std::vector<std::string>{"Err11", "Err11"}));
   EXPECT_EQ(slots[0], "before");
 
   // A failed list shows only the result's own message.
   runner.effect = [&] { writeFile(files.resultFile(), "3"); };
-  EXPECT_FALSE(bListPhoneSongs(ctx(), slots));
+  EXPECT_FALSE(listPhoneSlots(ctx(), slots));
   EXPECT_EQ(prompter.keys().back(), "Err15");
 }
 
@@ -213,12 +213,12 @@ TEST_F(TransferTest, InterchangeFilesAreWrittenSafelyAndRemoved) {
   ForwardFile f;
   f.Name = "Tune";
   writeFile(files.resultFile(), "0");
-  ASSERT_TRUE(sbWriteForwardFile(files, f).ok());
+  ASSERT_TRUE(writeForwardFile(files, f).ok());
   EXPECT_FALSE(fs::exists(files.resultFile()));
   EXPECT_EQ(fs::file_size(files.forwardFile()), 50u);  // header and end mark
 
   injectWriteFailureAfter(10);
-  EXPECT_FALSE(sbWriteForwardFile(files, ForwardFile{}).ok());
+  EXPECT_FALSE(writeForwardFile(files, ForwardFile{}).ok());
   injectWriteFailureAfter(-1);
   EXPECT_EQ(fs::file_size(files.forwardFile()), 50u);
 

@@ -14,14 +14,14 @@ namespace {
 int totalTicks(std::string_view notes) {
   int total = 0;
   for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize)
-    total += lTokenTicks(notes.substr(at, kTokenSize));
+    total += tokenTicks(notes.substr(at, kTokenSize));
   return total;
 }
 
 int fillerTicks(std::string_view notes) {
   int total = 0;
   for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize)
-    if (notes[at + 3] == '!') total += lTokenTicks(notes.substr(at, kTokenSize));
+    if (notes[at + 3] == '!') total += tokenTicks(notes.substr(at, kTokenSize));
   return total;
 }
 
@@ -30,7 +30,7 @@ void expectWellFormed(const std::string& notes, const std::string& context) {
   ASSERT_EQ(notes.size() % kTokenSize, 0u) << context;
   for (size_t at = 0; at < notes.size(); at += kTokenSize) {
     std::string_view t(notes.data() + at, kTokenSize);
-    EXPECT_GT(lTokenTicks(t), 0) << context << " token «" << t << "»";
+    EXPECT_GT(tokenTicks(t), 0) << context << " token «" << t << "»";
     if (t[3] == '!') {
       EXPECT_EQ(t.substr(0, 3), "  R") << context;
     }
@@ -49,7 +49,7 @@ TEST(NoteTokensTest, TokenTicks) {
       {"  C 16. ", 4},  // 4.5 rounds to even
       {"  R!16  ", 3},  {"  C  3  ", 0}, {"  C 32  ", 0}, {"  C", 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(lTokenTicks(c.token), c.ticks) << c.token;
+  for (const Case& c : cases) EXPECT_EQ(tokenTicks(c.token), c.ticks) << c.token;
 }
 
 TEST(NoteTokensTest, BarTicks) {
@@ -60,7 +60,7 @@ TEST(NoteTokensTest, BarTicks) {
                         {16, 16, 48}, {0, 4, 12}, {20, 4, 192}, {3, 3, 36}, {5, 5, 30},
                         {4, 0, 96}, {1, 99, 3}};
   for (const Case& c : cases)
-    EXPECT_EQ(lBarTicks(c.num, c.den), c.ticks) << c.num << "/" << c.den;
+    EXPECT_EQ(ticksPerBar(c.num, c.den), c.ticks) << c.num << "/" << c.den;
 }
 
 TEST(NoteTokensTest, Decomposition) {
@@ -84,7 +84,7 @@ TEST(NoteTokensTest, Decomposition) {
       {0, ""},
       {-3, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(sDecompose("  C ", c.ticks, '='), c.pieces) << c.ticks;
+  for (const Case& c : cases) EXPECT_EQ(decomposeTicks("  C ", c.ticks, '='), c.pieces) << c.ticks;
 }
 
 struct LayoutCase {
@@ -135,7 +135,7 @@ TEST(NoteTokensTest, BarLayout) {
       {"empty", "", 4, 4, ""},
   };
   for (const LayoutCase& c : cases) {
-    std::string laid = sLayoutBars(c.notes, c.num, c.den);
+    std::string laid = layoutBars(c.notes, c.num, c.den);
     EXPECT_EQ(laid, c.laid) << c.name;
     expectWellFormed(laid, c.name);
   }
@@ -147,8 +147,8 @@ TEST(NoteTokensTest, LayoutAgainChangesNothing) {
                             // Once grew by 2 ticks on every layout.
                             "  C  2.   C 12    C 16    C  4  "}) {
     std::string laid = notes;
-    for (int round = 0; round < 3; ++round) laid = sLayoutBars(laid, 4, 4);
-    EXPECT_EQ(laid, sLayoutBars(notes, 4, 4)) << notes;
+    for (int round = 0; round < 3; ++round) laid = layoutBars(laid, 4, 4);
+    EXPECT_EQ(laid, layoutBars(notes, 4, 4)) << notes;
     EXPECT_EQ(totalTicks(laid) - fillerTicks(laid), totalTicks(notes)) << notes;
   }
 }
@@ -174,10 +174,10 @@ TEST(NoteTokensTest, RandomStringsLayOutSafely) {
     }
     int num = 1 + static_cast<int>(pick(16));
     int den = 2 << pick(4);
-    std::string once = sLayoutBars(notes, num, den);
+    std::string once = layoutBars(notes, num, den);
     std::string ctx = notes + " in " + std::to_string(num) + "/" + std::to_string(den);
     expectWellFormed(once, ctx);
-    ASSERT_EQ(sLayoutBars(once, num, den), once) << ctx;
+    ASSERT_EQ(layoutBars(once, num, den), once) << ctx;
     // Old fillers in the input are dropped; without them every tick is kept.
     if (notes.find('!') != std::string::npos) continue;
     ASSERT_EQ(totalTicks(once) - fillerTicks(once), totalTicks(notes)) << ctx;
@@ -190,15 +190,15 @@ TEST(NoteTokensTest, RandomStringsLayOutSafely) {
     if (pick(2) == 0) notes += "  C 12 |  C 12  ";
     int num = static_cast<int>(pick(20));
     int den = static_cast<int>(pick(20));
-    const std::string once = sLayoutBars(notes, num, den);
+    const std::string once = layoutBars(notes, num, den);
     expectWellFormed(once, notes);
-    ASSERT_EQ(sLayoutBars(once, num, den), once) << notes;
+    ASSERT_EQ(layoutBars(once, num, den), once) << notes;
   }
 }
 
 TEST(NoteTokensTest, TimelineCells) {
   PartTimeline tl;
-  sbBuildTimeline("  C  4  > D# 8.|  R 16  <<Q 3x  >>B 12 =", tl);
+  buildTimeline("  C  4  > D# 8.|  R 16  <<Q 3x  >>B 12 =", tl);
   ASSERT_EQ(tl.Length, 28);
   ASSERT_EQ(tl.tokens().size(), 4u);
   const TimelineCell& d = tl.cell(12);
@@ -215,7 +215,7 @@ TEST(NoteTokensTest, TimelineCells) {
   EXPECT_EQ(tl.cell(24).Mark, '=');
   EXPECT_TRUE(tl.cell(28).empty());
 
-  sbBuildTimeline("", tl);
+  buildTimeline("", tl);
   EXPECT_EQ(tl.Length, 0);
   EXPECT_TRUE(tl.tokens().empty());
 }
@@ -223,8 +223,8 @@ TEST(NoteTokensTest, TimelineCells) {
 TEST(NoteTokensTest, NotesFromTimeline) {
   const std::string notes = "< A  1. > C# 2 |  R!16  >>B 12 =  R 16  ";
   PartTimeline tl;
-  sbBuildTimeline(notes, tl);
-  EXPECT_EQ(sNotesFromTimeline(tl), notes);
+  buildTimeline(notes, tl);
+  EXPECT_EQ(notesFromTimeline(tl), notes);
 
   // Cells filled by a loader: blank fields, an unknown octave, a duration no token has.
   PartTimeline loaded;
@@ -232,7 +232,7 @@ TEST(NoteTokensTest, NotesFromTimeline) {
   loaded.place(0, TimelineCell{3, 'E', '\0', 4, '\0', '\0'});
   loaded.place(12, TimelineCell{5, 'F', ' ', 5, ' ', ' '});
   loaded.place(14, TimelineCell{4, 'B', '#', 8, '.', '='});
-  EXPECT_EQ(sNotesFromTimeline(loaded), "  E  4  < B# 8.=");
+  EXPECT_EQ(notesFromTimeline(loaded), "  E  4  < B# 8.=");
 }
 
 TEST(NoteTokensTest, RestRuns) {
@@ -253,7 +253,7 @@ TEST(NoteTokensTest, RestRuns) {
       {10, 0, 4, 0, "  R 12    R  8  "},  // no bar length: no split
   };
   for (const Case& c : cases)
-    EXPECT_EQ(sRestRun(c.total, c.bar, c.first, c.triplets), c.rests)
+    EXPECT_EQ(restRun(c.total, c.bar, c.first, c.triplets), c.rests)
         << c.total << "," << c.bar << "," << c.first << "," << c.triplets;
 }
 
@@ -263,16 +263,16 @@ TEST(NoteTokensTest, RestRuns) {
 TEST(NoteTokensTest, RestRunsLastWhatIsAskedFromAnyPlaceInTheBar) {
   auto ticksOf = [](const std::string& rests) {
     int ticks = 0;
-    for (size_t at = 0; at + kTokenSize <= rests.size(); at += kTokenSize) ticks += lTokenTicks(rests.substr(at, kTokenSize));
+    for (size_t at = 0; at + kTokenSize <= rests.size(); at += kTokenSize) ticks += tokenTicks(rests.substr(at, kTokenSize));
     return ticks;
   };
   for (int numerator = 1; numerator <= 16; ++numerator)
     for (int denominator : {2, 4, 8, 16}) {
-      const int bar = lBarTicks(numerator, denominator);
+      const int bar = ticksPerBar(numerator, denominator);
       for (int total = 3; total <= 3 * bar + 7; ++total) {
         if (total == 5) continue;
         for (int first = 1; first <= std::min(bar, total); ++first)
-          ASSERT_EQ(ticksOf(sRestRun(total, bar, first, 0)), total)
+          ASSERT_EQ(ticksOf(restRun(total, bar, first, 0)), total)
               << numerator << "/" << denominator << ": " << total << " ticks, " << first << " to the bar line";
       }
     }
@@ -293,20 +293,20 @@ TEST(NoteTokensTest, PitchIndex) {
   };
   for (const Case& c : cases) {
     int index = -99;
-    EXPECT_EQ(lPitchIndex(std::string_view(c.token), c.shift, index), c.outside) << c.token;
+    EXPECT_EQ(pitchIndexOf(std::string_view(c.token), c.shift, index), c.outside) << c.token;
     EXPECT_EQ(index, c.index) << c.token << " shift " << c.shift;
 
     PartTimeline tl;
-    sbBuildTimeline(c.token, tl);
+    buildTimeline(c.token, tl);
     int fromCell = -99;
-    EXPECT_EQ(lPitchIndex(tl.cell(0), c.shift, fromCell), c.outside) << c.token;
+    EXPECT_EQ(pitchIndexOf(tl.cell(0), c.shift, fromCell), c.outside) << c.token;
     EXPECT_EQ(fromCell, c.index) << c.token;
   }
 }
 
 TEST(NoteTokensTest, PhoneTimeValues) {
   for (auto [speed, unit] : {std::pair{1, 24}, {2, 12}, {3, 6}, {4, 3}, {0, 24}, {9, 3}})
-    EXPECT_EQ(lPhoneUnit(speed), unit) << speed;
+    EXPECT_EQ(phoneUnit(speed), unit) << speed;
   struct Case {
     int duration;
     char dot;
@@ -316,10 +316,10 @@ TEST(NoteTokensTest, PhoneTimeValues) {
                         {12, ' ', 3, 8}, {12, ' ', 4, 4}, {12, '.', 1, 48}, {16, ' ', 2, 12},
                         {16, '.', 2, 18}, {3, ' ', 3, 6}};
   for (const Case& c : cases)
-    EXPECT_EQ(lNoteUnits(c.duration, c.dot, c.speed), c.units)
+    EXPECT_EQ(noteUnits(c.duration, c.dot, c.speed), c.units)
         << c.duration << c.dot << " at speed " << c.speed;
   for (auto [den, code] : {std::pair{2, 0}, {4, 1}, {8, 2}, {16, 3}, {3, 0}, {32, 0}})
-    EXPECT_EQ(lDenominatorCode(den), code) << den;
+    EXPECT_EQ(denominatorCode(den), code) << den;
 }
 
 TEST(NoteTokensTest, NoteCount) {
@@ -339,7 +339,7 @@ TEST(NoteTokensTest, NoteCount) {
       {"  C  4 |  R  4    C  4  ", 2},
       {"  C  4    C", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(lNoteCount(c.notes), c.count) << c.notes;
+  for (const Case& c : cases) EXPECT_EQ(noteCount(c.notes), c.count) << c.notes;
 }
 
 }  // namespace

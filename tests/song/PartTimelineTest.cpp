@@ -37,29 +37,29 @@ TEST(PartTimelineTest, TheTimelineHoldsEveryTokenWhereItStarts) {
   for (int round = 0; round < 2000; ++round) {
     const int numerator = 1 + static_cast<int>(random() % 16);
     const int denominator = 2 << (random() % 4);
-    const std::string laid = sLayoutBars(randomNotes(random, random() % 60), numerator, denominator);
+    const std::string laid = layoutBars(randomNotes(random, random() % 60), numerator, denominator);
     PartTimeline tl;
-    sbBuildTimeline(laid, tl);
+    buildTimeline(laid, tl);
 
     std::map<Tick, std::string> starts;
     std::string timed;
     Tick end = 0;
     for (size_t at = 0; at + kTokenSize <= laid.size(); at += kTokenSize) {
       const std::string token = laid.substr(at, kTokenSize);
-      if (lTokenTicks(token) == 0) continue;
+      if (tokenTicks(token) == 0) continue;
       starts[end] = token;
       timed += token;
-      end += lTokenTicks(token);
+      end += tokenTicks(token);
     }
     ASSERT_EQ(tl.Length, end) << laid;
-    EXPECT_EQ(sNotesFromTimeline(tl), timed) << laid;
+    EXPECT_EQ(notesFromTimeline(tl), timed) << laid;
     for (Tick t = -1; t <= end + 1; ++t) {
       const TimelineCell* cell = tl.at(t);
       const auto it = starts.find(t);
       ASSERT_EQ(cell != nullptr, it != starts.end()) << laid << " at " << t;
       if (!cell) continue;
       EXPECT_EQ(cell->Note, it->second[2]);
-      EXPECT_EQ(cell->Duration, lDurationNumber(it->second));
+      EXPECT_EQ(cell->Duration, durationOf(it->second));
       EXPECT_EQ(cell->Mark, it->second[7]);
     }
   }

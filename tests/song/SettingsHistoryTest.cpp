@@ -30,14 +30,14 @@ void randomChange(SongState& st, std::mt19937& rng) {
     case 1: st.song.Speed = st.SpeedLevel = pick(1, 4); break;
     case 2:
       st.song.Shift = pick(-5, 5);
-      st.ShiftText = sShiftText(st.song.Shift);
+      st.ShiftText = shiftText(st.song.Shift);
       break;
     case 3: {
       static const int kDenominators[] = {2, 4, 8, 16};
       st.RhythmWork = Rhythm{pick(1, 16), kDenominators[pick(0, 3)]};
       st.song.RhythmNumerator = st.RhythmWork.Numerator;
       st.song.RhythmDenominator = st.RhythmWork.Denominator;
-      sbRelayoutSong(st);
+      relayoutSong(st);
       break;
     }
     case 4: {
@@ -52,9 +52,9 @@ void randomChange(SongState& st, std::mt19937& rng) {
 TEST(SettingsHistory, HundredStepsBackAndForwardOnTheSamplesGiveTheSameStrings) {
   for (const char* sample : {"Chime.sng", "LittleWaltz.sng", "NineVoices.sng"}) {
     SongState st;
-    sbNewSong(st, 2);
-    ASSERT_EQ(lReadSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + sample), 0) << sample;
-    sbTakeSongSettings(st);  // as the main window shows an opened song
+    newSong(st, 2);
+    ASSERT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + sample).ok()) << sample;
+    takeSongSettings(st);  // as the main window shows an opened song
     SettingsHistory history;
     std::mt19937 rng(static_cast<unsigned>(std::string(sample).size()));
     std::vector<std::string> states{shown(st)};
@@ -80,7 +80,7 @@ TEST(SettingsHistory, HundredStepsBackAndForwardOnTheSamplesGiveTheSameStrings) 
 
 TEST(SettingsHistory, ANewChangeForgetsWhatWasUndoneAndTheOldestGoPastTheLimit) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   SettingsHistory history;
   for (int i = 1; i <= static_cast<int>(SettingsHistory::kSteps) + 3; ++i) {
     SongSettings before = history.before(st);

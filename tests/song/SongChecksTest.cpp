@@ -18,13 +18,13 @@ struct CountingDisplay : SongDisplay {
 class SongChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.display = &display;
   }
   CheckContext ctx() { return {texts, prompter}; }
   void setNotes(size_t part, std::string notes) {
     st.song.Parts[part].Notes = std::move(notes);
-    sbRelayoutSong(st);
+    relayoutSong(st);
   }
   static std::string repeat(const std::string& token, int n) {
     std::string s;
@@ -60,7 +60,7 @@ TEST_F(SongChecksTest, NameCharacters) {
     SCOPED_TRACE(c.name);
     prompter.shown.clear();
     std::string name = c.name;
-    EXPECT_EQ(bValidateSongName(st, name, ctx()), c.ok);
+    EXPECT_EQ(validateSongName(st, name, ctx()), c.ok);
     if (c.ok) {
       EXPECT_TRUE(prompter.shown.empty());
       EXPECT_EQ(name, c.name);
@@ -76,31 +76,31 @@ TEST_F(SongChecksTest, NameCharacters) {
 TEST_F(SongChecksTest, LongNamesAreCutToTwentyBytesWithoutSplittingACharacter) {
   const std::string ni = "\xe6\x97\xa5";  // two bytes in the code page
   std::string ascii = "ABCDEFGHIJKLMNOPQRSTUVWXY";
-  ASSERT_TRUE(bValidateSongName(st, ascii, ctx()));
+  ASSERT_TRUE(validateSongName(st, ascii, ctx()));
   EXPECT_EQ(ascii, "ABCDEFGHIJKLMNOPQRST");
 
   std::string twelve;
   for (int i = 0; i < 12; ++i) twelve += ni;
-  ASSERT_TRUE(bValidateSongName(st, twelve, ctx()));
+  ASSERT_TRUE(validateSongName(st, twelve, ctx()));
   std::string ten;
   for (int i = 0; i < 10; ++i) ten += ni;
   EXPECT_EQ(twelve, ten);
 
   // The tenth character would straddle the limit: it is dropped whole.
   std::string odd = "a" + ten;
-  ASSERT_TRUE(bValidateSongName(st, odd, ctx()));
+  ASSERT_TRUE(validateSongName(st, odd, ctx()));
   EXPECT_EQ(odd, "a" + ten.substr(0, 9 * ni.size()));
   EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST_F(SongChecksTest, EmptyNameKeepsTheCurrentOneOrBecomesNoTitle) {
   std::string name;
-  EXPECT_FALSE(bValidateSongName(st, name, ctx()));
+  EXPECT_FALSE(validateSongName(st, name, ctx()));
   EXPECT_EQ(st.song.Name, "NoTitle");
   EXPECT_EQ(name, "");
 
   st.song.Name.clear();
-  EXPECT_TRUE(bValidateSongName(st, name, ctx()));
+  EXPECT_TRUE(validateSongName(st, name, ctx()));
   EXPECT_EQ(name, "NoTitle");
   EXPECT_TRUE(prompter.shown.empty());
 }
@@ -109,11 +109,11 @@ TEST_F(SongChecksTest, SongSizeLimitIsInclusive) {
   // 340 counted notes over two parts; ties at one pitch count once.
   st.song.Parts[0].Notes = repeat("  C  4  ", 300);
   st.song.Parts[4].Notes = repeat("  D  4 |  D  4  ", 40);
-  EXPECT_TRUE(bCheckSongSize(st, ctx()));
+  EXPECT_TRUE(checkSongSize(st, ctx()));
   EXPECT_TRUE(prompter.shown.empty());
 
   st.song.Parts[8].Notes = "  E  4  ";
-  EXPECT_FALSE(bCheckSongSize(st, ctx()));
+  EXPECT_FALSE(checkSongSize(st, ctx()));
   ASSERT_EQ(prompter.keys(), Keys{"Err10"});
   EXPECT_EQ(prompter.shown[0].text, "Music size exceeds!");
   EXPECT_EQ(prompter.shown[0].title, "Error Message");
@@ -122,16 +122,16 @@ TEST_F(SongChecksTest, SongSizeLimitIsInclusive) {
 TEST_F(SongChecksTest, SilentPartsWithVolumeAskConfirm4) {
   setNotes(0, "  C  4  ");
   prompter.answers = {Answer::No};
-  EXPECT_FALSE(bCheckVolumes(st, ctx()));
+  EXPECT_FALSE(checkVolumes(st, ctx()));
   ASSERT_EQ(prompter.keys(), Keys{"Confirm4"});
   EXPECT_EQ(prompter.shown[0].title, "Information");
-  EXPECT_EQ(sVolumesText(st), "2,2,2,2,2,2,2,2,2");
+  EXPECT_EQ(volumesText(st), "2,2,2,2,2,2,2,2,2");
   EXPECT_EQ(st.song.Parts[1].Volume, 2);
   EXPECT_EQ(display.volumeRefreshes, 0);
 
   prompter.answers = {Answer::Yes};
-  EXPECT_TRUE(bCheckVolumes(st, ctx()));
-  EXPECT_EQ(sVolumesText(st), "2,0,0,0,0,0,0,0,0");
+  EXPECT_TRUE(checkVolumes(st, ctx()));
+  EXPECT_EQ(volumesText(st), "2,0,0,0,0,0,0,0,0");
   for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(st.song.Parts[i].Volume, i == 0 ? 2 : 0);
   EXPECT_EQ(display.volumeRefreshes, 1);
 }
@@ -139,70 +139,70 @@ TEST_F(SongChecksTest, SilentPartsWithVolumeAskConfirm4) {
 TEST_F(SongChecksTest, VolumesAreCommittedWithoutAQuestionWhenSilentPartsAreSilent) {
   setNotes(2, "  C  4  ");
   st.VolumeLevels = {0, 0, 5, 0, 0, 0, 0, 0, 0};
-  EXPECT_TRUE(bCheckVolumes(st, ctx()));
+  EXPECT_TRUE(checkVolumes(st, ctx()));
   EXPECT_TRUE(prompter.shown.empty());
   EXPECT_EQ(st.song.Parts[2].Volume, 5);
   EXPECT_EQ(st.song.Parts[0].Volume, 0);
   EXPECT_EQ(display.volumeRefreshes, 1);
 
   st.display = nullptr;  // headless: no refresh, no crash
-  EXPECT_TRUE(bCheckVolumes(st, ctx()));
+  EXPECT_TRUE(checkVolumes(st, ctx()));
 }
 
 TEST_F(SongChecksTest, SaveCheckRunsVolumesThenShiftThenSize) {
   setNotes(0, ">>A  4    C  4  ");  // indices 36 and 3
   st.song.Shift = 3;
   prompter.answers = {Answer::Yes};
-  EXPECT_FALSE(bCheckSongForSave(st, ctx()));
+  EXPECT_FALSE(checkSongForSave(st, ctx()));
   ASSERT_EQ(prompter.keys(), (Keys{"Confirm4", "Err4"}));
   EXPECT_EQ(prompter.shown[1].text, "Over the sphere of Shift! Please, set it again.");
   EXPECT_EQ(prompter.shown[1].title, "Error Message");
-  EXPECT_EQ(sVolumesText(st), "2,0,0,0,0,0,0,0,0");  // Yes took effect before the failure
+  EXPECT_EQ(volumesText(st), "2,0,0,0,0,0,0,0,0");  // Yes took effect before the failure
 
   prompter.shown.clear();
   st.song.Shift = 2;
-  EXPECT_TRUE(bCheckSongForSave(st, ctx()));
+  EXPECT_TRUE(checkSongForSave(st, ctx()));
   EXPECT_TRUE(prompter.shown.empty());
 
   st.song.Shift = -4;
-  EXPECT_FALSE(bCheckSongForSave(st, ctx()));
+  EXPECT_FALSE(checkSongForSave(st, ctx()));
   EXPECT_EQ(prompter.keys(), Keys{"Err4"});
 
   prompter.shown.clear();
   st.song.Shift = 0;
   setNotes(1, repeat("  C  4  ", 341));
-  EXPECT_FALSE(bCheckSongForSave(st, ctx()));
+  EXPECT_FALSE(checkSongForSave(st, ctx()));
   EXPECT_EQ(prompter.keys(), Keys{"Err10"});
 
   // No answer to Confirm4 is No: nothing else is checked.
   prompter.shown.clear();
   st.VolumeLevels.fill(2);
-  EXPECT_FALSE(bCheckSongForSave(st, ctx()));
+  EXPECT_FALSE(checkSongForSave(st, ctx()));
   EXPECT_EQ(prompter.keys(), Keys{"Confirm4"});
 }
 
 TEST_F(SongChecksTest, ShiftRangeAndPitchRange) {
   int high = -1, low = -1;
-  EXPECT_FALSE(bPitchRange(st, high, low));
+  EXPECT_FALSE(findPitchRange(st, high, low));
   EXPECT_EQ(high, 0);
   EXPECT_EQ(low, 38);
-  EXPECT_FALSE(bShiftOutOfRange(st));
+  EXPECT_FALSE(shiftOutOfRange(st));
 
   // Rests and fillers are no notes.
   setNotes(3, "< A  4    R  4    R!16  >>B  8  ");  // indices 0 and 38
-  EXPECT_FALSE(bPitchRange(st, high, low));
+  EXPECT_FALSE(findPitchRange(st, high, low));
   EXPECT_EQ(high, 38);
   EXPECT_EQ(low, 0);
   st.song.Shift = 1;
-  EXPECT_TRUE(bShiftOutOfRange(st));
+  EXPECT_TRUE(shiftOutOfRange(st));
   st.song.Shift = -1;
-  EXPECT_TRUE(bShiftOutOfRange(st));
+  EXPECT_TRUE(shiftOutOfRange(st));
 
   setNotes(5, "< G# 4    E  4  ");  // index -1, clamped
   st.song.Shift = 0;
-  EXPECT_TRUE(bPitchRange(st, high, low));
+  EXPECT_TRUE(findPitchRange(st, high, low));
   EXPECT_EQ(low, 0);
-  EXPECT_TRUE(bShiftOutOfRange(st));
+  EXPECT_TRUE(shiftOutOfRange(st));
 }
 
 }  // namespace

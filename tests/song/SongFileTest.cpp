@@ -23,7 +23,7 @@ std::string fixture(const char* name) {
 
 Song readText(std::string_view text) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   readSongText(st.song, text);
   return st.song;
 }
@@ -31,7 +31,7 @@ Song readText(std::string_view text) {
 // The song of tune.sng, built by hand.
 Song tuneSong() {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   Song& s = st.song;
   s.Name = "Tune";
   s.RhythmNumerator = 3;
@@ -329,7 +329,7 @@ TEST(SongFileTest, LineStatesCommentsAndRepeatedParts) {
 
 TEST(SongFileTest, ReaderAppendsToTheNoteStrings) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.Parts[0].Notes = "  C  4  ";
   st.song.Name = "Before";
   readSongText(st.song, "@1\rD\r");
@@ -363,7 +363,7 @@ TEST(SongFileTest, WrittenTokensReadBackUnchanged) {
   std::string once = songText(s);
   Song again = readText(once);
   EXPECT_EQ(songText(again), once);
-  EXPECT_EQ(again.Parts[0].Notes, sLayoutBars(s.Parts[0].Notes, 4, 4));
+  EXPECT_EQ(again.Parts[0].Notes, layoutBars(s.Parts[0].Notes, 4, 4));
 }
 
 class SongFileOnDiskTest : public ::testing::Test {
@@ -383,11 +383,11 @@ class SongFileOnDiskTest : public ::testing::Test {
 
 TEST_F(SongFileOnDiskTest, ReadsAndWritesFiles) {
   SongState st;
-  sbNewSong(st, 2);
-  ASSERT_EQ(lReadSongFile(st, std::string(NT_TEST_DATA_DIR) + "/data/tune.sng"), 0);
+  newSong(st, 2);
+  ASSERT_TRUE(readSongFile(st, std::string(NT_TEST_DATA_DIR) + "/data/tune.sng").ok());
   EXPECT_EQ(st.song.Parts[1].Name, "Bass");
   st.SongChanged = true;
-  ASSERT_TRUE(bWriteSongFile(st, path("copy.sng")));
+  ASSERT_TRUE(writeSongFile(st, path("copy.sng")).ok());
   EXPECT_FALSE(st.SongChanged);
   std::string written;
   ASSERT_TRUE(readWholeFile(path("copy.sng"), written));
@@ -396,18 +396,18 @@ TEST_F(SongFileOnDiskTest, ReadsAndWritesFiles) {
 
 TEST_F(SongFileOnDiskTest, UnreadableFileChangesNothing) {
   SongState st;
-  sbNewSong(st, 2);
-  EXPECT_EQ(lReadSongFile(st, path("missing.sng")), -1);
-  EXPECT_EQ(lReadSongFile(st, dir.string()), -1);  // a folder
+  newSong(st, 2);
+  EXPECT_FALSE(readSongFile(st, path("missing.sng")).ok());
+  EXPECT_FALSE(readSongFile(st, dir.string()).ok());  // a folder
   EXPECT_EQ(st.song.Name, "NoTitle");
   EXPECT_EQ(st.song.Parts[0].Name, "NoName");
 }
 
 TEST_F(SongFileOnDiskTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.Name = "Old";
-  ASSERT_TRUE(bWriteSongFile(st, path("a.sng")));
+  ASSERT_TRUE(writeSongFile(st, path("a.sng")).ok());
   std::string before;
   ASSERT_TRUE(readWholeFile(path("a.sng"), before));
 
@@ -422,7 +422,7 @@ TEST_F(SongFileOnDiskTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
   EXPECT_EQ(after, before);
 
   injectWriteFailureAfter(-1);
-  EXPECT_FALSE(bWriteSongFile(st, path("no/such/folder.sng")));
+  EXPECT_FALSE(writeSongFile(st, path("no/such/folder.sng")).ok());
   EXPECT_TRUE(st.SongChanged);
 }
 
@@ -431,13 +431,13 @@ TEST_F(SongFileOnDiskTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
 // again; one rest more is refused and the file there stays as it was.
 TEST_F(SongFileOnDiskTest, SaveRefusesASongWhoseFileOpenWouldRefuse) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.RhythmNumerator = 1;
   st.song.RhythmDenominator = 16;
   auto bytesWith = [&](size_t rests) {
     st.song.Parts[0].Notes.clear();
     for (size_t i = 0; i < rests; ++i) st.song.Parts[0].Notes += "  R  1  ";
-    return lSongTextBytes(st.song, kMaxSongFileBytes);
+    return songTextBytes(st.song, kMaxSongFileBytes);
   };
   const size_t b1 = bytesWith(1000), b2 = bytesWith(2000);
   size_t rests = 1000 + static_cast<size_t>(static_cast<double>(kMaxSongFileBytes - b1) * 1000 / (b2 - b1));
@@ -446,13 +446,13 @@ TEST_F(SongFileOnDiskTest, SaveRefusesASongWhoseFileOpenWouldRefuse) {
   ASSERT_LT(st.song.Parts[0].Notes.size(), kMaxSongFileBytes / 16);
 
   bytesWith(rests);
-  ASSERT_TRUE(bWriteSongFile(st, path("largest.sng")));
+  ASSERT_TRUE(writeSongFile(st, path("largest.sng")).ok());
   std::string written;
   ASSERT_TRUE(readWholeFile(path("largest.sng"), written));
-  EXPECT_EQ(written.size(), lSongTextBytes(st.song, kMaxSongFileBytes));
+  EXPECT_EQ(written.size(), songTextBytes(st.song, kMaxSongFileBytes));
   EXPECT_GT(written.size(), kMaxSongFileBytes - 200);
   SongState opened;
-  sbNewSong(opened, 2);
+  newSong(opened, 2);
   EXPECT_TRUE(readSongFile(opened, path("largest.sng")).ok());
 
   bytesWith(rests + 1);

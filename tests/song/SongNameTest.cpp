@@ -27,7 +27,7 @@ TEST(SongNameTest, RefusedCharactersBecomeQuestionMarks) {
       {"\xC0\xAF", "??"},                                    // overlong
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(sCleanName(c.in), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(cleanName(c.in), c.out) << c.in;
 }
 
 TEST(SongNameTest, AnyBytesGiveACleanName) {
@@ -35,10 +35,10 @@ TEST(SongNameTest, AnyBytesGiveACleanName) {
   for (int round = 0; round < 5000; ++round) {
     std::string raw(rng() % 24, '\0');
     for (char& c : raw) c = static_cast<char>(rng() % 256);
-    const std::string clean = sCleanName(raw);
+    const std::string clean = cleanName(raw);
     ASSERT_TRUE(isValidUtf8(clean));
     for (unsigned char c : clean) ASSERT_TRUE(c >= 0x20 && c != 0x7F && c != ']');
-    ASSERT_EQ(sCleanName(clean), clean);
+    ASSERT_EQ(cleanName(clean), clean);
   }
 }
 

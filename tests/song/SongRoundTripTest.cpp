@@ -24,7 +24,7 @@ class SongMaker {
 
   Song song() {
     SongState st;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     Song s = st.song;
     s.Name = name();
     s.Speed = between(1, 4);
@@ -92,13 +92,13 @@ class SongMaker {
 
 Song readFresh(std::string_view text) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   readSongText(st.song, text);
   return st.song;
 }
 
 // What a name is after a save: cleaned, then held in CP932 ("?" for what it lacks).
-std::string savedName(const std::string& name) { return fromLegacy(toLegacy(sCleanName(name))); }
+std::string savedName(const std::string& name) { return fromLegacy(toLegacy(cleanName(name))); }
 
 void expectSame(const Song& back, const Song& s) {
   EXPECT_EQ(back.Name, savedName(s.Name));
@@ -111,7 +111,7 @@ void expectSame(const Song& back, const Song& s) {
     const MelodyPart& a = back.Parts[i];
     const MelodyPart& b = s.Parts[i];
     EXPECT_EQ(a.Name, savedName(b.Name));
-    EXPECT_EQ(a.Notes, sLayoutBars(b.Notes, s.RhythmNumerator, s.RhythmDenominator));
+    EXPECT_EQ(a.Notes, layoutBars(b.Notes, s.RhythmNumerator, s.RhythmDenominator));
     EXPECT_EQ(std::tie(a.Wave, a.Volume, a.Attack, a.Decay, a.Release, a.Sustain),
               std::tie(b.Wave, b.Volume, b.Attack, b.Decay, b.Release, b.Sustain));
   }
@@ -138,8 +138,8 @@ TEST(SongRoundTripTest, RandomSongsSurviveSaveAndOpen) {
     const Song back = readFresh(saved);
     expectSame(back, s);
     // The size Save checks is the size it writes, and counting stops past its limit.
-    ASSERT_EQ(lSongTextBytes(s, saved.size()), saved.size());
-    ASSERT_GT(lSongTextBytes(s, saved.size() - 1), saved.size() - 1);
+    ASSERT_EQ(songTextBytes(s, saved.size()), saved.size());
+    ASSERT_GT(songTextBytes(s, saved.size() - 1), saved.size() - 1);
     // Saving what was opened writes the same bytes: no Save changes a saved song.
     ASSERT_EQ(songText(back), saved);
     // The same file with other line ends is the same song.
@@ -184,7 +184,7 @@ TEST(SongRoundTripTest, RandomFilesAreStableAfterOneSave) {
     }
     const Song first = readFresh(file);
     const std::string saved = songText(first);
-    ASSERT_EQ(lSongTextBytes(first, saved.size()), saved.size());
+    ASSERT_EQ(songTextBytes(first, saved.size()), saved.size());
     const Song back = readFresh(saved);
     EXPECT_EQ(back.Name, savedName(first.Name));
     for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(back.Parts[i].Name, savedName(first.Parts[i].Name));

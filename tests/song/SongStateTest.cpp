@@ -35,7 +35,7 @@ TEST(SongStateTest, NewSongResetsEverything) {
     st.PartHasNotes[4] = true;
     st.Timelines[4].extendTo(12);
 
-    sbNewSong(st, volume);
+    newSong(st, volume);
     EXPECT_EQ(st.song.Name, "NoTitle");
     EXPECT_EQ(st.song.Speed, 3);
     EXPECT_EQ(st.song.RhythmNumerator, 4);
@@ -52,7 +52,7 @@ TEST(SongStateTest, NewSongResetsEverything) {
       EXPECT_EQ(part.Sustain, 1);
     }
     for (const PartTimeline& tl : st.Timelines) EXPECT_EQ(tl.Length, 0);
-    EXPECT_EQ(sVolumesText(st), volume == 2 ? "2,2,2,2,2,2,2,2,2" : "0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(volumesText(st), volume == 2 ? "2,2,2,2,2,2,2,2,2" : "0,0,0,0,0,0,0,0,0");
     EXPECT_EQ(st.SpeedLevel, 3);
     EXPECT_EQ(st.RhythmWork, (Rhythm{4, 4}));
     EXPECT_EQ(st.edit.EditWave, 0);
@@ -72,31 +72,31 @@ TEST(SongStateTest, NewSongResetsEverything) {
 
 TEST(SongStateTest, ShiftText) {
   for (auto [shift, text] : {std::pair{12, "+12"}, {1, "+1"}, {0, "0"}, {-5, "-5"}, {-38, "-38"}})
-    EXPECT_EQ(sShiftText(shift), text);
+    EXPECT_EQ(shiftText(shift), text);
 }
 
 TEST(SongStateTest, TakeSongSettingsFollowsTheSong) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.Speed = 1;
   st.song.RhythmNumerator = 6;
   st.song.RhythmDenominator = 8;
   st.song.Shift = -3;
   for (int i = 0; i < kPartCount; ++i) st.song.Parts[i].Volume = i % 6;
-  sbTakeSongSettings(st);
+  takeSongSettings(st);
   EXPECT_EQ(st.SpeedLevel, 1);
   EXPECT_EQ(st.RhythmWork, (Rhythm{6, 8}));
   EXPECT_EQ(st.ShiftText, "-3");
-  EXPECT_EQ(sVolumesText(st), "0,1,2,3,4,5,0,1,2");
+  EXPECT_EQ(volumesText(st), "0,1,2,3,4,5,0,1,2");
 }
 
 TEST(SongStateTest, EditBufferRoundTripsTheSelectedPart) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.SelectedPart = 3;
   st.FirstTick = 60;
   st.song.Parts[2] = MelodyPart{1, 4, "Bass", 2, 50, 3, 9, "< C  2  "};
-  sbLoadEditBuffer(st);
+  loadEditBuffer(st);
   EXPECT_EQ(st.edit.NoteText, "< C  2  ");
   EXPECT_EQ(st.edit.EditWave, 1);
   EXPECT_EQ(st.edit.EditPartName, "Bass");
@@ -111,7 +111,7 @@ TEST(SongStateTest, EditBufferRoundTripsTheSelectedPart) {
   st.edit.EditPartName = "Lead";
   st.edit.EditSustain = 31;
   st.RhythmWork = {3, 4};
-  sbStoreEditBuffer(st);
+  storeEditBuffer(st);
   const MelodyPart& part = st.song.Parts[2];
   EXPECT_EQ(part.Notes, "< C  2    D  4  ");
   EXPECT_EQ(part.Wave, 0);
@@ -125,13 +125,13 @@ TEST(SongStateTest, EditBufferRoundTripsTheSelectedPart) {
 
 TEST(SongStateTest, RelayoutGivesNineTimelinesOfTheLongestLength) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   RecordingDisplay display;
   st.display = &display;
   st.song.Parts[1].Notes = "  C  1    D  1    E 12  ";  // 48 + 48 + 4 = 100
   st.song.Parts[5].Notes = "  R  2    G  2  ";        // rests and one note
   st.song.Parts[7].Notes = "  R  1  ";
-  sbRelayoutSong(st);
+  relayoutSong(st);
   for (const PartTimeline& tl : st.Timelines) {
     EXPECT_EQ(tl.Length, 100);
   }
@@ -148,32 +148,32 @@ TEST(SongStateTest, RelayoutGivesNineTimelinesOfTheLongestLength) {
 
   // The layout follows the song's rhythm: in 3/4 the whole note is split.
   st.song.RhythmNumerator = 3;
-  sbRelayoutSong(st);
+  relayoutSong(st);
   EXPECT_EQ(st.Timelines[1].cell(0).Mark, '|');
   EXPECT_EQ(st.Timelines[1].cell(36).Duration, 4);
 
   for (MelodyPart& part : st.song.Parts) part.Notes = "  R  4  ";
-  sbRelayoutSong(st);
+  relayoutSong(st);
   EXPECT_FALSE(st.SongHasNotes);
   EXPECT_EQ(st.Timelines[1].Length, 12);  // shrinks with the song
 }
 
 TEST(SongStateTest, ApplyEditedPartCommitsAndRaisesSilentVolumes) {
   SongState st;
-  sbNewSong(st, 0);
+  newSong(st, 0);
   RecordingDisplay display;
   st.display = &display;
   st.song.Parts[4].Notes = "  C  4  ";  // another part with notes, volume 0
   st.SelectedPart = 2;
   st.FirstTick = 90;
-  sbLoadEditBuffer(st);
+  loadEditBuffer(st);
   st.edit.NoteText = "  E  4    F  4  ";
-  sbApplyEditedPart(st);
+  applyEditedPart(st);
 
   EXPECT_TRUE(st.SongChanged);
   EXPECT_EQ(st.song.Parts[1].Notes, "  E  4    F  4  ");
   EXPECT_EQ(st.FirstTick, 0);
-  EXPECT_EQ(sVolumesText(st), "0,2,0,0,2,0,0,0,0");
+  EXPECT_EQ(volumesText(st), "0,2,0,0,2,0,0,0,0");
   EXPECT_EQ(st.song.Parts[1].Volume, 2);
   EXPECT_EQ(st.song.Parts[4].Volume, 2);
   EXPECT_EQ(st.song.Parts[0].Volume, 0);  // no notes: stays silent
@@ -191,13 +191,13 @@ TEST(SongStateTest, ApplyEditedPartScrollRounding) {
                         {18, 10, 2}, {30, 10, 2},  {42, 10, 4}, {600, 10, 10}};
   for (const Case& c : cases) {
     SongState st;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     RecordingDisplay display;
     display.scrollMax = c.scrollMax;
     st.display = &display;
-    sbLoadEditBuffer(st);
+    loadEditBuffer(st);
     st.edit.TopCell = c.topCell;
-    sbApplyEditedPart(st);
+    applyEditedPart(st);
     ASSERT_FALSE(display.scrolls.empty());
     EXPECT_EQ(display.scrolls.back(), c.scroll) << c.topCell;
   }
@@ -205,10 +205,10 @@ TEST(SongStateTest, ApplyEditedPartScrollRounding) {
 
 TEST(SongStateTest, ApplyEditedPartRunsHeadless) {
   SongState st;
-  sbNewSong(st, 2);
-  sbLoadEditBuffer(st);
+  newSong(st, 2);
+  loadEditBuffer(st);
   st.edit.NoteText = "  C  4  ";
-  sbApplyEditedPart(st);
+  applyEditedPart(st);
   EXPECT_TRUE(st.PartHasNotes[0]);
   EXPECT_EQ(st.Timelines[8].Length, 12);
 }

@@ -36,7 +36,7 @@ inline std::string randomPhoneNotes(std::mt19937& rng, int tokens) {
 // parts listened to.
 inline SongState randomSongDraft(std::mt19937& rng) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.Name = "Random";
   st.song.Speed = 2 + static_cast<int>(rng() % 3);
   for (int k = 0; k < kPartCount; ++k) {
@@ -51,8 +51,8 @@ inline SongState randomSongDraft(std::mt19937& rng) {
     st.ListenParts[static_cast<size_t>(k)] = rng() % 3 != 0;
   }
   st.ListenParts[0] = true;
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  takeSongSettings(st);
+  relayoutSong(st);
   return st;
 }
 
@@ -61,7 +61,7 @@ inline SongState randomSong(std::mt19937& rng) {
   for (;;) {
     SongState st = randomSongDraft(rng);
     ForwardFile phone;
-    if (lMakeForwardData(st, true, phone) == kForwardOk) return st;
+    if (makeForwardData(st, true, phone) == kForwardOk) return st;
   }
 }
 

@@ -21,16 +21,16 @@ namespace {
 // What `ninetone-cli render` writes for the song: the listened parts, as a send.
 std::vector<int16_t> rendered(const SongState& st) {
   ForwardFile phone;
-  EXPECT_EQ(lMakeForwardData(st, false, phone), kForwardOk);
+  EXPECT_EQ(makeForwardData(st, false, phone), kForwardOk);
   return renderSong(phone).samples;
 }
 
 SongState sample(const std::string& name) {
   SongState st;
-  sbNewSong(st, 2);
-  EXPECT_EQ(lReadSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + name), 0) << name;
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  newSong(st, 2);
+  EXPECT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + name).ok()) << name;
+  takeSongSettings(st);
+  relayoutSong(st);
   return st;
 }
 
@@ -39,7 +39,7 @@ TEST(ToneStream, readInAnyBlocksEqualsTheWholeRendering) {
   for (int i = 0; i < 20; ++i) {
     const SongState st = test::randomSong(rng);
     ForwardFile phone;
-    ASSERT_EQ(lMakeForwardData(st, true, phone), kForwardOk);
+    ASSERT_EQ(makeForwardData(st, true, phone), kForwardOk);
     const ToneRendering whole = renderSong(phone);
     std::vector<ToneNote> notes = toneNotes(phone);
     ToneStream stream(notes, songUnits(notes));
@@ -82,7 +82,7 @@ TEST(SongPlayer, playLineFollowsTheSongsTime) {
     RecordingSink sink;
     SongPlayer player(sink);
     ASSERT_TRUE(player.playSong(st).started());
-    const int perTick = lPhoneUnit(st.song.Speed) / 3;
+    const int perTick = phoneUnit(st.song.Speed) / 3;
     int last = 0;
     // At every tick where a note starts, the line stands on that tick when the note's
     // first sample is handed over; in between it never goes back.
@@ -124,8 +124,8 @@ TEST(SongPlayer, refusalsAndAMissingOutput) {
   RecordingSink sink;
   SongPlayer player(sink);
   SongState empty;
-  sbNewSong(empty, 2);
-  sbRelayoutSong(empty);
+  newSong(empty, 2);
+  relayoutSong(empty);
   PlayResult r = player.playSong(empty);
   EXPECT_EQ(r.kind, PlayResult::Kind::Refused);
   EXPECT_EQ(r.message, 2);
@@ -136,7 +136,7 @@ TEST(SongPlayer, refusalsAndAMissingOutput) {
   for (MelodyPart& p : gap.song.Parts) p.Notes.clear();
   gap.song.Parts[0].Notes = "  C  4    R  1    C  4  ";
   gap.song.Speed = 1;
-  sbRelayoutSong(gap);
+  relayoutSong(gap);
   r = player.playSong(gap);
   EXPECT_EQ(r.kind, PlayResult::Kind::Refused);
   EXPECT_EQ(r.message, 6);
@@ -185,7 +185,7 @@ std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const 
 
 TEST(SongPlayer, previewOfAKeyIsTheGeneratorsNote) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   struct Case {
     const char* token;
     int speed, shift, wave, release;
@@ -220,7 +220,7 @@ TEST(SongPlayer, previewOfAKeyIsTheGeneratorsNote) {
 
 TEST(SongPlayer, aHeldPreviewSoundsUntilReleasedThenItsRelease) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   EditBuffer edit;
   edit.EditRelease = 3;
   edit.EditSustain = 20;

@@ -68,7 +68,7 @@ TEST_F(LanguageSetupTest, FirstStartCopiesTheChoice) {
   language("English.ini", "Composer");
   language("Japanese.ini", "作曲");
   UiTexts texts;
-  LanguageResult result = sbInitLanguage(appDir, texts, answer("Japanese.ini"));
+  LanguageResult result = initLanguage(appDir, texts, answer("Japanese.ini"));
   EXPECT_EQ(result.status, LanguageStatus::Chosen);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(offered, (std::vector<std::string>{"English.ini", "Japanese.ini"}));
@@ -79,14 +79,14 @@ TEST_F(LanguageSetupTest, FirstStartCopiesTheChoice) {
   // Later starts read the active file and ask nothing.
   language("Japanese.ini", "changed");
   UiTexts again;
-  EXPECT_EQ(sbInitLanguage(appDir, again, answer("English.ini")).status, LanguageStatus::Read);
+  EXPECT_EQ(initLanguage(appDir, again, answer("English.ini")).status, LanguageStatus::Read);
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(again.text("Form-Zizodir", "Form"), "作曲");
 }
 
 TEST_F(LanguageSetupTest, NothingToChooseLeavesTheBuiltInTexts) {
   UiTexts texts;
-  EXPECT_EQ(sbInitLanguage(appDir, texts, answer("English.ini")).status,
+  EXPECT_EQ(initLanguage(appDir, texts, answer("English.ini")).status,
             LanguageStatus::NoLanguageFile);
   EXPECT_EQ(asked, 0);
   EXPECT_EQ(texts.button("Ok"), "OK");
@@ -95,7 +95,7 @@ TEST_F(LanguageSetupTest, NothingToChooseLeavesTheBuiltInTexts) {
   language("English.ini", "E");
   for (std::optional<std::string> bad :
        {std::optional<std::string>{}, {"../English.ini"}, {"Other.ini"}, {"/etc/passwd"}}) {
-    EXPECT_EQ(sbInitLanguage(appDir, texts, answer(bad)).status, LanguageStatus::NoLanguageFile);
+    EXPECT_EQ(initLanguage(appDir, texts, answer(bad)).status, LanguageStatus::NoLanguageFile);
     EXPECT_FALSE(fs::exists(activeLanguageFile(appDir)));
   }
 }
@@ -104,7 +104,7 @@ TEST_F(LanguageSetupTest, FailedCopyStillReadsTheChoice) {
   language("English.ini", "Composer");
   injectWriteFailureAfter(0);
   UiTexts texts;
-  LanguageResult result = sbInitLanguage(appDir, texts, answer("English.ini"));
+  LanguageResult result = initLanguage(appDir, texts, answer("English.ini"));
   injectWriteFailureAfter(-1);
   EXPECT_EQ(result.status, LanguageStatus::CopyFailed);
   EXPECT_EQ(texts.text("Form-Zizodir", "Form"), "Composer");
@@ -126,7 +126,7 @@ TEST_F(LanguageSetupTest, AFileWithoutAnyKnownTextIsFlagged) {
   for (const Case& c : cases) {
     ASSERT_TRUE(writeFileAtomically(activeLanguageFile(appDir), c.bytes).ok());
     UiTexts texts;
-    LanguageResult r = sbInitLanguage(appDir, texts, answer("English.ini"));
+    LanguageResult r = initLanguage(appDir, texts, answer("English.ini"));
     EXPECT_EQ(r.status, LanguageStatus::Read);
     EXPECT_EQ(r.noKnownText, c.flagged) << c.bytes;
     EXPECT_FALSE(texts.messages().text("Err3").empty());  // defaults stand in

@@ -30,7 +30,7 @@ TEST(MessageFormatTest, Placeholders) {
       {"%s", {"a", "b", "c"}, "a"},
       {"Ninetone\r\nVersion %s", {"1.0"}, "Ninetone\r\nVersion 1.0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(sFormatMessage(c.text, c.args), c.result) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(formatMessage(c.text, c.args), c.result) << c.text;
 }
 
 }  // namespace

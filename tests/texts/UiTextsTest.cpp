@@ -94,7 +94,7 @@ TEST(UiTextsTest, DeliveredLanguagesAreComplete) {
     UiTexts texts;
     texts.load(profile);
     EXPECT_NE(texts.messages().text("Information4").find("1.0"), std::string::npos) << name;
-    EXPECT_NE(sFormatMessage(texts.messages().text("Information3"), {"7"}).find('7'),
+    EXPECT_NE(formatMessage(texts.messages().text("Information3"), {"7"}).find('7'),
               std::string::npos)
         << name;
     EXPECT_EQ(texts.messages().text("Err6").find('%'), std::string::npos) << name;

@@ -13,7 +13,7 @@ extern const Command kClean;
 int runClean(const std::vector<std::string>& args) {
   if (args.size() != 2 || args[0].empty() || args[1].empty() || args[0][0] == '-') return usageError(kClean);
   MidiCleaner cleaner;
-  if (cleaner.lCleanMIDI(args[0], args[1]) != 0) {
+  if (cleaner.cleanMidiFile(args[0], args[1]) != 0) {
     std::fprintf(stderr, "ninetone-cli clean: '%s' is refused: %s\n", args[0].c_str(), smfFaultText(cleaner.fault()));
     return 1;
   }

@@ -55,11 +55,11 @@ int runExport(const std::vector<std::string>& args) {
   const std::string& midiPath = args[1];
 
   nt::SongState st;
-  nt::sbNewSong(st, 2);
+  nt::newSong(st, 2);
   if (const nt::ReadResult r = nt::readSongFile(st, songPath); !r.ok())
     return nt::cli::readError("export", songPath, r);
-  nt::sbTakeSongSettings(st);
-  nt::sbRelayoutSong(st);
+  nt::takeSongSettings(st);
+  nt::relayoutSong(st);
 
   nt::MessageTable texts;
   StderrPrompter prompter;

@@ -37,15 +37,15 @@ int runFromPhone(const std::vector<std::string>& args) {
                  args[0].c_str());
 
   SongState st;
-  if (!lBuildForwardSong(st, parsed, kMaxSongFileBytes)) {
+  if (!buildForwardSong(st, parsed, kMaxSongFileBytes)) {
     std::fprintf(stderr, "%s'%s' holds a song whose file would be larger than %zu MiB, more than Open reads; "
                  "nothing written\n", kPrefix, args[0].c_str(), kMaxSongFileBytes >> 20);
     return 1;
   }
   st.LoadedFromPhone = true;
-  sbTakeSongSettings(st);
-  sbNotesFromTimelines(st);
-  sbRelayoutSong(st);
+  takeSongSettings(st);
+  notesFromTimelines(st);
+  relayoutSong(st);
   const WriteResult written = writeSongFile(st, args[1]);
   if (!written.ok()) {
     std::fprintf(stderr, "%scannot write '%s': %s\n", kPrefix, args[1].c_str(), written.detail.c_str());

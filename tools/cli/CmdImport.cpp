@@ -111,7 +111,7 @@ int runImport(const std::vector<std::string>& args) {
     return 1;
   }
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   MessageTable texts;
   CollectingPrompter prompter;
   AutoNotePicker picker;
@@ -128,7 +128,7 @@ int runImport(const std::vector<std::string>& args) {
   }
   printReport(r.report);
   // The program checks the size after a complete import; the song is kept either way.
-  const bool tooLarge = r.ok() && !bCheckSongSize(st, CheckContext{texts, prompter});
+  const bool tooLarge = r.ok() && !checkSongSize(st, CheckContext{texts, prompter});
   const WriteResult w = writeSongFile(st, files[1]);
   if (!w.ok()) {
     std::fprintf(stderr, "ninetone-cli import: cannot write '%s': %s\n", files[1].c_str(), w.detail.c_str());

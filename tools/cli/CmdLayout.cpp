@@ -21,9 +21,9 @@ int runLayout(const std::vector<std::string>& args) {
   std::string bytes;
   if (const ReadResult r = readUserFile(path, kMaxSongFileBytes, bytes); !r.ok()) return readError("layout", path, r);
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   readSongText(st.song, bytes);
-  if (lSongTextBytes(st.song, kMaxSongFileBytes) > kMaxSongFileBytes) {
+  if (songTextBytes(st.song, kMaxSongFileBytes) > kMaxSongFileBytes) {
     std::fprintf(stderr, "ninetone-cli layout: the song laid out would be larger than %zu MiB, more than Open reads\n",
                  kMaxSongFileBytes >> 20);
     return 1;

@@ -71,14 +71,14 @@ int runRender(const std::vector<std::string>& given) {
   if (args.size() != 2 || args[0].empty() || args[0][0] == '-' || args[1].empty() || args[1][0] == '-')
     return usageError(kRender);
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   if (const ReadResult r = readSongFile(st, args[0]); !r.ok()) return readError("render", args[0], r);
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  takeSongSettings(st);
+  relayoutSong(st);
   if (someParts) st.ListenParts = listen;
   // The phone's size check, as to-phone makes it: what it cannot hold is not rendered.
   const MessageTable texts;
-  if (!bCheckSongSize(st, {texts, g_silent})) {
+  if (!checkSongSize(st, {texts, g_silent})) {
     std::fprintf(stderr, "%s%s\n", kPrefix, texts.error("Err10").text.c_str());
     return 1;
   }

@@ -71,28 +71,28 @@ int runToPhone(const std::vector<std::string>& args) {
   if (files.size() != 2) return usageError(kToPhone);
 
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   if (const ReadResult r = readSongFile(st, files[0]); !r.ok()) return readError("to-phone", files[0], r);
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  takeSongSettings(st);
+  relayoutSong(st);
   if (listen) st.ListenParts = *listen;
 
   MessageTable texts;
   ToPhonePrompter prompter;
   // The Forward command's checks, then the send's own.
-  if (!bCheckVolumes(st, {texts, prompter})) return 1;
-  if (st.SongHasNotes && bShiftOutOfRange(st)) {
+  if (!checkVolumes(st, {texts, prompter})) return 1;
+  if (st.SongHasNotes && shiftOutOfRange(st)) {
     prompter.error(texts.error("Err4"));
     return 1;
   }
-  if (!bCheckSongSize(st, {texts, prompter})) return 1;
+  if (!checkSongSize(st, {texts, prompter})) return 1;
   if (!st.SongHasNotes) {
     prompter.error(texts.error("Err2"));
     return 1;
   }
 
   ForwardFile phone;
-  const int result = lMakeForwardData(st, !listen.has_value(), phone);
+  const int result = makeForwardData(st, !listen.has_value(), phone);
   if (result != kForwardOk) {
     prompter.error(texts.error("Err" + std::to_string(result)));
     return result == kForwardTooLarge ? 1 : result;  // too large is a failed check, as Err10 above

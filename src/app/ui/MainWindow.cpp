@@ -94,8 +94,8 @@ MainWindow::MainWindow(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
   importMidi = [this](const std::string& path) {
     return runMidiImport({m_ctx, m_paths.runFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); },
                           [this] {
-                            sbShowSongSettings();
-                            sbRelayoutSong(m_st);
+                            showSongSettings();
+                            relayoutSong(m_st);
                           }},
                          path);
   };
@@ -292,11 +292,11 @@ void MainWindow::buildMenus() {
     auto commands = phone();
     stopPlayback();
     if (!saveFirst() || !commands->cmdLoad()) return;
-    sbResetDisplay();
-    sbTakePhoneSongName();
-    sbShowSongSettings();
-    sbNotesFromTimelines(m_st);
-    sbRelayoutSong(m_st);
+    resetDisplay();
+    takePhoneSongName();
+    showSongSettings();
+    notesFromTimelines(m_st);
+    relayoutSong(m_st);
     commands->deleteInterchangeFiles();
   });
   m_mnuCommunicate->addSeparator();
@@ -330,7 +330,7 @@ void MainWindow::buildMenus() {
 }
 
 void MainWindow::applyTexts() {
-  sbApplyTexts(*this, "Zizodir", m_ctx.texts);
+  applyWindowTexts(*this, "Zizodir", m_ctx.texts);
   m_pctNote->setMelodyWord(q(m_ctx.texts.text("Form-Zizodir", "Melody")));
   // The values sit 10 pixels right of their captions.
   for (auto [caption, value] : {std::pair{m_lblShift_L, m_lblShift_R}, std::pair{m_lblVol_L, m_lblVol_R}}) {
@@ -375,7 +375,7 @@ void MainWindow::refreshTitle() {
 
 void MainWindow::refreshBudget() {
   if (!m_budget) return;
-  m_budget->showBudget(sSongBudget(m_st));
+  m_budget->showBudget(songBudget(m_st));
   refreshTitle();
 }
 
@@ -392,7 +392,7 @@ void MainWindow::refreshLabels() {
   volumesChanged();
 }
 
-void MainWindow::sbResetDisplay() {
+void MainWindow::resetDisplay() {
   // Another song: the steps of the last one do not apply to it.
   m_history.clear();
   refreshHistoryMenu();
@@ -405,13 +405,13 @@ void MainWindow::sbResetDisplay() {
   m_overview->resetScroll();
 }
 
-void MainWindow::sbShowSongSettings() {
-  sbTakeSongSettings(m_st);
+void MainWindow::showSongSettings() {
+  takeSongSettings(m_st);
   m_lblTitle_Name->setText(q(m_st.song.Name));
   refreshLabels();
 }
 
-void MainWindow::sbTakeCurrentFile(const std::string& dialogPath, const std::string& dialogTitle) {
+void MainWindow::setCurrentFile(const std::string& dialogPath, const std::string& dialogTitle) {
   CurrentFile f = takeCurrentFile(dialogPath, dialogTitle);
   m_path = f.path;
   m_title = f.title;
@@ -421,7 +421,7 @@ void MainWindow::sbTakeCurrentFile(const std::string& dialogPath, const std::str
   if (!f.folder.empty()) m_lastFolder = f.folder;
 }
 
-void MainWindow::sbTakePhoneSongName() {
+void MainWindow::takePhoneSongName() {
   // The song has no file yet, so Save asks where. Its name came from the phone: it
   // only proposes a file name, in the last folder used, and never becomes a path.
   m_path.clear();
@@ -431,7 +431,7 @@ void MainWindow::sbTakePhoneSongName() {
   m_dlgFileName = m_title;
 }
 
-void MainWindow::sbLockForEditor(bool on) {
+void MainWindow::lockForEditor(bool on) {
   m_mnuFile->setEnabled(!on);
   m_mnuEdit->setEnabled(!on);
   m_mnuCommunicate->setEnabled(!on);
@@ -452,10 +452,10 @@ void MainWindow::sbLockForEditor(bool on) {
 void MainWindow::cmdEditMelody() {
   if (editor) return;  // one editor at a time; the menus are locked while it is open
   stopPlayback();
-  sbLoadEditBuffer(m_st);
-  sbLockForEditor(true);
+  loadEditBuffer(m_st);
+  lockForEditor(true);
   auto* w = new EditorWindow(m_ctx, m_chooser, m_paths.documentFolder.toStdString());
-  connect(w, &EditorWindow::closed, this, [this] { sbLockForEditor(false); });
+  connect(w, &EditorWindow::closed, this, [this] { lockForEditor(false); });
   editor = w;
   w->show();
 }
@@ -475,7 +475,7 @@ void MainWindow::songLaidOut() {
 }
 int MainWindow::overviewScrollMax() const { return m_overview->scrollMax(); }
 void MainWindow::setOverviewScroll(int quarterSteps) { m_overview->setScroll(quarterSteps); }
-void MainWindow::volumesChanged() { m_lblVol_R->setText(q("(" + sVolumesText(m_st) + ")")); }
+void MainWindow::volumesChanged() { m_lblVol_R->setText(q("(" + volumesText(m_st) + ")")); }
 
 // ---------------------------------------------------------------- file commands
 
@@ -493,8 +493,8 @@ void MainWindow::cmdNew() {
   stopPlayback();
   m_midiMode = false;
   if (saveFirst()) {
-    sbNewSong(m_st, 2);
-    sbResetDisplay();
+    newSong(m_st, 2);
+    resetDisplay();
     m_dlgFolder.clear();
     m_dlgFileName.clear();
     clearOverview();
@@ -523,9 +523,9 @@ void MainWindow::openSong(bool midi) {
     m_ctx.prompter.error(m_ctx.texts.messages().message(r.refused() ? "Err19" : "Err3", "Title5"));
     return;
   }
-  sbNewSong(m_st, 2);
-  sbResetDisplay();
-  sbTakeCurrentFile(choice->path, choice->title);
+  newSong(m_st, 2);
+  resetDisplay();
+  setCurrentFile(choice->path, choice->title);
   // The file is read under its own name: the current path's lower-cased ending names
   // another file on a case-sensitive file system ("Song.MID" is not "Song.mid").
   if (isMidiFileName(m_path)) {
@@ -533,13 +533,13 @@ void MainWindow::openSong(bool midi) {
       m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
                                    "MIDI files are read by File > Import, which is not available yet."});
     } else if (importMidi(choice->path)) {
-      bCheckSongSize(m_st, m_ctx.checks());
+      checkSongSize(m_st, m_ctx.checks());
     }
   } else {
     readSongText(m_st.song, bytes);
   }
-  sbShowSongSettings();
-  sbRelayoutSong(m_st);
+  showSongSettings();
+  relayoutSong(m_st);
 }
 
 bool MainWindow::writeTo(const std::string& path) {
@@ -563,7 +563,7 @@ bool MainWindow::writeTo(const std::string& path) {
 bool MainWindow::cmdSave() {
   m_midiMode = false;
   bool ok = [&] {
-    if (!bCheckSongForSave(m_st, m_ctx.checks())) return false;
+    if (!checkSongForSave(m_st, m_ctx.checks())) return false;
     if (m_path.empty() || isMidiFileName(m_path)) {
       if (std::string proposal = saveFileName(m_path); !proposal.empty()) m_dlgFileName = proposal;
       m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", false};
@@ -574,7 +574,7 @@ bool MainWindow::cmdSave() {
         m.text = choice->path + " " + m.text;
         if (!m_ctx.prompter.askYesNo(m)) return false;
       }
-      sbTakeCurrentFile(choice->path, choice->title);
+      setCurrentFile(choice->path, choice->title);
     }
     return writeTo(m_path);
   }();
@@ -585,14 +585,14 @@ bool MainWindow::cmdSave() {
 void MainWindow::saveSongAs(bool midi) {
   m_midiMode = midi;
   [&] {
-    if (!bCheckSongForSave(m_st, m_ctx.checks())) return;
+    if (!checkSongForSave(m_st, m_ctx.checks())) return;
     if (std::string proposal = saveAsFileName(m_title, m_midiMode); !proposal.empty())
       m_dlgFileName = proposal;
     // The dialog itself warns before it replaces a file.
     m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, dialogFilter(), m_midiMode ? "mid" : "sng", true};
     std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
     if (!choice) return;
-    sbTakeCurrentFile(choice->path, choice->title);
+    setCurrentFile(choice->path, choice->title);
     if (isMidiFileName(m_path)) {
       if (!exportMidi) {
         m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
@@ -636,19 +636,19 @@ void MainWindow::openCommandLineFile(const std::string& commandLine) {
   if (!p.empty() && !read.ok())
     m_ctx.prompter.error(m_ctx.texts.messages().message(read.refused() ? "Err19" : "Err3", "Title5"));
   if (p.empty() || !read.ok()) {
-    sbNewSong(m_st, 2);
-    sbResetDisplay();
+    newSong(m_st, 2);
+    resetDisplay();
     clearOverview();
     return;
   }
   m_dlgFileName = p;
   m_dlgFolder = p;
-  sbNewSong(m_st, 2);
-  sbResetDisplay();
-  sbTakeCurrentFile(p, "");
+  newSong(m_st, 2);
+  resetDisplay();
+  setCurrentFile(p, "");
   readSongText(m_st.song, bytes);
-  sbShowSongSettings();
-  sbRelayoutSong(m_st);
+  showSongSettings();
+  relayoutSong(m_st);
 }
 
 // ---------------------------------------------------------------- song commands
@@ -698,7 +698,7 @@ void MainWindow::cmdRhythm() {
     m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
     m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
     m_st.SongChanged = true;
-    sbRelayoutSong(m_st);
+    relayoutSong(m_st);
     m_st.RhythmChanged = false;
   });
 }
@@ -709,8 +709,8 @@ void MainWindow::cmdName() {
         m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
     // Cancel gives an empty answer, which keeps the name.
     std::string name = answer.value_or(std::string());
-    if (!bValidateSongName(m_st, name, m_ctx.checks())) return;
-    name = sCleanName(name);
+    if (!validateSongName(m_st, name, m_ctx.checks())) return;
+    name = cleanName(name);
     m_lblTitle_Name->setText(q(name));
     m_st.song.Name = name;
     m_st.SongChanged = true;
@@ -820,7 +820,7 @@ void MainWindow::cmdListenParts() {
 void MainWindow::cmdExportSound() {
   stopPlayback();
   // What the phone cannot hold is not written, as `ninetone-cli render` refuses it.
-  if (m_st.SongHasNotes && !bCheckSongSize(m_st, m_ctx.checks())) return;
+  if (m_st.SongHasNotes && !checkSongSize(m_st, m_ctx.checks())) return;
   const SoundFile sound = songSoundFile(m_st, false);
   if (sound.message != 0) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(sound.message)));

@@ -50,12 +50,12 @@ class MainWindow : public QMainWindow, public SongDisplay {
   QPointer<QWidget> editor;
 
   // Display operations.
-  void sbResetDisplay();
-  void sbShowSongSettings();
-  void sbTakeCurrentFile(const std::string& dialogPath, const std::string& dialogTitle);
+  void resetDisplay();
+  void showSongSettings();
+  void setCurrentFile(const std::string& dialogPath, const std::string& dialogTitle);
   // After a load from the phone: no file, the song's name as the proposed file.
-  void sbTakePhoneSongName();
-  void sbLockForEditor(bool on);
+  void takePhoneSongName();
+  void lockForEditor(bool on);
   void clearOverview();
 
   // Commands.

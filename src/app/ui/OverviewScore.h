@@ -34,11 +34,11 @@ class OverviewScore : public QWidget {
   // The same pictures through the store, which tells the user about a missing one.
   OverviewScore(SongState& state, PictureStore& pictures, QWidget* parent = nullptr);
 
-  // sbDrawOverview(FirstTick): the three strips with their notes.
+  // drawOverview(FirstTick): the three strips with their notes.
   void redraw();
-  // sbClearOverview: only the empty staves.
+  // clearOverview: only the empty staves.
   void clear();
-  // sbSetOverviewRange: the scroll bar's maximum from the timelines' length.
+  // setOverviewRange: the scroll bar's maximum from the timelines' length.
   void updateRange();
   // The display reset: maximum, value and the remembered value 0.
   void resetScroll();

@@ -47,7 +47,7 @@ void ShellApp::applyQtTranslations() {
   if (!m_translators.empty()) m_qtLocale = locale;
 }
 
-void sbChangeLanguage(ShellApp& app, const StartUpOptions& options) {
+void switchLanguage(ShellApp& app, const StartUpOptions& options) {
   LanguageChooser choose = [&](const std::vector<std::string>& files, size_t preselected) {
     LanguageWindow window(files, preselected, app.main.get());
     window.allowCancel(QString::fromStdString(app.texts.button("Cancel")));
@@ -55,7 +55,7 @@ void sbChangeLanguage(ShellApp& app, const StartUpOptions& options) {
     else window.exec();
     return window.chosen();
   };
-  const LanguageResult r = sbChangeLanguage(app.paths.languageFile.toStdString(),
+  const LanguageResult r = switchLanguage(app.paths.languageFile.toStdString(),
                                             app.paths.languageFolder.toStdString(), app.texts, choose);
   if (r.status == LanguageStatus::Read) return;
   if (r.status == LanguageStatus::NoLanguageFile) {
@@ -72,14 +72,14 @@ void sbChangeLanguage(ShellApp& app, const StartUpOptions& options) {
   }
 }
 
-void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
+void initLanguage(ShellApp& app, const StartUpOptions& options) {
   LanguageChooser choose = [&](const std::vector<std::string>& files, size_t preselected) {
     LanguageWindow window(files, preselected);
     if (options.runLanguage) options.runLanguage(window);
     else window.exec();
     return window.chosen();
   };
-  LanguageResult r = sbInitLanguage(app.paths.languageFile.toStdString(), app.paths.languageFolder.toStdString(),
+  LanguageResult r = initLanguage(app.paths.languageFile.toStdString(), app.paths.languageFolder.toStdString(),
                                     app.texts, choose);
   const MessageTable& m = app.texts.messages();
   if (r.status == LanguageStatus::NoLanguageFile) {
@@ -96,7 +96,7 @@ void sbInitLanguage(ShellApp& app, const StartUpOptions& options) {
   }
 }
 
-void sbKeepPreviewSetting(ShellApp& app) {
+void keepPreviewSetting(ShellApp& app) {
   const QString file = app.paths.settingsFolder + "sound.ini";
   app.sound.previewOn = QSettings(file, QSettings::IniFormat).value("Preview/Notes", true).toBool();
   app.sound.previewSettingChanged = [file](bool on) {
@@ -106,18 +106,18 @@ void sbKeepPreviewSetting(ShellApp& app) {
   };
 }
 
-void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options) {
-  sbInitLanguage(app, options);
+void startUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options) {
+  initLanguage(app, options);
   app.pictures.setMessages(&app.texts.messages());
   app.applyQtTranslations();
   app.st.RhythmChanged = false;
-  app.st.ShiftText = sShiftText(0);
+  app.st.ShiftText = shiftText(0);
   app.st.RhythmWork = Rhythm{4, 4};
 
   app.main = std::make_unique<MainWindow>(UiContext{app.st, app.texts, app.prompter, app.pictures, &app.sound},
                                           app.paths, app.chooser);
   app.main->setFirstOpen(true);
-  app.main->changeLanguage = [&app, options] { sbChangeLanguage(app, options); };
+  app.main->changeLanguage = [&app, options] { switchLanguage(app, options); };
   frequencyTable();
   toneCoefficientTable();
 

@@ -67,18 +67,18 @@ struct StartUpOptions {
 
 // The language set-up: the language choice when the active language file is
 // missing, then the texts and fonts of the active file.
-void sbInitLanguage(ShellApp& app, const StartUpOptions& options);
+void initLanguage(ShellApp& app, const StartUpOptions& options);
 
 // Settings > Language: the language window with Cancel; a choice replaces the active
 // language file, and the texts of the main window and of Qt follow at once.
-void sbChangeLanguage(ShellApp& app, const StartUpOptions& options);
+void switchLanguage(ShellApp& app, const StartUpOptions& options);
 
 // Whether notes sound while they are entered: read from sound.ini in the settings
 // folder, beside Language.ini, and written there whenever the user changes it.
-void sbKeepPreviewSetting(ShellApp& app);
+void keepPreviewSetting(ShellApp& app);
 
 // Start-up: texts, the hidden main window, the pitch tables, the splash window, then a
 // new song or the song file named on the command line.
-void sbStartUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options = {});
+void startUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options = {});
 
 }  // namespace nt

@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
   quitOnSignals(qapp);
   nt::ShellApp app(nt::AppPaths::forProgram(QCoreApplication::applicationDirPath(),
                                             QString::fromStdString(run.path())));
-  nt::sbKeepPreviewSetting(app);
+  nt::keepPreviewSetting(app);
 
   // NINETONE_SCREENSHOT=file.png: start without the splash (a first start takes the
   // preselected language), save the main window as it looks with the song of the
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     options.runSplash = [](nt::SplashWindow&) {};
     options.runLanguage = [](nt::LanguageWindow& w) { w.okClicked(); };
   }
-  nt::sbStartUp(app, commandLineText(qapp.arguments()), options);
+  nt::startUp(app, commandLineText(qapp.arguments()), options);
   if (g_ending) return 1;
   QObject::connect(app.main.get(), &nt::MainWindow::ending, &qapp, &QApplication::quit);
 

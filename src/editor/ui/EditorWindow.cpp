@@ -78,7 +78,7 @@ EditorWindow::EditorWindow(UiContext ctx, FileChooser& chooser, std::string appF
   m_lblMelody[1]->setText(QString::number(ctx.st.SelectedPart));
   const std::string wave = ctx.texts.text("Form-Wave", ctx.st.edit.EditWave == 1 ? "Square" : "Sine");
   m_lblWave[1]->setText(q(wave.empty() ? (ctx.st.edit.EditWave == 1 ? "Square" : "Sine") : wave));
-  sbShowEnvelope();
+  showEnvelope();
   refresh();
 
   adjustSize();
@@ -213,7 +213,7 @@ void EditorWindow::buildControls() {
   // The keyboard stays with the window, not the bar.
   m_sclScore->setFocusPolicy(Qt::NoFocus);
   connect(m_sclScore, &QScrollBar::valueChanged, this, [this](int v) {
-    m_model.sbScrollTo(v);
+    m_model.scrollTo(v);
     refresh();
   });
 
@@ -227,7 +227,7 @@ void EditorWindow::buildControls() {
     // The place's token as the handle's release would make it, sounded at once.
     EditorState& st = m_model.state();
     const std::string kept = st.MoveToken;
-    if (m_model.sbMakeMoveToken(top, sharp ? '#' : ' ')) previewNote(st.MoveToken);
+    if (m_model.makeMoveToken(top, sharp ? '#' : ' ')) previewNote(st.MoveToken);
     st.MoveToken = kept;
   };
 
@@ -319,7 +319,7 @@ void EditorWindow::buildKeyboard(QWidget* client) {
     b->setStyleSheet("QPushButton { background: white; border: 1px solid black; border-radius: 0; }"
                      "QPushButton:pressed { background: #c8d8f0; }");
     connect(b, &QPushButton::clicked, this, [this, k] {
-      m_model.sbKeyboardNote(kWhiteKey, k);
+      m_model.keyboardNote(kWhiteKey, k);
       refresh();
     });
     // The key sounds while it is held.
@@ -336,7 +336,7 @@ void EditorWindow::buildKeyboard(QWidget* client) {
                      "QPushButton:pressed { background: #40506a; }");
     b->raise();
     connect(b, &QPushButton::clicked, this, [this, k] {
-      m_model.sbKeyboardNote(kBlackKey, k);
+      m_model.keyboardNote(kBlackKey, k);
       refresh();
     });
     connect(b, &QPushButton::pressed, this, [this, k] { previewNote(keyToken(kBlackKey, k), true); });
@@ -346,7 +346,7 @@ void EditorWindow::buildKeyboard(QWidget* client) {
 }
 
 void EditorWindow::applyTexts() {
-  sbApplyTexts(*this, "Edit", m_ctx.texts);
+  applyWindowTexts(*this, "Edit", m_ctx.texts);
   m_title = windowTitle();
   // The values sit 7 pixels right of their captions.
   for (auto [caption, value] : {std::pair{m_lblMelody[0], m_lblMelody[1]}, std::pair{m_lblWave[0], m_lblWave[1]}}) {
@@ -392,7 +392,7 @@ void EditorWindow::refreshBudget() {
                          '/' + std::to_string(song.song.RhythmDenominator);
   if (of == m_budgetOf) return;
   m_budgetOf = of;
-  m_lblBudget->showBudget(sEditedSongBudget(song));
+  m_lblBudget->showBudget(editedSongBudget(song));
 }
 
 void EditorWindow::refreshMenus() {
@@ -405,7 +405,7 @@ void EditorWindow::refreshMenus() {
   action("mnuEdit_4")->setEnabled(st.CutCopyDeleteEnabled);
 }
 
-void EditorWindow::sbShowEnvelope() {
+void EditorWindow::showEnvelope() {
   const EditBuffer& e = m_ctx.st.edit;
   m_lblEnv[1]->setText(QString("(A=%1,D=%2,R=%3,S=%4)")
                            .arg(e.EditAttack).arg(e.EditDecay).arg(e.EditRelease).arg(e.EditSustain));
@@ -434,7 +434,7 @@ void EditorWindow::cmdEnvelope(bool hideEditor) {
   QWidget* env = m_ctx.dialogs->envelopeWindow(
       m_ctx, m_chooser, m_appFolder, this, [this] { m_model.state().Dirty = true; },
       [this] {
-        sbShowEnvelope();
+        showEnvelope();
         show();
         activateWindow();
       });
@@ -575,7 +575,7 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 bool EditorWindow::event(QEvent* event) {
   // Coming back from the main window, whose rhythm pictures may have changed the rhythm.
   if (event->type() == QEvent::WindowActivate) {
-    m_model.sbFollowRhythm();
+    m_model.followRhythm();
     refresh();
   }
   return QMainWindow::event(event);

@@ -82,7 +82,7 @@ class EditorWindow : public QMainWindow {
   static std::string keyToken(int kind, int key);
 
   // Rewrites the envelope label from the edit buffer.
-  void sbShowEnvelope();
+  void showEnvelope();
   // Every control follows the model's state again.
   void refresh();
   // The page that lists the keys of the computer keyboard.

@@ -114,7 +114,7 @@ ScoreView::ScoreView(EditorModel& model, PictureStore& pictures, QScrollBar* scr
   m_handle->hide();
 }
 
-ScoreView::~ScoreView() { m_drag.sb_Release(); }
+ScoreView::~ScoreView() { m_drag.release(); }
 
 void ScoreView::notify() {
   if (changed) changed();
@@ -285,15 +285,15 @@ void ScoreView::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || (e->modifiers() & Qt::ShiftModifier)) return;
   st.SelActive = false;
   const int v = score::visibleCellAt(at.x());
-  const int taken = m_model.sbSetCursor(v);
-  m_model.sbUpdateSelection();
+  const int taken = m_model.moveCursorTo(v);
+  m_model.updateSelection();
   // The cursor found a place near the press: a drag may select from it.
   m_dblClickArmed = m_model.grid().tokenNo(m_model.topCell() + taken) > 0 &&
                     st.CursorCell == m_model.topCell() + taken;
   if (m_dblClickArmed) {
     m_dragging = true;
-    m_drag.sb_DragStart(at.x(), at.y());
-    m_drag.sb_SetTarget(&m_area, &m_bar, nullptr, 9, 1);
+    m_drag.startDrag(at.x(), at.y());
+    m_drag.setTarget(&m_area, &m_bar, nullptr, 9, 1);
   }
   notify();
   if (m_dblClickArmed && noteClicked) noteClicked();
@@ -302,12 +302,12 @@ void ScoreView::mousePressEvent(QMouseEvent* e) {
 void ScoreView::mouseMoveEvent(QMouseEvent* e) {
   if (!m_dragging || !(e->buttons() & Qt::LeftButton)) return;
   const QPointF at = e->position();
-  if (std::abs(at.x() - m_drag.StartX()) <= 8) return;
+  if (std::abs(at.x() - m_drag.startX()) <= 8) return;
   // The selection reaches the mouse now, and each scroll step of the drag extends it.
   m_model.setDragPoint(score::visibleCellAt(at.x()));
   m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));
   notify();
-  m_drag.sb_Drag(at.x(), at.y());
+  m_drag.drag(at.x(), at.y());
   // Events ran inside the drag (a release may have ended it).
   if (!m_dragging || !m_model.cursorOnToken()) return;
   m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));
@@ -318,7 +318,7 @@ void ScoreView::mouseReleaseEvent(QMouseEvent* e) {
   const QPointF at = e->position();
   m_dragging = false;
   m_model.setDragPoint(-1);
-  m_drag.sb_DragEnd(at.x(), at.y());
+  m_drag.endDrag(at.x(), at.y());
   if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) &&
       at.y() <= score::kRulerBase && m_model.cursorOnToken()) {
     m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));

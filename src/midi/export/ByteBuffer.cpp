@@ -2,24 +2,24 @@
 
 namespace nt {
 
-MidiValue ByteBuffer::Value(long index) const {
+MidiValue ByteBuffer::value(long index) const {
   if (index < 0) return MidiValue(m_bytes);
-  if (index < Count()) return MidiValue(m_bytes[static_cast<size_t>(index)]);
+  if (index < count()) return MidiValue(m_bytes[static_cast<size_t>(index)]);
   return {};
 }
 
 void ByteBuffer::setValue(long index, const MidiValue& value) {
   if (index >= 0) {
-    Update(index, value);
+    update(index, value);
     return;
   }
   m_bytes.clear();
-  Append(value);
+  append(value);
 }
 
-void ByteBuffer::Append(const MidiValue& value) { value.appendTo(m_bytes); }
+void ByteBuffer::append(const MidiValue& value) { value.appendTo(m_bytes); }
 
-void ByteBuffer::Update(long index, const MidiValue& value) {
+void ByteBuffer::update(long index, const MidiValue& value) {
   if (index < 0) return;
   const std::vector<std::uint8_t> data = value.bytes();
   const size_t at = static_cast<size_t>(index);
@@ -27,7 +27,7 @@ void ByteBuffer::Update(long index, const MidiValue& value) {
   for (size_t i = 0; i < data.size(); ++i) m_bytes[at + i] = data[i];
 }
 
-void ByteBuffer::Save(std::ostream& out) const {
+void ByteBuffer::writeTo(std::ostream& out) const {
   out.write(reinterpret_cast<const char*>(m_bytes.data()), static_cast<std::streamsize>(m_bytes.size()));
 }
 

@@ -4,16 +4,16 @@
 
 namespace nt {
 
-void ByteCounter::sbCountStart() {
+void ByteCounter::startCount() {
   if (counting()) return;
-  m_lengthAt = m_data.Count();
-  m_data.Append(std::int32_t{0});
-  m_startAt = m_data.Count();
+  m_lengthAt = m_data.count();
+  m_data.append(std::int32_t{0});
+  m_startAt = m_data.count();
 }
 
-void ByteCounter::sbCountEnd() {
+void ByteCounter::endCount() {
   if (!counting()) return;
-  m_data.Update(m_lengthAt, static_cast<std::int32_t>(m_data.Count() - m_startAt));
+  m_data.update(m_lengthAt, static_cast<std::int32_t>(m_data.count() - m_startAt));
   m_lengthAt = -1;
   m_startAt = -1;
 }

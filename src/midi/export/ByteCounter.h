@@ -8,13 +8,13 @@ namespace nt {
 // counted stretch ends (chunk lengths). One count at a time; counts do not nest.
 class ByteCounter {
  public:
-  ByteBuffer& ByteData() { return m_data; }
-  const ByteBuffer& ByteData() const { return m_data; }
+  ByteBuffer& byteData() { return m_data; }
+  const ByteBuffer& byteData() const { return m_data; }
 
   // Appends a zero length field and starts counting after it; nothing while a count runs.
-  void sbCountStart();
-  // Writes the bytes counted since sbCountStart into the length field; nothing when idle.
-  void sbCountEnd();
+  void startCount();
+  // Writes the bytes counted since startCount into the length field; nothing when idle.
+  void endCount();
 
   bool counting() const { return m_lengthAt >= 0; }
 

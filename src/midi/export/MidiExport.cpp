@@ -74,7 +74,7 @@ ExportResult fail(ExportStatus status, const std::string& midiPath, const std::s
 ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx) {
   TemporarySongText text(songText(st.song));
   if (!text.ok()) return fail(ExportStatus::TempFileFailed, midiPath, text.error(), ctx);
-  const ConvertResult r = ConvertSongToMIDI(text.path(), midiPath, st.VolumeLevels);
+  const ConvertResult r = convertSongToMidi(text.path(), midiPath, st.VolumeLevels);
   if (!r.ok())
     return fail(r.status == ConvertStatus::CannotReadSong ? ExportStatus::TempFileFailed : ExportStatus::WriteFailed,
                 midiPath, r.detail, ctx);
@@ -83,7 +83,7 @@ ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckCo
 }
 
 ExportResult exportSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx) {
-  if (!bCheckSongForSave(st, ctx)) return {ExportStatus::CheckFailed, {}};
+  if (!checkSongForSave(st, ctx)) return {ExportStatus::CheckFailed, {}};
   return writeSongAsMidi(st, midiPath, ctx);
 }
 

@@ -27,10 +27,10 @@ inline constexpr const char* kExportFailedKey = "ExportFailed";
 // private temporary file in the system's temporary folder, is converted into the MIDI
 // file (written safely under midiPath), and the temporary file is removed, also on
 // failure. A failure is shown through the prompter and leaves SongChanged as it was;
-// success clears it. The caller has run bCheckSongForSave.
+// success clears it. The caller has run checkSongForSave.
 ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx);
 
-// The same, after the save checks (bCheckSongForSave) that Export makes first.
+// The same, after the save checks (checkSongForSave) that Export makes first.
 ExportResult exportSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx);
 
 }  // namespace nt

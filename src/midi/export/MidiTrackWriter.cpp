@@ -47,7 +47,7 @@ int noteNumberFromName(std::string_view name) {
   return std::clamp(pitchClass + 12 * octave, 0, 127);
 }
 
-MidiTrackWriter::MidiTrackWriter() { m_queue.InitCompFunc(this); }
+MidiTrackWriter::MidiTrackWriter() { m_queue.setComparer(this); }
 
 MidiTrackWriter::MidiTrackWriter(MidiTrackWriter&& other) noexcept
     : m_state(other.m_state),
@@ -57,7 +57,7 @@ MidiTrackWriter::MidiTrackWriter(MidiTrackWriter&& other) noexcept
       m_latestMarker(other.m_latestMarker),
       m_nowTime(other.m_nowTime),
       m_pendingDelta(other.m_pendingDelta) {
-  m_queue.InitCompFunc(this);  // the queue compares through its own track
+  m_queue.setComparer(this);  // the queue compares through its own track
 }
 
 MidiTrackWriter& MidiTrackWriter::operator=(MidiTrackWriter&& other) noexcept {
@@ -68,107 +68,107 @@ MidiTrackWriter& MidiTrackWriter::operator=(MidiTrackWriter&& other) noexcept {
   m_latestMarker = other.m_latestMarker;
   m_nowTime = other.m_nowTime;
   m_pendingDelta = other.m_pendingDelta;
-  m_queue.InitCompFunc(this);
+  m_queue.setComparer(this);
   return *this;
 }
 
-std::int32_t MidiTrackWriter::Comp(const QueuedMidiEvent& a, const QueuedMidiEvent& b) const {
-  const std::int64_t d = a.WaitTime - b.WaitTime;
+std::int32_t MidiTrackWriter::compare(const QueuedMidiEvent& a, const QueuedMidiEvent& b) const {
+  const std::int64_t d = a.waitTime - b.waitTime;
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(d, std::numeric_limits<std::int32_t>::min(),
                                                             std::numeric_limits<std::int32_t>::max()));
 }
 
-void MidiTrackWriter::sbStartTrack() {
+void MidiTrackWriter::startTrack() {
   if (m_state != kNew) return;
   m_state = kOpen;
-  m_chunk.ByteData().Append("MTrk");
-  m_chunk.sbCountStart();
+  m_chunk.byteData().append("MTrk");
+  m_chunk.startCount();
 }
 
 void MidiTrackWriter::writeEvent(std::span<const std::uint8_t> eventBytes) {
-  m_chunk.ByteData().AppendVarLen(static_cast<std::uint32_t>(m_pendingDelta));
-  m_chunk.ByteData().AppendBytes(eventBytes);
+  m_chunk.byteData().appendVarLen(static_cast<std::uint32_t>(m_pendingDelta));
+  m_chunk.byteData().appendBytes(eventBytes);
   m_nowTime += m_pendingDelta;
   m_pendingDelta = 0;
 }
 
 void MidiTrackWriter::queue(std::int64_t waitTime, std::span<const std::uint8_t> eventBytes) {
   QueuedMidiEvent e;
-  e.WaitTime = waitTime;
-  e.Size = static_cast<std::uint8_t>(std::min(eventBytes.size(), e.Bytes.size()));
-  std::copy_n(eventBytes.begin(), e.Size, e.Bytes.begin());
-  m_queue.Add(e);
+  e.waitTime = waitTime;
+  e.size = static_cast<std::uint8_t>(std::min(eventBytes.size(), e.bytes.size()));
+  std::copy_n(eventBytes.begin(), e.size, e.bytes.begin());
+  m_queue.add(e);
 }
 
-void MidiTrackWriter::sbSetMIDIEvents(std::uint8_t eMIDIEvents, int vChanel, MidiData vValue1, MidiData vValue2) {
-  if (!open() || !validChannel(vChanel)) return;
-  std::vector<std::uint8_t> ev{static_cast<std::uint8_t>(eMIDIEvents | vChanel)};
-  appendData(ev, vValue1);
-  appendData(ev, vValue2);
+void MidiTrackWriter::addChannelMessage(std::uint8_t status, int channel, MidiData value1, MidiData value2) {
+  if (!open() || !validChannel(channel)) return;
+  std::vector<std::uint8_t> ev{static_cast<std::uint8_t>(status | channel)};
+  appendData(ev, value1);
+  appendData(ev, value2);
   writeEvent(ev);
 }
 
-void MidiTrackWriter::sbSetCtrlChange(std::uint8_t eControlKind, int vChanel, MidiData vValue1, MidiData vValue2) {
-  sbSetMIDIEvents(0xB0, vChanel, eControlKind, vValue1);
-  if (eControlKind < 32 && vValue2)
-    sbSetMIDIEvents(0xB0, vChanel, static_cast<std::uint8_t>(eControlKind | 32), vValue2);
+void MidiTrackWriter::addControlChange(std::uint8_t controller, int channel, MidiData value1, MidiData value2) {
+  addChannelMessage(0xB0, channel, controller, value1);
+  if (controller < 32 && value2)
+    addChannelMessage(0xB0, channel, static_cast<std::uint8_t>(controller | 32), value2);
 }
 
-void MidiTrackWriter::sbSetMetaEvents(std::uint8_t eType, const MidiValue& vData) {
+void MidiTrackWriter::addMetaEvent(std::uint8_t type, const MidiValue& value) {
   if (!open()) return;
-  const std::vector<std::uint8_t> data = vData.bytes();
-  std::vector<std::uint8_t> ev{0xFF, eType};
+  const std::vector<std::uint8_t> data = value.bytes();
+  std::vector<std::uint8_t> ev{0xFF, type};
   // The length is the count of bytes written, so a mixed list cannot misstate it.
   appendVarLen(ev, static_cast<std::uint32_t>(data.size()));
   ev.insert(ev.end(), data.begin(), data.end());
   writeEvent(ev);
 }
 
-void MidiTrackWriter::sbSetSysExEvents(const MidiValue& vData) {
+void MidiTrackWriter::addSysEx(const MidiValue& value) {
   if (!open()) return;
-  const std::vector<std::uint8_t> data = vData.bytes();
+  const std::vector<std::uint8_t> data = value.bytes();
   std::vector<std::uint8_t> ev{0xF0};
   appendVarLen(ev, static_cast<std::uint32_t>(data.size()));
   ev.insert(ev.end(), data.begin(), data.end());
   writeEvent(ev);
 }
 
-void MidiTrackWriter::sbSetMIDIData(std::span<const std::uint8_t> bytMIDIData) {
+void MidiTrackWriter::addEncodedEvent(std::span<const std::uint8_t> bytes) {
   if (!open()) return;
-  writeEvent(bytMIDIData);
+  writeEvent(bytes);
 }
 
-void MidiTrackWriter::sbSetNoteON(int vChanel, std::uint8_t vKey, std::uint8_t vVelocity, std::int32_t lNoteLen,
-                               std::int32_t lStepTime, int ePutMode) {
-  if (!open() || !validChannel(vChanel)) return;
-  if (lStepTime < 0) lStepTime = lNoteLen / 10;
-  const auto ch = static_cast<std::uint8_t>(vChanel);
-  writeEvent({static_cast<std::uint8_t>(0x90 | ch), vKey, vVelocity});
-  const std::int64_t offDelay = static_cast<std::int64_t>(lNoteLen) - lStepTime;
+void MidiTrackWriter::addNote(int channel, std::uint8_t key, std::uint8_t velocity, std::int32_t length,
+                               std::int32_t shortening, int endMode) {
+  if (!open() || !validChannel(channel)) return;
+  if (shortening < 0) shortening = length / 10;
+  const auto ch = static_cast<std::uint8_t>(channel);
+  writeEvent({static_cast<std::uint8_t>(0x90 | ch), key, velocity});
+  const std::int64_t offDelay = static_cast<std::int64_t>(length) - shortening;
   if (offDelay > 0) {
-    if (ePutMode == kPutNoteOff)
-      queue(m_nowTime + offDelay, {static_cast<std::uint8_t>(0x80 | ch), vKey, vVelocity});
-    else if (ePutMode == kPutNoteOnZero)
-      queue(m_nowTime + offDelay, {static_cast<std::uint8_t>(0x90 | ch), vKey, 0});
+    if (endMode == kPutNoteOff)
+      queue(m_nowTime + offDelay, {static_cast<std::uint8_t>(0x80 | ch), key, velocity});
+    else if (endMode == kPutNoteOnZero)
+      queue(m_nowTime + offDelay, {static_cast<std::uint8_t>(0x90 | ch), key, 0});
   }
-  if (lNoteLen > 0) queueMarker(m_nowTime + lNoteLen);
+  if (length > 0) queueMarker(m_nowTime + length);
 }
 
-void MidiTrackWriter::sbSetNoteON(int vChanel, std::string_view vKeyName, std::uint8_t vVelocity, std::int32_t lNoteLen,
-                               std::int32_t lStepTime, int ePutMode) {
-  sbSetNoteON(vChanel, static_cast<std::uint8_t>(noteNumberFromName(vKeyName)), vVelocity, lNoteLen, lStepTime,
-              ePutMode);
+void MidiTrackWriter::addNote(int channel, std::string_view keyName, std::uint8_t velocity, std::int32_t length,
+                               std::int32_t shortening, int endMode) {
+  addNote(channel, static_cast<std::uint8_t>(noteNumberFromName(keyName)), velocity, length, shortening,
+              endMode);
 }
 
-void MidiTrackWriter::sbSetDelayEvents(std::int32_t lDeleyTime, int vChanel, std::uint8_t eDelayKind, MidiData vValue1,
-                                    MidiData vValue2) {
-  if (!open() || lDeleyTime <= 0) return;
-  const bool channelMessage = eDelayKind == 0x80 || eDelayKind == 0x90;
-  if (channelMessage && !validChannel(vChanel)) return;
-  std::vector<std::uint8_t> ev{channelMessage ? static_cast<std::uint8_t>(eDelayKind | vChanel) : eDelayKind};
-  appendData(ev, vValue1);
-  appendData(ev, vValue2);
-  queue(m_nowTime + lDeleyTime, ev);
+void MidiTrackWriter::addDelayedMessage(std::int32_t delay, int channel, std::uint8_t status, MidiData value1,
+                                    MidiData value2) {
+  if (!open() || delay <= 0) return;
+  const bool channelMessage = status == 0x80 || status == 0x90;
+  if (channelMessage && !validChannel(channel)) return;
+  std::vector<std::uint8_t> ev{channelMessage ? static_cast<std::uint8_t>(status | channel) : status};
+  appendData(ev, value1);
+  appendData(ev, value2);
+  queue(m_nowTime + delay, ev);
 }
 
 void MidiTrackWriter::queueMarker(std::int64_t waitTime) {
@@ -177,33 +177,33 @@ void MidiTrackWriter::queueMarker(std::int64_t waitTime) {
   std::push_heap(m_markers.begin(), m_markers.end(), std::greater<>());
 }
 
-void MidiTrackWriter::sbMoveAbsTime(std::int64_t cProgressTime) {
-  if (!open() || cProgressTime < m_nowTime || cProgressTime <= 0) return;
-  while (m_queue.Count() > 0 && m_queue.Item(1)->WaitTime <= cProgressTime) {
-    const QueuedMidiEvent e = *m_queue.Item(1);
-    m_queue.Remove(1);
-    const auto ev = e.MIDIEvent();
+void MidiTrackWriter::moveTo(std::int64_t time) {
+  if (!open() || time < m_nowTime || time <= 0) return;
+  while (m_queue.count() > 0 && m_queue.item(1)->waitTime <= time) {
+    const QueuedMidiEvent e = *m_queue.item(1);
+    m_queue.remove(1);
+    const auto ev = e.event();
     const std::uint8_t kind = ev.empty() ? 0 : (ev[0] & 0xF0);
     if (kind != 0x80 && kind != 0x90) continue;  // markers and other queued bytes write nothing
-    m_pendingDelta = e.WaitTime - m_nowTime;
+    m_pendingDelta = e.waitTime - m_nowTime;
     writeEvent(ev);
   }
   // Markers passed are dropped; all at once when the cursor passes the latest.
-  if (!m_markers.empty() && m_latestMarker <= cProgressTime) m_markers.clear();
-  while (!m_markers.empty() && m_markers.front() <= cProgressTime) {
+  if (!m_markers.empty() && m_latestMarker <= time) m_markers.clear();
+  while (!m_markers.empty() && m_markers.front() <= time) {
     std::pop_heap(m_markers.begin(), m_markers.end(), std::greater<>());
     m_markers.pop_back();
   }
-  m_pendingDelta = cProgressTime - m_nowTime;
+  m_pendingDelta = time - m_nowTime;
 }
 
-std::optional<std::int64_t> MidiTrackWriter::earliestQueued(std::uint8_t eDelayKind) const {
+std::optional<std::int64_t> MidiTrackWriter::earliestQueued(std::uint8_t status) const {
   std::optional<std::int64_t> t;
-  if ((eDelayKind == 0 || eDelayKind == kNoteEndMarker) && !m_markers.empty()) t = m_markers.front();
-  for (long i = 1; i <= m_queue.Count(); ++i) {
-    const auto ev = m_queue.Item(i)->MIDIEvent();
-    if (eDelayKind == 0 || (!ev.empty() && ev[0] == eDelayKind)) {
-      const std::int64_t w = m_queue.Item(i)->WaitTime;
+  if ((status == 0 || status == kNoteEndMarker) && !m_markers.empty()) t = m_markers.front();
+  for (long i = 1; i <= m_queue.count(); ++i) {
+    const auto ev = m_queue.item(i)->event();
+    if (status == 0 || (!ev.empty() && ev[0] == status)) {
+      const std::int64_t w = m_queue.item(i)->waitTime;
       if (!t || w < *t) t = w;
       break;
     }
@@ -211,13 +211,13 @@ std::optional<std::int64_t> MidiTrackWriter::earliestQueued(std::uint8_t eDelayK
   return t;
 }
 
-std::optional<std::int64_t> MidiTrackWriter::latestQueued(std::uint8_t eDelayKind) const {
+std::optional<std::int64_t> MidiTrackWriter::latestQueued(std::uint8_t status) const {
   std::optional<std::int64_t> t;
-  if ((eDelayKind == 0 || eDelayKind == kNoteEndMarker) && !m_markers.empty()) t = m_latestMarker;
-  for (long i = m_queue.Count(); i >= 1; --i) {
-    const auto ev = m_queue.Item(i)->MIDIEvent();
-    if (eDelayKind == 0 || (!ev.empty() && ev[0] == eDelayKind)) {
-      const std::int64_t w = m_queue.Item(i)->WaitTime;
+  if ((status == 0 || status == kNoteEndMarker) && !m_markers.empty()) t = m_latestMarker;
+  for (long i = m_queue.count(); i >= 1; --i) {
+    const auto ev = m_queue.item(i)->event();
+    if (status == 0 || (!ev.empty() && ev[0] == status)) {
+      const std::int64_t w = m_queue.item(i)->waitTime;
       if (!t || w > *t) t = w;
       break;
     }
@@ -225,19 +225,19 @@ std::optional<std::int64_t> MidiTrackWriter::latestQueued(std::uint8_t eDelayKin
   return t;
 }
 
-void MidiTrackWriter::sbMoveMinTime(std::uint8_t eDelayKind) {
-  if (const auto t = earliestQueued(eDelayKind)) sbMoveAbsTime(*t);
+void MidiTrackWriter::moveToEarliestQueued(std::uint8_t status) {
+  if (const auto t = earliestQueued(status)) moveTo(*t);
 }
 
-void MidiTrackWriter::sbMoveMaxTime(std::uint8_t eDelayKind) {
-  if (const auto t = latestQueued(eDelayKind)) sbMoveAbsTime(*t);
+void MidiTrackWriter::moveToLatestQueued(std::uint8_t status) {
+  if (const auto t = latestQueued(status)) moveTo(*t);
 }
 
-void MidiTrackWriter::sbEndTrack() {
+void MidiTrackWriter::endTrack() {
   if (!open()) return;
-  sbMoveMaxTime(0);
+  moveToLatestQueued(0);
   writeEvent({0xFF, 0x2F, 0x00});
-  m_chunk.sbCountEnd();
+  m_chunk.endCount();
   m_state = kEnded;
 }
 

@@ -22,17 +22,17 @@ using MidiData = std::optional<std::uint8_t>;
 // Queued events are note ends, markers and delayed channel messages of at most three
 // bytes, held in place: a track queues two of them for every note.
 struct QueuedMidiEvent {
-  std::int64_t WaitTime = 0;
-  std::array<std::uint8_t, 3> Bytes{};
-  std::uint8_t Size = 0;
+  std::int64_t waitTime = 0;
+  std::array<std::uint8_t, 3> bytes{};
+  std::uint8_t size = 0;
 
-  std::span<const std::uint8_t> MIDIEvent() const { return {Bytes.data(), Size}; }
+  std::span<const std::uint8_t> event() const { return {bytes.data(), size}; }
 };
 
 // Status byte of the marker queued at the full length of a note; it writes nothing.
 constexpr std::uint8_t kNoteEndMarker = 2;
 
-// How sbSetNoteON ends a note.
+// How addNote ends a note.
 enum NotePutMode : int { kPutNoteOff = 0, kPutNoteOnZero = 1, kPutNoEnd = 2 };
 
 // The note number of a note name: optional "O" and an octave digit (default 5), a
@@ -41,7 +41,7 @@ int noteNumberFromName(std::string_view name);
 
 // One track chunk ("MTrk", its length and its events) with a time cursor. Events are
 // written at the cursor; note ends wait in a queue and are written in time order as the
-// cursor passes them. Writing works only between sbStartTrack and sbEndTrack.
+// cursor passes them. Writing works only between startTrack and endTrack.
 class MidiTrackWriter : public SortComparer<QueuedMidiEvent> {
  public:
   enum TrackState : int { kNew = 0, kOpen = 1, kEnded = 2 };
@@ -52,47 +52,47 @@ class MidiTrackWriter : public SortComparer<QueuedMidiEvent> {
   MidiTrackWriter(const MidiTrackWriter&) = delete;
   MidiTrackWriter& operator=(const MidiTrackWriter&) = delete;
 
-  int State() const { return m_state; }
+  int state() const { return m_state; }
   // Absolute time of the last event written, and the ticks from it to the cursor.
-  std::int64_t NowTime() const { return m_nowTime; }
-  std::int64_t PendingDelta() const { return m_pendingDelta; }
-  long QueuedCount() const { return m_queue.Count() + static_cast<long>(m_markers.size()); }
+  std::int64_t nowTime() const { return m_nowTime; }
+  std::int64_t pendingDelta() const { return m_pendingDelta; }
+  long queuedCount() const { return m_queue.count() + static_cast<long>(m_markers.size()); }
 
-  void sbStartTrack();
-  // A channel message: status eMIDIEvents Or channel, then the data bytes given.
-  void sbSetMIDIEvents(std::uint8_t eMIDIEvents, int vChanel, MidiData vValue1, MidiData vValue2 = {});
+  void startTrack();
+  // A channel message: status status Or channel, then the data bytes given.
+  void addChannelMessage(std::uint8_t status, int channel, MidiData value1, MidiData value2 = {});
   // A control change; for a controller below 32 with a second value, also the fine
   // part on controller Or 32, 0 ticks later.
-  void sbSetCtrlChange(std::uint8_t eControlKind, int vChanel, MidiData vValue1, MidiData vValue2 = {});
-  void sbSetMetaEvents(std::uint8_t eType, const MidiValue& vData);
-  void sbSetSysExEvents(const MidiValue& vData);
+  void addControlChange(std::uint8_t controller, int channel, MidiData value1, MidiData value2 = {});
+  void addMetaEvent(std::uint8_t type, const MidiValue& value);
+  void addSysEx(const MidiValue& value);
   // An event the caller has encoded completely: the delta, then these bytes.
-  void sbSetMIDIData(std::span<const std::uint8_t> bytMIDIData);
-  // A note-on now and its end queued lNoteLen - lStepTime later (lStepTime < 0 means
+  void addEncodedEvent(std::span<const std::uint8_t> bytes);
+  // A note-on now and its end queued length - shortening later (shortening < 0 means
   // a tenth of the length): a note-off in kPutNoteOff mode, a note-on of velocity 0 in
   // kPutNoteOnZero mode, none otherwise. A marker is queued at the full length.
-  void sbSetNoteON(int vChanel, std::uint8_t vKey, std::uint8_t vVelocity, std::int32_t lNoteLen,
-                   std::int32_t lStepTime, int ePutMode);
-  void sbSetNoteON(int vChanel, std::string_view vKeyName, std::uint8_t vVelocity, std::int32_t lNoteLen,
-                   std::int32_t lStepTime, int ePutMode);
-  void sbSetDelayEvents(std::int32_t lDeleyTime, int vChanel, std::uint8_t eDelayKind, MidiData vValue1,
-                        MidiData vValue2);
+  void addNote(int channel, std::uint8_t key, std::uint8_t velocity, std::int32_t length,
+                   std::int32_t shortening, int endMode);
+  void addNote(int channel, std::string_view keyName, std::uint8_t velocity, std::int32_t length,
+                   std::int32_t shortening, int endMode);
+  void addDelayedMessage(std::int32_t delay, int channel, std::uint8_t status, MidiData value1,
+                        MidiData value2);
 
-  void sbMoveAbsTime(std::int64_t cProgressTime);
-  void sbMoveOffsetTime(std::int64_t lOffsetTime) { sbMoveAbsTime(m_nowTime + lOffsetTime); }
+  void moveTo(std::int64_t time);
+  void moveBy(std::int64_t offset) { moveTo(m_nowTime + offset); }
   // To the earliest / latest queued event with this status byte (any event for 0).
-  void sbMoveMinTime(std::uint8_t eDelayKind);
-  void sbMoveMaxTime(std::uint8_t eDelayKind);
+  void moveToEarliestQueued(std::uint8_t status);
+  void moveToLatestQueued(std::uint8_t status);
   // Moves past every queued event, writes the end of track and closes the length.
-  void sbEndTrack();
+  void endTrack();
 
-  void Save(std::ostream& out) const { m_chunk.ByteData().Save(out); }
-  const std::vector<std::uint8_t>& bytes() const { return m_chunk.ByteData().bytes(); }
+  void writeTo(std::ostream& out) const { m_chunk.byteData().writeTo(out); }
+  const std::vector<std::uint8_t>& bytes() const { return m_chunk.byteData().bytes(); }
 
-  std::int32_t Comp(const QueuedMidiEvent& a, const QueuedMidiEvent& b) const override;
+  std::int32_t compare(const QueuedMidiEvent& a, const QueuedMidiEvent& b) const override;
   // Queued events are ordered by their time alone.
-  bool HasSortKey() const override { return true; }
-  std::int64_t SortKey(const QueuedMidiEvent& e) const override { return e.WaitTime; }
+  bool hasSortKey() const override { return true; }
+  std::int64_t sortKey(const QueuedMidiEvent& e) const override { return e.waitTime; }
 
  private:
   bool open() const { return m_state == kOpen; }
@@ -105,8 +105,8 @@ class MidiTrackWriter : public SortComparer<QueuedMidiEvent> {
   }
   void queueMarker(std::int64_t waitTime);
   // The earliest / latest time of a queued event with this status byte (any for 0).
-  std::optional<std::int64_t> earliestQueued(std::uint8_t eDelayKind) const;
-  std::optional<std::int64_t> latestQueued(std::uint8_t eDelayKind) const;
+  std::optional<std::int64_t> earliestQueued(std::uint8_t status) const;
+  std::optional<std::int64_t> latestQueued(std::uint8_t status) const;
 
   int m_state = kNew;
   ByteCounter m_chunk;

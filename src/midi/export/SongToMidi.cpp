@@ -254,7 +254,7 @@ std::vector<std::uint8_t> midiFromSongText(std::string_view songText,
   return file;
 }
 
-ConvertResult ConvertSongToMIDI(const std::string& songTextPath, const std::string& midiPath,
+ConvertResult convertSongToMidi(const std::string& songTextPath, const std::string& midiPath,
                                 const std::array<int, kPartCount>& volumeLevels) {
   std::string text;
   if (!readWholeFile(songTextPath, text)) return {ConvertStatus::CannotReadSong, songTextPath + ": cannot be read"};

@@ -31,7 +31,7 @@ struct ConvertResult {
 
 // Reads a song text file and writes its MIDI file safely: the file appears under its
 // name only when complete, and a failure leaves an earlier file of that name whole.
-ConvertResult ConvertSongToMIDI(const std::string& songTextPath, const std::string& midiPath,
+ConvertResult convertSongToMidi(const std::string& songTextPath, const std::string& midiPath,
                                 const std::array<int, kPartCount>& volumeLevels);
 
 }  // namespace nt

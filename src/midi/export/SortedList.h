@@ -12,11 +12,11 @@ template <typename T>
 class SortComparer {
  public:
   virtual ~SortComparer() = default;
-  virtual std::int32_t Comp(const T& a, const T& b) const = 0;
+  virtual std::int32_t compare(const T& a, const T& b) const = 0;
   // A comparison object whose order is that of a number per item may say so; a list
-  // then compares the numbers itself instead of calling Comp.
-  virtual bool HasSortKey() const { return false; }
-  virtual std::int64_t SortKey(const T&) const { return 0; }
+  // then compares the numbers itself instead of calling compare.
+  virtual bool hasSortKey() const { return false; }
+  virtual std::int64_t sortKey(const T&) const { return 0; }
 };
 
 // A list kept in ascending order through a comparison object. Positions count from 1.
@@ -31,15 +31,15 @@ class SortComparer {
 template <typename T>
 class SortedList {
  public:
-  void InitCompFunc(const SortComparer<T>* comparer) {
+  void setComparer(const SortComparer<T>* comparer) {
     m_comparer = comparer;
-    m_keyed = comparer && comparer->HasSortKey();
+    m_keyed = comparer && comparer->hasSortKey();
   }
 
   // Without a comparison object nothing is added.
-  void Add(T value) {
+  void add(T value) {
     if (!m_comparer) return;
-    const std::int64_t key = m_keyed ? m_comparer->SortKey(value) : 0;
+    const std::int64_t key = m_keyed ? m_comparer->sortKey(value) : 0;
     Entry e{key, m_nextArrival++, std::move(value)};
     // Where an item waits does not change its place in the order, which is settled by
     // the comparison and the arrival; the run only has to stay sorted.
@@ -50,9 +50,9 @@ class SortedList {
       std::push_heap(m_heap.begin(), m_heap.end(), heapOrder());
     }
   }
-  // Positions outside 1..Count are ignored.
-  void Remove(long index) {
-    if (index < 1 || index > Count()) return;
+  // Positions outside 1..count are ignored.
+  void remove(long index) {
+    if (index < 1 || index > count()) return;
     if (index == 1 && !firstInHeap()) {
       takeRunFront();
     } else if (index == 1 && m_heap.size() < std::max<size_t>(kSmallHeap, runCount() / 4)) {
@@ -68,13 +68,13 @@ class SortedList {
     }
   }
   // The item at a position, or null beyond the list.
-  const T* Item(long index) const {
-    if (index < 1 || index > Count()) return nullptr;
+  const T* item(long index) const {
+    if (index < 1 || index > count()) return nullptr;
     if (index == 1) return firstInHeap() ? &m_heap.front().value : &m_run[m_front].value;
     mergeHeap();
     return &m_run[m_front + static_cast<size_t>(index - 1)].value;
   }
-  long Count() const { return static_cast<long>(runCount() + m_heap.size()); }
+  long count() const { return static_cast<long>(runCount() + m_heap.size()); }
 
  private:
   static constexpr size_t kSmallHeap = 1024;
@@ -96,7 +96,7 @@ class SortedList {
   // True when a sorts after b: by the comparison object, then by arrival.
   bool after(const Entry& a, const Entry& b) const {
     if (m_keyed) return a.key > b.key || (a.key == b.key && a.arrival > b.arrival);
-    const std::int32_t c = m_comparer->Comp(a.value, b.value);
+    const std::int32_t c = m_comparer->compare(a.value, b.value);
     return c > 0 || (c == 0 && a.arrival > b.arrival);
   }
   // The standard heap keeps its largest item first; "after" as its order puts the

@@ -148,7 +148,7 @@ RefusalText refusalText(MidiRefusal r) {
     case MidiRefusal::DivisionNot12:
       return {"Division", "The division (ticks per quarter note) is not a multiple of 12."};
     case MidiRefusal::ZeroDivision: return {"ZeroDivision", "The division is 0 ticks per quarter note."};
-    case MidiRefusal::TrackBeyondCount: return {"TrackCount", "The file holds more tracks than its header says."};
+    case MidiRefusal::TrackBeyondCount: return {"trackCount", "The file holds more tracks than its header says."};
     case MidiRefusal::BadStatus: return {"BadStatus", "A track holds an undefined event."};
     case MidiRefusal::EventPastChunk: return {"EventPastChunk", "An event runs past the end of its track."};
     case MidiRefusal::BadTempo: return {"BadTempo", "The first tempo event is malformed."};
@@ -171,7 +171,7 @@ MidiFileSummary summariseMidi(std::string_view image) {
     // The cleaner's further checks (tempo, time signature, grid) decide as in the import.
     MidiCleaner cleaner;
     std::vector<std::uint8_t> normalised;
-    if (cleaner.lCleanMIDIBytes(image, normalised) != 0) out.fault = cleaner.fault();
+    if (cleaner.cleanMidiBytes(image, normalised) != 0) out.fault = cleaner.fault();
   }
   out.refusal = refusalOf(out.fault, out);
   if (out.accepted()) summariseTracks(image, smf, out);

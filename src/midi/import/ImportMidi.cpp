@@ -28,7 +28,7 @@ std::uint8_t byteAt(std::string_view s, size_t i) { return static_cast<std::uint
 
 void applyMeta(std::uint8_t type, std::string_view data, Song& song) {
   if (type == 0x03) {
-    song.Name = sCleanName(fromLegacy(data));
+    song.Name = cleanName(fromLegacy(data));
   } else if (type == 0x51 && data.size() >= 3) {
     const std::int64_t t = (byteAt(data, 0) << 16) | (byteAt(data, 1) << 8) | byteAt(data, 2);
     if (t == 0) return;
@@ -193,14 +193,14 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
     ChannelImportReport r;
     r.row = static_cast<int>(row);
     r.channel = track - 1;
-    for (size_t i = 0; i < 3; ++i) r.notesTaken += lNoteCount(work[3 * row + i]);
+    for (size_t i = 0; i < 3; ++i) r.notesTaken += noteCount(work[3 * row + i]);
     r.notesOutOfRange = counts[row].outOfRange;
     r.notesDropped = counts[row].dropped;
     r.cut = counts[row].cut;
     r.octaveShift = shifts[row];
     result.report.channels.push_back(r);
   }
-  for (const auto& part : song.Parts) result.report.countedNotes += lNoteCount(part.Notes);
+  for (const auto& part : song.Parts) result.report.countedNotes += noteCount(part.Notes);
   result.report.noteLimit = kMaxSongNotes;
   return result;
 }
@@ -216,7 +216,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
     MidiCleaner cleaner;
     if (!readUserFile(path, kMaxUserFileBytes, source).ok())
       result = failure(ImportStatus::Rejected, SmfFault::CannotRead);
-    else if (cleaner.lCleanMIDIBytes(source, bytes) != 0)
+    else if (cleaner.cleanMidiBytes(source, bytes) != 0)
       result = failure(ImportStatus::Rejected, cleaner.fault());
   }
   const std::string_view normalised(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -48,7 +48,7 @@ struct ImportContext {
 };
 
 // Imports a Standard MIDI File into the song, which the caller has just reset with
-// sbNewSong. The channels come from the channel dialog. Shows Err18, Err16 or Err17 on
+// newSong. The channels come from the channel dialog. Shows Err18, Err16 or Err17 on
 // failure. The normalised copy "clean.mid" is deleted whatever happens.
 ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelChoice& choice, const ImportContext& ctx);
 

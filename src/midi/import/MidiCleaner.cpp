@@ -535,7 +535,7 @@ SmfFault MidiCleaner::clean(std::string_view source, std::vector<std::uint8_t>& 
   return SmfFault::None;
 }
 
-std::int32_t MidiCleaner::lCleanMIDIBytes(std::string_view source, std::vector<std::uint8_t>& normalised) {
+std::int32_t MidiCleaner::cleanMidiBytes(std::string_view source, std::vector<std::uint8_t>& normalised) {
   normalised.clear();
   m_fault = clean(source, normalised);
   if (m_fault != SmfFault::None) {
@@ -545,9 +545,9 @@ std::int32_t MidiCleaner::lCleanMIDIBytes(std::string_view source, std::vector<s
   return 0;
 }
 
-std::int32_t MidiCleaner::lCleanMIDI(const std::string& sInFName, const std::string& sOutFName) {
+std::int32_t MidiCleaner::cleanMidiFile(const std::string& inPath, const std::string& outPath) {
   std::string source;
-  if (!readUserFile(sInFName, kMaxUserFileBytes, source).ok()) {
+  if (!readUserFile(inPath, kMaxUserFileBytes, source).ok()) {
     m_fault = SmfFault::CannotRead;
     return -1;
   }
@@ -555,7 +555,7 @@ std::int32_t MidiCleaner::lCleanMIDI(const std::string& sInFName, const std::str
   m_fault = clean(source, bytes);
   if (m_fault != SmfFault::None) return -1;
   // A normalised file that could not be written is a failure, not a success to read later.
-  if (!writeFileAtomically(sOutFName, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok()) {
+  if (!writeFileAtomically(outPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())).ok()) {
     m_fault = SmfFault::CannotWrite;
     return -1;
   }

@@ -30,12 +30,12 @@ void appendNoteTrack(std::vector<std::uint8_t>& out, int channel, std::span<cons
 // One object serves one call.
 class MidiCleaner {
  public:
-  // 0 when the normalised file was written to sOutFName, -1 when the source cannot be
+  // 0 when the normalised file was written to outPath, -1 when the source cannot be
   // read or is refused (nothing is written then).
-  std::int32_t lCleanMIDI(const std::string& sInFName, const std::string& sOutFName);
+  std::int32_t cleanMidiFile(const std::string& inPath, const std::string& outPath);
 
   // The same from bytes to bytes.
-  std::int32_t lCleanMIDIBytes(std::string_view source, std::vector<std::uint8_t>& normalised);
+  std::int32_t cleanMidiBytes(std::string_view source, std::vector<std::uint8_t>& normalised);
 
   // Why the last call returned -1.
   SmfFault fault() const { return m_fault; }

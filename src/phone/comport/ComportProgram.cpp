@@ -83,10 +83,10 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
   std::string payload, why;
   if (const int code = payloadOf(command, payload, why); code != 0) return fail(setup, code, why);
 
-  const std::string portText = sReadComPort(setup.folder);
+  const std::string portText = readComPort(setup.folder);
   if (portText.empty()) return fail(setup, rtn::kNoPortSetting, "no port number in " + comInfPath(setup.folder));
-  const int port = lPortFromText(portText);
-  const std::string device = sPortDevice(port);
+  const int port = portFromText(portText);
+  const std::string device = portDevice(port);
   SerialLine line;
   if (const std::string error = line.open(device); !error.empty()) {
     if (line.permissionDenied())

@@ -75,12 +75,12 @@ ForwardWindow::ForwardWindow(UiContext ctx, const PhoneFiles& files, TransferRun
 bool ForwardWindow::writeForwardData(bool allParts) {
   removeForwardFiles(m_files);
   ForwardFile data;
-  if (const int result = lMakeForwardData(m_ctx.st, allParts, data); result != kForwardOk) {
+  if (const int result = makeForwardData(m_ctx.st, allParts, data); result != kForwardOk) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(result)));
     return false;
   }
   m_totalUnits = data.TotalTime;
-  if (const WriteResult written = sbWriteForwardFile(m_files, data); !written.ok()) {
+  if (const WriteResult written = writeForwardFile(m_files, data); !written.ok()) {
     std::string text = m_ctx.texts.messages().text("System6") + "\n" + m_files.forwardFile();
     if (!written.detail.empty()) text += "\n" + written.detail;
     m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});

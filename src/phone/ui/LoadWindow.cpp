@@ -61,7 +61,7 @@ void LoadWindow::cmdLoadV() {
   removeForwardFiles(m_files);
   const bool sent = transfer(TransferOp::Load, m_cmbFile->currentIndex() + 1);
   setState(State::Idle);
-  if (sent && lReadForwardFile(m_ctx.st, m_files.forwardFile(), m_ctx.texts.messages(), m_ctx.prompter)) {
+  if (sent && readForwardFile(m_ctx.st, m_files.forwardFile(), m_ctx.texts.messages(), m_ctx.prompter)) {
     m_ctx.st.LoadedFromPhone = true;
     accept();
   }

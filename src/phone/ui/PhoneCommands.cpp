@@ -36,17 +36,17 @@ PhoneCommands::~PhoneCommands() = default;
 
 bool PhoneCommands::listPhoneSongs() {
   const TransferContext ctx{m_files, *m_runner, m_ctx.texts.messages(), m_ctx.prompter};
-  return bListPhoneSongs(ctx, m_names);
+  return listPhoneSlots(ctx, m_names);
 }
 
 void PhoneCommands::cmdForward(bool developmentMode) {
   SongState& st = m_ctx.st;
-  if (!bCheckVolumes(st, m_ctx.checks())) return;
-  if (st.SongHasNotes && bShiftOutOfRange(st)) {
+  if (!checkVolumes(st, m_ctx.checks())) return;
+  if (st.SongHasNotes && shiftOutOfRange(st)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err4"));
     return;
   }
-  if (!bCheckSongSize(st, m_ctx.checks())) return;
+  if (!checkSongSize(st, m_ctx.checks())) return;
   bool listed = true;
   if (developmentMode) {
     for (int i = 0; i < kSlotCount; ++i) m_names[static_cast<size_t>(i)] = "UnknwonFile" + std::to_string(i);

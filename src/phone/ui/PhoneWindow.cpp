@@ -109,7 +109,7 @@ void PhoneWindow::cmdRefresh() {
   setState(State::Transferring);
   const TransferContext ctx{m_files, m_runner, m_ctx.texts.messages(), m_ctx.prompter};
   PhoneSlotNames names;
-  if (bListPhoneSongs(ctx, names))
+  if (listPhoneSlots(ctx, names))
     for (int slot = 1; slot <= kSlotCount; ++slot) showSlotName(slot, names[static_cast<size_t>(slot - 1)], m_listOffset);
   setState(State::Idle);
 }
@@ -131,7 +131,7 @@ void PhoneWindow::buildListen(const QRect& frame, int listY, int buttonsY) {
 }
 
 void PhoneWindow::applyPhoneTexts(std::string_view windowName) {
-  sbApplyTexts(*this, windowName, m_ctx.texts);
+  applyWindowTexts(*this, windowName, m_ctx.texts);
   for (auto [control, key] : kButtonTips)
     if (auto* w = findChild<QWidget*>(control))
       if (std::string tip = m_ctx.texts.button(key); !tip.empty()) w->setToolTip(q(tip));
@@ -164,7 +164,7 @@ void PhoneWindow::setState(State s) {
 
 bool PhoneWindow::transfer(TransferOp op, int slot) {
   const TransferContext ctx{m_files, m_runner, m_ctx.texts.messages(), m_ctx.prompter};
-  return bTransfer(ctx, op, slot);
+  return transferWithPhone(ctx, op, slot);
 }
 
 void PhoneWindow::stopPlaying(bool keepFlagOnFailure) {

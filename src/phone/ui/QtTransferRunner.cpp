@@ -68,7 +68,7 @@ QString transferReason(const QString& diagnostics) {
   return last == "done" ? QString() : last;
 }
 
-TransferExit bRunTransfer(const QString& program, const QStringList& arguments) {
+TransferExit runTransfer(const QString& program, const QStringList& arguments) {
   TransferExit exit;
   QProcess process;
   process.setProgram(program);
@@ -106,7 +106,7 @@ TransferExit bRunTransfer(const QString& program, const QStringList& arguments) 
 TransferExit QtTransferRunner::run(const std::string& program, const std::vector<std::string>& args) {
   QStringList list;
   for (const std::string& a : args) list << QString::fromStdString(a);
-  return bRunTransfer(QString::fromStdString(program), list);
+  return runTransfer(QString::fromStdString(program), list);
 }
 
 }  // namespace nt

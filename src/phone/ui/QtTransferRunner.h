@@ -10,7 +10,7 @@ namespace nt {
 // Starts the transfer program with an argument list (no shell: a path with blanks or
 // quotes stays one argument) and waits for its end without a time limit. The windows
 // keep painting meanwhile, user input is swallowed and the wait cursor shows.
-TransferExit bRunTransfer(const QString& program, const QStringList& arguments);
+TransferExit runTransfer(const QString& program, const QStringList& arguments);
 
 // The reason in the transfer program's diagnostics: its last line without the
 // program's name and the result code; empty when it ended well.

@@ -80,7 +80,7 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
   connect(m_cmdOK, &QToolButton::clicked, this, &SerialPortWindow::cmdOK);
   connect(m_cmdCancel, &QToolButton::clicked, this, &SerialPortWindow::cmdCancel);
 
-  sbApplyTexts(*this, "SerialPort", m_ctx.texts);
+  applyWindowTexts(*this, "SerialPort", m_ctx.texts);
   for (auto [button, key] : {std::pair{m_cmdAutoScarch, "Search"}, std::pair{m_cmdOK, "Ok"},
                              std::pair{m_cmdCancel, "Cancel"}}) {
     button->setText("");
@@ -88,12 +88,12 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
   }
   ShiftDrag::install(this);
 
-  const std::string stored = sReadComPort(m_folder);
+  const std::string stored = readComPort(m_folder);
   if (stored.empty()) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err13"));
   } else {
     // A stored value is fitted into range like a typed one.
-    m_txtPortNo->setText(QString::number(lPortFromText(stored)));
+    m_txtPortNo->setText(QString::number(portFromText(stored)));
     m_changed = false;
     m_stop = false;
   }
@@ -106,18 +106,18 @@ SerialPortWindow::~SerialPortWindow() {
 }
 
 void SerialPortWindow::normalise() {
-  const QString text = QString::number(lPortFromText(m_txtPortNo->text().toStdString()));
+  const QString text = QString::number(portFromText(m_txtPortNo->text().toStdString()));
   if (m_txtPortNo->text() != text) m_txtPortNo->setText(text);
 }
 
 bool SerialPortWindow::store() {
-  if (bWriteComPort(m_folder, lPortFromText(m_txtPortNo->text().toStdString()))) return true;
+  if (writeComPort(m_folder, portFromText(m_txtPortNo->text().toStdString()))) return true;
   m_ctx.prompter.error(m_ctx.texts.messages().error("Err14"));
   return false;
 }
 
 void SerialPortWindow::step(int delta) {
-  const int port = std::clamp(lPortFromText(m_txtPortNo->text().toStdString()) + delta, kFirstPort, kLastPort);
+  const int port = std::clamp(portFromText(m_txtPortNo->text().toStdString()) + delta, kFirstPort, kLastPort);
   m_txtPortNo->setText(QString::number(port));
   m_txtPortNo->setFocus();
   m_txtPortNo->selectAll();
@@ -222,7 +222,7 @@ void SerialPortWindow::nextPort() {
   }
   m_pgbNowTask->setValue(m_port);
   m_pgbNowTask->repaint();
-  m_cmmLink->setPortName(QString::fromStdString(sPortDevice(m_port)));
+  m_cmmLink->setPortName(QString::fromStdString(portDevice(m_port)));
   if (!m_cmmLink->open(QIODevice::ReadWrite)) {
     if (m_cmmLink->error() == QSerialPort::PermissionError) m_denied << m_cmmLink->portName();
     afterPort();
@@ -294,7 +294,7 @@ void SerialPortWindow::exchangeDone(const QByteArray& reply) {
       m_pgbNowTask->setValue(kLastPort);
       m_pgbNowTask->repaint();
       Message m = m_ctx.texts.messages().message("Information3", "Title2");
-      m.text = sFormatMessage(m.text, {std::to_string(m_port)});
+      m.text = formatMessage(m.text, {std::to_string(m_port)});
       m_ctx.prompter.information(m);
       endSearch();
       return;

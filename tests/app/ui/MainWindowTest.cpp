@@ -250,7 +250,7 @@ void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
   Started s;
   s.w.cmdName();  // no answer: name kept
   s.st.song.Parts[0].Notes = "  C  4  ";
-  sbRelayoutSong(s.st);
+  relayoutSong(s.st);
   s.st.VolumeLevels.fill(0);
   s.st.VolumeLevels[0] = 2;
   s.st.SongChanged = true;
@@ -449,7 +449,7 @@ void MainWindowTest::overviewScrollsInQuarterSteps() {
   std::string notes;
   for (int i = 0; i < 10; ++i) notes += "  C  1  ";
   s.st.song.Parts[3].Notes = notes + "  C  4    C 12    C 12  ";
-  sbRelayoutSong(s.st);
+  relayoutSong(s.st);
   QCOMPARE(s.st.Timelines[0].Length, 500);
   QScrollBar* bar = s.w.overview()->scrollBar();
   QCOMPARE(bar->maximum(), 37);
@@ -471,7 +471,7 @@ void MainWindowTest::overviewScrollsInQuarterSteps() {
 void MainWindowTest::rhythmClickRelaysTheSong() {
   Started s;
   s.st.song.Parts[0].Notes = "  C  2    C  2  ";
-  sbRelayoutSong(s.st);
+  relayoutSong(s.st);
   const std::string before = s.st.song.Parts[0].Notes;
   s.w.setModalRunner([](QDialog& d) {
     auto& rhythm = dynamic_cast<RhythmDialog&>(d);
@@ -506,7 +506,7 @@ void MainWindowTest::settingsUndoAndRedo() {
   Started s;
   QVERIFY(QTest::qWaitForWindowActive(&s.w));
   s.st.song.Parts[0].Notes = "  C  2    C  2  ";
-  sbRelayoutSong(s.st);
+  relayoutSong(s.st);
   QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
   QCOMPARE(s.w.action("mnuEdit_Undo")->shortcut(), QKeySequence("Ctrl+Z"));
   s.w.setModalRunner([](QDialog& d) {
@@ -540,10 +540,10 @@ void MainWindowTest::settingsUndoAndRedo() {
   // While a melody is edited the settings' steps wait.
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(s.st.song.Speed, 3);
-  s.w.sbLockForEditor(true);
+  s.w.lockForEditor(true);
   QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(s.st.song.Speed, 3);
-  s.w.sbLockForEditor(false);
+  s.w.lockForEditor(false);
   QVERIFY(s.w.action("mnuEdit_Redo")->isEnabled());
   // A new song starts without steps.
   s.answers({Answer::No});
@@ -556,10 +556,10 @@ void MainWindowTest::statusLineMeasuresTheSongInEachLanguage() {
   QVERIFY(s.w.budget()->isVisible());
   s.st.song.Parts[0].Notes = std::string(340 * 8, ' ');
   for (int i = 0; i < 340; ++i) s.st.song.Parts[0].Notes.replace(static_cast<size_t>(i) * 8, 8, "  C  4  ");
-  sbRelayoutSong(s.st);
+  relayoutSong(s.st);
   QVERIFY(s.w.budget()->overParts().isEmpty());
   s.st.song.Parts[1].Notes = "  R  1    E  1  ";
-  sbRelayoutSong(s.st);
+  relayoutSong(s.st);
   QCOMPARE(s.w.budget()->overParts(), QStringList{"Notes 341/340 in bar 85"});
   // The same figures in Japanese, from its language file.
   UiTexts japanese;
@@ -619,7 +619,7 @@ void MainWindowTest::writesScreenshotsOnRequest() {
   s.st.song.Parts[2].Notes = "  E  8    R  4    R  8  > C  2    B  4  ";
   s.st.song.Shift = 30;
   s.w.overview()->setScroll(0);
-  sbRelayoutSong(s.st);
+  relayoutSong(s.st);
   s.w.refreshBudget();
   QVERIFY(s.w.grab().save(dir + "/main-print.png"));
   LanguageWindow language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);

@@ -13,9 +13,9 @@ namespace {
 // A new song whose parts hold the given note strings, laid out.
 SongState songWith(std::initializer_list<std::pair<int, std::string>> parts) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   for (const auto& [part, notes] : parts) st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
-  sbRelayoutSong(st);
+  relayoutSong(st);
   return st;
 }
 
@@ -366,7 +366,7 @@ void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
   QCOMPARE(lines.at(3), QByteArray("Rhythm:") + QByteArray::number(numerator) + "/" +
                             QByteArray::number(denominator));
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.RhythmNumerator = numerator;
   st.song.RhythmDenominator = denominator;
   st.RhythmWork = {numerator, denominator};
@@ -380,14 +380,14 @@ void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
   for (int k = 0; k < kPartCount; ++k) {
     std::string notes;
     for (const QByteArray& l : noteLines[k]) notes += l.toStdString();
-    QCOMPARE(notes, sLayoutBars(notes, numerator, denominator));
+    QCOMPARE(notes, layoutBars(notes, numerator, denominator));
     QCOMPARE(noteLines[k].size(), notes.size() / 80 + 1);
     for (size_t n = 0; n + 1 < noteLines[k].size(); ++n) QCOMPARE(noteLines[k][n].size(), 80);
     st.song.Parts[static_cast<size_t>(k)].Notes = notes;
     withNotes += notes.empty() ? 0 : 1;
   }
   QCOMPARE(withNotes, partsWithNotes);
-  sbRelayoutSong(st);
+  relayoutSong(st);
   QVERIFY(st.SongHasNotes);
   const QByteArray path = qgetenv("NT_OVERVIEW_PNG");
   if (!path.isEmpty()) {

@@ -61,7 +61,7 @@ struct Shell {
   explicit Shell(const AppFolder& folder) : app(folder.root(), &prompter, &chooser) {}
   void start(const std::string& commandLine = {}, StartUpOptions options = {}) {
     if (!options.runSplash) options.runSplash = [](SplashWindow&) {};
-    sbStartUp(app, commandLine, options);
+    startUp(app, commandLine, options);
   }
 };
 

@@ -25,7 +25,7 @@ struct OpenMainWindow {
   std::unique_ptr<MainWindow> w;
 
   OpenMainWindow() {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.RhythmWork = Rhythm{4, 4};
     w = std::make_unique<MainWindow>(ctx, AppPaths::forFolder(NT_APP_DIR "/"), chooser);
     w->show();

@@ -46,14 +46,14 @@ struct OpenEditor {
 
   explicit OpenEditor(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English")
       : texts(languageTexts(language)) {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.song.RhythmNumerator = rhythm.Numerator;
     st.song.RhythmDenominator = rhythm.Denominator;
     st.RhythmWork = rhythm;
     st.song.Parts[0].Notes = notes;
-    sbRelayoutSong(st);
+    relayoutSong(st);
     st.SelectedPart = 1;
-    sbLoadEditBuffer(st);
+    loadEditBuffer(st);
     QApplication::clipboard()->clear();
     w = new EditorWindow(ctx, chooser, NT_APP_DIR "/");
     w->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -46,7 +46,7 @@ class MidiExport : public ::testing::Test {
     const char* old = ::getenv("TMPDIR");
     if (old) oldTmp = old;
     ::setenv("TMPDIR", tmp.c_str(), 1);
-    sbNewSong(st, 2);
+    newSong(st, 2);
   }
   void TearDown() override {
     injectWriteFailureAfter(-1);
@@ -59,7 +59,7 @@ class MidiExport : public ::testing::Test {
   }
   void notes(int part, std::string n) {
     st.song.Parts[static_cast<size_t>(part - 1)].Notes = std::move(n);
-    sbRelayoutSong(st);
+    relayoutSong(st);
   }
   CheckContext ctx() { return {texts, prompter}; }
 
@@ -155,12 +155,12 @@ TEST_F(MidiExport, RandomSongsSoundAsTheirTimelines) {
   std::mt19937 rng(20261222);
   const std::pair<int, int> rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 4}, {7, 8}};
   for (const auto& [num, den] : rhythms) {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.song.RhythmNumerator = num;
     st.song.RhythmDenominator = den;
     for (int p = 0; p < kPartCount; ++p)
       st.song.Parts[static_cast<size_t>(p)].Notes = randomNotes(rng, static_cast<int>(rng() % 30));
-    sbRelayoutSong(st);
+    relayoutSong(st);
     const std::string path = out + "/random.mid";
     ASSERT_TRUE(writeSongAsMidi(st, path, ctx()).ok());
     auto rb = test::readBackFile(path);

@@ -141,7 +141,7 @@ inline std::vector<HeardNote> expectedNotes(const SongState& st) {
       if (c.empty()) continue;
       std::string token = std::string(c.OctaveNo == 4 ? "< " : c.OctaveNo == 6 ? "> " : c.OctaveNo == 7 ? ">>" : "  ") +
                           c.Note + c.Sharp + (c.Duration < 10 ? " " : "") + std::to_string(c.Duration) + c.Dot + c.Mark;
-      const long ticks = 40L * lTokenTicks(token);
+      const long ticks = 40L * tokenTicks(token);
       const bool rest = c.Note == 'R';
       if (tied) {
         noteTicks += ticks;

@@ -156,29 +156,29 @@ TEST(SongToMidi, PartsGoToTheirOwnChannels) {
   EXPECT_EQ(rb.notes, expected);
 }
 
-TEST(ConvertSongToMIDI, ReadsTheTextFileAndWritesTheMidiFileSafely) {
+TEST(convertSongToMidi, ReadsTheTextFileAndWritesTheMidiFileSafely) {
   const std::string dir = test::makeTempDir();
   const std::string sng = dir + "/song.sng", mid = dir + "/song.mid";
   { std::ofstream(sng, std::ios::binary) << songText("A", 3, "4/4", {"  C  4  "}); }
   { std::ofstream(mid) << "an older file"; }
 
-  ASSERT_TRUE(ConvertSongToMIDI(sng, mid, kVolumes).ok());
+  ASSERT_TRUE(convertSongToMidi(sng, mid, kVolumes).ok());
   const std::string written = test::slurp(mid);
   EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
             midiFromSongText(songText("A", 3, "4/4", {"  C  4  "}), kVolumes));
   EXPECT_TRUE(test::readBackFile(mid).ok);
 
-  const ConvertResult missing = ConvertSongToMIDI(dir + "/none.sng", dir + "/none.mid", kVolumes);
+  const ConvertResult missing = convertSongToMidi(dir + "/none.sng", dir + "/none.mid", kVolumes);
   EXPECT_EQ(missing.status, ConvertStatus::CannotReadSong);
   EXPECT_NE(::access((dir + "/none.mid").c_str(), F_OK), 0);
 
-  const ConvertResult unwritable = ConvertSongToMIDI(sng, dir + "/no/such/folder.mid", kVolumes);
+  const ConvertResult unwritable = convertSongToMidi(sng, dir + "/no/such/folder.mid", kVolumes);
   EXPECT_EQ(unwritable.status, ConvertStatus::CannotWriteMidi);
   EXPECT_FALSE(unwritable.detail.empty());
 
   // A write that fails half-way leaves the earlier file whole.
   injectWriteFailureAfter(20);
-  const ConvertResult half = ConvertSongToMIDI(sng, mid, {5, 5, 5, 5, 5, 5, 5, 5, 5});
+  const ConvertResult half = convertSongToMidi(sng, mid, {5, 5, 5, 5, 5, 5, 5, 5, 5});
   injectWriteFailureAfter(-1);
   EXPECT_EQ(half.status, ConvertStatus::CannotWriteMidi);
   EXPECT_EQ(test::slurp(mid), written);

@@ -117,7 +117,7 @@ TEST(ChannelSummary, VerdictIsTheImportsOnDamagedFiles) {
     }
     MidiCleaner cleaner;
     std::vector<std::uint8_t> out;
-    const bool cleanerAccepts = cleaner.lCleanMIDIBytes(bytes, out) == 0;
+    const bool cleanerAccepts = cleaner.cleanMidiBytes(bytes, out) == 0;
     const MidiFileSummary s = summariseMidi(bytes);
     ASSERT_EQ(s.accepted(), cleanerAccepts) << "case " << i << ": " << refusalText(s.refusal).english;
     (cleanerAccepts ? accepted : refused)++;

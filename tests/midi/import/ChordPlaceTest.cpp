@@ -50,9 +50,9 @@ TEST(ChordPlace, TheImportTellsThePickerWhereEachChordStands) {
   const std::string file = smf(1, 480, {conductor, noteEvents(notes, 4)});
   MidiCleaner cleaner;
   std::vector<std::uint8_t> normalised;
-  ASSERT_EQ(cleaner.lCleanMIDIBytes(file, normalised), 0);
+  ASSERT_EQ(cleaner.cleanMidiBytes(file, normalised), 0);
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   WorkLines work;
   PlacePicker picker;
   const ImportResult r = importNormalised(std::string(normalised.begin(), normalised.end()),

@@ -22,7 +22,7 @@ struct Cleaned {
 Cleaned clean(std::string_view source) {
   MidiCleaner c;
   std::vector<std::uint8_t> out;
-  const int r = c.lCleanMIDIBytes(source, out);
+  const int r = c.cleanMidiBytes(source, out);
   return {r, c.fault(), std::string(out.begin(), out.end())};
 }
 
@@ -347,14 +347,14 @@ TEST(Cleaner, FileFormWritesOnlyOnSuccess) {
   std::filesystem::remove(out);
   std::ofstream(in, std::ios::binary) << smf(2, 480, {endOfTrack()});
   MidiCleaner a;
-  EXPECT_EQ(a.lCleanMIDI(in.string(), out.string()), -1);
+  EXPECT_EQ(a.cleanMidiFile(in.string(), out.string()), -1);
   EXPECT_FALSE(std::filesystem::exists(out));
   MidiCleaner b;
-  EXPECT_EQ(b.lCleanMIDI((dir / "missing.mid").string(), out.string()), -1);
+  EXPECT_EQ(b.cleanMidiFile((dir / "missing.mid").string(), out.string()), -1);
   EXPECT_EQ(b.fault(), SmfFault::CannotRead);
   std::ofstream(in, std::ios::binary | std::ios::trunc) << smf(0, 480, {noteEvents({{0, 480, 60}})});
   MidiCleaner c;
-  EXPECT_EQ(c.lCleanMIDI(in.string(), out.string()), 0);
+  EXPECT_EQ(c.cleanMidiFile(in.string(), out.string()), 0);
   EXPECT_EQ(std::filesystem::file_size(out), 14u + 8 + 93 + 8 + 13 + 15 * 12);  // "NoName" in the conductor
 }
 
@@ -381,12 +381,12 @@ TEST(Cleaner, NoteTracksAreWhatTheTrackWriterMakes) {
       notes.push_back({t, length, static_cast<std::uint8_t>(rng() % 128)});
     }
     MidiTrackWriter expected;
-    expected.sbStartTrack();
+    expected.startTrack();
     for (const CleanNote& n : notes) {
-      expected.sbMoveAbsTime(n.start);
-      expected.sbSetNoteON(channel, n.key, 64, n.length, -1, kPutNoteOnZero);
+      expected.moveTo(n.start);
+      expected.addNote(channel, n.key, 64, n.length, -1, kPutNoteOnZero);
     }
-    expected.sbEndTrack();
+    expected.endTrack();
     std::vector<std::uint8_t> written{0xAA};  // appended after what is there
     appendNoteTrack(written, channel, notes);
     ASSERT_EQ(std::vector<std::uint8_t>(written.begin() + 1, written.end()), expected.bytes())

@@ -58,7 +58,7 @@ TEST_F(CliTest, CleanWritesTheNormalisedCopyOrRefuses) {
   ASSERT_EQ(run({"clean", file("in.mid", source), out}), 0);
   MidiCleaner c;
   std::vector<std::uint8_t> expected;
-  ASSERT_EQ(c.lCleanMIDIBytes(source, expected), 0);
+  ASSERT_EQ(c.cleanMidiBytes(source, expected), 0);
   EXPECT_EQ(read(out), std::string(expected.begin(), expected.end()));
   // Another reader finds the two notes, one after the other.
   const ReadBack rb = readBackFile(out);
@@ -163,8 +163,8 @@ TEST_F(CliTest, RealFilesImportAndReadBack) {
       const ReadBack rb = readBackFile(midi.string());
       ASSERT_TRUE(rb.ok) << entry.path() << " " << rb.diagnostics;
       SongState st;
-      ASSERT_EQ(lReadSongFile(st, song.string()), 0);
-      sbRelayoutSong(st);
+      ASSERT_TRUE(readSongFile(st, song.string()).ok());
+      relayoutSong(st);
       EXPECT_EQ(rb.notes, expectedNotes(st)) << entry.path() << " " << channels;
     }
   }

@@ -32,7 +32,7 @@ class ImportMidiTest : public ::testing::Test {
     m_app = fs::path(::testing::TempDir()) / ("import_app_" + std::to_string(::getpid()));
     fs::remove_all(m_app);
     fs::create_directories(m_app);
-    sbNewSong(m_state, 2);
+    newSong(m_state, 2);
   }
   void TearDown() override { fs::remove_all(m_app); }
 
@@ -90,10 +90,10 @@ TEST_F(ImportMidiTest, TrackNameCannotRewriteTheSavedSong) {
   const Song imported = m_state.song;
 
   const std::string saved = (m_app / "evil.sng").string();
-  ASSERT_TRUE(bWriteSongFile(m_state, saved));
+  ASSERT_TRUE(writeSongFile(m_state, saved).ok());
   SongState back;
-  sbNewSong(back, 2);
-  ASSERT_EQ(lReadSongFile(back, saved), 0);
+  newSong(back, 2);
+  ASSERT_TRUE(readSongFile(back, saved).ok());
   EXPECT_EQ(back.song.Name, imported.Name);
   EXPECT_EQ(back.song.Speed, 2);
   for (size_t i = 0; i < kPartCount; ++i) {
@@ -168,7 +168,7 @@ TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
       {"a grace note of a thirty-second", {{0, 60, 60}, {120, 480, 62}}, "  C 16    D  4  "},
   };
   for (const Case& k : cases) {
-    sbNewSong(m_state, 2);
+    newSong(m_state, 2);
     ASSERT_TRUE(import(write("beats.mid", smf(0, 480, {noteEvents(k.notes)})), {1, kNoChoice, kNoChoice}).ok()) << k.what;
     EXPECT_EQ(m_state.song.Parts[0].Notes, k.line) << k.what;
   }
@@ -206,7 +206,7 @@ TEST_F(ImportMidiTest, TheReportTellsWhatBecameOfEachChannel) {
   for (const auto& c : r.report.channels) EXPECT_EQ(c.octaveShift, 0);
 
   // Only chosen rows are reported, in row order.
-  sbNewSong(m_state, 2);
+  newSong(m_state, 2);
   const ImportResult second = import(write("report.mid", file), {kNoChoice, 1, kNoChoice});
   ASSERT_EQ(second.report.channels.size(), 1u);
   EXPECT_EQ(second.report.channels[0].row, 1);
@@ -221,7 +221,7 @@ TEST_F(ImportMidiTest, FitOctavesBringsAChannelIntoThePhonesRange) {
   EXPECT_EQ(r.report.channels[0].notesOutOfRange, 3);
   EXPECT_EQ(m_state.song.Parts[0].Notes, "");
 
-  sbNewSong(m_state, 2);
+  newSong(m_state, 2);
   ChannelChoice choice = ChannelChoice::fromRows({1, 2, kNoChoice});
   EXPECT_FALSE(choice.fitOctaves);
   choice.fitOctaves = true;
@@ -273,7 +273,7 @@ TEST_F(ImportMidiTest, ACopyThatCannotBeWrittenBesideTheProgramGoesToAPrivateFol
   // A link in place of the copy is not followed: what it points to stays as it was.
   const std::string target = write("keep.txt", "keep");
   fs::create_symlink(target, m_app / "clean.mid");
-  sbNewSong(m_state, 2);
+  newSong(m_state, 2);
   r = import(source, {1, kNoChoice, kNoChoice});
   ASSERT_TRUE(r.ok()) << smfFaultText(r.fault);
   EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
@@ -293,7 +293,7 @@ TEST_F(ImportMidiTest, ACopyThatCannotBeWrittenBesideTheProgramGoesToAPrivateFol
 TEST(ImportNormalised, FormatAboveOneIsRefused) {
   MidiCleaner cleaner;
   std::vector<std::uint8_t> bytes;
-  ASSERT_EQ(cleaner.lCleanMIDIBytes(smf(0, 480, {noteEvents({{0, 432, 60}})}), bytes), 0);
+  ASSERT_EQ(cleaner.cleanMidiBytes(smf(0, 480, {noteEvents({{0, 432, 60}})}), bytes), 0);
   std::string file(bytes.begin(), bytes.end());
   file[9] = 2;
   Song song;

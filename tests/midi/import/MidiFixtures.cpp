@@ -24,12 +24,12 @@ std::string noteEvents(const std::vector<Note>& notes, int channel, bool offAsVe
 
 std::string normalisedTrack(const std::vector<Note>& notes, int channel) {
   MidiTrackWriter t;
-  t.sbStartTrack();
+  t.startTrack();
   for (const Note& n : notes) {
-    t.sbMoveAbsTime(n.start);
-    t.sbSetNoteON(channel, static_cast<std::uint8_t>(n.key), 64, static_cast<std::int32_t>(n.length), -1, 1);
+    t.moveTo(n.start);
+    t.addNote(channel, static_cast<std::uint8_t>(n.key), 64, static_cast<std::int32_t>(n.length), -1, 1);
   }
-  t.sbEndTrack();
+  t.endTrack();
   const auto& b = t.bytes();
   return std::string(b.begin() + 8, b.end());
 }

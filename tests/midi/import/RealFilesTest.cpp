@@ -93,7 +93,7 @@ Melody melodyOf(const std::string& notes) {
     const int key = keyOf(t);
     if (key >= 0 && !tied) m.starts[m.end] = key;
     tied = key >= 0 && t[7] == '=';
-    m.end += lTokenTicks(std::string(t));
+    m.end += tokenTicks(std::string(t));
   }
   return m;
 }
@@ -133,7 +133,7 @@ Tally checkFolder(const fs::path& folder, const std::vector<std::string>& extens
       if (ch == 9 || inRange < 20 || !monophonic(notes)) continue;
       if (onlyOwnSixteenths && !ownSixteenths(notes, src.division)) continue;
       SongState st;
-      sbNewSong(st, 2);
+      newSong(st, 2);
       ScriptedPrompter prompter;
       AutoNotePicker picker;
       const ImportResult r = ImportMidi(st, entry.path().string(), ChannelChoice::fromRows({ch + 1, kNoChoice, kNoChoice}),

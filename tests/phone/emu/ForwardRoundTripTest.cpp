@@ -76,9 +76,9 @@ std::vector<PhoneNote> phoneNotes(const std::string& bytes) {
 // and the note strings rebuilt from them.
 SongState loadBack(const std::string& bytes) {
   SongState st;
-  sbApplyForwardFile(st, parseForwardFile(bytes));
-  sbTakeSongSettings(st);
-  sbNotesFromTimelines(st);
+  applyForwardFile(st, parseForwardFile(bytes));
+  takeSongSettings(st);
+  notesFromTimelines(st);
   return st;
 }
 
@@ -91,7 +91,7 @@ class SongMaker {
 
   SongState make(int speed, const std::array<int, kPartCount>& releases) {
     SongState st;
-    sbNewSong(st, 0);
+    newSong(st, 0);
     Song& song = st.song;
     song.Name = name();
     song.Speed = speed;
@@ -110,7 +110,7 @@ class SongMaker {
       // About a third of the parts stay silent.
       if (pick(0, 2) > 0) part.Notes = notes(song.Shift, speed);
     }
-    sbRelayoutSong(st);
+    relayoutSong(st);
     return st;
   }
 
@@ -179,7 +179,7 @@ SongState expectSameSound(const SongState& sent, const std::string& bytes) {
   EXPECT_EQ(std::tie(back.song.Speed, back.song.Shift, back.song.RhythmNumerator, back.song.RhythmDenominator),
             std::tie(sent.song.Speed, sent.song.Shift, sent.song.RhythmNumerator, sent.song.RhythmDenominator));
   ForwardFile again;
-  EXPECT_EQ(lMakeForwardData(back, true, again), kForwardOk);
+  EXPECT_EQ(makeForwardData(back, true, again), kForwardOk);
   const std::vector<PhoneNote> first = phoneNotes(bytes), second = phoneNotes(forwardFileBytes(again));
   EXPECT_TRUE(second == first) << firstDifference(second, first);
   for (int k = 0; k < kPartCount; ++k) {
@@ -209,7 +209,7 @@ TEST(ForwardRoundTripTest, RandomSongsSoundTheSameAfterTheTripAndThePhoneTakesTh
     const SongState sent = maker.make(speed, releases);
 
     ForwardFile f;
-    const int result = lMakeForwardData(sent, allParts, f);
+    const int result = makeForwardData(sent, allParts, f);
     if (result != kForwardOk) {
       ASSERT_TRUE(result == kForwardDelayTooLong || result == kForwardLengthTooLong);
       ++refused;
@@ -241,25 +241,25 @@ std::vector<std::tuple<Tick, int, int>> timelineCells(const PartTimeline& timeli
   std::vector<std::tuple<Tick, int, int>> out;
   for (const TimelineToken& t : timeline.tokens()) {
     int index = -1;
-    if (t.Cell.Note != 'R') lPitchIndex(t.Cell, 0, index);
-    const std::string token = sNotesFromTimeline([&] {
+    if (t.Cell.Note != 'R') pitchIndexOf(t.Cell, 0, index);
+    const std::string token = notesFromTimeline([&] {
       PartTimeline one;
       one.place(0, t.Cell);
       return one;
     }());
-    out.emplace_back(t.At, index, lTokenTicks(token));
+    out.emplace_back(t.At, index, tokenTicks(token));
   }
   return out;
 }
 
 void expectSameAfterSaveAndOpen(SongState loaded) {
-  sbRelayoutSong(loaded);
+  relayoutSong(loaded);
   const std::string saved = songText(loaded.song);
   SongState opened;
-  sbNewSong(opened, 2);
+  newSong(opened, 2);
   readSongText(opened.song, saved);
-  sbTakeSongSettings(opened);
-  sbRelayoutSong(opened);
+  takeSongSettings(opened);
+  relayoutSong(opened);
   for (int k = 0; k < kPartCount; ++k) {
     SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << loaded.song.Parts[k].Notes);
     EXPECT_EQ(timelineCells(opened.Timelines[k]), timelineCells(loaded.Timelines[k]));
@@ -282,7 +282,7 @@ TEST(ForwardRoundTripTest, ALoadedSongIsTheSameAfterSaveAndOpen) {
     SCOPED_TRACE(testing::Message() << "song " << i << ", speed " << speed);
     const SongState sent = maker.make(speed, releases);
     ForwardFile f;
-    if (lMakeForwardData(sent, allParts, f) != kForwardOk) continue;
+    if (makeForwardData(sent, allParts, f) != kForwardOk) continue;
 
     expectSameAfterSaveAndOpen(loadBack(forwardFileBytes(f)));
     if (HasFailure()) break;
@@ -302,7 +302,7 @@ TEST(ForwardRoundTripTest, PhoneFilesOfAnyTimingLoadWithNotesInPlace) {
     f.Name = "Any";
     const int speed = pick(1, 4);
     f.RhythmByte = rhythmByteOf(pick(1, 16), 1 << pick(1, 4), speed);
-    const int slot = lPhoneUnit(speed) / 3;
+    const int slot = phoneUnit(speed) / 3;
     int words = 0;
     for (int n = pick(1, 40); n > 0; --n) {
       ForwardStep step;
@@ -350,7 +350,7 @@ TEST(ForwardRoundTripTest, PhoneFilesOfAnyTimingLoadWithNotesInPlace) {
         const std::string_view t = std::string_view(notes).substr(n, kTokenSize);
         if (t[2] != 'R' && !tied) placed.push_back(at);
         tied = t[2] != 'R' && t[7] == '=';
-        at += lTokenTicks(t);
+        at += tokenTicks(t);
       }
       ASSERT_EQ(placed.size(), played.size()) << "part " << k + 1;
       for (size_t n = 0; n < placed.size(); ++n)
@@ -376,7 +376,7 @@ TEST(ForwardRoundTripTest, AMutedMelodyOneOfSixteenthsAtSpeedFourLoadsWhole) {
       st.song.Parts[0].Volume = 0;
     }
     ForwardFile f;
-    ASSERT_EQ(lMakeForwardData(st, unticked ? false : true, f), kForwardOk);
+    ASSERT_EQ(makeForwardData(st, unticked ? false : true, f), kForwardOk);
     ASSERT_EQ(f.Steps[1].Channels[0].Length, 1);
     ASSERT_EQ(f.Steps[1].Channels[0].Amplitude, 0);
     const std::string bytes = forwardFileBytes(f);

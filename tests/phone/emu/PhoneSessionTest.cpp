@@ -16,7 +16,7 @@ std::string sampleSong(const std::string& name = "Tune") {
   SongState st = test::songOf({"  C  4    E  4  ", "  G  2  "});
   st.song.Name = name;
   ForwardFile f;
-  EXPECT_EQ(lMakeForwardData(st, true, f), kForwardOk);
+  EXPECT_EQ(makeForwardData(st, true, f), kForwardOk);
   return forwardFileBytes(f);
 }
 

@@ -44,7 +44,7 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
   t.installComport();
   NoFiles chooser;
   MainWindow main(t.ctx(), AppPaths::forFolder(QString::fromStdString(t.folder)), chooser);
-  main.sbResetDisplay();
+  main.resetDisplay();
   QStringList opened;
   main.setModalRunner([&](QDialog& d) {
     opened << d.objectName();
@@ -57,13 +57,13 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
 
   // The phone holds two songs.
   SongState phone;
-  sbNewSong(phone, 0);
+  newSong(phone, 0);
   phone.song.Name = "Carol";
   phone.song.Parts[0].Notes = "  E  4    G  4  ";
   phone.song.Parts[0].Volume = 3;
-  sbRelayoutSong(phone);
+  relayoutSong(phone);
   ForwardFile f;
-  QCOMPARE(lMakeForwardData(phone, true, f), kForwardOk);
+  QCOMPARE(makeForwardData(phone, true, f), kForwardOk);
   writeBytes(t.path("song.fixture"), forwardFileBytes(f));
   std::string names;
   for (const char* n : {"Tune", "Carol"}) names += nameRecord(n);
@@ -128,7 +128,7 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
 
   ScriptedFileChooser chooser;
   MainWindow main(t.ctx(), AppPaths::forFolder(QString::fromStdString(t.folder)), chooser);
-  main.sbResetDisplay();
+  main.resetDisplay();
   main.setModalRunner([&](QDialog& d) {
     if (auto* load = qobject_cast<LoadWindow*>(&d)) load->cmdLoadV();
     return 0;
@@ -136,19 +136,19 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
   // The last folder used: a song saved there first.
   t.st.song.Parts[0].Notes = "  C  4  ";
   t.st.VolumeLevels = {2};
-  sbRelayoutSong(t.st);
+  relayoutSong(t.st);
   chooser.answer((songs + "/First.sng").toStdString());
   main.action("mnuFile_7")->trigger();
   QVERIFY2(QFileInfo::exists(songs + "/First.sng"), t.prompter.shown.empty() ? "" : t.prompter.shown[0].text.c_str());
 
   SongState phone;
-  sbNewSong(phone, 0);
+  newSong(phone, 0);
   phone.song.Name = name.toStdString();
   phone.song.Parts[0].Notes = "  E  4    G  4  ";
   phone.song.Parts[0].Volume = 3;
-  sbRelayoutSong(phone);
+  relayoutSong(phone);
   ForwardFile f;
-  QCOMPARE(lMakeForwardData(phone, true, f), kForwardOk);
+  QCOMPARE(makeForwardData(phone, true, f), kForwardOk);
   writeBytes(t.path("song.fixture"), forwardFileBytes(f));
   writeBytes(t.path("names.fixture"), nameRecord(name.toStdString()) + std::string(9 * 40, '\0'));
   t.scenario("names=" + t.path("names.fixture") + "\nsong=" + t.path("song.fixture") + "\nresult=0\n");

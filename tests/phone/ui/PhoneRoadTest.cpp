@@ -42,16 +42,16 @@ void portsTo(int port, const std::string& device) {
 }
 
 void loadSample(SongState& st, const std::string& file) {
-  sbNewSong(st, 2);
-  QCOMPARE(lReadSongFile(st, NT_SOURCE_DIR "/data/Sample/" + file), 0);
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  newSong(st, 2);
+  QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/" + file).ok());
+  takeSongSettings(st);
+  relayoutSong(st);
 }
 
 // Nine voices of `notes` sixteenths each, a new pitch every note: a song whose phone
 // data takes seconds on a slow line.
 void makeLongSong(SongState& st, int notes) {
-  sbNewSong(st, 0);
+  newSong(st, 0);
   st.song.Name = "Long";
   st.song.Speed = 3;
   for (int k = 0; k < kPartCount; ++k) {
@@ -61,7 +61,7 @@ void makeLongSong(SongState& st, int notes) {
     st.song.Parts[k].Volume = 2;
   }
   st.ListenParts.fill(true);
-  sbRelayoutSong(st);
+  relayoutSong(st);
 }
 
 // Where the loaded song differs from the sent one in what the phone plays; empty
@@ -128,7 +128,7 @@ void PhoneRoadTest::comportsReasonIsTheSecondLineOfErr11() {
   portsTo(7, t->path("no-such-device"));
   storePort(7);
   PhoneSlotNames names;
-  QVERIFY(!bListPhoneSongs(transferContext(), names));
+  QVERIFY(!listPhoneSlots(transferContext(), names));
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err11"});
   QCOMPARE(QString::fromStdString(t->prompter.shown[0].text),
            QString::fromStdString(t->texts.messages().text("Err11") + "\r\ncannot open port 7 (" +
@@ -149,7 +149,7 @@ void PhoneRoadTest::slotsShowTheirNumbersAndRefreshListsThemAgain() {
     w->cmdForwardV();
     // Another program fills slot 5 while the window is open; Refresh shows it.
     ForwardFile f;
-    lMakeForwardData(t->st, true, f);
+    makeForwardData(t->st, true, f);
     test::writeBytes(t->path("other.ti"), forwardFileBytes(f));
     rig->op({"2", "3", "5", t->path("other.ti")});
     QCOMPARE(w->fileBox()->itemText(4), QString("5: empty"));
@@ -166,7 +166,7 @@ void PhoneRoadTest::slotsShowTheirNumbersAndRefreshListsThemAgain() {
   QVERIFY(t->prompter.shown.empty());
 
   PhoneSlotNames names;
-  QVERIFY(bListPhoneSongs(transferContext(), names));
+  QVERIFY(listPhoneSlots(transferContext(), names));
   LoadWindow w(t->ctx(), PhoneFiles(t->folder), runner, names);
   QCOMPARE(w.fileBox()->itemText(2), QString("3: Chime"));
   QCOMPARE(w.fileBox()->itemText(3), QString("4: empty"));
@@ -185,20 +185,20 @@ void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
   rig->startPhone();
   loadSample(t->st, "Chime.sng");
   ForwardFile f;
-  QCOMPARE(lMakeForwardData(t->st, true, f), kForwardOk);
+  QCOMPARE(makeForwardData(t->st, true, f), kForwardOk);
   test::writeBytes(t->path("chime.ti"), forwardFileBytes(f));
   rig->op({"2", "3", "1", t->path("chime.ti")});
 
   PhoneSlotNames names;
-  QVERIFY(bListPhoneSongs(transferContext(), names));
+  QVERIFY(listPhoneSlots(transferContext(), names));
   // Two half notes at speed 1 lie 192 units apart: more than the format holds.
-  sbNewSong(t->st, 2);
+  newSong(t->st, 2);
   t->st.song.Name = "Gap";
   t->st.song.Speed = 1;
   t->st.song.Parts[0].Notes = "  C  2    C  2  ";
   t->st.song.Parts[0].Volume = 2;
-  sbTakeSongSettings(t->st);
-  sbRelayoutSong(t->st);
+  takeSongSettings(t->st);
+  relayoutSong(t->st);
   ForwardWindow w(t->ctx(), PhoneFiles(t->folder), runner, names);
   w.fileBox()->setCurrentIndex(0);  // holds Chime: a send would ask first
   t->prompter.answers = {Answer::Yes};
@@ -247,17 +247,17 @@ void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
   if (!fault.isEmpty()) {
     QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
     QCOMPARE(w.portBox()->text(), QString("2"));  // the port of before stays
-    QCOMPARE(sReadComPort(t->folder), std::string("2"));
+    QCOMPARE(readComPort(t->folder), std::string("2"));
     return;
   }
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Information3"});
   QCOMPARE(w.portBox()->text(), QString("7"));
   w.cmdOK();
-  QCOMPARE(sReadComPort(t->folder), std::string("7"));
+  QCOMPARE(readComPort(t->folder), std::string("7"));
 
   // Comport reaches the phone on the number the search stored.
   PhoneSlotNames names;
-  QVERIFY(bListPhoneSongs(transferContext(), names));
+  QVERIFY(listPhoneSlots(transferContext(), names));
   QCOMPARE(names[0], std::string());
   QCOMPARE(t->prompter.keys().size(), size_t(1));
 }
@@ -302,8 +302,8 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
   QVERIFY(commands.cmdLoad());
   QCOMPARE(seen, QStringList{name});
   QVERIFY(t->prompter.shown.empty());
-  sbNotesFromTimelines(t->st);
-  sbRelayoutSong(t->st);
+  notesFromTimelines(t->st);
+  relayoutSong(t->st);
   QCOMPARE(musicDifference(sent, t->st), QString());
 
   const std::string log = rig->read(rig->log());
@@ -324,7 +324,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   // At 19200 baud the long song takes seconds on the line.
   rig->startPhone({"--baud", "19200"});
   PhoneSlotNames names;
-  QVERIFY(bListPhoneSongs(transferContext(), names));
+  QVERIFY(listPhoneSlots(transferContext(), names));
   if (filled) {
     loadSample(t->st, "Chime.sng");
     ForwardWindow w(t->ctx(), t->files, runner, names);
@@ -338,7 +338,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
 
   makeLongSong(t->st, 400);
   ForwardFile data;
-  QCOMPARE(lMakeForwardData(t->st, true, data), kForwardOk);
+  QCOMPARE(makeForwardData(t->st, true, data), kForwardOk);
   QVERIFY(forwardFileBytes(data).size() > 12000);
   ForwardWindow w(t->ctx(), t->files, runner, names);
   w.show();
@@ -372,7 +372,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
     QVERIFY2(entry.path().extension() == ".ti", qPrintable("left behind: " + QString::fromStdString(entry.path())));
   // Started again, the phone lists what the slot held before.
   rig->startPhone();
-  QVERIFY(bListPhoneSongs(transferContext(), names));
+  QVERIFY(listPhoneSlots(transferContext(), names));
   QCOMPARE(names[4], before);
 }
 

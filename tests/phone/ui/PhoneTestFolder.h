@@ -46,7 +46,7 @@ struct PhoneTestFolder {
     folder = temp.path().toStdString() + "/app \"one\" 'two'";
     std::filesystem::create_directories(folder);
     files.folder = folder;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     texts.load(PrivateProfile::parse(readBytes(NT_SOURCE_DIR "/data/Language/English.ini")));
   }
 

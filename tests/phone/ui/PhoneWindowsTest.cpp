@@ -45,7 +45,7 @@ QStringList usable(QWidget& w) {
 
 std::string songBytes(const SongState& st) {
   ForwardFile f;
-  if (lMakeForwardData(st, true, f) != kForwardOk) return {};
+  if (makeForwardData(st, true, f) != kForwardOk) return {};
   return forwardFileBytes(f);
 }
 
@@ -90,13 +90,13 @@ class PhoneWindowsTest : public QObject {
   PhoneSlotNames names;
 
   void setSong(const std::string& notes, int speed = 3) {
-    sbNewSong(t->st, 0);
+    newSong(t->st, 0);
     t->st.song.Name = "Tune";
     t->st.song.Speed = speed;
     t->st.song.Parts[0].Notes = notes;
     t->st.song.Parts[0].Volume = 2;
     t->st.ListenParts.fill(true);
-    sbRelayoutSong(t->st);
+    relayoutSong(t->st);
   }
   void setNames(const std::vector<std::string>& list) {
     for (int i = 0; i < kSlotCount; ++i) names[static_cast<size_t>(i)] = i < static_cast<int>(list.size()) ? list[i] : "";
@@ -119,7 +119,7 @@ void PhoneWindowsTest::listingReadsTheSlotsWithoutAShell() {
   t->scenario("names=" + t->nameFixture({"Song1", "", "Carol"}) + "\nresult=0\n");
   const TransferContext ctx{t->files, runner, t->texts.messages(), t->prompter};
   PhoneSlotNames got;
-  QVERIFY(bListPhoneSongs(ctx, got));
+  QVERIFY(listPhoneSlots(ctx, got));
   QCOMPARE(got[0], std::string("Song1"));
   QCOMPARE(got[1], std::string());
   QCOMPARE(got[2], std::string("Carol"));
@@ -151,7 +151,7 @@ void PhoneWindowsTest::aListWithoutANameFileFails() {
   const TransferContext ctx{t->files, runner, t->texts.messages(), t->prompter};
   PhoneSlotNames got;
   got.fill("before");
-  QVERIFY(!bListPhoneSongs(ctx, got));
+  QVERIFY(!listPhoneSlots(ctx, got));
   QCOMPARE(got[0], std::string("before"));
   const std::vector<std::string> expected = message.isEmpty() ? std::vector<std::string>{}
                                                                : std::vector<std::string>{message.toStdString()};
@@ -186,9 +186,9 @@ void PhoneWindowsTest::theTransferRunsWhileTheWindowPaintsAndIgnoresInput() {
 void PhoneWindowsTest::aMissingOrCrashingProgramIsACommunicationError() {
   const TransferContext ctx{t->files, runner, t->texts.messages(), t->prompter};
   t->scenario("crash=1\n");
-  QVERIFY(!bTransfer(ctx, TransferOp::PlaySlot, 1));
+  QVERIFY(!transferWithPhone(ctx, TransferOp::PlaySlot, 1));
   std::filesystem::remove(t->files.program());
-  QVERIFY(!bTransfer(ctx, TransferOp::PlaySlot, 1));
+  QVERIFY(!transferWithPhone(ctx, TransferOp::PlaySlot, 1));
   QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err11", "Err11"}));
   QVERIFY(QString::fromStdString(t->prompter.shown[1].text).contains("could not be started"));
 }
@@ -289,7 +289,7 @@ void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
   t->scenario("result=0\n");
   t->st.song.Parts[1].Notes = "  G  4  ";
   t->st.song.Parts[1].Volume = 3;
-  sbRelayoutSong(t->st);
+  relayoutSong(t->st);
   t->st.ListenParts.fill(false);
   t->st.ListenParts[1] = true;
   ForwardWindow w(t->ctx(), t->files, runner, names);
@@ -356,8 +356,8 @@ void PhoneWindowsTest::emptySlotsAndSilentSongsAreRefused() {
   ForwardWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(2);  // slot 2: empty
   w.cmdPlay();
-  sbNewSong(t->st, 2);
-  sbRelayoutSong(t->st);
+  newSong(t->st, 2);
+  relayoutSong(t->st);
   w.listBox()->setCurrentIndex(0);
   w.cmdPlay();
   w.cmdForwardV();
@@ -462,14 +462,14 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
 
 void PhoneWindowsTest::loadingReplacesTheSong() {
   SongState phoneSong;
-  sbNewSong(phoneSong, 0);
+  newSong(phoneSong, 0);
   phoneSong.song.Name = "Carol";
   phoneSong.song.Speed = 2;
   phoneSong.song.Shift = -3;
   phoneSong.song.Parts[4].Notes = "  E  4    G  2  ";
   phoneSong.song.Parts[4].Volume = 4;
   phoneSong.song.Parts[4].Wave = 1;
-  sbRelayoutSong(phoneSong);
+  relayoutSong(phoneSong);
   writeBytes(t->path("song.fixture"), songBytes(phoneSong));
   t->scenario("song=" + t->path("song.fixture") + "\nresult=0\n");
 

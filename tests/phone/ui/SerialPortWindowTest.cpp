@@ -147,7 +147,7 @@ void SerialPortWindowTest::aStoredPortIsShownAndOkKeepsTheTypedOne() {
   QVERIFY(w.changed());
   w.cmdOK();
   QCOMPARE(w.result(), int(QDialog::Accepted));
-  QCOMPARE(sReadComPort(t->folder), std::string("12"));
+  QCOMPARE(readComPort(t->folder), std::string("12"));
 }
 
 void SerialPortWindowTest::withoutComInfTheWindowSaysSoAndOkCreatesIt() {
@@ -155,7 +155,7 @@ void SerialPortWindowTest::withoutComInfTheWindowSaysSoAndOkCreatesIt() {
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err13"});
   QCOMPARE(w.portBox()->text(), QString("1"));
   w.cmdOK();
-  QCOMPARE(sReadComPort(t->folder), std::string("1"));
+  QCOMPARE(readComPort(t->folder), std::string("1"));
 }
 
 void SerialPortWindowTest::typedNumbersAreFittedIntoRange_data() {
@@ -208,14 +208,14 @@ void SerialPortWindowTest::closingWithChangesAsks() {
     t->prompter.answers = {Answer::No};
     w.close();
     QVERIFY(!w.isVisible());
-    QCOMPARE(sReadComPort(t->folder), std::string("4"));
+    QCOMPARE(readComPort(t->folder), std::string("4"));
   }
   SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   w.portBox()->setText("9");
   t->prompter.answers = {Answer::Yes};
   w.close();
-  QCOMPARE(sReadComPort(t->folder), std::string("9"));
+  QCOMPARE(readComPort(t->folder), std::string("9"));
   QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Confirm1", "Confirm1", "Confirm1"}));
 }
 
@@ -250,7 +250,7 @@ void SerialPortWindowTest::theSearchFindsThePhone() {
   QVERIFY(w.portBox()->isEnabled());
   QVERIFY(w.findChild<QToolButton*>("cmdOK")->isEnabled());
   w.cmdOK();
-  QCOMPARE(sReadComPort(t->folder), std::string("5"));
+  QCOMPARE(readComPort(t->folder), std::string("5"));
   portsTo(0, "");
 }
 
@@ -300,7 +300,7 @@ void SerialPortWindowTest::cancelStopsTheSearchWithoutMessage() {
   QVERIFY(!w.changed());
   w.close();
   QVERIFY(t->prompter.shown.empty());
-  QCOMPARE(sReadComPort(t->folder), std::string("2"));
+  QCOMPARE(readComPort(t->folder), std::string("2"));
   portsTo(0, "");
 }
 

@@ -32,16 +32,16 @@ struct Heard {
   EditorWindow* w = nullptr;
 
   Heard(const std::string& notes, int part = 1, int speed = 3) {
-    sbNewSong(st, 2);
+    newSong(st, 2);
     st.song.Speed = speed;
     st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
     st.song.Parts[static_cast<size_t>(part - 1)].Wave = 1;
     st.song.Parts[static_cast<size_t>(part - 1)].Release = 2;
     st.song.Parts[static_cast<size_t>(part - 1)].Sustain = 10;
     st.song.Parts[1 - (part - 1 == 1)].Notes = "  C  1    C  1    C  1    C  1  ";  // another part, never heard here
-    sbRelayoutSong(st);
+    relayoutSong(st);
     st.SelectedPart = part;
-    sbLoadEditBuffer(st);
+    loadEditBuffer(st);
     w = new EditorWindow(ctx, chooser, NT_APP_DIR "/");
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
@@ -68,7 +68,7 @@ std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const 
 
 int indexOf(const std::string& token, int shift) {
   int index = -1;
-  lPitchIndex(token, shift, index);
+  pitchIndexOf(token, shift, index);
   return index;
 }
 
@@ -93,7 +93,7 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
   QVERIFY(h.sink.playing());
   QVERIFY(!h.button("cmdPlay")->isEnabled());
   QCOMPARE(h.w->score()->playCell(), 0);
-  const int perTick = lPhoneUnit(3) / 3;
+  const int perTick = phoneUnit(3) / 3;
   int last = 0;
   while (h.sink.playing()) {
     h.sink.pull(static_cast<size_t>(perTick * kSamplesPerUnit * 6));
@@ -113,7 +113,7 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
   alone.ListenParts.fill(false);
   alone.ListenParts[2] = true;
   ForwardFile phone;
-  QCOMPARE(lMakeForwardData(alone, false, phone), kForwardOk);
+  QCOMPARE(makeForwardData(alone, false, phone), kForwardOk);
   const std::vector<int16_t> song = renderSong(phone).samples;
   QVERIFY(h.sink.samples.size() <= song.size());
   QVERIFY(std::equal(h.sink.samples.begin(), h.sink.samples.end(), song.begin()));
@@ -122,7 +122,7 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
 
   // From the cursor on the fourth note (tick 36): its samples come first.
   h.w->cmdHead(false);
-  h.w->model().sbSetCursor(37);
+  h.w->model().moveCursorTo(37);
   h.w->refresh();
   QCOMPARE(h.s().CursorCell, 36);
   h.w->action("mnuPlay_0")->trigger();

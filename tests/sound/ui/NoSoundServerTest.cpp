@@ -25,10 +25,10 @@ class NoSoundServerTest : public QObject {
 
   void playSaysThereIsNoOutput() {
     SongState st;
-    sbNewSong(st, 2);
-    QCOMPARE(lReadSongFile(st, NT_SOURCE_DIR "/data/Sample/Chime.sng"), 0);
-    sbTakeSongSettings(st);
-    sbRelayoutSong(st);
+    newSong(st, 2);
+    QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/Chime.sng").ok());
+    takeSongSettings(st);
+    relayoutSong(st);
     QtSoundSink sink;
     SongPlayer player(sink);
     for (int i = 0; i < 3; ++i) {  // asked again, it answers the same way

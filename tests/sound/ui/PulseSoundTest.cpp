@@ -116,12 +116,12 @@ void PulseSoundTest::cleanupTestCase() {
 
 void PulseSoundTest::aSampleSongIsHeardAtItsPitches() {
   SongState st;
-  sbNewSong(st, 2);
-  QCOMPARE(lReadSongFile(st, NT_SOURCE_DIR "/data/Sample/Chime.sng"), 0);
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  newSong(st, 2);
+  QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/Chime.sng").ok());
+  takeSongSettings(st);
+  relayoutSong(st);
   ForwardFile phone;
-  QCOMPARE(lMakeForwardData(st, false, phone), kForwardOk);
+  QCOMPARE(makeForwardData(st, false, phone), kForwardOk);
   const std::vector<ToneNote> notes = toneNotes(phone);
   const std::vector<int16_t> rendered = renderSong(phone).samples;
 
@@ -186,10 +186,10 @@ void PulseSoundTest::aSampleSongIsHeardAtItsPitches() {
 
 void PulseSoundTest::stopEndsTheStreamAtOnce() {
   SongState st;
-  sbNewSong(st, 2);
-  QCOMPARE(lReadSongFile(st, NT_SOURCE_DIR "/data/Sample/NineVoices.sng"), 0);
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  newSong(st, 2);
+  QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/NineVoices.sng").ok());
+  takeSongSettings(st);
+  relayoutSong(st);
   QtSoundSink sink;
   SongPlayer player(sink);
   // Started and stopped over and over, and played again after a stop: no call reaches
@@ -215,7 +215,7 @@ void PulseSoundTest::theProgramPlaysToTheServerAndEndsByItself() {
   ShellApp app(folder.root(), &prompter, &chooser);
   StartUpOptions options;
   options.runSplash = [](SplashWindow&) {};
-  sbStartUp(app, {}, options);
+  startUp(app, {}, options);
   chooser.answer(folder.file("Sample/Chime.sng"));
   app.main->cmdOpen();
   auto* play = app.main->findChild<QToolButton*>("cmdPlay");

@@ -84,7 +84,7 @@ struct Started {
     StartUpOptions options;
     options.runSplash = [](SplashWindow&) {};
     options.runLanguage = [this](LanguageWindow& l) { answer(l); };
-    sbStartUp(*app, {}, options);
+    startUp(*app, {}, options);
     w = app->main.get();
     chooser.answer(folder.file("Sample/Chime.sng"));
     w->cmdOpen();
@@ -214,7 +214,7 @@ void SoundTextsTest::settingsOfPreviewsLiveWithTheOtherSettings() {
   // The build folder holds the settings: sound.ini goes there too, and is read back.
   for (bool on : {false, true}) {
     Started s("English.ini");
-    sbKeepPreviewSetting(*s.app);
+    keepPreviewSetting(*s.app);
     QCOMPARE(s.app->paths.settingsFolder, s.folder.root());
     EditorWindow* editor = s.openEditor();
     QVERIFY(editor);
@@ -227,7 +227,7 @@ void SoundTextsTest::settingsOfPreviewsLiveWithTheOtherSettings() {
 
     ShellApp again(s.folder.root(), &s.prompter, &s.chooser, &s.sink);
     again.sound.previewOn = !on;
-    sbKeepPreviewSetting(again);
+    keepPreviewSetting(again);
     QCOMPARE(again.sound.previewOn, on);
   }
 }

@@ -35,7 +35,7 @@ struct Started {
   Started() {
     StartUpOptions options;
     options.runSplash = [](SplashWindow&) {};
-    sbStartUp(app, {}, options);
+    startUp(app, {}, options);
     w = app.main.get();
   }
   void open(const QString& name) {
@@ -46,7 +46,7 @@ struct Started {
   // What render writes for the song with its parts to listen to.
   std::vector<int16_t> rendered() {
     ForwardFile phone;
-    if (lMakeForwardData(app.st, false, phone) != kForwardOk) return {};
+    if (makeForwardData(app.st, false, phone) != kForwardOk) return {};
     return renderSong(phone).samples;
   }
 };
@@ -130,7 +130,7 @@ void SoundWindowsTest::playLineFollowsTheSongAndTheViewScrollsAlong() {
   s.open("Sample/NineVoices.sng");
   const int length = s.app.st.Timelines[0].Length;
   QVERIFY(length > 200);
-  const int perTick = lPhoneUnit(s.app.st.song.Speed) / 3;
+  const int perTick = phoneUnit(s.app.st.song.Speed) / 3;
   s.button("cmdPlay")->click();
   int lastTick = 0;
   bool scrolled = false;
@@ -206,7 +206,7 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   for (int i = 0; i < 341; ++i) notes += i % 2 ? "  C 16  " : "  D 16  ";
   s.app.st.song.Parts[0].Notes = notes;
   s.app.st.ListenParts.fill(true);
-  sbRelayoutSong(s.app.st);
+  relayoutSong(s.app.st);
   s.w->cmdExportSound();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err10"});
   QCOMPARE(s.chooser.saved.size(), asked);
@@ -222,7 +222,7 @@ void SoundWindowsTest::screenshotsOnRequest() {
   s.open("Sample/NineVoices.sng");
   s.w->show();
   s.button("cmdPlay")->click();
-  const int perTick = lPhoneUnit(s.app.st.song.Speed) / 3;
+  const int perTick = phoneUnit(s.app.st.song.Speed) / 3;
   s.sink.pull(static_cast<size_t>((150 * perTick + 1) * kSamplesPerUnit));  // past the first page
   QTRY_COMPARE(s.w->overview()->playTick(), 150);
   QVERIFY(s.w->grab().save(dir + "/main-playing.png"));

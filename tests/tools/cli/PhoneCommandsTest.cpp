@@ -32,16 +32,16 @@ class PhoneCommandsTest : public test::CliFixture {
 
 SongState readSong(const std::string& path) {
   SongState st;
-  sbNewSong(st, 2);
-  EXPECT_EQ(lReadSongFile(st, path), 0) << path;
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  newSong(st, 2);
+  EXPECT_TRUE(readSongFile(st, path).ok()) << path;
+  takeSongSettings(st);
+  relayoutSong(st);
   return st;
 }
 
 int cellTicks(const TimelineCell& c) {
   const std::string d = std::to_string(c.Duration);
-  return lTokenTicks("  C " + std::string(d.size() < 2 ? " " : "") + d + c.Dot + " ");
+  return tokenTicks("  C " + std::string(d.size() < 2 ? " " : "") + d + c.Dot + " ");
 }
 
 // What the phone plays of a part: (start tick, pitch, ticks), tied pieces of one pitch
@@ -59,7 +59,7 @@ std::vector<std::tuple<int, int, int>> soundOf(const PartTimeline& timeline, int
       continue;
     }
     int index = 0;
-    lPitchIndex(c, shift, index);
+    pitchIndexOf(c, shift, index);
     if (open && std::get<1>(out.back()) == index && std::get<0>(out.back()) + std::get<2>(out.back()) == t)
       std::get<2>(out.back()) += ticks;
     else

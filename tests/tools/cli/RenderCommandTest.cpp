@@ -136,14 +136,14 @@ TEST_F(RenderCommandTest, listenRendersTheNamedPartsOnly) {
   // The same song read by the library, the chosen parts listened to.
   auto expected = [&](std::initializer_list<int> parts) {
     SongState st;
-    sbNewSong(st, 2);
-    EXPECT_EQ(lReadSongFile(st, song), 0);
-    sbTakeSongSettings(st);
-    sbRelayoutSong(st);
+    newSong(st, 2);
+    EXPECT_TRUE(readSongFile(st, song).ok());
+    takeSongSettings(st);
+    relayoutSong(st);
     st.ListenParts.fill(false);
     for (int p : parts) st.ListenParts[static_cast<size_t>(p - 1)] = true;
     ForwardFile phone;
-    EXPECT_EQ(lMakeForwardData(st, false, phone), kForwardOk);
+    EXPECT_EQ(makeForwardData(st, false, phone), kForwardOk);
     return renderSong(phone).samples;
   };
   EXPECT_EQ(samplesOf({"--listen", "1,2,3,4,5,6,7,8,9"}), samplesOf({}));

@@ -22,18 +22,18 @@ using namespace std::chrono_literals;
 
 SongState sampleSong(const std::string& file) {
   SongState st;
-  sbNewSong(st, 2);
-  EXPECT_EQ(lReadSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + file), 0) << file;
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  newSong(st, 2);
+  EXPECT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + file).ok()) << file;
+  takeSongSettings(st);
+  relayoutSong(st);
   return st;
 }
 
 // Writes Forward.ti as the forward window does; returns its bytes.
 std::string writeForward(const PhoneFiles& files, const SongState& st) {
   ForwardFile f;
-  EXPECT_EQ(lMakeForwardData(st, true, f), kForwardOk);
-  EXPECT_TRUE(sbWriteForwardFile(files, f).ok());
+  EXPECT_EQ(makeForwardData(st, true, f), kForwardOk);
+  EXPECT_TRUE(writeForwardFile(files, f).ok());
   return forwardFileBytes(f);
 }
 
@@ -143,12 +143,12 @@ TEST(ComportEndToEnd, aSongSentAndLoadedBackIsTheSameSong) {
   ASSERT_EQ(rig.op(args(TransferOp::Load, 10, files)).result, 0);
 
   SongState loaded;
-  sbNewSong(loaded, 2);
+  newSong(loaded, 2);
   MessageTable texts;
   ScriptedPrompter prompter;
-  ASSERT_TRUE(lReadForwardFile(loaded, files.forwardFile(), texts, prompter));
-  sbNotesFromTimelines(loaded);
-  sbRelayoutSong(loaded);
+  ASSERT_TRUE(readForwardFile(loaded, files.forwardFile(), texts, prompter));
+  notesFromTimelines(loaded);
+  relayoutSong(loaded);
   EXPECT_EQ(loaded.song.Name, sent.song.Name);
   EXPECT_EQ(loaded.song.Speed, sent.song.Speed);
   EXPECT_EQ(loaded.song.Shift, sent.song.Shift);
@@ -165,7 +165,7 @@ TEST(ComportEndToEnd, aSongSentAndLoadedBackIsTheSameSong) {
   }
   // Sent again, the loaded song gives the phone the very same bytes.
   ForwardFile again;
-  ASSERT_EQ(lMakeForwardData(loaded, true, again), kForwardOk);
+  ASSERT_EQ(makeForwardData(loaded, true, again), kForwardOk);
   EXPECT_EQ(forwardFileBytes(again), bytes);
 }
 
@@ -173,15 +173,15 @@ TEST(ComportEndToEnd, aMutedMelodyOneOfSixteenthsIsTakenAndLoadsWhole) {
   // At speed 4 with release 2 its sixteenths go out as silent length-1 entries on
   // channel 0, shaped like the closing step.
   SongState sent;
-  sbNewSong(sent, 0);
+  newSong(sent, 0);
   sent.song.Name = "Muted";
   sent.song.Speed = 4;
   sent.song.Parts[0].Notes = "  C 16    D 16    E 16    F 16    G  4  ";
   sent.song.Parts[0].Release = 2;
   sent.song.Parts[1].Notes = "  R  4    A  4    B  4  ";
   sent.song.Parts[1].Volume = 2;
-  sbTakeSongSettings(sent);
-  sbRelayoutSong(sent);
+  takeSongSettings(sent);
+  relayoutSong(sent);
   PhoneRig rig;
   rig.startPhone();
   const PhoneFiles files = rig.files();
@@ -191,16 +191,16 @@ TEST(ComportEndToEnd, aMutedMelodyOneOfSixteenthsIsTakenAndLoadsWhole) {
   ASSERT_EQ(rig.op(args(TransferOp::Load, 2, files)).result, 0) << rig.comportErrors();
 
   SongState loaded;
-  sbNewSong(loaded, 2);
+  newSong(loaded, 2);
   MessageTable texts;
   ScriptedPrompter prompter;
-  ASSERT_TRUE(lReadForwardFile(loaded, files.forwardFile(), texts, prompter));
-  sbNotesFromTimelines(loaded);
-  sbRelayoutSong(loaded);
+  ASSERT_TRUE(readForwardFile(loaded, files.forwardFile(), texts, prompter));
+  notesFromTimelines(loaded);
+  relayoutSong(loaded);
   EXPECT_EQ(loaded.song.Parts[0].Notes.substr(0, 40), sent.song.Parts[0].Notes);
   EXPECT_EQ(loaded.song.Parts[1].Notes, sent.song.Parts[1].Notes);
   ForwardFile again;
-  ASSERT_EQ(lMakeForwardData(loaded, true, again), kForwardOk);
+  ASSERT_EQ(makeForwardData(loaded, true, again), kForwardOk);
   EXPECT_EQ(forwardFileBytes(again), bytes);
 }
 
@@ -229,14 +229,14 @@ TEST(ComportEndToEnd, theProgramJudgesTheResultsOfTheRealTransfer) {
   TransferContext ctx{files, runner, texts, prompter};
 
   PhoneSlotNames names;
-  ASSERT_TRUE(bListPhoneSongs(ctx, names));
+  ASSERT_TRUE(listPhoneSlots(ctx, names));
   EXPECT_EQ(names[0], "");
-  EXPECT_FALSE(bTransfer(ctx, TransferOp::PlaySlot, 2)) << "an empty slot";
+  EXPECT_FALSE(transferWithPhone(ctx, TransferOp::PlaySlot, 2)) << "an empty slot";
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err15"});
 
   rig.stopPhone();
   prompter.shown.clear();
-  EXPECT_FALSE(bListPhoneSongs(ctx, names)) << "nobody on the line";
+  EXPECT_FALSE(listPhoneSlots(ctx, names)) << "nobody on the line";
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
 }
 

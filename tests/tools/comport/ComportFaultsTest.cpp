@@ -170,7 +170,7 @@ TEST(ComportFaults, aPhoneKilledDuringASendLeavesTheOldSongAndShowsErr11) {
   MessageTable texts;
   ScriptedPrompter prompter;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(bTransfer({files, runner, texts, prompter}, TransferOp::Send, 5));
+  EXPECT_FALSE(transferWithPhone({files, runner, texts, prompter}, TransferOp::Send, 5));
   const auto took = std::chrono::steady_clock::now() - start;
   killer.join();
 

@@ -40,7 +40,7 @@ TEST(PhoneEndToEnd, thePortSearchFindsThePhoneAndNotAPlainModem) {
   rig.startPhone();
   SerialLine line;
   // Reached the way the program reaches it: a port number mapped to the link.
-  ASSERT_EQ(line.open(sPortDevice(test::kRigPort)), "");
+  ASSERT_EQ(line.open(portDevice(test::kRigPort)), "");
   EXPECT_EQ(searchCheck(line), AtVerdict::PhoneFound);
   line.close();
   rig.stopPhone();

@@ -63,7 +63,7 @@ class PhoneSerialPortTest : public QObject {
     if (!fault.isEmpty()) extra = {"--fault", fault.toStdString()};
     rig.startPhone(extra);
     QSerialPort port;
-    QVERIFY2(openAsTheSearchDoes(port, nt::sPortDevice(nt::test::kRigPort)), qPrintable(port.errorString()));
+    QVERIFY2(openAsTheSearchDoes(port, nt::portDevice(nt::test::kRigPort)), qPrintable(port.errorString()));
     QCOMPARE(check(port) == nt::AtVerdict::PhoneFound, found);
   }
 };

@@ -21,7 +21,7 @@ inline QString importText(const UiTexts* texts, const char* section, std::string
                           std::string_view english, const std::vector<std::string>& arguments = {}) {
   std::string t = texts ? texts->text(section, key) : std::string();
   if (t.empty()) t = std::string(english);
-  if (!arguments.empty()) t = sFormatMessage(t, arguments);
+  if (!arguments.empty()) t = formatMessage(t, arguments);
   return QString::fromStdString(t);
 }
 

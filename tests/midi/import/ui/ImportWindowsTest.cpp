@@ -305,7 +305,7 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
       << smf(0, 480, {noteEvents({{0, 1728, 60}, {0, 1728, 64}, {0, 1728, 67}, {0, 1728, 71}, {1920, 432, 72}})});
 
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   UiTexts texts;
   ScriptedPrompter prompter;
   std::vector<QString> windows;
@@ -519,7 +519,7 @@ void ImportWindowsTest::pickerAutoButtonChoosesForTheRestOfTheImport() {
 
   for (const bool pressAuto : {false, true}) {
     SongState st;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     UiTexts texts;
     ScriptedPrompter prompter;
     QStringList places;

@@ -100,8 +100,8 @@ void MainWindowMidiTest::build() {
   m_main = std::make_unique<MainWindow>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures}, AppPaths::forFolder(app),
                                         *m_chooser);
   m_main->setModalRunner([this](QDialog& d) { return answer(d); });
-  sbNewSong(*m_st, 2);
-  m_main->sbResetDisplay();
+  newSong(*m_st, 2);
+  m_main->resetDisplay();
 }
 
 int MainWindowMidiTest::answer(QDialog& d) {
@@ -179,7 +179,7 @@ void MainWindowMidiTest::importAfterTheSaveFirstQuestionStaysAMidiImport() {
   // in the save dialog, then Cancel in the import's dialog.
   m_st->song.Name = "Tune";
   m_st->song.Parts[0].Notes = "  C  4  ";
-  sbRelayoutSong(*m_st);
+  relayoutSong(*m_st);
   m_st->SongChanged = true;
   m_prompter->answers = {Answer::Yes, Answer::Yes};
   m_chooser->answers = {choice(m_dir / "saved.sng"), std::nullopt};
