@@ -45,10 +45,10 @@ EnvelopeWindow::EnvelopeWindow(UiContext ctx, FileChooser& chooser, std::string 
   applyTexts();
   ShiftDrag::install(this);
 
-  m_lblName->setText(q(ctx.st.edit.EditPartName));
+  m_envelopeName->setText(q(ctx.st.edit.EditPartName));
   const EditBuffer& e = ctx.st.edit;
   const int values[4] = {e.EditAttack, e.EditDecay, e.EditRelease, e.EditSustain};
-  for (int i = 0; i < 4; ++i) m_txtEnvData[static_cast<size_t>(i)]->setText(QString::number(values[i]));
+  for (int i = 0; i < 4; ++i) m_boxes[static_cast<size_t>(i)]->setText(QString::number(values[i]));
   drawGraph();
   m_changed = false;
   adjustSize();
@@ -64,10 +64,10 @@ void EnvelopeWindow::buildMenus() {
     a->setShortcut(QKeySequence(keys));
     return a;
   };
-  connect(item("mnuFile_0", "Open(&O)...", "Ctrl+O"), &QAction::triggered, this, &EnvelopeWindow::cmdOpen);
+  connect(item("mnuFile_0", "Open(&O)...", "Ctrl+O"), &QAction::triggered, this, &EnvelopeWindow::openFile);
   file->addSeparator();
-  connect(item("mnuFile_2", "Save(&S)", "Ctrl+S"), &QAction::triggered, this, &EnvelopeWindow::cmdSave);
-  connect(item("mnuFile_3", "SaveAs(&A)...", "Ctrl+A"), &QAction::triggered, this, &EnvelopeWindow::cmdSaveAs);
+  connect(item("mnuFile_2", "Save(&S)", "Ctrl+S"), &QAction::triggered, this, &EnvelopeWindow::saveFile);
+  connect(item("mnuFile_3", "SaveAs(&A)...", "Ctrl+A"), &QAction::triggered, this, &EnvelopeWindow::saveFileAs);
   file->addSeparator();
   connect(item("mnuFile_5", "Quit(&Q)", "Ctrl+Q"), &QAction::triggered, this, [this] { close(); });
 }
@@ -86,9 +86,9 @@ void EnvelopeWindow::buildControls() {
   auto* imgName = label("imgName", "", {8, 8, 32, 32});
   imgName->setPixmap(m_ctx.pictures.button("Name-Env.ico"));
   label("lblName_0", "Name", {46, 14, 60, 20});
-  m_lblName = label("lblName_1", "", {110, 10, 240, 26});
-  m_lblName->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; padding-left: 4px; }");
-  m_lblName->setProperty("ntKeepFont", true);
+  m_envelopeName = label("lblName_1", "", {110, 10, 240, 26});
+  m_envelopeName->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; padding-left: 4px; }");
+  m_envelopeName->setProperty("ntKeepFont", true);
 
   const char* names[] = {"Attack", "Decay", "Release", "Sustain"};
   const char* pictures[] = {"Attack.bmp", "Decay.bmp", "Release.bmp", "Sustain.bmp"};
@@ -106,11 +106,11 @@ void EnvelopeWindow::buildControls() {
     box->setMaxLength(kEnvelopeLimits[static_cast<size_t>(i)].maxLength);
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, i] { boxChanged(i); });
-    m_txtEnvData[static_cast<size_t>(i)] = box;
+    m_boxes[static_cast<size_t>(i)] = box;
     label(QString("lblRange_%1").arg(i), ranges[i], {x + 98, 70, 80, 18});
     if (i < 3) {
       label(QString("lblEnvInf_%1").arg(i), "* 20msec", {x + 40, 96, 80, 18});
-      m_lblTotalInf[static_cast<size_t>(i)] =
+      m_timeLabels[static_cast<size_t>(i)] =
           label(QString("lblTotalInf_%1").arg(i), "", {x + 124, 96, 100, 18});
     }
   }
@@ -121,8 +121,8 @@ void EnvelopeWindow::applyTexts() {
   applyWindowTexts(*this, "Envelope", m_ctx.texts);
 }
 
-QString EnvelopeWindow::timeShown(int i) const { return m_lblTotalInf[static_cast<size_t>(i)]->text(); }
-QString EnvelopeWindow::nameShown() const { return m_lblName->text(); }
+QString EnvelopeWindow::timeShown(int i) const { return m_timeLabels[static_cast<size_t>(i)]->text(); }
+QString EnvelopeWindow::nameShown() const { return m_envelopeName->text(); }
 QImage EnvelopeWindow::graph() const { return m_picEnvScr->pixmap().toImage(); }
 int EnvelopeWindow::value(int i) const { return envelopeValue(i, box(i)->text().toStdString()).value; }
 
@@ -146,7 +146,7 @@ void EnvelopeWindow::boxChanged(int i) {
   }
   if (v.selectAll) b->selectAll();
   m_applying = false;
-  if (i < 3) m_lblTotalInf[static_cast<size_t>(i)]->setText(q(envelopeTimeText(v.value)));
+  if (i < 3) m_timeLabels[static_cast<size_t>(i)]->setText(q(envelopeTimeText(v.value)));
   drawGraph();
   m_changed = true;
 }
@@ -209,11 +209,11 @@ void EnvelopeWindow::setDirty() {
 void EnvelopeWindow::takeName(const std::string& title) {
   if (auto name = envelopeNameFromTitle(title)) {
     m_ctx.st.edit.EditPartName = cleanName(*name);
-    m_lblName->setText(q(m_ctx.st.edit.EditPartName));
+    m_envelopeName->setText(q(m_ctx.st.edit.EditPartName));
   }
 }
 
-void EnvelopeWindow::cmdOpen() {
+void EnvelopeWindow::openFile() {
   const std::string filter = m_ctx.texts.text("Form-Envelope", "Filter");
   auto choice = m_chooser.open(FileRequest{m_appFolder, "", filter.empty() ? kFilter : filter, "env", false});
   if (!choice) return;
@@ -249,16 +249,16 @@ bool EnvelopeWindow::writeTo(const std::string& path) {
   return false;
 }
 
-void EnvelopeWindow::cmdSave() {
+void EnvelopeWindow::saveFile() {
   if (m_path.empty()) {
-    cmdSaveAs();
+    saveFileAs();
     return;
   }
   writeTo(m_path);
   setDirty();
 }
 
-void EnvelopeWindow::cmdSaveAs() {
+void EnvelopeWindow::saveFileAs() {
   const std::string filter = m_ctx.texts.text("Form-Envelope", "Filter");
   auto choice = m_chooser.save(
       FileRequest{m_appFolder, m_ctx.st.edit.EditPartName, filter.empty() ? kFilter : filter, "env", true});

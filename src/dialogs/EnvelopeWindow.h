@@ -26,16 +26,16 @@ class EnvelopeWindow : public QMainWindow {
   std::function<void()> markEditorDirty;
   std::function<void()> onClosed;
 
-  QLineEdit* box(int i) const { return m_txtEnvData[static_cast<size_t>(i)]; }
+  QLineEdit* box(int i) const { return m_boxes[static_cast<size_t>(i)]; }
   QString timeShown(int i) const;  // lblTotalInf(i) for A, D, R
   QString nameShown() const;
   QImage graph() const;
   bool changed() const { return m_changed; }
   int value(int i) const;
 
-  void cmdOpen();
-  void cmdSave();
-  void cmdSaveAs();
+  void openFile();
+  void saveFile();
+  void saveFileAs();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -60,9 +60,9 @@ class EnvelopeWindow : public QMainWindow {
   bool m_changed = false;
   bool m_applying = false;  // the value rule is writing a box
 
-  std::array<QLineEdit*, 4> m_txtEnvData{};
-  std::array<QLabel*, 3> m_lblTotalInf{};
-  QLabel* m_lblName = nullptr;
+  std::array<QLineEdit*, 4> m_boxes{};
+  std::array<QLabel*, 3> m_timeLabels{};
+  QLabel* m_envelopeName = nullptr;
   QLabel* m_picEnvScr = nullptr;
 };
 

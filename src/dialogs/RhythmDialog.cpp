@@ -40,10 +40,10 @@ RhythmDialog::RhythmDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx,
     m_den[static_cast<size_t>(i)] = opt;
   }
 
-  m_pctRhythm = new QLabel(this);
-  m_pctRhythm->setObjectName("pctRhythm");
-  m_pctRhythm->setGeometry(226, 12, 145, 129);
-  m_pctRhythm->setFrameShape(QFrame::Box);
+  m_rhythmPicture = new QLabel(this);
+  m_rhythmPicture->setObjectName("pctRhythm");
+  m_rhythmPicture->setGeometry(226, 12, 145, 129);
+  m_rhythmPicture->setFrameShape(QFrame::Box);
   m_clef = ctx.pictures.image("Mark.bmp");
   m_numbers = ctx.pictures.image("Rhythm.bmp").toImage().convertToFormat(QImage::Format_RGB32);
   placeButtons(262, 154);
@@ -107,10 +107,10 @@ void RhythmDialog::drawPreview() {
   drawTimeSignatureNumber(p, m_numbers, 33, 49, numerator());
   drawTimeSignatureNumber(p, m_numbers, 33, 65, denominator());
   p.end();
-  m_pctRhythm->setPixmap(surface);
+  m_rhythmPicture->setPixmap(surface);
 }
 
-QPixmap RhythmDialog::preview() const { return m_pctRhythm->pixmap(); }
+QPixmap RhythmDialog::preview() const { return m_rhythmPicture->pixmap(); }
 
 bool RhythmDialog::apply() {
   m_ctx.st.RhythmWork = Rhythm{numerator(), denominator()};

@@ -38,7 +38,7 @@ class RhythmDialog : public SettingsDialog {
 
   std::array<QRadioButton*, 16> m_num{};
   std::array<QRadioButton*, 4> m_den{};
-  QLabel* m_pctRhythm;
+  QLabel* m_rhythmPicture;
   QPixmap m_clef;
   QImage m_numbers;
 };

@@ -16,16 +16,16 @@ ShiftDialog::ShiftDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   info->setObjectName("lblInfo");
   info->setGeometry(12, 8, 276, 22);
 
-  m_lblNum = new QLabel(this);
-  m_lblNum->setObjectName("lblNum");
-  m_lblNum->setGeometry(24, 40, 96, 52);
-  m_lblNum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_lblNum->setStyleSheet("QLabel { background: black; color: #00ff00; padding-right: 6px; }");
+  m_valueDisplay = new QLabel(this);
+  m_valueDisplay->setObjectName("lblNum");
+  m_valueDisplay->setGeometry(24, 40, 96, 52);
+  m_valueDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_valueDisplay->setStyleSheet("QLabel { background: black; color: #00ff00; padding-right: 6px; }");
   QFont big("DejaVu Sans Mono");
   big.setPixelSize(40);
   big.setBold(true);
-  m_lblNum->setFont(big);
-  m_lblNum->setProperty("ntKeepFont", true);
+  m_valueDisplay->setFont(big);
+  m_valueDisplay->setProperty("ntKeepFont", true);
 
   m_upDown1 = new UpDown(this);
   m_upDown1->setObjectName("UpDown1");
@@ -34,15 +34,15 @@ ShiftDialog::ShiftDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   m_upDown2->setObjectName("UpDown2");
   m_upDown2->setGeometry(124, 40, 20, 52);
 
-  m_lblShift = new QLabel(this);
-  m_lblShift->setObjectName("lblShift");
-  m_lblShift->setGeometry(24, 98, 160, 22);
-  m_lblShift->setAlignment(Qt::AlignCenter);
+  m_rangeLabel = new QLabel(this);
+  m_rangeLabel->setObjectName("lblShift");
+  m_rangeLabel->setGeometry(24, 98, 160, 22);
+  m_rangeLabel->setAlignment(Qt::AlignCenter);
 
   placeButtons(208, 52);
 
   m_range = shiftRange(ctx.st);
-  m_lblShift->setText(QString::fromStdString(shiftRangeText(m_range)));
+  m_rangeLabel->setText(QString::fromStdString(shiftRangeText(m_range)));
   bool fixed = m_range.minimum == m_range.maximum;
   m_upDown1->setVisible(!fixed);
   m_upDown2->setVisible(fixed);
@@ -56,9 +56,9 @@ ShiftDialog::ShiftDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   finishLoading("Interval");
 }
 
-void ShiftDialog::showValue(int v) { m_lblNum->setText(QString::number(v)); }
+void ShiftDialog::showValue(int v) { m_valueDisplay->setText(QString::number(v)); }
 
-int ShiftDialog::shownValue() const { return shiftValue(m_lblNum->text().toStdString()); }
+int ShiftDialog::shownValue() const { return shiftValue(m_valueDisplay->text().toStdString()); }
 
 void ShiftDialog::step(int delta) {
   showValue(shiftStep(shownValue(), delta, m_range));

@@ -17,7 +17,7 @@ class ShiftDialog : public SettingsDialog {
 
   const ShiftRange& range() const { return m_range; }
   int shownValue() const;
-  QLabel* rangeLabel() const { return m_lblShift; }
+  QLabel* rangeLabel() const { return m_rangeLabel; }
   UpDown* stepper() const { return m_upDown1; }
   UpDown* zeroer() const { return m_upDown2; }
   void step(int delta);
@@ -31,8 +31,8 @@ class ShiftDialog : public SettingsDialog {
   void showValue(int v);
 
   ShiftRange m_range;
-  QLabel* m_lblNum;
-  QLabel* m_lblShift;
+  QLabel* m_valueDisplay;
+  QLabel* m_rangeLabel;
   UpDown* m_upDown1;
   UpDown* m_upDown2;
 };

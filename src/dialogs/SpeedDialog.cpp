@@ -32,12 +32,12 @@ SpeedDialog::SpeedDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   }
   placeButtons(216, 56);
 
-  optSpeed_Change(ctx.st.SpeedLevel);
+  selectSpeed(ctx.st.SpeedLevel);
   connect(group, &QButtonGroup::idClicked, this, [this](int) { markChanged(); });
   finishLoading("Speed");
 }
 
-void SpeedDialog::optSpeed_Change(int speed) {
+void SpeedDialog::selectSpeed(int speed) {
   m_options[static_cast<size_t>(speedOptionIndex(speed))]->setChecked(true);
 }
 

@@ -15,7 +15,7 @@ class SpeedDialog : public SettingsDialog {
   SpeedDialog(UiContext ctx, QWidget* parent = nullptr);
 
   // Selects the option of a speed value (any value but 2, 3, 4 selects the middle).
-  void optSpeed_Change(int speed);
+  void selectSpeed(int speed);
   int chosenSpeed() const;
   QRadioButton* option(int i) const { return m_options[static_cast<size_t>(i)]; }
 

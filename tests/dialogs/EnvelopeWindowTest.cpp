@@ -118,7 +118,7 @@ void EnvelopeWindowTest::openReadsCommaSeparatedFields() {
   OpenEnvelope e;
   e.write("Bell.env", "2,100,3,40");
   e.chooser.answers = {FileChoice{e.path("Bell.env"), "Bell.env"}};
-  e.w->cmdOpen();
+  e.w->openFile();
   QCOMPARE(e.values(), (V{2, 100, 3, 31}));
   QCOMPARE(e.w->nameShown(), QString("Bell"));
   QCOMPARE(e.st.edit.EditPartName, std::string("Bell"));
@@ -127,13 +127,13 @@ void EnvelopeWindowTest::openReadsCommaSeparatedFields() {
 
   e.write("Short.env", "\"3\"\r\n");  // missing fields become 1
   e.chooser.answers = {FileChoice{e.path("Short.env"), "Short.env"}};
-  e.w->cmdOpen();
+  e.w->openFile();
   QCOMPARE(e.values(), (V{3, 1, 1, 1}));
 
   // The rule sees the whole field before the box's length limit does.
   e.write("Wide.env", "10,1000,5,100");
   e.chooser.answers = {FileChoice{e.path("Wide.env"), "Odd]\nName.env"}};
-  e.w->cmdOpen();
+  e.w->openFile();
   QCOMPARE(e.values(), (V{3, 127, 3, 31}));
   QCOMPARE(e.w->box(1)->text(), QString("127"));
   QCOMPARE(e.w->box(3)->text(), QString("31"));
@@ -145,14 +145,14 @@ void EnvelopeWindowTest::openReadsCommaSeparatedFields() {
 void EnvelopeWindowTest::openOfAnUnreadableFileChangesNothing() {
   OpenEnvelope e;
   e.chooser.answers = {FileChoice{e.path("Gone.env"), "Gone.env"}};
-  e.w->cmdOpen();
+  e.w->openFile();
   QCOMPARE(e.prompter.shown.size(), size_t(1));
   QCOMPARE(e.values(), (V{1, 127, 1, 1}));
   QCOMPARE(e.w->nameShown(), QString("NoName"));
 
   // A device is refused with its own message, at once.
   e.chooser.answers = {FileChoice{"/dev/zero", "zero"}};
-  e.w->cmdOpen();
+  e.w->openFile();
   QCOMPARE(e.prompter.keys().back(), std::string("Err19"));
   QCOMPARE(e.values(), (V{1, 127, 1, 1}));
   QCOMPARE(e.w->nameShown(), QString("NoName"));
@@ -162,9 +162,9 @@ void EnvelopeWindowTest::saveAfterOpenWritesBackWithoutADialog() {
   OpenEnvelope e;
   e.write("Bell.env", "2,100,3,40");
   e.chooser.answers = {FileChoice{e.path("Bell.env"), "Bell.env"}};
-  e.w->cmdOpen();
+  e.w->openFile();
   e.type(1, "90");
-  e.w->cmdSave();
+  e.w->saveFile();
   QCOMPARE(e.chooser.requests.size(), size_t(1));  // only the open dialog
   QCOMPARE(e.read("Bell.env"), std::string("\"2\",\"90\",\"3\",\"31\"\r\n"));
   QCOMPARE(e.w->nameShown(), QString("Bell"));
@@ -173,13 +173,13 @@ void EnvelopeWindowTest::saveAfterOpenWritesBackWithoutADialog() {
 void EnvelopeWindowTest::saveAsProposesTheNameAndWritesQuotedValues() {
   OpenEnvelope e;
   e.chooser.answers = {FileChoice{e.path("Soft.env"), "Soft.env"}};
-  e.w->cmdSave();  // no file yet: the dialog
+  e.w->saveFile();  // no file yet: the dialog
   QCOMPARE(e.chooser.requests.at(0).fileName, std::string("NoName"));
   QCOMPARE(e.read("Soft.env"), std::string("\"1\",\"127\",\"1\",\"1\"\r\n"));
   QCOMPARE(e.st.edit.EditPartName, std::string("Soft"));
   QCOMPARE(e.dirtyMarks, 1);
 
-  e.w->cmdSaveAs();  // cancelled: nothing happens
+  e.w->saveFileAs();  // cancelled: nothing happens
   QCOMPARE(e.chooser.requests.size(), size_t(2));
   QCOMPARE(e.chooser.requests.at(1).fileName, std::string("Soft"));
   QCOMPARE(e.dirtyMarks, 1);
@@ -200,7 +200,7 @@ void EnvelopeWindowTest::failedSaveIsReportedAndKeepsTheFile() {
   e.write("Bell.env", "\"2\",\"100\",\"3\",\"31\"\r\n");
   e.chooser.answers = {FileChoice{e.path("Bell.env"), "Bell.env"}};
   injectWriteFailureAfter(4);
-  e.w->cmdSaveAs();
+  e.w->saveFileAs();
   injectWriteFailureAfter(-1);
   QCOMPARE(e.prompter.shown.size(), size_t(1));
   QCOMPARE(e.read("Bell.env"), std::string("\"2\",\"100\",\"3\",\"31\"\r\n"));
@@ -223,7 +223,7 @@ void EnvelopeWindowTest::closing() {
   OpenEnvelope e;
   e.write("Bell.env", "2,100,3,40");
   e.chooser.answers = {FileChoice{e.path("Bell.env"), "Bell.env"}};
-  e.w->cmdOpen();
+  e.w->openFile();
   e.prompter.answers = {Answer(answer)};
   e.w->close();
   QCOMPARE(e.prompter.keys(), std::vector<std::string>{"Confirm1"});

@@ -130,10 +130,10 @@ void MainWindow::buildControls() {
   line2->setGeometry(0, 0, 1016, 1);
   line2->setStyleSheet("background: gray;");
 
-  m_pctNote = new PartSelector(m_ctx.pictures.image("Melody.bmp"), client);
-  m_pctNote->move(0, 2);
-  connect(m_pctNote, &PartSelector::partPressed, this, &MainWindow::selectPart);
-  connect(m_pctNote, &PartSelector::editRequested, this, &MainWindow::cmdEditMelody);
+  m_partSelector = new PartSelector(m_ctx.pictures.image("Melody.bmp"), client);
+  m_partSelector->move(0, 2);
+  connect(m_partSelector, &PartSelector::partPressed, this, &MainWindow::selectPart);
+  connect(m_partSelector, &PartSelector::editRequested, this, &MainWindow::editMelody);
 
   auto button = [&](const char* name, const char* icon, QRect geometry) {
     auto* b = new QToolButton(client);
@@ -146,21 +146,21 @@ void MainWindow::buildControls() {
     }
     return b;
   };
-  m_cmdFormat = button("cmdFormat", "Pc-to-Tel.ico", {284, 1, 64, 32});
-  m_cmdLoad = button("cmdLoad", "Tel-to-Pc.ico", {348, 1, 64, 32});
+  m_sendButton = button("cmdFormat", "Pc-to-Tel.ico", {284, 1, 64, 32});
+  m_loadButton = button("cmdLoad", "Tel-to-Pc.ico", {348, 1, 64, 32});
   QToolButton* cmdSerialPort = button("cmdSerialPort", "Cable.ico", {412, 1, 64, 32});
   QToolButton* cmdName = button("cmdName", "Name-B.ico", {16, 33, 32, 32});
   QToolButton* cmdSpeed = button("cmdSpeed", "Speed-B.ico", {488, 33, 32, 32});
   QToolButton* cmdShift = button("cmdShift", "Shift-B.ico", {548, 33, 32, 32});
   QToolButton* cmdVol = button("cmdVol", "Vol-B.ico", {608, 33, 32, 32});
-  connect(m_cmdFormat, &QToolButton::clicked, action("mnuCommunicate_0"), &QAction::trigger);
-  connect(m_cmdLoad, &QToolButton::clicked, action("mnuCommunicate_2"), &QAction::trigger);
+  connect(m_sendButton, &QToolButton::clicked, action("mnuCommunicate_0"), &QAction::trigger);
+  connect(m_loadButton, &QToolButton::clicked, action("mnuCommunicate_2"), &QAction::trigger);
   connect(cmdSerialPort, &QToolButton::clicked, action("mnuCommunicate_4"), &QAction::trigger);
   cmdSerialPort->hide();
-  connect(cmdName, &QToolButton::clicked, this, &MainWindow::cmdName);
-  connect(cmdSpeed, &QToolButton::clicked, this, &MainWindow::cmdSpeed);
-  connect(cmdShift, &QToolButton::clicked, this, &MainWindow::cmdShift);
-  connect(cmdVol, &QToolButton::clicked, this, &MainWindow::cmdVol);
+  connect(cmdName, &QToolButton::clicked, this, &MainWindow::editName);
+  connect(cmdSpeed, &QToolButton::clicked, this, &MainWindow::editSpeed);
+  connect(cmdShift, &QToolButton::clicked, this, &MainWindow::editShift);
+  connect(cmdVol, &QToolButton::clicked, this, &MainWindow::editVolumes);
   // The listen pictures of the phone windows, the second one shown while disabled.
   auto soundButton = [&](const char* name, const char* picture, const char* disabled, QRect geometry) {
     auto* b = new QToolButton(client);
@@ -172,12 +172,12 @@ void MainWindow::buildControls() {
     b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 6));
     return b;
   };
-  m_cmdPlay = soundButton("cmdPlay", "play.bmp", "playN.bmp", {488, 4, 77, 27});
-  m_cmdStop = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {568, 4, 77, 27});
-  m_cmdPlay->setToolTip("Play (Space)");
-  m_cmdStop->setToolTip("Stop (Space)");
-  connect(m_cmdPlay, &QToolButton::clicked, this, &MainWindow::cmdPlay);
-  connect(m_cmdStop, &QToolButton::clicked, this, &MainWindow::cmdStop);
+  m_playButton = soundButton("cmdPlay", "play.bmp", "playN.bmp", {488, 4, 77, 27});
+  m_stopButton = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {568, 4, 77, 27});
+  m_playButton->setToolTip("Play (Space)");
+  m_stopButton->setToolTip("Stop (Space)");
+  connect(m_playButton, &QToolButton::clicked, this, &MainWindow::play);
+  connect(m_stopButton, &QToolButton::clicked, this, &MainWindow::stop);
 
   auto label = [&](const char* name, const QString& text, QPoint at) {
     auto* l = new QLabel(text, client);
@@ -186,9 +186,9 @@ void MainWindow::buildControls() {
     return l;
   };
   label("lblTitle", "Song", {16, 48})->hide();
-  m_lblTitle_Name = label("lblTitle_Name", "NoTitle", {56, 48});
-  m_lblTitle_Name->setFixedSize(361, 17);
-  m_lblTitle_Name->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; }");
+  m_songName = label("lblTitle_Name", "NoTitle", {56, 48});
+  m_songName->setFixedSize(361, 17);
+  m_songName->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; }");
 
   m_barSpeed = new QProgressBar(client);
   m_barSpeed->setObjectName("barSpeed");
@@ -209,11 +209,11 @@ void MainWindow::buildControls() {
   label("lblSpeed", "Speed", {532, 0})->hide();
   label("lblSlow", "Slow", {560, 16})->hide();
   label("lblFast", "Fast", {630, 16})->hide();
-  m_lblShift_L = label("lblShift_L", "Shift =", {712, 48});
-  m_lblShift_R = label("lblShift_R", "0", {760, 48});
-  m_lblVol_L = label("lblVol_L", "Vol", {804, 48});
-  m_lblVol_R = label("lblVol_R", "", {840, 48});
-  for (QLabel* l : {m_lblShift_L, m_lblShift_R, m_lblVol_L, m_lblVol_R}) l->hide();
+  m_shiftCaption = label("lblShift_L", "Shift =", {712, 48});
+  m_shiftValue = label("lblShift_R", "0", {760, 48});
+  m_volumeCaption = label("lblVol_L", "Vol", {804, 48});
+  m_volumeValues = label("lblVol_R", "", {840, 48});
+  for (QLabel* l : {m_shiftCaption, m_shiftValue, m_volumeCaption, m_volumeValues}) l->hide();
 
   auto* cmdFocus = new QPushButton("Command1", client);
   cmdFocus->setObjectName("cmdFocus");
@@ -223,7 +223,7 @@ void MainWindow::buildControls() {
   m_overview = new OverviewScore(m_st, m_ctx.pictures, client);
   m_overview->setObjectName("overview");
   m_overview->move(16, 84);
-  connect(m_overview, &OverviewScore::rhythmClicked, this, &MainWindow::cmdRhythm);
+  connect(m_overview, &OverviewScore::rhythmClicked, this, &MainWindow::editRhythm);
 
   // The status line measures the song against the phone as it changes.
   m_budget = new BudgetLabel(m_ctx.texts, statusBar());
@@ -244,54 +244,54 @@ void MainWindow::buildMenus() {
     else a->setEnabled(false);
     return a;
   };
-  m_mnuFile = menuBar()->addMenu("File(&F)");
-  m_mnuFile->setObjectName("mnuFile");
-  item(m_mnuFile, "mnuFile_0", "New(&N)", QKeySequence("Ctrl+N"), &MainWindow::cmdNew);
-  item(m_mnuFile, "mnuFile_1", "Open(&O)...", QKeySequence("Ctrl+O"), &MainWindow::cmdOpen);
-  m_mnuFile->addSeparator();
-  item(m_mnuFile, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), &MainWindow::cmdImport);
-  item(m_mnuFile, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), &MainWindow::cmdExport);
-  item(m_mnuFile, "mnuFile_ExportSound", "Export Sound(&W)...", {}, &MainWindow::cmdExportSound);
-  m_mnuFile->addSeparator();
-  QAction* save = item(m_mnuFile, "mnuFile_6", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
-  connect(save, &QAction::triggered, this, [this] { cmdSave(); });
+  m_fileMenu = menuBar()->addMenu("File(&F)");
+  m_fileMenu->setObjectName("mnuFile");
+  item(m_fileMenu, "mnuFile_0", "New(&N)", QKeySequence("Ctrl+N"), &MainWindow::startNewSong);
+  item(m_fileMenu, "mnuFile_1", "Open(&O)...", QKeySequence("Ctrl+O"), &MainWindow::openFile);
+  m_fileMenu->addSeparator();
+  item(m_fileMenu, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), &MainWindow::importFile);
+  item(m_fileMenu, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), &MainWindow::exportFile);
+  item(m_fileMenu, "mnuFile_ExportSound", "Export Sound(&W)...", {}, &MainWindow::exportSound);
+  m_fileMenu->addSeparator();
+  QAction* save = item(m_fileMenu, "mnuFile_6", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
+  connect(save, &QAction::triggered, this, [this] { saveFile(); });
   save->setEnabled(true);
-  item(m_mnuFile, "mnuFile_7", "SaveAs(&A)...", {}, &MainWindow::cmdSaveAs);
-  m_mnuFile->addSeparator();
-  QAction* exit = item(m_mnuFile, "mnuFile_9", "Exit(&X)", QKeySequence("Ctrl+Q"), nullptr);
+  item(m_fileMenu, "mnuFile_7", "SaveAs(&A)...", {}, &MainWindow::saveFileAs);
+  m_fileMenu->addSeparator();
+  QAction* exit = item(m_fileMenu, "mnuFile_9", "Exit(&X)", QKeySequence("Ctrl+Q"), nullptr);
   connect(exit, &QAction::triggered, this, [this] { close(); });
   exit->setEnabled(true);
 
-  m_mnuEdit = menuBar()->addMenu("Edit(&E)");
-  m_mnuEdit->setObjectName("mnuEdit");
-  QAction* undo = item(m_mnuEdit, "mnuEdit_Undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &MainWindow::cmdUndo);
-  QAction* redo = item(m_mnuEdit, "mnuEdit_Redo", "Redo(&E)", {}, &MainWindow::cmdRedo);
+  m_editMenu = menuBar()->addMenu("Edit(&E)");
+  m_editMenu->setObjectName("mnuEdit");
+  QAction* undo = item(m_editMenu, "mnuEdit_Undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &MainWindow::undo);
+  QAction* redo = item(m_editMenu, "mnuEdit_Redo", "Redo(&E)", {}, &MainWindow::redo);
   redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
   undo->setEnabled(false);
   redo->setEnabled(false);
-  m_mnuEdit->addSeparator();
-  item(m_mnuEdit, "mnuEdit_0", "Edit Melody(&M)...", {}, &MainWindow::cmdEditMelody);
-  m_mnuEdit->addSeparator();
-  item(m_mnuEdit, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &MainWindow::cmdSpeed);
-  item(m_mnuEdit, "mnuEdit_3", "Shift(&H)...", QKeySequence("Ctrl+H"), &MainWindow::cmdShift);
-  item(m_mnuEdit, "mnuEdit_4", "Volume(&V)...", QKeySequence("Ctrl+M"), &MainWindow::cmdVol);
-  item(m_mnuEdit, "mnuEdit_5", "Rhythm(&R)...", QKeySequence("Ctrl+R"), &MainWindow::cmdRhythm);
+  m_editMenu->addSeparator();
+  item(m_editMenu, "mnuEdit_0", "Edit Melody(&M)...", {}, &MainWindow::editMelody);
+  m_editMenu->addSeparator();
+  item(m_editMenu, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &MainWindow::editSpeed);
+  item(m_editMenu, "mnuEdit_3", "Shift(&H)...", QKeySequence("Ctrl+H"), &MainWindow::editShift);
+  item(m_editMenu, "mnuEdit_4", "Volume(&V)...", QKeySequence("Ctrl+M"), &MainWindow::editVolumes);
+  item(m_editMenu, "mnuEdit_5", "Rhythm(&R)...", QKeySequence("Ctrl+R"), &MainWindow::editRhythm);
 
-  m_mnuCommunicate = menuBar()->addMenu("Communicate(&C)");
-  m_mnuCommunicate->setObjectName("mnuCommunicate");
+  m_phoneMenu = menuBar()->addMenu("Communicate(&C)");
+  m_phoneMenu->setObjectName("mnuCommunicate");
   // The phone commands live with the phone windows; a load is shown here.
   auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, phoneFiles(m_paths), this, m_runModal); };
-  QAction* forward = item(m_mnuCommunicate, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
+  QAction* forward = item(m_phoneMenu, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
   connect(forward, &QAction::triggered, this, [this, phone] {
     stopPlayback();
-    phone()->cmdForward(NT_DEBUG_MODE);
+    phone()->sendToPhone(NT_DEBUG_MODE);
   });
-  m_mnuCommunicate->addSeparator();
-  QAction* load = item(m_mnuCommunicate, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
+  m_phoneMenu->addSeparator();
+  QAction* load = item(m_phoneMenu, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
   connect(load, &QAction::triggered, this, [this, phone] {
     auto commands = phone();
     stopPlayback();
-    if (!saveFirst() || !commands->cmdLoad()) return;
+    if (!saveFirst() || !commands->loadFromPhone()) return;
     resetDisplay();
     takePhoneSongName();
     showSongSettings();
@@ -299,25 +299,25 @@ void MainWindow::buildMenus() {
     relayoutSong(m_st);
     commands->deleteInterchangeFiles();
   });
-  m_mnuCommunicate->addSeparator();
-  QAction* connection = item(m_mnuCommunicate, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
-  connect(connection, &QAction::triggered, this, [phone] { phone()->cmdConnection(); });
+  m_phoneMenu->addSeparator();
+  QAction* connection = item(m_phoneMenu, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
+  connect(connection, &QAction::triggered, this, [phone] { phone()->setUpSerialPort(); });
   for (QAction* a : {forward, load, connection}) a->setEnabled(true);
 
-  m_mnuPlay = menuBar()->addMenu("Play(&Y)");
-  m_mnuPlay->setObjectName("mnuPlay");
+  m_playMenu = menuBar()->addMenu("Play(&Y)");
+  m_playMenu->setObjectName("mnuPlay");
   // Space plays and, while the song sounds, stops it.
-  QAction* play = item(m_mnuPlay, "mnuPlay_0", "Play(&P)", QKeySequence(Qt::Key_Space), nullptr);
-  connect(play, &QAction::triggered, this, [this] { playing() ? cmdStop() : cmdPlay(); });
-  QAction* stop = item(m_mnuPlay, "mnuPlay_1", "Stop(&S)", {}, &MainWindow::cmdStop);
-  m_mnuPlay->addSeparator();
-  item(m_mnuPlay, "mnuPlay_3", "Parts to Listen To(&M)...", {}, &MainWindow::cmdListenParts);
-  play->setEnabled(true);
-  stop->setEnabled(true);
+  QAction* playAction = item(m_playMenu, "mnuPlay_0", "Play(&P)", QKeySequence(Qt::Key_Space), nullptr);
+  connect(playAction, &QAction::triggered, this, [this] { playing() ? stop() : play(); });
+  QAction* stopAction = item(m_playMenu, "mnuPlay_1", "Stop(&S)", {}, &MainWindow::stop);
+  m_playMenu->addSeparator();
+  item(m_playMenu, "mnuPlay_3", "Parts to Listen To(&M)...", {}, &MainWindow::chooseListenParts);
+  playAction->setEnabled(true);
+  stopAction->setEnabled(true);
 
-  m_mnuSetting = menuBar()->addMenu("Settings(&S)");
-  m_mnuSetting->setObjectName("mnuSetting");
-  QAction* language = item(m_mnuSetting, "mnuSetting_0", "Language(&L)...", {}, nullptr);
+  m_settingsMenu = menuBar()->addMenu("Settings(&S)");
+  m_settingsMenu->setObjectName("mnuSetting");
+  QAction* language = item(m_settingsMenu, "mnuSetting_0", "Language(&L)...", {}, nullptr);
   language->setEnabled(true);
   connect(language, &QAction::triggered, this, [this] {
     if (changeLanguage) changeLanguage();
@@ -325,20 +325,20 @@ void MainWindow::buildMenus() {
 
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("mnuHelp");
-  item(help, "mnuHelp_0", "Readme(&R)...", {}, &MainWindow::cmdReadme);
-  item(help, "mnuHelp_1", "About(&A)...", {}, &MainWindow::cmdAbout);
+  item(help, "mnuHelp_0", "Readme(&R)...", {}, &MainWindow::showReadme);
+  item(help, "mnuHelp_1", "About(&A)...", {}, &MainWindow::showAbout);
 }
 
 void MainWindow::applyTexts() {
   applyWindowTexts(*this, "Zizodir", m_ctx.texts);
-  m_pctNote->setMelodyWord(q(m_ctx.texts.text("Form-Zizodir", "Melody")));
+  m_partSelector->setMelodyWord(q(m_ctx.texts.text("Form-Zizodir", "Melody")));
   // The values sit 10 pixels right of their captions.
-  for (auto [caption, value] : {std::pair{m_lblShift_L, m_lblShift_R}, std::pair{m_lblVol_L, m_lblVol_R}}) {
+  for (auto [caption, value] : {std::pair{m_shiftCaption, m_shiftValue}, std::pair{m_volumeCaption, m_volumeValues}}) {
     caption->adjustSize();
     value->move(caption->x() + caption->width() + 10, caption->y());
   }
-  m_dlgFolder = m_paths.documentFolder.toStdString();
-  m_dlgFilter = songFilter();
+  m_dialogFolder = m_paths.documentFolder.toStdString();
+  m_dialogFilter = songFilter();
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
@@ -356,15 +356,15 @@ int MainWindow::runModal(QDialog& d) {
   return result;
 }
 
-std::string MainWindow::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dlgFilter; }
+std::string MainWindow::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dialogFilter; }
 
 // ---------------------------------------------------------------- display
 
 void MainWindow::retranslate() {
   // A new language changes the words, not where the file dialogs are.
-  const std::string folder = m_dlgFolder;
+  const std::string folder = m_dialogFolder;
   applyTexts();
-  m_dlgFolder = folder;
+  m_dialogFolder = folder;
   refreshTitle();
 }
 
@@ -388,7 +388,7 @@ bool MainWindow::event(QEvent* e) {
 void MainWindow::refreshLabels() {
   refreshBudget();
   if (int level = speedBarLevel(m_st.SpeedLevel); level >= 0) m_barSpeed->setValue(level);
-  m_lblShift_R->setText(q(m_st.ShiftText));
+  m_shiftValue->setText(q(m_st.ShiftText));
   volumesChanged();
 }
 
@@ -396,18 +396,18 @@ void MainWindow::resetDisplay() {
   // Another song: the steps of the last one do not apply to it.
   m_history.clear();
   refreshHistoryMenu();
-  m_pctNote->setHighlighted(m_st.SelectedPart);
+  m_partSelector->setHighlighted(m_st.SelectedPart);
   m_path.clear();
   m_title = "Untitled";
   refreshTitle();
-  m_lblTitle_Name->setText("NoTitle");
+  m_songName->setText("NoTitle");
   refreshLabels();
   m_overview->resetScroll();
 }
 
 void MainWindow::showSongSettings() {
   takeSongSettings(m_st);
-  m_lblTitle_Name->setText(q(m_st.song.Name));
+  m_songName->setText(q(m_st.song.Name));
   refreshLabels();
 }
 
@@ -416,8 +416,8 @@ void MainWindow::setCurrentFile(const std::string& dialogPath, const std::string
   m_path = f.path;
   m_title = f.title;
   refreshTitle();
-  m_dlgFolder = f.folder;
-  m_dlgFileName = f.title;
+  m_dialogFolder = f.folder;
+  m_dialogFileName = f.title;
   if (!f.folder.empty()) m_lastFolder = f.folder;
 }
 
@@ -427,16 +427,16 @@ void MainWindow::takePhoneSongName() {
   m_path.clear();
   m_title = phoneSongFileName(m_st.song.Name);
   refreshTitle();
-  if (!m_lastFolder.empty()) m_dlgFolder = m_lastFolder;
-  m_dlgFileName = m_title;
+  if (!m_lastFolder.empty()) m_dialogFolder = m_lastFolder;
+  m_dialogFileName = m_title;
 }
 
 void MainWindow::lockForEditor(bool on) {
-  m_mnuFile->setEnabled(!on);
-  m_mnuEdit->setEnabled(!on);
-  m_mnuCommunicate->setEnabled(!on);
+  m_fileMenu->setEnabled(!on);
+  m_editMenu->setEnabled(!on);
+  m_phoneMenu->setEnabled(!on);
   // The texts stay as the editor took them while it is open.
-  m_mnuSetting->setEnabled(!on);
+  m_settingsMenu->setEnabled(!on);
   // The settings' steps wait while a melody is edited: their shortcuts would still act.
   if (on) {
     action("mnuEdit_Undo")->setEnabled(false);
@@ -444,12 +444,12 @@ void MainWindow::lockForEditor(bool on) {
   } else {
     refreshHistoryMenu();
   }
-  m_pctNote->setEnabled(!on);
-  m_cmdFormat->setVisible(!on);
-  m_cmdLoad->setVisible(!on);
+  m_partSelector->setEnabled(!on);
+  m_sendButton->setVisible(!on);
+  m_loadButton->setVisible(!on);
 }
 
-void MainWindow::cmdEditMelody() {
+void MainWindow::editMelody() {
   if (editor) return;  // one editor at a time; the menus are locked while it is open
   stopPlayback();
   loadEditBuffer(m_st);
@@ -462,9 +462,9 @@ void MainWindow::cmdEditMelody() {
 
 void MainWindow::clearOverview() { m_overview->clear(); }
 
-QString MainWindow::songNameShown() const { return m_lblTitle_Name->text(); }
-QString MainWindow::volumesShown() const { return m_lblVol_R->text(); }
-QString MainWindow::shiftShown() const { return m_lblShift_R->text(); }
+QString MainWindow::songNameShown() const { return m_songName->text(); }
+QString MainWindow::volumesShown() const { return m_volumeValues->text(); }
+QString MainWindow::shiftShown() const { return m_shiftValue->text(); }
 
 void MainWindow::songLaidOut() {
   // A song that changed under the play line is not the one that sounds.
@@ -475,7 +475,7 @@ void MainWindow::songLaidOut() {
 }
 int MainWindow::overviewScrollMax() const { return m_overview->scrollMax(); }
 void MainWindow::setOverviewScroll(int quarterSteps) { m_overview->setScroll(quarterSteps); }
-void MainWindow::volumesChanged() { m_lblVol_R->setText(q("(" + volumesText(m_st) + ")")); }
+void MainWindow::volumesChanged() { m_volumeValues->setText(q("(" + volumesText(m_st) + ")")); }
 
 // ---------------------------------------------------------------- file commands
 
@@ -484,22 +484,22 @@ bool MainWindow::saveFirst() {
   switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
     case Answer::Cancel: return false;
     case Answer::No: return true;
-    case Answer::Yes: return cmdSave();
+    case Answer::Yes: return saveFile();
   }
   return false;
 }
 
-void MainWindow::cmdNew() {
+void MainWindow::startNewSong() {
   stopPlayback();
   m_midiMode = false;
   if (saveFirst()) {
     newSong(m_st, 2);
     resetDisplay();
-    m_dlgFolder.clear();
-    m_dlgFileName.clear();
+    m_dialogFolder.clear();
+    m_dialogFileName.clear();
     clearOverview();
   }
-  m_dlgFilter = songFilter();
+  m_dialogFilter = songFilter();
 }
 
 void MainWindow::openSong(bool midi) {
@@ -508,14 +508,14 @@ void MainWindow::openSong(bool midi) {
   if (!saveFirst()) return;
   // Set after the save-first question, whose Save would clear it.
   m_midiMode = midi;
-  m_dlgFileName.clear();
+  m_dialogFileName.clear();
   if (!m_midiMode && m_firstOpen) {
-    if (QFileInfo(m_paths.sampleFolder).isDir()) m_dlgFolder = m_paths.sampleFolder.toStdString();
+    if (QFileInfo(m_paths.sampleFolder).isDir()) m_dialogFolder = m_paths.sampleFolder.toStdString();
     m_firstOpen = false;
   }
-  m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, dialogFilter(), m_midiMode ? "mid" : "sng", false};
+  m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, dialogFilter(), m_midiMode ? "mid" : "sng", false};
   std::optional<FileChoice> choice = m_chooser.open(m_lastRequest);
-  m_dlgFilter = songFilter();
+  m_dialogFilter = songFilter();
   if (!choice) return;
   // Read before anything changes: a file that is refused leaves the song as it was.
   std::string bytes;
@@ -560,13 +560,13 @@ bool MainWindow::writeTo(const std::string& path) {
   return false;
 }
 
-bool MainWindow::cmdSave() {
+bool MainWindow::saveFile() {
   m_midiMode = false;
   bool ok = [&] {
     if (!checkSongForSave(m_st, m_ctx.checks())) return false;
     if (m_path.empty() || isMidiFileName(m_path)) {
-      if (std::string proposal = saveFileName(m_path); !proposal.empty()) m_dlgFileName = proposal;
-      m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, m_dlgFilter, "sng", false};
+      if (std::string proposal = saveFileName(m_path); !proposal.empty()) m_dialogFileName = proposal;
+      m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, m_dialogFilter, "sng", false};
       std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
       if (!choice) return false;
       if (fileExists(choice->path)) {
@@ -578,7 +578,7 @@ bool MainWindow::cmdSave() {
     }
     return writeTo(m_path);
   }();
-  m_dlgFilter = songFilter();
+  m_dialogFilter = songFilter();
   return ok;
 }
 
@@ -587,9 +587,9 @@ void MainWindow::saveSongAs(bool midi) {
   [&] {
     if (!checkSongForSave(m_st, m_ctx.checks())) return;
     if (std::string proposal = saveAsFileName(m_title, m_midiMode); !proposal.empty())
-      m_dlgFileName = proposal;
+      m_dialogFileName = proposal;
     // The dialog itself warns before it replaces a file.
-    m_lastRequest = FileRequest{m_dlgFolder, m_dlgFileName, dialogFilter(), m_midiMode ? "mid" : "sng", true};
+    m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, dialogFilter(), m_midiMode ? "mid" : "sng", true};
     std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
     if (!choice) return;
     setCurrentFile(choice->path, choice->title);
@@ -604,7 +604,7 @@ void MainWindow::saveSongAs(bool midi) {
     }
     writeTo(m_path);
   }();
-  m_dlgFilter = songFilter();
+  m_dialogFilter = songFilter();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -617,7 +617,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
       case Answer::Cancel: end = false; break;
       case Answer::No: end = true; break;
-      case Answer::Yes: end = cmdSave(); break;
+      case Answer::Yes: end = saveFile(); break;
     }
   }
   if (!end) {
@@ -641,8 +641,8 @@ void MainWindow::openCommandLineFile(const std::string& commandLine) {
     clearOverview();
     return;
   }
-  m_dlgFileName = p;
-  m_dlgFolder = p;
+  m_dialogFileName = p;
+  m_dialogFolder = p;
   newSong(m_st, 2);
   resetDisplay();
   setCurrentFile(p, "");
@@ -662,7 +662,7 @@ void MainWindow::changeSettings(Command command) {
   refreshTitle();
 }
 
-void MainWindow::cmdSpeed() {
+void MainWindow::editSpeed() {
   stopPlayback();
   changeSettings([this] {
     SpeedDialog d(m_ctx, this);
@@ -671,7 +671,7 @@ void MainWindow::cmdSpeed() {
   });
 }
 
-void MainWindow::cmdShift() {
+void MainWindow::editShift() {
   stopPlayback();
   changeSettings([this] {
     ShiftDialog d(m_ctx, this);
@@ -680,7 +680,7 @@ void MainWindow::cmdShift() {
   });
 }
 
-void MainWindow::cmdVol() {
+void MainWindow::editVolumes() {
   stopPlayback();
   changeSettings([this] {
     VolumeDialog d(m_ctx, this);
@@ -689,7 +689,7 @@ void MainWindow::cmdVol() {
   });
 }
 
-void MainWindow::cmdRhythm() {
+void MainWindow::editRhythm() {
   stopPlayback();
   changeSettings([this] {
     RhythmDialog d(m_ctx, this);
@@ -703,34 +703,34 @@ void MainWindow::cmdRhythm() {
   });
 }
 
-void MainWindow::cmdName() {
+void MainWindow::editName() {
   changeSettings([this] {
     std::optional<std::string> answer = m_ctx.prompter.askText(
-        m_ctx.texts.messages().message("Information1", "Title3"), m_lblTitle_Name->text().toStdString());
+        m_ctx.texts.messages().message("Information1", "Title3"), m_songName->text().toStdString());
     // Cancel gives an empty answer, which keeps the name.
     std::string name = answer.value_or(std::string());
     if (!validateSongName(m_st, name, m_ctx.checks())) return;
     name = cleanName(name);
-    m_lblTitle_Name->setText(q(name));
+    m_songName->setText(q(name));
     m_st.song.Name = name;
     m_st.SongChanged = true;
   });
 }
 
-void MainWindow::cmdUndo() {
+void MainWindow::undo() {
   stopPlayback();
   m_history.undo(m_st);
   settingsRestored();
 }
 
-void MainWindow::cmdRedo() {
+void MainWindow::redo() {
   stopPlayback();
   m_history.redo(m_st);
   settingsRestored();
 }
 
 void MainWindow::settingsRestored() {
-  m_lblTitle_Name->setText(q(m_st.song.Name));
+  m_songName->setText(q(m_st.song.Name));
   refreshLabels();
   refreshTitle();
   refreshHistoryMenu();
@@ -743,16 +743,16 @@ void MainWindow::refreshHistoryMenu() {
 
 void MainWindow::selectPart(int x) {
   const int n = partAtX(x);
-  m_pctNote->setHighlighted(n);
+  m_partSelector->setHighlighted(n);
   m_st.SelectedPart = n;
   if (m_st.SongHasNotes) m_overview->redraw();
 }
 
-void MainWindow::cmdAbout() {
+void MainWindow::showAbout() {
   m_ctx.prompter.information(m_ctx.texts.messages().message("Information4", "Title2"));
 }
 
-void MainWindow::cmdReadme() {
+void MainWindow::showReadme() {
   const QString path = readmeFor(m_paths, m_ctx.texts.locale());
   // The desktop's program for text files opens it; no command line is built here.
   const bool opened = openDocument ? openDocument(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
@@ -781,13 +781,13 @@ void MainWindow::cmdReadme() {
 
 bool MainWindow::playing() const { return m_ctx.sound && m_ctx.sound->playingFor(this); }
 
-void MainWindow::cmdPlay() {
+void MainWindow::play() {
   if (!m_ctx.sound) return;
   if (m_ctx.sound->playSong(this, m_st, 0)) m_overview->setPlayTick(0);
   refreshPlayButtons();
 }
 
-void MainWindow::cmdStop() { stopPlayback(); }
+void MainWindow::stop() { stopPlayback(); }
 
 void MainWindow::stopPlayback() {
   if (playing()) m_ctx.sound->stop();
@@ -808,16 +808,16 @@ void MainWindow::onPlayEnded(QObject* owner) {
 
 void MainWindow::refreshPlayButtons() {
   const bool on = playing();
-  if (m_cmdPlay) m_cmdPlay->setEnabled(!on);
-  if (m_cmdStop) m_cmdStop->setEnabled(on);
+  if (m_playButton) m_playButton->setEnabled(!on);
+  if (m_stopButton) m_stopButton->setEnabled(on);
 }
 
-void MainWindow::cmdListenParts() {
+void MainWindow::chooseListenParts() {
   ListenPartsDialog d(m_ctx, this);
   runModal(d);
 }
 
-void MainWindow::cmdExportSound() {
+void MainWindow::exportSound() {
   stopPlayback();
   // What the phone cannot hold is not written, as `ninetone-cli render` refuses it.
   if (m_st.SongHasNotes && !checkSongSize(m_st, m_ctx.checks())) return;
@@ -830,7 +830,7 @@ void MainWindow::cmdExportSound() {
   if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
   std::string filter = m_ctx.texts.text("Form-Zizodir", "SoundFilter");
   if (filter.empty()) filter = "Sound (*.wav)|*.wav";
-  m_lastRequest = FileRequest{m_dlgFolder, proposal + ".wav", filter, "wav", true};
+  m_lastRequest = FileRequest{m_dialogFolder, proposal + ".wav", filter, "wav", true};
   std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
   if (!choice) return;
   const WriteResult written = writeFileAtomically(choice->path, sound.bytes);

@@ -59,31 +59,31 @@ class MainWindow : public QMainWindow, public SongDisplay {
   void clearOverview();
 
   // Commands.
-  void cmdNew();
-  void cmdOpen() { openSong(false); }
-  void cmdImport() { openSong(true); }
-  bool cmdSave();
-  void cmdSaveAs() { saveSongAs(false); }
-  void cmdExport() { saveSongAs(true); }
-  void cmdEditMelody();
-  void cmdSpeed();
-  void cmdShift();
-  void cmdVol();
-  void cmdRhythm();
-  void cmdName();
+  void startNewSong();
+  void openFile() { openSong(false); }
+  void importFile() { openSong(true); }
+  bool saveFile();
+  void saveFileAs() { saveSongAs(false); }
+  void exportFile() { saveSongAs(true); }
+  void editMelody();
+  void editSpeed();
+  void editShift();
+  void editVolumes();
+  void editRhythm();
+  void editName();
   // Undo and Redo of the song's settings (name, speed, shift, rhythm, volumes).
-  void cmdUndo();
-  void cmdRedo();
+  void undo();
+  void redo();
   const SettingsHistory& settingsHistory() const { return m_history; }
-  void cmdAbout();
-  void cmdReadme();
+  void showAbout();
+  void showReadme();
   void selectPart(int x);
   // Sound: the song from its start with the parts chosen to listen to, Stop, the parts
   // chosen in the melody dialog, and the song written as a WAV file.
-  void cmdPlay();
-  void cmdStop();
-  void cmdListenParts();
-  void cmdExportSound();
+  void play();
+  void stop();
+  void chooseListenParts();
+  void exportSound();
   bool playing() const;
 
   // Start-up: the file named on the command line (missing files reported).
@@ -96,7 +96,7 @@ class MainWindow : public QMainWindow, public SongDisplay {
   QString songNameShown() const;
   QString volumesShown() const;
   QString shiftShown() const;
-  PartSelector* partSelector() const { return m_pctNote; }
+  PartSelector* partSelector() const { return m_partSelector; }
   OverviewScore* overview() const { return m_overview; }
   QAction* action(const QString& name) const;
   BudgetLabel* budget() const { return m_budget; }
@@ -149,32 +149,32 @@ class MainWindow : public QMainWindow, public SongDisplay {
 
   std::string m_path;
   std::string m_title = "Untitled";
-  std::string m_dlgFolder;
+  std::string m_dialogFolder;
   std::string m_lastFolder;  // of the last file opened or saved
-  std::string m_dlgFileName;
-  std::string m_dlgFilter;
+  std::string m_dialogFileName;
+  std::string m_dialogFilter;
   FileRequest m_lastRequest;
   bool m_midiMode = false;
   bool m_firstOpen = true;
 
-  PartSelector* m_pctNote = nullptr;
-  QLabel* m_lblTitle_Name = nullptr;
-  QLabel* m_lblShift_L = nullptr;
-  QLabel* m_lblShift_R = nullptr;
-  QLabel* m_lblVol_L = nullptr;
-  QLabel* m_lblVol_R = nullptr;
+  PartSelector* m_partSelector = nullptr;
+  QLabel* m_songName = nullptr;
+  QLabel* m_shiftCaption = nullptr;
+  QLabel* m_shiftValue = nullptr;
+  QLabel* m_volumeCaption = nullptr;
+  QLabel* m_volumeValues = nullptr;
   QProgressBar* m_barSpeed = nullptr;
-  QToolButton* m_cmdFormat = nullptr;
-  QToolButton* m_cmdLoad = nullptr;
-  QToolButton* m_cmdPlay = nullptr;
-  QToolButton* m_cmdStop = nullptr;
+  QToolButton* m_sendButton = nullptr;
+  QToolButton* m_loadButton = nullptr;
+  QToolButton* m_playButton = nullptr;
+  QToolButton* m_stopButton = nullptr;
   OverviewScore* m_overview = nullptr;
   BudgetLabel* m_budget = nullptr;
-  QMenu* m_mnuFile = nullptr;
-  QMenu* m_mnuEdit = nullptr;
-  QMenu* m_mnuCommunicate = nullptr;
-  QMenu* m_mnuPlay = nullptr;
-  QMenu* m_mnuSetting = nullptr;
+  QMenu* m_fileMenu = nullptr;
+  QMenu* m_editMenu = nullptr;
+  QMenu* m_phoneMenu = nullptr;
+  QMenu* m_playMenu = nullptr;
+  QMenu* m_settingsMenu = nullptr;
 };
 
 }  // namespace nt

@@ -75,9 +75,9 @@ EditorWindow::EditorWindow(UiContext ctx, FileChooser& chooser, std::string appF
 
   // Opening: the model takes the edit buffer, the palette starts on the quarter note.
   m_model.open();
-  m_lblMelody[1]->setText(QString::number(ctx.st.SelectedPart));
+  m_melodyLabels[1]->setText(QString::number(ctx.st.SelectedPart));
   const std::string wave = ctx.texts.text("Form-Wave", ctx.st.edit.EditWave == 1 ? "Square" : "Sine");
-  m_lblWave[1]->setText(q(wave.empty() ? (ctx.st.edit.EditWave == 1 ? "Square" : "Sine") : wave));
+  m_waveLabels[1]->setText(q(wave.empty() ? (ctx.st.edit.EditWave == 1 ? "Square" : "Sine") : wave));
   showEnvelope();
   refresh();
 
@@ -104,15 +104,15 @@ void EditorWindow::buildMenus() {
   connect(item(file, "mnuFile_0", "Quit(&X)", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
           [this] { close(); });
 
-  m_mnuEdit = menuBar()->addMenu("Edit(&E)");
-  m_mnuEdit->setObjectName("mnuEdit");
+  m_editMenu = menuBar()->addMenu("Edit(&E)");
+  m_editMenu->setObjectName("mnuEdit");
   const std::pair<const char*, void (EditorModel::*)()> edits[] = {
       {"Undo(&U)", &EditorModel::editUndo}, {"Cut(&T)", &EditorModel::editCut},
       {"Copy(&C)", &EditorModel::editCopy}, {"Past(&P)", &EditorModel::editPaste},
       {"Delete(&D)", &EditorModel::editDelete}};
   const char* keys[] = {"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Del"};
   for (int i = 0; i < 5; ++i) {
-    QAction* a = item(m_mnuEdit, QString("mnuEdit_%1").arg(i), edits[i].first, QKeySequence(keys[i]));
+    QAction* a = item(m_editMenu, QString("mnuEdit_%1").arg(i), edits[i].first, QKeySequence(keys[i]));
     a->setEnabled(false);
     auto op = edits[i].second;
     connect(a, &QAction::triggered, this, [this, op] {
@@ -121,11 +121,11 @@ void EditorWindow::buildMenus() {
     });
   }
   // Redo follows Undo, with both usual keys.
-  QAction* redo = new QAction("Redo(&R)", m_mnuEdit);
+  QAction* redo = new QAction("Redo(&R)", m_editMenu);
   redo->setObjectName("mnuEdit_Redo");
   redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
   redo->setEnabled(false);
-  m_mnuEdit->insertAction(action("mnuEdit_1"), redo);
+  m_editMenu->insertAction(action("mnuEdit_1"), redo);
   connect(redo, &QAction::triggered, this, [this] {
     m_model.editRedo();
     refresh();
@@ -134,13 +134,13 @@ void EditorWindow::buildMenus() {
   QMenu* sets = menuBar()->addMenu("Setting(&S)");
   sets->setObjectName("mnuSets");
   connect(item(sets, "mnuSets_0", "Envelope(&E)...", QKeySequence("Ctrl+E")), &QAction::triggered,
-          this, [this] { cmdEnvelope(false); });
+          this, [this] { editEnvelope(false); });
   QAction* wave = item(sets, "mnuSets_1", "Wave(&W)...", {});
   wave->setVisible(false);
   wave->setEnabled(false);
-  connect(wave, &QAction::triggered, this, &EditorWindow::cmdWave);
+  connect(wave, &QAction::triggered, this, &EditorWindow::editWave);
   connect(item(sets, "mnuSets_2", "Rhythm(R)...", QKeySequence("Ctrl+R")), &QAction::triggered,
-          this, [this] { cmdRhythm(false); });
+          this, [this] { editRhythm(false); });
   sets->addSeparator();
   QAction* previews = item(sets, "mnuSets_Preview", "Sound Notes While Entering(&N)", {});
   previews->setCheckable(true);
@@ -153,8 +153,8 @@ void EditorWindow::buildMenus() {
   play->setObjectName("mnuPlay");
   // Ctrl+Space plays from the cursor and, while the part sounds, stops it.
   connect(item(play, "mnuPlay_0", "Play from Cursor(&P)", QKeySequence("Ctrl+Space")), &QAction::triggered, this,
-          [this] { playing() ? cmdStop() : cmdPlayFromCursor(); });
-  connect(item(play, "mnuPlay_1", "Stop(&S)", {}), &QAction::triggered, this, &EditorWindow::cmdStop);
+          [this] { playing() ? stop() : playFromCursor(); });
+  connect(item(play, "mnuPlay_1", "Stop(&S)", {}), &QAction::triggered, this, &EditorWindow::stop);
   buildInputMenu();
 }
 
@@ -204,24 +204,24 @@ void EditorWindow::buildControls() {
   setCentralWidget(client);
   PictureStore& pics = m_ctx.pictures;
 
-  m_sclScore = new QScrollBar(Qt::Horizontal, client);
-  m_sclScore->setObjectName("sclScore");
-  m_sclScore->setGeometry(124, 280, 797, 17);
-  m_sclScore->setRange(0, EditorState::kScrollMax);
-  m_sclScore->setSingleStep(1);
-  m_sclScore->setPageStep(4);
+  m_scrollBar = new QScrollBar(Qt::Horizontal, client);
+  m_scrollBar->setObjectName("sclScore");
+  m_scrollBar->setGeometry(124, 280, 797, 17);
+  m_scrollBar->setRange(0, EditorState::kScrollMax);
+  m_scrollBar->setSingleStep(1);
+  m_scrollBar->setPageStep(4);
   // The keyboard stays with the window, not the bar.
-  m_sclScore->setFocusPolicy(Qt::NoFocus);
-  connect(m_sclScore, &QScrollBar::valueChanged, this, [this](int v) {
+  m_scrollBar->setFocusPolicy(Qt::NoFocus);
+  connect(m_scrollBar, &QScrollBar::valueChanged, this, [this](int v) {
     m_model.scrollTo(v);
     refresh();
   });
 
-  m_score = new ScoreView(m_model, pics, m_sclScore, client);
+  m_score = new ScoreView(m_model, pics, m_scrollBar, client);
   m_score->move(20, 88);
   m_score->changed = [this] { refresh(); };
-  m_score->contextMenu = [this](const QPoint& at) { m_mnuEdit->popup(at); };
-  m_score->rhythmClicked = [this] { cmdRhythm(true); };
+  m_score->contextMenu = [this](const QPoint& at) { m_editMenu->popup(at); };
+  m_score->rhythmClicked = [this] { editRhythm(true); };
   m_score->noteClicked = [this] { previewNote(m_model.tokenAtCursor()); };
   m_score->handleStepped = [this](int top, bool sharp) {
     // The place's token as the handle's release would make it, sounded at once.
@@ -231,9 +231,9 @@ void EditorWindow::buildControls() {
     st.MoveToken = kept;
   };
 
-  m_pctNote = new PaletteView(m_palette, m_model, pics, client);
-  m_pctNote->move(944, 88);
-  m_pctNote->changed = [this] { refresh(); };
+  m_paletteView = new PaletteView(m_palette, m_model, pics, client);
+  m_paletteView->move(944, 88);
+  m_paletteView->changed = [this] { refresh(); };
 
   buildKeyboard(client);
   buildButtonsAndLabels(client);
@@ -241,13 +241,13 @@ void EditorWindow::buildControls() {
 
 void EditorWindow::buildButtonsAndLabels(QWidget* client) {
   PictureStore& pics = m_ctx.pictures;
-  m_cmdEnv = pictureButton(client, "cmdEnv", pics.button("Env-B.ico"), "Env");
-  m_cmdEnv->move(20, 52);
-  connect(m_cmdEnv, &QToolButton::clicked, this, [this] { cmdEnvelope(true); });
-  m_cmdHead = pictureButton(client, "cmdHead", pics.button("Head.ico"), "|<");
-  m_cmdHead->move(232, 52);
-  m_cmdTail = pictureButton(client, "cmdTail", pics.button("Tail.ico"), ">|");
-  m_cmdTail->move(264, 52);
+  m_envelopeButton = pictureButton(client, "cmdEnv", pics.button("Env-B.ico"), "Env");
+  m_envelopeButton->move(20, 52);
+  connect(m_envelopeButton, &QToolButton::clicked, this, [this] { editEnvelope(true); });
+  m_headButton = pictureButton(client, "cmdHead", pics.button("Head.ico"), "|<");
+  m_headButton->move(232, 52);
+  m_tailButton = pictureButton(client, "cmdTail", pics.button("Tail.ico"), ">|");
+  m_tailButton->move(264, 52);
   auto soundButton = [&](const char* name, const char* picture, const char* disabled, QRect geometry) {
     auto* b = new QToolButton(client);
     b->setObjectName(name);
@@ -259,31 +259,31 @@ void EditorWindow::buildButtonsAndLabels(QWidget* client) {
     b->setIconSize(QSize(geometry.width() - 4, geometry.height() - 6));
     return b;
   };
-  m_cmdPlay = soundButton("cmdPlay", "play.bmp", "playN.bmp", {760, 54, 77, 27});
-  m_cmdStop = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {840, 54, 77, 27});
-  m_cmdPlay->setToolTip("Play from the cursor (Ctrl+Space)");
-  m_cmdStop->setToolTip("Stop (Ctrl+Space)");
-  connect(m_cmdPlay, &QToolButton::clicked, this, &EditorWindow::cmdPlayFromCursor);
-  connect(m_cmdStop, &QToolButton::clicked, this, &EditorWindow::cmdStop);
+  m_playButton = soundButton("cmdPlay", "play.bmp", "playN.bmp", {760, 54, 77, 27});
+  m_stopButton = soundButton("cmdStop", "Stop.bmp", "StopN.bmp", {840, 54, 77, 27});
+  m_playButton->setToolTip("Play from the cursor (Ctrl+Space)");
+  m_stopButton->setToolTip("Stop (Ctrl+Space)");
+  connect(m_playButton, &QToolButton::clicked, this, &EditorWindow::playFromCursor);
+  connect(m_stopButton, &QToolButton::clicked, this, &EditorWindow::stop);
   if (m_ctx.sound) {
     connect(m_ctx.sound, &SoundPlayback::playTickChanged, this, &EditorWindow::onPlayTick);
     connect(m_ctx.sound, &SoundPlayback::playEnded, this, &EditorWindow::onPlayEnded);
   }
   refreshPlayButtons();
   // Head and tail act on the release, and Shift there makes a selection.
-  m_cmdHead->installEventFilter(this);
-  m_cmdTail->installEventFilter(this);
+  m_headButton->installEventFilter(this);
+  m_tailButton->installEventFilter(this);
 
   auto* imgNodule = new QLabel(client);
   imgNodule->setObjectName("imgNodule");
   imgNodule->setGeometry(232, 24, 32, 16);
   imgNodule->setPixmap(pics.button("Nodule-B.bmp"));
-  m_lblNowNodule = new QLabel(client);
-  m_lblNowNodule->setObjectName("lblNowNodule");
-  m_lblNowNodule->setGeometry(264, 24, 48, 16);
-  m_lblNowNodule->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_lblNowNodule->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; padding-right: 2px; }");
-  m_lblNowNodule->setProperty("ntKeepFont", true);
+  m_barNumber = new QLabel(client);
+  m_barNumber->setObjectName("lblNowNodule");
+  m_barNumber->setGeometry(264, 24, 48, 16);
+  m_barNumber->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_barNumber->setStyleSheet("QLabel { background: black; color: #00ff00; font-weight: bold; padding-right: 2px; }");
+  m_barNumber->setProperty("ntKeepFont", true);
 
   auto label = [client](const QString& name, const QString& text, QPoint at) {
     auto* l = new QLabel(text, client);
@@ -291,19 +291,19 @@ void EditorWindow::buildButtonsAndLabels(QWidget* client) {
     l->move(at);
     return l;
   };
-  m_lblMelody[0] = label("lblMelody_0", "Melody:", {64, 60});
-  m_lblMelody[1] = label("lblMelody_1", "", {0, 60});
-  m_lblEnv[0] = label("lblEnv_0", "Env:", {330, 44});
-  m_lblEnv[0]->hide();
-  m_lblEnv[1] = label("lblEnv_1", "", {330, 60});
-  m_lblWave[0] = label("lblWave_0", "Wave:", {600, 60});
-  m_lblWave[1] = label("lblWave_1", "", {0, 60});
-  m_lblWave[0]->hide();
-  m_lblWave[1]->hide();
-  m_lblWave[0]->installEventFilter(this);
+  m_melodyLabels[0] = label("lblMelody_0", "Melody:", {64, 60});
+  m_melodyLabels[1] = label("lblMelody_1", "", {0, 60});
+  m_envelopeLabels[0] = label("lblEnv_0", "Env:", {330, 44});
+  m_envelopeLabels[0]->hide();
+  m_envelopeLabels[1] = label("lblEnv_1", "", {330, 60});
+  m_waveLabels[0] = label("lblWave_0", "Wave:", {600, 60});
+  m_waveLabels[1] = label("lblWave_1", "", {0, 60});
+  m_waveLabels[0]->hide();
+  m_waveLabels[1]->hide();
+  m_waveLabels[0]->installEventFilter(this);
   // What the phone can take of the song with this melody, above everything else.
-  m_lblBudget = new BudgetLabel(m_ctx.texts, client);
-  m_lblBudget->setGeometry(20, 2, 965, 18);
+  m_budget = new BudgetLabel(m_ctx.texts, client);
+  m_budget->setGeometry(20, 2, 965, 18);
   for (int i = 0; i < 3; ++i) {
     m_diag[i] = label(QString("Label%1").arg(i + 1), "", {700 + 60 * i, 24});
     m_diag[i]->setVisible(NT_DEBUG_MODE);
@@ -349,7 +349,7 @@ void EditorWindow::applyTexts() {
   applyWindowTexts(*this, "Edit", m_ctx.texts);
   m_title = windowTitle();
   // The values sit 7 pixels right of their captions.
-  for (auto [caption, value] : {std::pair{m_lblMelody[0], m_lblMelody[1]}, std::pair{m_lblWave[0], m_lblWave[1]}}) {
+  for (auto [caption, value] : {std::pair{m_melodyLabels[0], m_melodyLabels[1]}, std::pair{m_waveLabels[0], m_waveLabels[1]}}) {
     caption->adjustSize();
     value->move(caption->x() + caption->width() + 7, caption->y());
   }
@@ -357,9 +357,9 @@ void EditorWindow::applyTexts() {
 
 QAction* EditorWindow::action(const QString& name) const { return findChild<QAction*>(name); }
 
-QString EditorWindow::barNumberShown() const { return m_lblNowNodule->text(); }
-QString EditorWindow::envelopeShown() const { return m_lblEnv[1]->text(); }
-QString EditorWindow::melodyShown() const { return m_lblMelody[1]->text(); }
+QString EditorWindow::barNumberShown() const { return m_barNumber->text(); }
+QString EditorWindow::envelopeShown() const { return m_envelopeLabels[1]->text(); }
+QString EditorWindow::melodyShown() const { return m_melodyLabels[1]->text(); }
 
 int EditorWindow::runModal(QDialog& d) { return m_runModal(d); }
 
@@ -367,14 +367,14 @@ int EditorWindow::runModal(QDialog& d) { return m_runModal(d); }
 
 void EditorWindow::refresh() {
   const EditorState& st = m_model.state();
-  if (playing() && m_ctx.st.edit.NoteText != m_playedText) cmdStop();
-  if (m_sclScore->value() != st.ScrollValue) {
-    const QSignalBlocker block(m_sclScore);
-    m_sclScore->setValue(st.ScrollValue);
+  if (playing() && m_ctx.st.edit.NoteText != m_playedText) stop();
+  if (m_scrollBar->value() != st.ScrollValue) {
+    const QSignalBlocker block(m_scrollBar);
+    m_scrollBar->setValue(st.ScrollValue);
   }
   m_score->redraw();
-  m_pctNote->update();
-  m_lblNowNodule->setText(QString::number(m_model.barNumber()));
+  m_paletteView->update();
+  m_barNumber->setText(QString::number(m_model.barNumber()));
   m_diag[0]->setText(QString::number(st.EndCell));
   m_diag[1]->setText(QString::number(st.CursorCell));
   m_diag[2]->setText(QString::number(st.TokenCount));
@@ -392,7 +392,7 @@ void EditorWindow::refreshBudget() {
                          '/' + std::to_string(song.song.RhythmDenominator);
   if (of == m_budgetOf) return;
   m_budgetOf = of;
-  m_lblBudget->showBudget(editedSongBudget(song));
+  m_budget->showBudget(editedSongBudget(song));
 }
 
 void EditorWindow::refreshMenus() {
@@ -407,24 +407,24 @@ void EditorWindow::refreshMenus() {
 
 void EditorWindow::showEnvelope() {
   const EditBuffer& e = m_ctx.st.edit;
-  m_lblEnv[1]->setText(QString("(A=%1,D=%2,R=%3,S=%4)")
+  m_envelopeLabels[1]->setText(QString("(A=%1,D=%2,R=%3,S=%4)")
                            .arg(e.EditAttack).arg(e.EditDecay).arg(e.EditRelease).arg(e.EditSustain));
-  m_lblEnv[1]->adjustSize();
+  m_envelopeLabels[1]->adjustSize();
 }
 
 // ---------------------------------------------------------------- commands
 
-void EditorWindow::cmdHead(bool shift) {
+void EditorWindow::goToHead(bool shift) {
   m_model.goHead(shift);
   refresh();
 }
 
-void EditorWindow::cmdTail(bool shift) {
+void EditorWindow::goToTail(bool shift) {
   m_model.goTail(shift);
   refresh();
 }
 
-void EditorWindow::cmdEnvelope(bool hideEditor) {
+void EditorWindow::editEnvelope(bool hideEditor) {
   if (m_envelope) {
     m_envelope->raise();
     m_envelope->activateWindow();
@@ -443,16 +443,16 @@ void EditorWindow::cmdEnvelope(bool hideEditor) {
   env->show();
 }
 
-void EditorWindow::cmdWave() {
+void EditorWindow::editWave() {
   if (!m_ctx.dialogs) return;
   const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->waveDialog(m_ctx, this);
   if (runModal(*dlg) == QDialog::Accepted) {
     m_model.state().Dirty = true;
-    m_lblWave[1]->setText(waveName(m_ctx.texts, m_ctx.st.edit.EditWave));
+    m_waveLabels[1]->setText(waveName(m_ctx.texts, m_ctx.st.edit.EditWave));
   }
 }
 
-void EditorWindow::cmdRhythm(bool fromPicture) {
+void EditorWindow::editRhythm(bool fromPicture) {
   if (!m_ctx.dialogs) return;
   const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->rhythmDialog(m_ctx, this);
   runModal(*dlg);
@@ -559,16 +559,16 @@ void EditorWindow::showKeyboardHelp() {
 }
 
 bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease && (watched == m_cmdHead || watched == m_cmdTail)) {
+  if (event->type() == QEvent::MouseButtonRelease && (watched == m_headButton || watched == m_tailButton)) {
     auto* me = static_cast<QMouseEvent*>(event);
     auto* button = static_cast<QWidget*>(watched);
     if (me->button() == Qt::LeftButton && button->rect().contains(me->position().toPoint())) {
       const bool shift = me->modifiers() & Qt::ShiftModifier;
-      if (watched == m_cmdHead) cmdHead(shift);
-      else cmdTail(shift);
+      if (watched == m_headButton) goToHead(shift);
+      else goToTail(shift);
     }
   }
-  if (event->type() == QEvent::MouseButtonPress && watched == m_lblWave[0]) cmdWave();
+  if (event->type() == QEvent::MouseButtonPress && watched == m_waveLabels[0]) editWave();
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -616,7 +616,7 @@ int EditorWindow::partIndex() const { return std::clamp(m_ctx.st.SelectedPart, 1
 
 bool EditorWindow::playing() const { return m_ctx.sound && m_ctx.sound->playingFor(this); }
 
-void EditorWindow::cmdPlayFromCursor() {
+void EditorWindow::playFromCursor() {
   if (!m_ctx.sound) return;
   const int from = m_model.state().CursorCell;
   if (m_ctx.sound->playPart(this, m_ctx.st, partIndex(), m_ctx.st.edit, from)) {
@@ -626,7 +626,7 @@ void EditorWindow::cmdPlayFromCursor() {
   refreshPlayButtons();
 }
 
-void EditorWindow::cmdStop() {
+void EditorWindow::stop() {
   if (playing()) m_ctx.sound->stop();
   m_score->setPlayCell(-1);
   refreshPlayButtons();
@@ -650,13 +650,13 @@ void EditorWindow::onPlayEnded(QObject* owner) {
 
 void EditorWindow::refreshPlayButtons() {
   const bool on = playing();
-  if (m_cmdPlay) m_cmdPlay->setEnabled(!on);
-  if (m_cmdStop) m_cmdStop->setEnabled(on);
+  if (m_playButton) m_playButton->setEnabled(!on);
+  if (m_stopButton) m_stopButton->setEnabled(on);
 }
 
 void EditorWindow::previewNote(const std::string& token, bool held) {
   if (!m_ctx.sound || token.size() < 8) return;
-  if (playing()) cmdStop();
+  if (playing()) stop();
   m_ctx.sound->previewToken(m_ctx.st, m_ctx.st.edit, partIndex(), token, held);
 }
 

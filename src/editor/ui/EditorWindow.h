@@ -47,30 +47,30 @@ class EditorWindow : public QMainWindow {
   NotePalette& palette() { return m_palette; }
   EditorKeys& keys() { return m_keys; }
   ScoreView* score() const { return m_score; }
-  PaletteView* paletteView() const { return m_pctNote; }
+  PaletteView* paletteView() const { return m_paletteView; }
   QPushButton* whiteKey(int k) const { return m_white[static_cast<size_t>(k)]; }
   QPushButton* blackKey(int k) const { return m_black[static_cast<size_t>(k)]; }
-  QScrollBar* scrollBar() const { return m_sclScore; }
-  QToolButton* headButton() const { return m_cmdHead; }
-  QToolButton* tailButton() const { return m_cmdTail; }
-  QToolButton* envelopeButton() const { return m_cmdEnv; }
+  QScrollBar* scrollBar() const { return m_scrollBar; }
+  QToolButton* headButton() const { return m_headButton; }
+  QToolButton* tailButton() const { return m_tailButton; }
+  QToolButton* envelopeButton() const { return m_envelopeButton; }
   QAction* action(const QString& name) const;
-  QMenu* editMenu() const { return m_mnuEdit; }
+  QMenu* editMenu() const { return m_editMenu; }
   QWidget* envelopeWindow() const { return m_envelope; }
   QString barNumberShown() const;
   QString envelopeShown() const;
   QString melodyShown() const;
-  BudgetLabel* budget() const { return m_lblBudget; }
+  BudgetLabel* budget() const { return m_budget; }
 
   // Commands.
-  void cmdHead(bool shift);
-  void cmdTail(bool shift);
-  void cmdEnvelope(bool hideEditor);
-  void cmdWave();
-  void cmdRhythm(bool fromPicture);
+  void goToHead(bool shift);
+  void goToTail(bool shift);
+  void editEnvelope(bool hideEditor);
+  void editWave();
+  void editRhythm(bool fromPicture);
   // Sound: the part under edit from the cursor, and Stop.
-  void cmdPlayFromCursor();
-  void cmdStop();
+  void playFromCursor();
+  void stop();
   bool playing() const;
   // Sounds a note being entered (an 8-character token of this part) with the part's
   // wave and envelope: for its length, or while `held` until endPreviewNote(). One
@@ -128,24 +128,24 @@ class EditorWindow : public QMainWindow {
   bool m_closing = false;
 
   ScoreView* m_score = nullptr;
-  PaletteView* m_pctNote = nullptr;
-  QScrollBar* m_sclScore = nullptr;
+  PaletteView* m_paletteView = nullptr;
+  QScrollBar* m_scrollBar = nullptr;
   std::array<QPushButton*, 23> m_white{};
   std::array<QPushButton*, 16> m_black{};
-  QToolButton* m_cmdEnv = nullptr;
-  QToolButton* m_cmdHead = nullptr;
-  QToolButton* m_cmdTail = nullptr;
-  QToolButton* m_cmdPlay = nullptr;
-  QToolButton* m_cmdStop = nullptr;
+  QToolButton* m_envelopeButton = nullptr;
+  QToolButton* m_headButton = nullptr;
+  QToolButton* m_tailButton = nullptr;
+  QToolButton* m_playButton = nullptr;
+  QToolButton* m_stopButton = nullptr;
   std::string m_playedText;  // the notes that sound; another edit stops them
-  QLabel* m_lblNowNodule = nullptr;
-  QLabel* m_lblMelody[2] = {nullptr, nullptr};
-  QLabel* m_lblEnv[2] = {nullptr, nullptr};
-  QLabel* m_lblWave[2] = {nullptr, nullptr};
+  QLabel* m_barNumber = nullptr;
+  QLabel* m_melodyLabels[2] = {nullptr, nullptr};
+  QLabel* m_envelopeLabels[2] = {nullptr, nullptr};
+  QLabel* m_waveLabels[2] = {nullptr, nullptr};
   QLabel* m_diag[3] = {nullptr, nullptr, nullptr};
-  QMenu* m_mnuEdit = nullptr;
+  QMenu* m_editMenu = nullptr;
   QPointer<QWidget> m_envelope;
-  BudgetLabel* m_lblBudget = nullptr;
+  BudgetLabel* m_budget = nullptr;
   std::string m_budgetOf;  // what the budget shown was measured on
   QString m_title;         // the window title without the mark of a change
 };

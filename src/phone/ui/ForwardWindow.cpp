@@ -29,16 +29,16 @@ ForwardWindow::ForwardWindow(UiContext ctx, const PhoneFiles& files, TransferRun
   info->move(16, 16);
   info->setFixedWidth(362);
   picture("imgDesktop", pics.button("Desktop-B.bmp"), {16, 44, 32, 32});
-  m_lblSong = new QLabel(q(m_ctx.st.song.Name), this);
-  m_lblSong->setObjectName("lblSong");
-  m_lblSong->setGeometry(16, 76, 154, 16);
-  m_lblSong->setStyleSheet("QLabel { background: black; color: #00ff00; }");
+  m_songLabel = new QLabel(q(m_ctx.st.song.Name), this);
+  m_songLabel->setObjectName("lblSong");
+  m_songLabel->setGeometry(16, 76, 154, 16);
+  m_songLabel->setStyleSheet("QLabel { background: black; color: #00ff00; }");
   picture("imgTel", pics.button("Tel-B.bmp"), {16, 96, 32, 32});
-  m_cmbFile = slotList("cmbFile", this, {16, 128});
+  m_slots = slotList("cmbFile", this, {16, 128});
 
   buildListen({196, 56, 181, 105}, 32, 72);
-  m_cmbList->insertItem(0, q(m_ctx.st.song.Name), q(m_ctx.st.song.Name));
-  m_cmbList->setCurrentIndex(0);
+  m_listenSlots->insertItem(0, q(m_ctx.st.song.Name), q(m_ctx.st.song.Name));
+  m_listenSlots->setCurrentIndex(0);
   m_listOffset = 1;
   refreshButton({174, 128});
 
@@ -58,12 +58,12 @@ ForwardWindow::ForwardWindow(UiContext ctx, const PhoneFiles& files, TransferRun
     pictureButton(name, pics.button(icon), pics.button(disabled), {x, 0, 32, 32})->hide();
   pictureButton("cmdNew", {}, {}, {48, 96, 32, 32})->hide();
 
-  for (QWidget* w : std::initializer_list<QWidget*>{m_cmbFile, cmdDelete, cmdMelody}) addControl(w);
-  connect(m_cmdPlay, &QToolButton::clicked, this, &ForwardWindow::cmdPlay);
-  connect(m_cmdStop, &QToolButton::clicked, this, &ForwardWindow::cmdStop);
-  connect(cmdForward, &QToolButton::clicked, this, &ForwardWindow::cmdForwardV);
-  connect(cmdDelete, &QToolButton::clicked, this, &ForwardWindow::cmdDelete);
-  connect(cmdMelody, &QToolButton::clicked, this, &ForwardWindow::cmdMelodyV);
+  for (QWidget* w : std::initializer_list<QWidget*>{m_slots, cmdDelete, cmdMelody}) addControl(w);
+  connect(m_playButton, &QToolButton::clicked, this, &ForwardWindow::play);
+  connect(m_stopButton, &QToolButton::clicked, this, &ForwardWindow::stop);
+  connect(cmdForward, &QToolButton::clicked, this, &ForwardWindow::sendSong);
+  connect(cmdDelete, &QToolButton::clicked, this, &ForwardWindow::deleteSong);
+  connect(cmdMelody, &QToolButton::clicked, this, &ForwardWindow::chooseListenParts);
   connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
 
   applyPhoneTexts("Forward");
@@ -89,8 +89,8 @@ bool ForwardWindow::writeForwardData(bool allParts) {
   return true;
 }
 
-void ForwardWindow::cmdPlay() {
-  const int index = m_cmbList->currentIndex();
+void ForwardWindow::play() {
+  const int index = m_listenSlots->currentIndex();
   if (index > 0 && slotEmpty(index)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
@@ -124,12 +124,12 @@ void ForwardWindow::playEnded() {
   m_playing = false;
 }
 
-void ForwardWindow::cmdStop() {
+void ForwardWindow::stop() {
   m_playEnd.stop();
   stopPlaying(true);
 }
 
-void ForwardWindow::cmdForwardV() {
+void ForwardWindow::sendSong() {
   if (!m_ctx.st.SongHasNotes) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err2"));
     return;
@@ -137,7 +137,7 @@ void ForwardWindow::cmdForwardV() {
   setState(State::Transferring);
   // A song the phone cannot hold is said before any question about the slot.
   if (writeForwardData(true)) {
-    const int slot = m_cmbFile->currentIndex() + 1;
+    const int slot = m_slots->currentIndex() + 1;
     // The phone keeps the name cut to its length: that is what the slot will show.
     const std::string kept = phoneKeptName(m_ctx.st.song.Name);
     const bool asked = !slotEmpty(slot) && fileText() != q(kept).trimmed().toStdString();
@@ -148,13 +148,13 @@ void ForwardWindow::cmdForwardV() {
   setState(State::Idle);
 }
 
-void ForwardWindow::cmdDelete() {
+void ForwardWindow::deleteSong() {
   // An empty place has nothing to delete and nothing to ask.
-  if (slotEmpty(m_cmbFile->currentIndex() + 1)) return;
+  if (slotEmpty(m_slots->currentIndex() + 1)) return;
   Message m = m_ctx.texts.messages().question("Confirm6");
   m.text += " " + fileText() + "?";
   if (!m_ctx.prompter.askYesNo(m)) return;
-  const int slot = m_cmbFile->currentIndex() + 1;
+  const int slot = m_slots->currentIndex() + 1;
   // The slot shows as empty at once; a failed delete leaves it so.
   showSlotName(slot, "", 1);
   setState(State::Transferring);
@@ -162,7 +162,7 @@ void ForwardWindow::cmdDelete() {
   setState(State::Idle);
 }
 
-void ForwardWindow::cmdMelodyV() {
+void ForwardWindow::chooseListenParts() {
   if (!m_ctx.dialogs) return;
   const std::unique_ptr<QDialog> d = m_ctx.dialogs->melodyDialog(m_ctx, this);
   runModal(*d);

@@ -18,11 +18,11 @@ class ForwardWindow : public PhoneWindow {
   // Runs the melody dialog; tests replace it.
   std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
 
-  void cmdPlay();
-  void cmdStop();
-  void cmdForwardV();
-  void cmdDelete();
-  void cmdMelodyV();
+  void play();
+  void stop();
+  void sendSong();
+  void deleteSong();
+  void chooseListenParts();
 
   // Runs while the phone plays the current song: the song's total time from the phone
   // file, after which the window is idle again by itself.
@@ -33,7 +33,7 @@ class ForwardWindow : public PhoneWindow {
   // The conversion and Forward.ti; false (with its message) when nothing may be sent.
   bool writeForwardData(bool allParts);
 
-  QLabel* m_lblSong = nullptr;
+  QLabel* m_songLabel = nullptr;
   QTimer m_playEnd;
   long m_totalUnits = 0;  // of the last Forward.ti written
 };

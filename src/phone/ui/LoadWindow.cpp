@@ -22,26 +22,26 @@ LoadWindow::LoadWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& r
   info->move(16, 16);
   info->setFixedWidth(363);
   picture("imgTel", pics.button("Tel-B.bmp"), {16, 52, 32, 32});
-  m_cmbFile = slotList("cmbFile", this, {16, 84});
+  m_slots = slotList("cmbFile", this, {16, 84});
   refreshButton({174, 84});
   buildListen({196, 64, 181, 101}, 28, 68);
 
   m_default = pictureButton("cmdLoadV", pics.button("Load-B.ico"), pics.button("Load-N.bmp"), {220, 176, 75, 29});
   m_cancel = pictureButton("cmdCancelV", pics.button("Cancel-B.ico"), pics.button("Cancel-N.bmp"),
                            {300, 176, 75, 29});
-  addControl(m_cmbFile);
+  addControl(m_slots);
 
-  connect(m_cmdPlay, &QToolButton::clicked, this, &LoadWindow::cmdPlay);
-  connect(m_cmdStop, &QToolButton::clicked, this, &LoadWindow::cmdStop);
-  connect(m_default, &QToolButton::clicked, this, &LoadWindow::cmdLoadV);
+  connect(m_playButton, &QToolButton::clicked, this, &LoadWindow::play);
+  connect(m_stopButton, &QToolButton::clicked, this, &LoadWindow::stop);
+  connect(m_default, &QToolButton::clicked, this, &LoadWindow::loadSong);
   connect(m_cancel, &QToolButton::clicked, this, &LoadWindow::reject);
 
   applyPhoneTexts("Load");
   setState(State::Idle);
 }
 
-void LoadWindow::cmdPlay() {
-  const int slot = m_cmbList->currentIndex() + 1;
+void LoadWindow::play() {
+  const int slot = m_listenSlots->currentIndex() + 1;
   if (slotEmpty(slot)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
@@ -49,17 +49,17 @@ void LoadWindow::cmdPlay() {
   playSlot(slot);
 }
 
-void LoadWindow::cmdStop() { stopPlaying(false); }
+void LoadWindow::stop() { stopPlaying(false); }
 
-void LoadWindow::cmdLoadV() {
-  if (slotEmpty(m_cmbFile->currentIndex() + 1)) {
+void LoadWindow::loadSong() {
+  if (slotEmpty(m_slots->currentIndex() + 1)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
     return;
   }
   setState(State::Transferring);
   // An old Forward.ti must not pass for the song of this slot.
   removeForwardFiles(m_files);
-  const bool sent = transfer(TransferOp::Load, m_cmbFile->currentIndex() + 1);
+  const bool sent = transfer(TransferOp::Load, m_slots->currentIndex() + 1);
   setState(State::Idle);
   if (sent && readForwardFile(m_ctx.st, m_files.forwardFile(), m_ctx.texts.messages(), m_ctx.prompter)) {
     m_ctx.st.LoadedFromPhone = true;

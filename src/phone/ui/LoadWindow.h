@@ -12,9 +12,9 @@ class LoadWindow : public PhoneWindow {
   LoadWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& runner, PhoneSlotNames& names,
           QWidget* parent = nullptr);
 
-  void cmdPlay();
-  void cmdStop();
-  void cmdLoadV();
+  void play();
+  void stop();
+  void loadSong();
 
  public slots:
   // Closing by any way stops a slot that is sounding first.

@@ -39,7 +39,7 @@ bool PhoneCommands::listPhoneSongs() {
   return listPhoneSlots(ctx, m_names);
 }
 
-void PhoneCommands::cmdForward(bool developmentMode) {
+void PhoneCommands::sendToPhone(bool developmentMode) {
   SongState& st = m_ctx.st;
   if (!checkVolumes(st, m_ctx.checks())) return;
   if (st.SongHasNotes && shiftOutOfRange(st)) {
@@ -60,7 +60,7 @@ void PhoneCommands::cmdForward(bool developmentMode) {
   deleteInterchangeFiles();
 }
 
-bool PhoneCommands::cmdLoad() {
+bool PhoneCommands::loadFromPhone() {
   // Only a load of this command may tell the caller to take the phone's song.
   m_ctx.st.LoadedFromPhone = false;
   if (!listPhoneSongs()) return false;
@@ -69,7 +69,7 @@ bool PhoneCommands::cmdLoad() {
   return m_ctx.st.LoadedFromPhone;
 }
 
-void PhoneCommands::cmdConnection() {
+void PhoneCommands::setUpSerialPort() {
   SerialPortWindow window(m_ctx, m_files.settings(), m_parent);
   m_runModal(window);
 }

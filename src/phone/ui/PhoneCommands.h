@@ -25,11 +25,11 @@ class PhoneCommands {
   ~PhoneCommands();
 
   // In development mode the list is made up instead of asked from the phone.
-  void cmdForward(bool developmentMode = false);
+  void sendToPhone(bool developmentMode = false);
   // True when the song was replaced by one from the phone (the caller refreshes and
   // then calls deleteInterchangeFiles). The save question is the caller's.
-  bool cmdLoad();
-  void cmdConnection();
+  bool loadFromPhone();
+  void setUpSerialPort();
   void deleteInterchangeFiles();
 
   const PhoneFiles& files() const { return m_files; }

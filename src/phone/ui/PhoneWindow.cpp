@@ -100,12 +100,12 @@ QToolButton* PhoneWindow::refreshButton(QPoint at) {
   b->setGeometry(at.x(), at.y(), 22, 22);
   b->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   b->setToolTip("Refresh");
-  connect(b, &QToolButton::clicked, this, &PhoneWindow::cmdRefresh);
+  connect(b, &QToolButton::clicked, this, &PhoneWindow::refreshSlots);
   addControl(b);
   return b;
 }
 
-void PhoneWindow::cmdRefresh() {
+void PhoneWindow::refreshSlots() {
   setState(State::Transferring);
   const TransferContext ctx{m_files, m_runner, m_ctx.texts.messages(), m_ctx.prompter};
   PhoneSlotNames names;
@@ -115,19 +115,19 @@ void PhoneWindow::cmdRefresh() {
 }
 
 void PhoneWindow::buildListen(const QRect& frame, int listY, int buttonsY) {
-  m_fraListen = new QGroupBox("Listen", this);
-  m_fraListen->setObjectName("fraListen");
-  m_fraListen->setGeometry(frame);
-  m_cmbList = slotList("cmbList", m_fraListen, {12, listY});
-  m_cmdPlay = pictureButton("cmdPlay", m_ctx.pictures.image("play.bmp"), m_ctx.pictures.image("playN.bmp"),
-                            {12, buttonsY, 73, 21}, m_fraListen);
-  m_cmdStop = pictureButton("cmdStop", m_ctx.pictures.image("Stop.bmp"), m_ctx.pictures.image("StopN.bmp"),
-                            {96, buttonsY, 73, 21}, m_fraListen);
+  m_listenFrame = new QGroupBox("Listen", this);
+  m_listenFrame->setObjectName("fraListen");
+  m_listenFrame->setGeometry(frame);
+  m_listenSlots = slotList("cmbList", m_listenFrame, {12, listY});
+  m_playButton = pictureButton("cmdPlay", m_ctx.pictures.image("play.bmp"), m_ctx.pictures.image("playN.bmp"),
+                            {12, buttonsY, 73, 21}, m_listenFrame);
+  m_stopButton = pictureButton("cmdStop", m_ctx.pictures.image("Stop.bmp"), m_ctx.pictures.image("StopN.bmp"),
+                            {96, buttonsY, 73, 21}, m_listenFrame);
   // The picture sits on the frame's top edge, in front of it.
-  m_pctListen = picture("pctListen", m_ctx.pictures.button("Listen-B.bmp"), {frame.x() + 8, frame.y() - 12, 32, 32});
-  m_pctListen->raise();
-  addControl(m_cmbList);
-  addControl(m_cmdPlay);
+  m_listenPicture = picture("pctListen", m_ctx.pictures.button("Listen-B.bmp"), {frame.x() + 8, frame.y() - 12, 32, 32});
+  m_listenPicture->raise();
+  addControl(m_listenSlots);
+  addControl(m_playButton);
 }
 
 void PhoneWindow::applyPhoneTexts(std::string_view windowName) {
@@ -145,9 +145,9 @@ void PhoneWindow::applyPhoneTexts(std::string_view windowName) {
     for (const char* name : {"imgDesktop", "lblSong"})
       if (auto* w = findChild<QWidget*>(name)) w->setToolTip(q(song));
   // The listen text is the frame's picture's tip; the frame then carries no caption.
-  if (std::string listen = m_ctx.texts.text("Form-Forward", "Listen"); !listen.empty() && m_fraListen) {
-    m_fraListen->setTitle("");
-    m_pctListen->setToolTip(q(listen));
+  if (std::string listen = m_ctx.texts.text("Form-Forward", "Listen"); !listen.empty() && m_listenFrame) {
+    m_listenFrame->setTitle("");
+    m_listenPicture->setToolTip(q(listen));
   }
   for (const char* name : {"lblSong", "lblAddress"})
     if (auto* w = findChild<QWidget*>(name)) w->setFont(fontFor(m_ctx.texts.informationFont(), font()));
@@ -159,7 +159,7 @@ void PhoneWindow::setState(State s) {
   for (QWidget* w : m_controls) w->setEnabled(s == State::Idle);
   if (m_cancel) m_cancel->setEnabled(s == State::Idle);
   if (m_default) m_default->setEnabled(s == State::Idle);
-  if (m_cmdStop) m_cmdStop->setEnabled(s != State::Transferring);
+  if (m_stopButton) m_stopButton->setEnabled(s != State::Transferring);
 }
 
 bool PhoneWindow::transfer(TransferOp op, int slot) {
@@ -169,11 +169,11 @@ bool PhoneWindow::transfer(TransferOp op, int slot) {
 
 void PhoneWindow::stopPlaying(bool keepFlagOnFailure) {
   if (!m_playing) return;
-  m_cmdStop->setEnabled(false);
+  m_stopButton->setEnabled(false);
   const bool ok = transfer(TransferOp::Stop, m_playedSlot);
   setState(State::Idle);
   m_playing = keepFlagOnFailure && !ok;
-  m_cmdStop->setEnabled(true);
+  m_stopButton->setEnabled(true);
 }
 
 bool PhoneWindow::playSlot(int slot) {
@@ -186,7 +186,7 @@ bool PhoneWindow::playSlot(int slot) {
   return false;
 }
 
-std::string PhoneWindow::fileText() const { return trimmed(m_cmbFile->currentData().toString()); }
+std::string PhoneWindow::fileText() const { return trimmed(m_slots->currentData().toString()); }
 
 bool PhoneWindow::slotEmpty(int slot) const {
   return slot < 1 || slot > kSlotCount || m_names[static_cast<size_t>(slot - 1)].empty();
@@ -194,7 +194,7 @@ bool PhoneWindow::slotEmpty(int slot) const {
 
 void PhoneWindow::showSlotName(int slot, const std::string& name, int listOffset) {
   m_names[static_cast<size_t>(slot - 1)] = name;
-  for (auto [box, index] : {std::pair{m_cmbFile, slot - 1}, std::pair{m_cmbList, slot - 1 + listOffset}}) {
+  for (auto [box, index] : {std::pair{m_slots, slot - 1}, std::pair{m_listenSlots, slot - 1 + listOffset}}) {
     box->setItemText(index, slotLabel(slot, name));
     box->setItemData(index, q(name));
   }

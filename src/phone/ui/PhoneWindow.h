@@ -30,8 +30,8 @@ class PhoneWindow : public QDialog {
   State state() const { return m_state; }
   bool playing() const { return m_playing; }
   int playedSlot() const { return m_playedSlot; }
-  QComboBox* listBox() const { return m_cmbList; }
-  QComboBox* fileBox() const { return m_cmbFile; }
+  QComboBox* listBox() const { return m_listenSlots; }
+  QComboBox* fileBox() const { return m_slots; }
 
  protected:
   PhoneWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& runner, PhoneSlotNames& names,
@@ -69,7 +69,7 @@ class PhoneWindow : public QDialog {
   QToolButton* refreshButton(QPoint at);
 
  public slots:
-  void cmdRefresh();
+  void refreshSlots();
 
  protected:
 
@@ -79,12 +79,12 @@ class PhoneWindow : public QDialog {
   PhoneFiles m_files;
   TransferRunner& m_runner;
   PhoneSlotNames& m_names;
-  QGroupBox* m_fraListen = nullptr;
-  QLabel* m_pctListen = nullptr;
-  QComboBox* m_cmbList = nullptr;
-  QComboBox* m_cmbFile = nullptr;
-  QToolButton* m_cmdPlay = nullptr;
-  QToolButton* m_cmdStop = nullptr;
+  QGroupBox* m_listenFrame = nullptr;
+  QLabel* m_listenPicture = nullptr;
+  QComboBox* m_listenSlots = nullptr;
+  QComboBox* m_slots = nullptr;
+  QToolButton* m_playButton = nullptr;
+  QToolButton* m_stopButton = nullptr;
   QToolButton* m_default = nullptr;
   QToolButton* m_cancel = nullptr;
   bool m_playing = false;

@@ -49,16 +49,16 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
   info->setObjectName("lblInfo");
   info->move(16, 16);
   info->setFixedWidth(212);
-  m_txtPortNo = new QLineEdit("1", this);
-  m_txtPortNo->setObjectName("txtPortNo");
-  m_txtPortNo->setGeometry(16, 44, 54, 25);
-  m_txtPortNo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_txtPortNo->setMaxLength(2);
-  m_txtPortNo->installEventFilter(this);
-  m_updUpDown = new UpDown(this);
-  m_updUpDown->setObjectName("updUpDown");
-  m_updUpDown->setGeometry(70, 44, 16, 25);
-  m_cmdAutoScarch = pictureButton(this, "cmdAutoScarch", pics.button("Search-B.ico"), {}, {94, 40, 32, 32});
+  m_portBox = new QLineEdit("1", this);
+  m_portBox->setObjectName("txtPortNo");
+  m_portBox->setGeometry(16, 44, 54, 25);
+  m_portBox->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  m_portBox->setMaxLength(2);
+  m_portBox->installEventFilter(this);
+  m_portUpDown = new UpDown(this);
+  m_portUpDown->setObjectName("updUpDown");
+  m_portUpDown->setGeometry(70, 44, 16, 25);
+  m_searchButton = pictureButton(this, "cmdAutoScarch", pics.button("Search-B.ico"), {}, {94, 40, 32, 32});
   m_pgbNowTask = new QProgressBar(this);
   m_pgbNowTask->setObjectName("pgbNowTask");
   m_pgbNowTask->setGeometry(16, 80, 165, 16);
@@ -66,23 +66,23 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
   m_pgbNowTask->setValue(0);
   m_pgbNowTask->setTextVisible(false);
   m_pgbNowTask->hide();
-  m_cmdOK = pictureButton(this, "cmdOK", pics.button("Ok-B.ico"), pics.button("Ok-N.bmp"), {236, 16, 70, 32});
-  m_cmdCancel = pictureButton(this, "cmdCancel", pics.button("Cancel-B.ico"), pics.button("Cancel-N.bmp"),
+  m_okButton = pictureButton(this, "cmdOK", pics.button("Ok-B.ico"), pics.button("Ok-N.bmp"), {236, 16, 70, 32});
+  m_cancelButton = pictureButton(this, "cmdCancel", pics.button("Cancel-B.ico"), pics.button("Cancel-N.bmp"),
                               {236, 52, 70, 32});
   m_cmmLink = new QSerialPort(this);
   m_cmmLink->setObjectName("cmmLink");
   m_poll.setInterval(kPollMs);
   connect(&m_poll, &QTimer::timeout, this, &SerialPortWindow::poll);
 
-  connect(m_txtPortNo, &QLineEdit::textChanged, this, [this] { m_changed = true; });
-  connect(m_updUpDown, &UpDown::stepped, this, &SerialPortWindow::step);
-  connect(m_cmdAutoScarch, &QToolButton::clicked, this, &SerialPortWindow::cmdAutoScarch);
-  connect(m_cmdOK, &QToolButton::clicked, this, &SerialPortWindow::cmdOK);
-  connect(m_cmdCancel, &QToolButton::clicked, this, &SerialPortWindow::cmdCancel);
+  connect(m_portBox, &QLineEdit::textChanged, this, [this] { m_changed = true; });
+  connect(m_portUpDown, &UpDown::stepped, this, &SerialPortWindow::step);
+  connect(m_searchButton, &QToolButton::clicked, this, &SerialPortWindow::searchPort);
+  connect(m_okButton, &QToolButton::clicked, this, &SerialPortWindow::confirm);
+  connect(m_cancelButton, &QToolButton::clicked, this, &SerialPortWindow::cancel);
 
   applyWindowTexts(*this, "SerialPort", m_ctx.texts);
-  for (auto [button, key] : {std::pair{m_cmdAutoScarch, "Search"}, std::pair{m_cmdOK, "Ok"},
-                             std::pair{m_cmdCancel, "Cancel"}}) {
+  for (auto [button, key] : {std::pair{m_searchButton, "Search"}, std::pair{m_okButton, "Ok"},
+                             std::pair{m_cancelButton, "Cancel"}}) {
     button->setText("");
     button->setToolTip(QString::fromStdString(m_ctx.texts.button(key)));
   }
@@ -93,7 +93,7 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
     m_ctx.prompter.error(m_ctx.texts.messages().error("Err13"));
   } else {
     // A stored value is fitted into range like a typed one.
-    m_txtPortNo->setText(QString::number(portFromText(stored)));
+    m_portBox->setText(QString::number(portFromText(stored)));
     m_changed = false;
     m_stop = false;
   }
@@ -106,34 +106,34 @@ SerialPortWindow::~SerialPortWindow() {
 }
 
 void SerialPortWindow::normalise() {
-  const QString text = QString::number(portFromText(m_txtPortNo->text().toStdString()));
-  if (m_txtPortNo->text() != text) m_txtPortNo->setText(text);
+  const QString text = QString::number(portFromText(m_portBox->text().toStdString()));
+  if (m_portBox->text() != text) m_portBox->setText(text);
 }
 
 bool SerialPortWindow::store() {
-  if (writeComPort(m_folder, portFromText(m_txtPortNo->text().toStdString()))) return true;
+  if (writeComPort(m_folder, portFromText(m_portBox->text().toStdString()))) return true;
   m_ctx.prompter.error(m_ctx.texts.messages().error("Err14"));
   return false;
 }
 
 void SerialPortWindow::step(int delta) {
-  const int port = std::clamp(portFromText(m_txtPortNo->text().toStdString()) + delta, kFirstPort, kLastPort);
-  m_txtPortNo->setText(QString::number(port));
-  m_txtPortNo->setFocus();
-  m_txtPortNo->selectAll();
+  const int port = std::clamp(portFromText(m_portBox->text().toStdString()) + delta, kFirstPort, kLastPort);
+  m_portBox->setText(QString::number(port));
+  m_portBox->setFocus();
+  m_portBox->selectAll();
 }
 
 bool SerialPortWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_txtPortNo) {
+  if (watched == m_portBox) {
     if (event->type() == QEvent::FocusIn)
-      QTimer::singleShot(0, m_txtPortNo, [box = m_txtPortNo] { box->selectAll(); });  // after the click's own cursor
+      QTimer::singleShot(0, m_portBox, [box = m_portBox] { box->selectAll(); });  // after the click's own cursor
     else if (event->type() == QEvent::FocusOut && !m_searching)
       normalise();
   }
   return QDialog::eventFilter(watched, event);
 }
 
-void SerialPortWindow::cmdOK() {
+void SerialPortWindow::confirm() {
   if (m_searching) return;
   normalise();
   if (!store()) return;
@@ -141,7 +141,7 @@ void SerialPortWindow::cmdOK() {
   accept();
 }
 
-void SerialPortWindow::cmdCancel() {
+void SerialPortWindow::cancel() {
   if (m_searching) {
     m_stop = true;
     return;
@@ -154,11 +154,11 @@ void SerialPortWindow::cmdCancel() {
 void SerialPortWindow::keyPressEvent(QKeyEvent* event) {
   if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-      cmdOK();
+      confirm();
       return;
     }
     if (event->key() == Qt::Key_Escape) {
-      cmdCancel();
+      cancel();
       return;
     }
   }
@@ -191,18 +191,18 @@ void SerialPortWindow::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- the search
 
-void SerialPortWindow::cmdAutoScarch() {
+void SerialPortWindow::searchPort() {
   if (m_searching) return;
   m_searching = true;
   m_stop = false;
   QApplication::setOverrideCursor(Qt::BusyCursor);
   // A search that finds nothing, or is stopped, gives the port back as it was.
-  m_portBefore = m_txtPortNo->text();
+  m_portBefore = m_portBox->text();
   m_changedBefore = m_changed;
   m_denied.clear();
-  m_txtPortNo->clear();
+  m_portBox->clear();
   m_pgbNowTask->show();
-  for (QWidget* w : std::initializer_list<QWidget*>{m_updUpDown, m_cmdAutoScarch, m_txtPortNo, m_cmdOK})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_portUpDown, m_searchButton, m_portBox, m_okButton})
     w->setEnabled(false);
   m_port = 0;
   QTimer::singleShot(0, this, &SerialPortWindow::nextPort);
@@ -290,7 +290,7 @@ void SerialPortWindow::exchangeDone(const QByteArray& reply) {
       return;
     case AtVerdict::PhoneFound: {
       m_cmmLink->close();
-      m_txtPortNo->setText(QString::number(m_port));
+      m_portBox->setText(QString::number(m_port));
       m_pgbNowTask->setValue(kLastPort);
       m_pgbNowTask->repaint();
       Message m = m_ctx.texts.messages().message("Information3", "Title2");
@@ -307,7 +307,7 @@ void SerialPortWindow::exchangeDone(const QByteArray& reply) {
 }
 
 void SerialPortWindow::restorePort() {
-  m_txtPortNo->setText(m_portBefore);
+  m_portBox->setText(m_portBefore);
   m_changed = m_changedBefore;
 }
 
@@ -319,7 +319,7 @@ void SerialPortWindow::endSearch() {
   QApplication::restoreOverrideCursor();
   m_pgbNowTask->hide();
   m_pgbNowTask->setValue(0);
-  for (QWidget* w : std::initializer_list<QWidget*>{m_updUpDown, m_cmdAutoScarch, m_txtPortNo, m_cmdOK})
+  for (QWidget* w : std::initializer_list<QWidget*>{m_portUpDown, m_searchButton, m_portBox, m_okButton})
     w->setEnabled(true);
   emit searchEnded();
 }

@@ -25,13 +25,13 @@ class SerialPortWindow : public QDialog {
   SerialPortWindow(UiContext ctx, const std::string& folder, QWidget* parent = nullptr);
   ~SerialPortWindow() override;
 
-  void cmdAutoScarch();
-  void cmdOK();
-  void cmdCancel();
+  void searchPort();
+  void confirm();
+  void cancel();
 
   bool searching() const { return m_searching; }
   bool changed() const { return m_changed; }
-  QLineEdit* portBox() const { return m_txtPortNo; }
+  QLineEdit* portBox() const { return m_portBox; }
   QProgressBar* progress() const { return m_pgbNowTask; }
 
  signals:
@@ -60,12 +60,12 @@ class SerialPortWindow : public QDialog {
 
   UiContext m_ctx;
   std::string m_folder;
-  QLineEdit* m_txtPortNo = nullptr;
-  UpDown* m_updUpDown = nullptr;
-  QToolButton* m_cmdAutoScarch = nullptr;
+  QLineEdit* m_portBox = nullptr;
+  UpDown* m_portUpDown = nullptr;
+  QToolButton* m_searchButton = nullptr;
   QProgressBar* m_pgbNowTask = nullptr;
-  QToolButton* m_cmdOK = nullptr;
-  QToolButton* m_cmdCancel = nullptr;
+  QToolButton* m_okButton = nullptr;
+  QToolButton* m_cancelButton = nullptr;
   QSerialPort* m_cmmLink = nullptr;
 
   bool m_changed = false;

@@ -181,7 +181,7 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   QCOMPARE(fileDialogLookIn(), englishLookIn);
 
   // While the editor is open the language stays as the editor took it.
-  main.cmdEditMelody();
+  main.editMelody();
   QVERIFY(!main.findChild<QMenu*>("mnuSetting")->isEnabled());
 }
 

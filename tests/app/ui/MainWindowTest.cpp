@@ -42,7 +42,7 @@ struct Started {
   Started() : w((shell.start(), *shell.app.main)), st(shell.app.st) {}
   void open(const QString& name) {
     shell.chooser.answer(folder.file(name));
-    w.cmdOpen();
+    w.openFile();
     shell.chooser.opened.clear();
   }
   void answers(std::initializer_list<Answer> a) { shell.prompter.answers = a; }
@@ -179,7 +179,7 @@ void MainWindowTest::newAsksBeforeDroppingChanges() {
   s.st.SongChanged = changed;
   s.st.song.Name = "Edited";
   for (int a : answers) s.shell.prompter.answers.push_back(Answer(a));
-  s.w.cmdNew();
+  s.w.startNewSong();
   QCOMPARE(s.folder.read("Sample/Chime.sng").contains("Name:[Edited]"),
            !answers.isEmpty() && answers[0] == int(Answer::Yes));
   QCOMPARE(int(s.shell.prompter.shown.size()), questions);
@@ -194,7 +194,7 @@ void MainWindowTest::newAsksBeforeDroppingChanges() {
 void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
   Started s;
   s.shell.chooser.answer(s.folder.file("Sample/LittleWaltz.sng"));
-  s.w.cmdOpen();
+  s.w.openFile();
   QCOMPARE(s.shell.chooser.opened.at(0).initialFolder, s.folder.file("Sample"));
   QCOMPARE(s.shell.chooser.opened.at(0).filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - LittleWaltz.sng"));
@@ -203,10 +203,10 @@ void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
   QDir().mkpath(s.folder.path("Other"));
   QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Other/Chime.sng"));
   s.shell.chooser.answer(s.folder.file("Other/Chime.sng"));
-  s.w.cmdOpen();
+  s.w.openFile();
   QCOMPARE(s.shell.chooser.opened.at(1).initialFolder, s.folder.file("Sample/"));
   QCOMPARE(s.shell.chooser.opened.at(1).fileName, std::string());
-  s.w.cmdOpen();  // Cancel
+  s.w.openFile();  // Cancel
   QCOMPARE(s.shell.chooser.opened.at(2).initialFolder, s.folder.file("Other/"));
   QCOMPARE(s.w.songNameShown(), QString("Chime"));
   QVERIFY(s.shell.prompter.shown.empty());
@@ -217,11 +217,11 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
   s.open("Sample/Chime.sng");
   s.st.SongChanged = true;
   s.answers({Answer::Cancel});
-  s.w.cmdOpen();
+  s.w.openFile();
   QVERIFY(s.shell.chooser.opened.empty());  // Cancel to the question stops before the dialog
   s.answers({Answer::No});
   s.shell.chooser.answer(s.folder.file("Sample/Gone.sng"));
-  s.w.cmdOpen();
+  s.w.openFile();
   QCOMPARE(s.keys(), (Keys{"Confirm2", "Confirm2", "Err3"}));
   QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
   QCOMPARE(s.w.songNameShown(), QString("Chime"));  // the song stays
@@ -237,7 +237,7 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
     s.shell.prompter.shown.clear();
     s.answers({Answer::No});
     s.shell.chooser.answer(path);
-    s.w.cmdOpen();
+    s.w.openFile();
     QCOMPARE(s.keys(), (Keys{"Confirm2", "Err19"}));
     QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
     QCOMPARE(s.w.songNameShown(), QString("Chime"));
@@ -248,7 +248,7 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
 
 void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
   Started s;
-  s.w.cmdName();  // no answer: name kept
+  s.w.editName();  // no answer: name kept
   s.st.song.Parts[0].Notes = "  C  4  ";
   relayoutSong(s.st);
   s.st.VolumeLevels.fill(0);
@@ -258,10 +258,10 @@ void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
   s.folder.write("Taken.sng", "old");
 
   s.shell.chooser.cancel();
-  QVERIFY(!s.w.cmdSave());
+  QVERIFY(!s.w.saveFile());
   s.shell.chooser.answer(s.folder.file("Taken.sng"));
   s.answers({Answer::No});
-  QVERIFY(!s.w.cmdSave());
+  QVERIFY(!s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"Confirm3"});
   QCOMPARE(s.shell.prompter.shown[0].title, std::string("Save As"));
   QCOMPARE(s.shell.prompter.shown[0].text,
@@ -272,7 +272,7 @@ void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
 
   s.shell.chooser.answer(s.folder.file("Taken.sng"));
   s.answers({Answer::Yes});
-  QVERIFY(s.w.cmdSave());
+  QVERIFY(s.w.saveFile());
   QVERIFY(s.folder.read("Taken.sng").startsWith("{\r\nName:[NoTitle]\r\n"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Taken.sng"));
   QVERIFY(!s.st.SongChanged);
@@ -286,7 +286,7 @@ void MainWindowTest::saveOfANamedSongWritesWithoutAsking() {
   QCOMPARE(s.w.currentTitle(), std::string("Mine.sng"));  // the last three letters lowered
   s.st.song.Name = "Changed";
   s.st.SongChanged = true;
-  QVERIFY(s.w.cmdSave());
+  QVERIFY(s.w.saveFile());
   QVERIFY(s.shell.chooser.saved.empty());
   QVERIFY(s.shell.prompter.shown.empty());
   // The file that was opened is written, whatever the case of its name.
@@ -306,7 +306,7 @@ void MainWindowTest::saveRefusesASongLargerThanOpenReads() {
   for (int i = 0; i < 140000; ++i) s.st.song.Parts[0].Notes += "  R  1  ";
   s.st.SongChanged = true;
   s.shell.prompter.shown.clear();
-  QVERIFY(!s.w.cmdSave());
+  QVERIFY(!s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"Err10"});
   QCOMPARE(s.folder.read("Mine.sng"), before);
   QVERIFY(s.st.SongChanged);
@@ -317,12 +317,12 @@ void MainWindowTest::saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog() {
   s.open("Sample/Chime.sng");
   s.folder.write("Copy.sng", "old");
   s.shell.chooser.cancel();
-  s.w.cmdSaveAs();
+  s.w.saveFileAs();
   QCOMPARE(s.shell.chooser.saved.at(0).fileName, std::string("Chime.sng"));
   QVERIFY(s.shell.chooser.saved.at(0).confirmOverwrite);
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Chime.sng"));
   s.shell.chooser.answer(s.folder.file("Copy.sng"));
-  s.w.cmdSaveAs();
+  s.w.saveFileAs();
   QVERIFY(s.shell.prompter.shown.empty());
   QCOMPARE(s.folder.read("Copy.sng"), s.folder.read("Sample/Chime.sng"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Copy.sng"));
@@ -462,7 +462,7 @@ void MainWindowTest::overviewScrollsInQuarterSteps() {
   bar->setValue(37);
   QCOMPARE(s.st.FirstTick, 444);
   QVERIFY(s.w.overview()->render() != start);
-  s.w.cmdNew();
+  s.w.startNewSong();
   QCOMPARE(bar->maximum(), 0);
   QCOMPARE(bar->value(), 0);
   QCOMPARE(s.st.FirstTick, 0);
@@ -514,7 +514,7 @@ void MainWindowTest::settingsUndoAndRedo() {
       rhythm->chooseNumerator(3);
       rhythm->okClicked();
     } else if (auto* speed = dynamic_cast<SpeedDialog*>(&d)) {
-      speed->optSpeed_Change(4);
+      speed->selectSpeed(4);
       speed->okClicked();
     }
     return d.result();
@@ -547,7 +547,7 @@ void MainWindowTest::settingsUndoAndRedo() {
   QVERIFY(s.w.action("mnuEdit_Redo")->isEnabled());
   // A new song starts without steps.
   s.answers({Answer::No});
-  s.w.cmdNew();
+  s.w.startNewSong();
   QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
 }
 
@@ -578,9 +578,9 @@ void MainWindowTest::savedSongReadsBackTheSameWithTheCommandLineTool() {
     Started s;
     s.open("Sample/" + sample);
     s.shell.prompter.texts.push_back(std::string("Renamed"));
-    s.w.cmdName();
+    s.w.editName();
     s.shell.chooser.answer(s.folder.file("Out.sng"));
-    s.w.cmdSaveAs();
+    s.w.saveFileAs();
     const QByteArray written = s.folder.read("Out.sng");
     QVERIFY(written.contains("Name:[Renamed]\r\n"));
     QProcess cli;

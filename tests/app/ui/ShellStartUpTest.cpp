@@ -197,7 +197,7 @@ void ShellStartUpTest::damagedInstallation() {
   QCOMPARE(shell.app.st.SelectedPart, 2);
   QVERIFY(!w.overview()->render().isNull());
   shell.prompter.shown.clear();
-  w.cmdNew();
+  w.startNewSong();
   QCOMPARE(w.songNameShown(), QString("NoTitle"));
   QVERIFY(shell.prompter.shown.empty());  // reported once, not at every drawing
 }

@@ -96,7 +96,7 @@ void EditMelodyTest::mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope() {
   m.w->action("mnuEdit_0")->trigger();
   EditorWindow* e = m.editor();
   QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
-  e->cmdEnvelope(true);
+  e->editEnvelope(true);
   QVERIFY(!e->isVisible());
   m.w->close();
   QVERIFY(m.w->isVisible());  // the edit is not lost by closing the main window

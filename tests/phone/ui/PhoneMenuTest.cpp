@@ -48,7 +48,7 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
   QStringList opened;
   main.setModalRunner([&](QDialog& d) {
     opened << d.objectName();
-    if (auto* load = qobject_cast<LoadWindow*>(&d)) load->cmdLoadV();
+    if (auto* load = qobject_cast<LoadWindow*>(&d)) load->loadSong();
     return 0;
   });
   QVERIFY(main.findChild<QToolButton*>("cmdSerialPort")->isHidden());
@@ -130,7 +130,7 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
   MainWindow main(t.ctx(), AppPaths::forFolder(QString::fromStdString(t.folder)), chooser);
   main.resetDisplay();
   main.setModalRunner([&](QDialog& d) {
-    if (auto* load = qobject_cast<LoadWindow*>(&d)) load->cmdLoadV();
+    if (auto* load = qobject_cast<LoadWindow*>(&d)) load->loadSong();
     return 0;
   });
   // The last folder used: a song saved there first.

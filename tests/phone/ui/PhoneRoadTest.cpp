@@ -146,7 +146,7 @@ void PhoneRoadTest::slotsShowTheirNumbersAndRefreshListsThemAgain() {
     auto* w = qobject_cast<ForwardWindow*>(&d);
     QVERIFY(w);
     w->fileBox()->setCurrentIndex(2);
-    w->cmdForwardV();
+    w->sendSong();
     // Another program fills slot 5 while the window is open; Refresh shows it.
     ForwardFile f;
     makeForwardData(t->st, true, f);
@@ -162,7 +162,7 @@ void PhoneRoadTest::slotsShowTheirNumbersAndRefreshListsThemAgain() {
     inWindow(d);
     return 0;
   });
-  commands.cmdForward();
+  commands.sendToPhone();
   QVERIFY(t->prompter.shown.empty());
 
   PhoneSlotNames names;
@@ -202,20 +202,20 @@ void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
   ForwardWindow w(t->ctx(), PhoneFiles(t->folder), runner, names);
   w.fileBox()->setCurrentIndex(0);  // holds Chime: a send would ask first
   t->prompter.answers = {Answer::Yes};
-  w.cmdForwardV();
+  w.sendSong();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
   QCOMPARE(w.fileBox()->itemText(0), QString("1: Chime"));
 
   // Deleting an empty place asks nothing and sends nothing.
   const std::string logBefore = rig->read(rig->log());
   w.fileBox()->setCurrentIndex(5);
-  w.cmdDelete();
+  w.deleteSong();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
   QCOMPARE(rig->read(rig->log()), logBefore);
   // A place that holds a song is still asked about.
   t->prompter.answers = {Answer::No};
   w.fileBox()->setCurrentIndex(0);
-  w.cmdDelete();
+  w.deleteSong();
   QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err6", "Confirm6"}));
 }
 
@@ -242,7 +242,7 @@ void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
   SerialPortWindow w(t->ctx(), t->folder);
   w.show();
   QSignalSpy ended(&w, &SerialPortWindow::searchEnded);
-  w.cmdAutoScarch();
+  w.searchPort();
   QVERIFY(ended.wait(20000));
   if (!fault.isEmpty()) {
     QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
@@ -252,7 +252,7 @@ void PhoneRoadTest::theSearchFindsThePhoneAndComportUsesIt() {
   }
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Information3"});
   QCOMPARE(w.portBox()->text(), QString("7"));
-  w.cmdOK();
+  w.confirm();
   QCOMPARE(readComPort(t->folder), std::string("7"));
 
   // Comport reaches the phone on the number the search stored.
@@ -279,27 +279,27 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
   PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [&](QDialog& d) {
     if (auto* w = qobject_cast<ForwardWindow*>(&d)) {
       w->fileBox()->setCurrentIndex(3);  // slot 4, empty: nothing is asked
-      w->cmdForwardV();
+      w->sendSong();
       seen << w->fileBox()->itemData(3).toString() << w->listBox()->itemData(4).toString();
       w->listBox()->setCurrentIndex(4);
-      w->cmdPlay();
+      w->play();
       seen << (w->playing() ? "playing" : "silent");
-      w->cmdStop();
+      w->stop();
     } else if (auto* w = qobject_cast<LoadWindow*>(&d)) {
       seen << w->fileBox()->itemData(3).toString();
       w->fileBox()->setCurrentIndex(3);
-      w->cmdLoadV();
+      w->loadSong();
     }
     return 0;
   });
-  commands.cmdForward();
+  commands.sendToPhone();
   QCOMPARE(seen, (QStringList{name, name, "playing"}));
   QVERIFY(std::filesystem::exists(rig->slotDir / "slot04.wav"));
 
   // Something else in the editor, then the phone's song back from the load window.
   makeLongSong(t->st, 4);
   seen.clear();
-  QVERIFY(commands.cmdLoad());
+  QVERIFY(commands.loadFromPhone());
   QCOMPARE(seen, QStringList{name});
   QVERIFY(t->prompter.shown.empty());
   notesFromTimelines(t->st);
@@ -329,7 +329,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
     loadSample(t->st, "Chime.sng");
     ForwardWindow w(t->ctx(), t->files, runner, names);
     w.fileBox()->setCurrentIndex(4);
-    w.cmdForwardV();
+    w.sendSong();
     QVERIFY(t->prompter.shown.empty());
   }
   const std::string old = rig->read(rig->slotFile(5));
@@ -350,7 +350,7 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   });
   QElapsedTimer clock;
   clock.start();
-  w.cmdForwardV();
+  w.sendSong();
   const qint64 took = clock.elapsed();
   killer.join();
 

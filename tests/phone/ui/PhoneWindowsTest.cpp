@@ -175,7 +175,7 @@ void PhoneWindowsTest::theTransferRunsWhileTheWindowPaintsAndIgnoresInput() {
     w.close();
     stillOpen = w.isVisible();
   });
-  w.cmdPlay();  // slot index 0: the current song
+  w.play();  // slot index 0: the current song
   QVERIFY(timerRan);
   QCOMPARE(shape, Qt::WaitCursor);
   QVERIFY(stillOpen);
@@ -218,13 +218,13 @@ void PhoneWindowsTest::sendingAsksBeforeReplacingAnotherSong() {
   ForwardWindow w(t->ctx(), t->files, runner, names);
   // Slot 1 holds another song: No sends nothing.
   t->prompter.answers = {Answer::No};
-  w.cmdForwardV();
+  w.sendSong();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Confirm5"});
   QVERIFY(t->calls().empty());
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
 
   t->prompter.answers = {Answer::Yes};
-  w.cmdForwardV();
+  w.sendSong();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|3|1|" + ti()});
   QCOMPARE(readBytes(t->path("sent.ti")), songBytes(t->st));
   QCOMPARE(w.fileBox()->itemData(0).toString(), QString("Tune"));
@@ -233,7 +233,7 @@ void PhoneWindowsTest::sendingAsksBeforeReplacingAnotherSong() {
   // An empty slot and a slot with the song's own name ask nothing.
   for (int index : {1, 2}) {
     w.fileBox()->setCurrentIndex(index);
-    w.cmdForwardV();
+    w.sendSong();
   }
   QCOMPARE(t->prompter.keys().size(), size_t(2));
   QCOMPARE(t->calls().back(), "2|3|3|" + ti());
@@ -262,7 +262,7 @@ void PhoneWindowsTest::everyResultClassOfASend() {
   t->scenario("result=" + result.toStdString() + "\n");
   ForwardWindow w(t->ctx(), t->files, runner, names);
   w.fileBox()->setCurrentIndex(1);  // empty: no question
-  w.cmdForwardV();
+  w.sendSong();
   QCOMPARE(t->calls().size(), size_t(1));
   QCOMPARE(w.fileBox()->itemData(1).toString(), sent ? QString("Tune") : QString());
   QCOMPARE(w.listBox()->itemData(2).toString(), sent ? QString("Tune") : QString());
@@ -278,7 +278,7 @@ void PhoneWindowsTest::aSongThatCannotBeConvertedIsNotSent() {
   setSong("  C  2    C  2  ", 1);  // a gap of 192 units
   ForwardWindow w(t->ctx(), t->files, runner, names);
   w.fileBox()->setCurrentIndex(1);
-  w.cmdForwardV();
+  w.sendSong();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err6"});
   QVERIFY(t->calls().empty());
   QVERIFY(!std::filesystem::exists(ti()));
@@ -293,7 +293,7 @@ void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
   t->st.ListenParts.fill(false);
   t->st.ListenParts[1] = true;
   ForwardWindow w(t->ctx(), t->files, runner, names);
-  w.cmdPlay();
+  w.play();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|4|255|" + ti()});
   QVERIFY(w.playing());
   QCOMPARE(w.playedSlot(), 255);
@@ -307,14 +307,14 @@ void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
   // The phone plays for the song's total time; the window waits that long and a little.
   QVERIFY(w.playEnd().isActive());
   QCOMPARE(w.playEnd().interval(), static_cast<int>(sent.file.TotalTime) * 20 + 500);
-  w.cmdStop();
+  w.stop();
   QCOMPARE(t->calls().back(), std::string("2|6|255"));
   QVERIFY(!w.playing());
   QVERIFY(!w.playEnd().isActive());
   QCOMPARE(usable(w).size(), 8);
 
   // Left alone, the window is idle again when the song is over, with no stop sent.
-  w.cmdPlay();
+  w.play();
   QVERIFY(w.playing());
   const size_t calls = t->calls().size();
   w.playEnd().start(1);
@@ -328,25 +328,25 @@ void PhoneWindowsTest::playingASlotAndAFailedStop() {
   t->scenario("result.5=0\nresult.6=4\n");
   ForwardWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(3);
-  w.cmdPlay();
+  w.play();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|5|3"});
   QCOMPARE(w.playedSlot(), 3);
   QVERIFY(w.playing());
 
   // A stop the phone refused can be tried again.
-  w.cmdStop();
+  w.stop();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err15"});
   QVERIFY(w.playing());
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
   QVERIFY(button(w, "cmdStop")->isEnabled());
   t->scenario("result=0\n");
-  w.cmdStop();
+  w.stop();
   QCOMPARE(t->calls().back(), std::string("2|6|3"));
   QVERIFY(!w.playing());
 
   // A play that failed leaves the window idle.
   t->scenario("result=-7\n");
-  w.cmdPlay();
+  w.play();
   QVERIFY(!w.playing());
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
 }
@@ -355,12 +355,12 @@ void PhoneWindowsTest::emptySlotsAndSilentSongsAreRefused() {
   t->scenario("result=0\n");
   ForwardWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(2);  // slot 2: empty
-  w.cmdPlay();
+  w.play();
   newSong(t->st, 2);
   relayoutSong(t->st);
   w.listBox()->setCurrentIndex(0);
-  w.cmdPlay();
-  w.cmdForwardV();
+  w.play();
+  w.sendSong();
   QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err9", "Err2", "Err2"}));
   QVERIFY(t->calls().empty());
   QVERIFY(!w.playing());
@@ -371,13 +371,13 @@ void PhoneWindowsTest::deletingASlot() {
   t->scenario("result=0\n");
   ForwardWindow w(t->ctx(), t->files, runner, names);
   t->prompter.answers = {Answer::No};
-  w.cmdDelete();
+  w.deleteSong();
   QCOMPARE(t->prompter.shown.back().text, t->texts.messages().text("Confirm6") + " Other?");
   QVERIFY(t->calls().empty());
   QCOMPARE(w.fileBox()->itemData(0).toString(), QString("Other"));
 
   t->prompter.answers = {Answer::Yes};
-  w.cmdDelete();
+  w.deleteSong();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|7|1"});
   QCOMPARE(w.fileBox()->itemData(0).toString(), QString());
   QCOMPARE(w.listBox()->itemData(1).toString(), QString());
@@ -386,7 +386,7 @@ void PhoneWindowsTest::deletingASlot() {
   t->scenario("result=9\n");
   w.fileBox()->setCurrentIndex(2);
   t->prompter.answers = {Answer::Yes};
-  w.cmdDelete();
+  w.deleteSong();
   QCOMPARE(t->prompter.keys().back(), std::string("Err15"));
   QCOMPARE(w.fileBox()->itemData(2).toString(), QString());
   QCOMPARE(names[2], std::string());
@@ -412,17 +412,17 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
   t->st.song.Name = "NoFile";
   {
     ForwardWindow w(t->ctx(), t->files, runner, names);
-    w.cmdPlay();  // the current song, not an empty slot
-    w.cmdStop();
+    w.play();  // the current song, not an empty slot
+    w.stop();
     w.listBox()->setCurrentIndex(1);
-    w.cmdPlay();
-    w.cmdStop();
+    w.play();
+    w.stop();
     QCOMPARE(t->calls(), (std::vector<std::string>{"2|4|255|" + ti(), "2|6|255", "2|5|1", "2|6|1"}));
     QVERIFY(t->prompter.keys().empty());
     // The song "NoFile" in slot 1 is its own name: no question; an empty slot neither.
     for (int index : {0, 1}) {
       w.fileBox()->setCurrentIndex(index);
-      w.cmdForwardV();
+      w.sendSong();
     }
     QVERIFY(t->prompter.keys().empty());
     QCOMPARE(w.fileBox()->itemText(1), QString("2: NoFile"));
@@ -435,7 +435,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
     t->prompter.answers = {Answer::No};
     for (int index : {2, 3}) {
       w.fileBox()->setCurrentIndex(index);
-      w.cmdForwardV();
+      w.sendSong();
     }
     // Only the other song is asked about; the send shows the name the phone keeps.
     QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Confirm5"});
@@ -450,10 +450,10 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
   t->scenario("song=" + t->path("song.fixture") + "\nresult=0\n");
   LoadWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(1);
-  w.cmdPlay();
+  w.play();
   QCOMPARE(t->prompter.keys().back(), std::string("Err9"));
   w.fileBox()->setCurrentIndex(0);
-  w.cmdLoadV();
+  w.loadSong();
   QCOMPARE(t->calls().back(), "2|1|1|" + ti());
   QVERIFY(t->st.LoadedFromPhone);
 }
@@ -480,7 +480,7 @@ void PhoneWindowsTest::loadingReplacesTheSong() {
   QCOMPARE(w.listBox()->count(), 10);
   w.fileBox()->setCurrentIndex(2);
   w.show();
-  w.cmdLoadV();
+  w.loadSong();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|1|3|" + ti()});
   QVERIFY(t->st.LoadedFromPhone);
   QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -528,7 +528,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong() {
   t->st.song.Name = "Mine";
   LoadWindow w(t->ctx(), t->files, runner, names);
   w.show();
-  w.cmdLoadV();
+  w.loadSong();
   QCOMPARE(t->calls().size(), size_t(1));
   const std::vector<std::string> expected = message.isEmpty() ? std::vector<std::string>{}
                                                                : std::vector<std::string>{message.toStdString()};
@@ -544,11 +544,11 @@ void PhoneWindowsTest::closingTheLoadWindowStopsASoundingSlot() {
   t->scenario("result=0\n");
   LoadWindow w(t->ctx(), t->files, runner, names);
   w.listBox()->setCurrentIndex(1);  // slot 2: empty
-  w.cmdPlay();
+  w.play();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err9"});
   w.listBox()->setCurrentIndex(2);
   w.show();
-  w.cmdPlay();
+  w.play();
   QCOMPARE(usable(w), QStringList{"cmdStop"});
   w.close();
   QCOMPARE(t->calls(), (std::vector<std::string>{"2|5|3", "2|6|3"}));
@@ -556,9 +556,9 @@ void PhoneWindowsTest::closingTheLoadWindowStopsASoundingSlot() {
 
   // A stop that fails still ends the playing state here.
   LoadWindow again(t->ctx(), t->files, runner, names);
-  again.cmdPlay();
+  again.play();
   t->scenario("result=5\n");
-  again.cmdStop();
+  again.stop();
   QVERIFY(!again.playing());
 }
 
@@ -574,21 +574,21 @@ void PhoneWindowsTest::forwardCommandChecksListsAndCleansUp() {
     return 0;
   });
   QCOMPARE(commands.files().folder, t->folder);
-  commands.cmdForward();
+  commands.sendToPhone();
   QCOMPARE(shown, (QStringList{"ForwardWindow", "B"}));
   for (const std::string& f : {t->files.nameFile(), t->files.resultFile(), ti()})
     QVERIFY(!std::filesystem::exists(f));
 
   // A shift that moves notes out of range stops before the phone is asked.
   t->st.song.Shift = 36;  // E4 at index 43
-  commands.cmdForward();
+  commands.sendToPhone();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err4"});
   QCOMPARE(t->calls().size(), size_t(1));
 
   // In development mode the phone is not asked at all.
   t->st.song.Shift = 0;
   shown.clear();
-  commands.cmdForward(true);
+  commands.sendToPhone(true);
   QCOMPARE(shown, (QStringList{"ForwardWindow", "UnknwonFile1"}));
   QCOMPARE(t->calls().size(), size_t(1));
 }
@@ -597,14 +597,14 @@ void PhoneWindowsTest::loadCommandTellsOnlyOfItsOwnLoad() {
   writeBytes(t->path("song.fixture"), songBytes(t->st));
   t->scenario("names=" + t->nameFixture({"Tune"}) + "\nsong=" + t->path("song.fixture") + "\nresult=0\n");
   PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [](QDialog& d) {
-    if (auto* w = qobject_cast<LoadWindow*>(&d)) w->cmdLoadV();
+    if (auto* w = qobject_cast<LoadWindow*>(&d)) w->loadSong();
     return 0;
   });
-  QVERIFY(commands.cmdLoad());
+  QVERIFY(commands.loadFromPhone());
 
   // A list that fails does not repeat the last load.
   t->scenario("result=-900\n");
-  QVERIFY(!commands.cmdLoad());
+  QVERIFY(!commands.loadFromPhone());
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err11"});
 }
 
@@ -623,7 +623,7 @@ void PhoneWindowsTest::screenshotsOnRequest() {
   t->st.song.Name = "Greensleeves";
   ForwardWindow forward(t->ctx(), t->files, runner, names);
   shoot(forward, "forward");
-  forward.cmdPlay();
+  forward.play();
   shoot(forward, "forward_playing");
   forward.hide();
   LoadWindow load(t->ctx(), t->files, runner, names);
@@ -638,10 +638,10 @@ void PhoneWindowsTest::screenshotsOnRequest() {
   unlockpt(silent);
   for (int p = 1; p <= 16; ++p)
     qputenv(("NINETONE_PORT_" + std::to_string(p)).c_str(), p == 4 ? ptsname(silent) : "/nonexistent/port");
-  port.cmdAutoScarch();
+  port.searchPort();
   QTest::qWait(200);
   shoot(port, "serial_port_search");
-  port.cmdCancel();
+  port.cancel();
   QTRY_VERIFY(!port.searching());
   ::close(silent);
 }

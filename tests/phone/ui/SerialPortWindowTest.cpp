@@ -145,7 +145,7 @@ void SerialPortWindowTest::aStoredPortIsShownAndOkKeepsTheTypedOne() {
   QVERIFY(t->prompter.shown.empty());
   w.portBox()->setText("12");
   QVERIFY(w.changed());
-  w.cmdOK();
+  w.confirm();
   QCOMPARE(w.result(), int(QDialog::Accepted));
   QCOMPARE(readComPort(t->folder), std::string("12"));
 }
@@ -154,7 +154,7 @@ void SerialPortWindowTest::withoutComInfTheWindowSaysSoAndOkCreatesIt() {
   SerialPortWindow w(t->ctx(), t->folder);
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err13"});
   QCOMPARE(w.portBox()->text(), QString("1"));
-  w.cmdOK();
+  w.confirm();
   QCOMPARE(readComPort(t->folder), std::string("1"));
 }
 
@@ -223,7 +223,7 @@ void SerialPortWindowTest::aSettingThatCannotBeWrittenIsReported() {
   std::filesystem::create_directories(t->path("ComInf.ini"));  // a folder where the file goes
   SerialPortWindow w(t->ctx(), t->folder);
   w.show();
-  w.cmdOK();
+  w.confirm();
   QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err13", "Err14"}));
   QVERIFY(w.isVisible());
 }
@@ -234,7 +234,7 @@ void SerialPortWindowTest::theSearchFindsThePhone() {
   storePort("2");
   SerialPortWindow w(t->ctx(), t->folder);
   w.show();
-  w.cmdAutoScarch();
+  w.searchPort();
   QVERIFY(w.searching());
   QVERIFY(w.portBox()->text().isEmpty());
   QVERIFY(!w.portBox()->isEnabled());
@@ -249,7 +249,7 @@ void SerialPortWindowTest::theSearchFindsThePhone() {
   QVERIFY(w.progress()->isHidden());
   QVERIFY(w.portBox()->isEnabled());
   QVERIFY(w.findChild<QToolButton*>("cmdOK")->isEnabled());
-  w.cmdOK();
+  w.confirm();
   QCOMPARE(readComPort(t->folder), std::string("5"));
   portsTo(0, "");
 }
@@ -269,7 +269,7 @@ void SerialPortWindowTest::aModemOrASplitReplyIsNoPhone() {
   storePort("2");
   SerialPortWindow w(t->ctx(), t->folder);
   w.show();
-  w.cmdAutoScarch();
+  w.searchPort();
   QVERIFY(waitForSearchEnd(w));
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
   QCOMPARE(modem.commands(), commands);
@@ -285,7 +285,7 @@ void SerialPortWindowTest::cancelStopsTheSearchWithoutMessage() {
   storePort("2");
   SerialPortWindow w(t->ctx(), t->folder);
   w.show();
-  w.cmdAutoScarch();
+  w.searchPort();
   // The silent port holds the search in its waits; the window still takes Cancel.
   QTRY_COMPARE_WITH_TIMEOUT(silent.commands(), 1, 5000);
   QCOMPARE(w.progress()->value(), 3);

@@ -121,7 +121,7 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
                       [](int16_t v) { return v == 0; }));
 
   // From the cursor on the fourth note (tick 36): its samples come first.
-  h.w->cmdHead(false);
+  h.w->goToHead(false);
   h.w->model().moveCursorTo(37);
   h.w->refresh();
   QCOMPARE(h.s().CursorCell, 36);
@@ -218,7 +218,7 @@ void EditorSoundTest::previewsCanBeTurnedOffAndNeverOverlap() {
 
   // A second key while the first still sounds replaces it; a key while the part plays
   // stops the part.
-  h.w->cmdPlayFromCursor();
+  h.w->playFromCursor();
   h.sink.pull(1000);
   QTest::mousePress(h.w->whiteKey(1), Qt::LeftButton);
   QVERIFY(!h.w->playing());
@@ -233,7 +233,7 @@ void EditorSoundTest::previewsCanBeTurnedOffAndNeverOverlap() {
 
 void EditorSoundTest::anEditStopsThePlayingPart() {
   Heard h("  C  4    D  4    E  4    F  4  ", 1);
-  h.w->cmdPlayFromCursor();
+  h.w->playFromCursor();
   QVERIFY(h.w->playing());
   h.sink.pull(800);
   h.sound.previewOn = false;
@@ -243,7 +243,7 @@ void EditorSoundTest::anEditStopsThePlayingPart() {
   QVERIFY(h.button("cmdPlay")->isEnabled());
   // Closing the editor ends its sound.
   h.sound.previewOn = true;
-  h.w->cmdPlayFromCursor();
+  h.w->playFromCursor();
   QVERIFY(h.sink.playing());
   delete h.w;
   h.w = nullptr;

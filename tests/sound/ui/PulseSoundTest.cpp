@@ -217,7 +217,7 @@ void PulseSoundTest::theProgramPlaysToTheServerAndEndsByItself() {
   options.runSplash = [](SplashWindow&) {};
   startUp(app, {}, options);
   chooser.answer(folder.file("Sample/Chime.sng"));
-  app.main->cmdOpen();
+  app.main->openFile();
   auto* play = app.main->findChild<QToolButton*>("cmdPlay");
   QVERIFY(play);
   play->click();

@@ -87,7 +87,7 @@ struct Started {
     startUp(*app, {}, options);
     w = app->main.get();
     chooser.answer(folder.file("Sample/Chime.sng"));
-    w->cmdOpen();
+    w->openFile();
   }
   // The editor is a window of its own: it goes before the program it works for.
   ~Started() {
@@ -102,7 +102,7 @@ struct Started {
     w->action("mnuSetting_0")->trigger();
   }
   EditorWindow* openEditor() {
-    w->cmdEditMelody();
+    w->editMelody();
     return qobject_cast<EditorWindow*>(w->editor.data());
   }
   std::string fileText(const QString& file, const char* section, const char* key) {
@@ -175,7 +175,7 @@ void SoundTextsTest::aLanguageSwitchRetitlesThem() {
   s.switchTo("Japanese.ini");
   s.expectTexts(*s.w, Where::Main, "Japanese.ini");
   s.sink.available = false;
-  s.w->cmdPlay();
+  s.w->play();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System15"});
   QVERIFY(s.prompter.shown[0].text.find(s.fileText("Japanese.ini", "MSG-System", "System17")) != std::string::npos);
   s.sink.available = true;
@@ -197,7 +197,7 @@ void SoundTextsTest::aLanguageSwitchRetitlesThem() {
   }
   s.prompter.shown.clear();
   s.sink.available = false;
-  s.w->cmdPlay();
+  s.w->play();
   QVERIFY(s.prompter.shown[0].text.find("No sound output device was found.") != std::string::npos);
   s.sink.available = true;
   editor = s.openEditor();

@@ -40,7 +40,7 @@ struct Started {
   }
   void open(const QString& name) {
     chooser.answer(folder.file(name));
-    w->cmdOpen();
+    w->openFile();
   }
   QToolButton* button(const char* name) { return w->findChild<QToolButton*>(name); }
   // What render writes for the song with its parts to listen to.
@@ -105,9 +105,9 @@ void SoundWindowsTest::spaceStopsAndEditingCommandsStopFirst() {
     const char* what;
     std::function<void()> run;
   } commands[] = {
-      {"speed", [&] { s.w->cmdSpeed(); }},   {"shift", [&] { s.w->cmdShift(); }},
-      {"volume", [&] { s.w->cmdVol(); }},    {"rhythm", [&] { s.w->cmdRhythm(); }},
-      {"new", [&] { s.w->cmdNew(); }},
+      {"speed", [&] { s.w->editSpeed(); }},   {"shift", [&] { s.w->editShift(); }},
+      {"volume", [&] { s.w->editVolumes(); }},    {"rhythm", [&] { s.w->editRhythm(); }},
+      {"new", [&] { s.w->startNewSong(); }},
   };
   for (const Command& c : commands) {
     if (!s.app.st.SongHasNotes) s.open("Sample/LittleWaltz.sng");
@@ -165,7 +165,7 @@ void SoundWindowsTest::noSoundOutputIsToldOnceAndNothingHangs() {
   // An empty song says there is nothing to hear, and starts nothing.
   s.prompter.shown.clear();
   s.sink.available = true;
-  s.w->cmdNew();
+  s.w->startNewSong();
   s.button("cmdPlay")->click();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err2"});
   QCOMPARE(s.sink.starts, 0);
@@ -196,7 +196,7 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   // Cancel writes nothing.
   QVERIFY(QFile::remove(QString::fromStdString(out)));
   s.chooser.cancel();
-  s.w->cmdExportSound();
+  s.w->exportSound();
   QVERIFY(!QFile::exists(QString::fromStdString(out)));
 
   // More notes than the phone holds: refused with the size message, as render refuses
@@ -207,7 +207,7 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   s.app.st.song.Parts[0].Notes = notes;
   s.app.st.ListenParts.fill(true);
   relayoutSong(s.app.st);
-  s.w->cmdExportSound();
+  s.w->exportSound();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err10"});
   QCOMPARE(s.chooser.saved.size(), asked);
   QVERIFY(!QFile::exists(QString::fromStdString(out)));
@@ -226,18 +226,18 @@ void SoundWindowsTest::screenshotsOnRequest() {
   s.sink.pull(static_cast<size_t>((150 * perTick + 1) * kSamplesPerUnit));  // past the first page
   QTRY_COMPARE(s.w->overview()->playTick(), 150);
   QVERIFY(s.w->grab().save(dir + "/main-playing.png"));
-  s.w->cmdStop();
+  s.w->stop();
 
-  s.w->cmdEditMelody();
+  s.w->editMelody();
   QVERIFY(s.w->editor);
   auto* editor = qobject_cast<EditorWindow*>(s.w->editor.data());
   QVERIFY(editor);
   const int from = editor->model().state().CursorCell;
-  editor->cmdPlayFromCursor();
+  editor->playFromCursor();
   s.sink.pull(static_cast<size_t>(40 * perTick * kSamplesPerUnit));
   QTRY_COMPARE(editor->score()->playCell(), from + 40);
   QVERIFY(editor->grab().save(dir + "/editor-playing.png"));
-  editor->cmdStop();
+  editor->stop();
 }
 
 QTEST_MAIN(SoundWindowsTest)

@@ -65,12 +65,12 @@ ChannelDialog::ChannelDialog(QWidget* parent, const MidiFileSummary* summary, co
   for (int i = 0; i < 3; ++i) {
     const size_t r = static_cast<size_t>(i);
     const int y = 16 + 34 * i;
-    m_lblPart[r] = new QLabel(importText(texts, kSelectSection, "Row", "Melodies %s", {kRowMelodies[i]}), this);
-    m_lblPart[r]->setObjectName(QString("lblPart_%1").arg(i));
-    m_lblPart[r]->setGeometry(20, y, 150, 24);
-    m_lblMIDi[r] = new QLabel(importText(texts, kSelectSection, "Channel", "MIDI Ch"), this);
-    m_lblMIDi[r]->setObjectName(QString("lblMIDi_%1").arg(i));
-    m_lblMIDi[r]->setGeometry(176, y, 110, 24);
+    m_rowCaptions[r] = new QLabel(importText(texts, kSelectSection, "Row", "Melodies %s", {kRowMelodies[i]}), this);
+    m_rowCaptions[r]->setObjectName(QString("lblPart_%1").arg(i));
+    m_rowCaptions[r]->setGeometry(20, y, 150, 24);
+    m_channelCaptions[r] = new QLabel(importText(texts, kSelectSection, "Channel", "MIDI Ch"), this);
+    m_channelCaptions[r]->setObjectName(QString("lblMIDi_%1").arg(i));
+    m_channelCaptions[r]->setGeometry(176, y, 110, 24);
     m_cmb[r] = new QComboBox(this);
     m_cmb[r]->setObjectName(QString("cmbChannel_%1").arg(i));
     m_cmb[r]->setEditable(false);
@@ -87,32 +87,32 @@ ChannelDialog::ChannelDialog(QWidget* parent, const MidiFileSummary* summary, co
   if (summary) buildTable(*summary);
   connect(m_tblChannels, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { takeChannel(row + 1); });
 
-  m_chkOctave = new QCheckBox(importText(texts, kSelectSection, "Fit",
+  m_fitOctaves = new QCheckBox(importText(texts, kSelectSection, "Fit",
                                          "Move each channel by whole octaves into the phone's range"),
                               this);
-  m_chkOctave->setObjectName("chkOctave");
-  m_chkOctave->setGeometry(20, 476, kWidth - 40, 22);
-  m_chkOctave->setChecked(false);
-  m_lblRange = new QLabel(importText(texts, kSelectSection, "PhoneRange",
+  m_fitOctaves->setObjectName("chkOctave");
+  m_fitOctaves->setGeometry(20, 476, kWidth - 40, 22);
+  m_fitOctaves->setChecked(false);
+  m_rangeLabel = new QLabel(importText(texts, kSelectSection, "PhoneRange",
                                      "The phone plays A4 to B7. Notes outside become rests."),
                           this);
-  m_lblRange->setObjectName("lblRange");
-  m_lblRange->setGeometry(20, 500, kWidth - 40, 20);
+  m_rangeLabel->setObjectName("lblRange");
+  m_rangeLabel->setGeometry(20, 500, kWidth - 40, 20);
 
-  m_cmdOK = new QPushButton(texts ? QString::fromStdString(texts->button("Ok")) : QString("OK"), this);
-  m_cmdOK->setObjectName("cmdOK");
+  m_okButton = new QPushButton(texts ? QString::fromStdString(texts->button("Ok")) : QString("OK"), this);
+  m_okButton->setObjectName("cmdOK");
   QFont okFont("Arial");
   okFont.setPointSizeF(11.25);
   okFont.setBold(true);
-  m_cmdOK->setFont(okFont);
-  m_cmdOK->setGeometry((kWidth - 100) / 2, 530, 100, 30);
-  m_cmdOK->setDefault(true);
-  m_cmdOK->setAutoDefault(true);
-  connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+  m_okButton->setFont(okFont);
+  m_okButton->setGeometry((kWidth - 100) / 2, 530, 100, 30);
+  m_okButton->setDefault(true);
+  m_okButton->setAutoDefault(true);
+  connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
   // Part of the design, never shown: the dialog is left only with OK.
-  m_cmdCancel = new QPushButton("Cancel", this);
-  m_cmdCancel->setObjectName("cmdCancel");
-  m_cmdCancel->hide();
+  m_cancelButton = new QPushButton("Cancel", this);
+  m_cancelButton->setObjectName("cmdCancel");
+  m_cancelButton->hide();
   setFixedSize(kWidth, 574);
 
   for (QComboBox* c : m_cmb) {
@@ -120,7 +120,7 @@ ChannelDialog::ChannelDialog(QWidget* parent, const MidiFileSummary* summary, co
     connect(c, &QComboBox::currentIndexChanged, this, [this] { checkRows(); });
   }
   checkRows();
-  m_cmdOK->setFocus();
+  m_okButton->setFocus();
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -185,7 +185,7 @@ std::array<int, 3> ChannelDialog::rows() const {
 
 ChannelChoice ChannelDialog::choice() const {
   ChannelChoice c = ChannelChoice::fromRows(rows());
-  c.fitOctaves = m_chkOctave->isChecked();
+  c.fitOctaves = m_fitOctaves->isChecked();
   return c;
 }
 
@@ -195,7 +195,7 @@ void ChannelDialog::checkRows() {
     m_marked[i] = check.duplicate[i];
     m_cmb[i]->setStyleSheet(m_marked[i] ? kRedList : kWhiteList);
   }
-  m_cmdOK->setEnabled(check.okEnabled);
+  m_okButton->setEnabled(check.okEnabled);
 }
 
 void ChannelDialog::closeEvent(QCloseEvent* event) {

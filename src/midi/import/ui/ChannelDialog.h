@@ -39,8 +39,8 @@ class ChannelDialog : public QDialog {
   void takeChannel(int channel);
 
   QComboBox* cmbChannel(int row) const { return m_cmb[static_cast<size_t>(row)]; }
-  QPushButton* okButton() const { return m_cmdOK; }
-  QCheckBox* chkOctave() const { return m_chkOctave; }
+  QPushButton* okButton() const { return m_okButton; }
+  QCheckBox* chkOctave() const { return m_fitOctaves; }
   QTableWidget* channelTable() const { return m_tblChannels; }
 
   // Columns of the channel table.
@@ -58,15 +58,15 @@ class ChannelDialog : public QDialog {
   void checkRows();
 
   const UiTexts* m_texts;
-  std::array<QLabel*, 3> m_lblPart{};
-  std::array<QLabel*, 3> m_lblMIDi{};
+  std::array<QLabel*, 3> m_rowCaptions{};
+  std::array<QLabel*, 3> m_channelCaptions{};
   std::array<QComboBox*, 3> m_cmb{};
   std::array<bool, 3> m_marked{};
   QTableWidget* m_tblChannels = nullptr;
-  QCheckBox* m_chkOctave = nullptr;
-  QLabel* m_lblRange = nullptr;
-  QPushButton* m_cmdOK = nullptr;
-  QPushButton* m_cmdCancel = nullptr;
+  QCheckBox* m_fitOctaves = nullptr;
+  QLabel* m_rangeLabel = nullptr;
+  QPushButton* m_okButton = nullptr;
+  QPushButton* m_cancelButton = nullptr;
 };
 
 // What the channel table shows of a channel: its notes, range, playable share and

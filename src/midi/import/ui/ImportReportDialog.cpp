@@ -27,11 +27,11 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
   setObjectName("ImportReportDialog");
   setWindowTitle(importText(texts, kReportSection, "Form", "Import Report"));
 
-  m_lblInfo = new QLabel(importText(texts, kReportSection, "Text", "What the import took from each chosen channel:"),
+  m_infoLabel = new QLabel(importText(texts, kReportSection, "Text", "What the import took from each chosen channel:"),
                          this);
-  m_lblInfo->setObjectName("lblInfo");
-  m_lblInfo->move(16, 12);
-  m_lblInfo->setFixedHeight(20);
+  m_infoLabel->setObjectName("lblInfo");
+  m_infoLabel->move(16, 12);
+  m_infoLabel->setFixedHeight(20);
 
   const int rows = static_cast<int>(report.channels.size());
   m_tblReport = new QTableWidget(rows, ColumnCount, this);
@@ -84,31 +84,31 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
   }
   const int width = std::max(kWidth, tableWidth + 32);
   m_tblReport->setGeometry(16, 38, tableWidth, tableHeight);
-  m_lblInfo->setFixedWidth(width - 32);
+  m_infoLabel->setFixedWidth(width - 32);
 
   int y = 38 + tableHeight + 10;
-  m_lblCounted = new QLabel(importText(texts, kReportSection, "Counted",
+  m_countedLabel = new QLabel(importText(texts, kReportSection, "Counted",
                                        "The song counts %d notes; the phone takes at most %d.",
                                        {std::to_string(report.countedNotes), std::to_string(report.noteLimit)}),
                             this);
-  m_lblCounted->setObjectName("lblCounted");
-  m_lblCounted->setGeometry(16, y, width - 32, 20);
+  m_countedLabel->setObjectName("lblCounted");
+  m_countedLabel->setGeometry(16, y, width - 32, 20);
   y += 22;
-  m_lblOver = new QLabel(importText(texts, kReportSection, "Over",
+  m_overLabel = new QLabel(importText(texts, kReportSection, "Over",
                                     "The song is too large for the phone. Choose fewer channels or shorten the "
                                     "melodies."),
                          this);
-  m_lblOver->setObjectName("lblOver");
-  m_lblOver->setGeometry(16, y, width - 32, 20);
-  m_lblOver->setStyleSheet("color: rgb(192, 0, 0);");
-  m_lblOver->setVisible(report.countedNotes > report.noteLimit);
+  m_overLabel->setObjectName("lblOver");
+  m_overLabel->setGeometry(16, y, width - 32, 20);
+  m_overLabel->setStyleSheet("color: rgb(192, 0, 0);");
+  m_overLabel->setVisible(report.countedNotes > report.noteLimit);
   y += 30;
 
-  m_cmdOK = new QPushButton(texts ? QString::fromStdString(texts->button("Ok")) : QString("OK"), this);
-  m_cmdOK->setObjectName("cmdOK");
-  m_cmdOK->setGeometry((width - 100) / 2, y, 100, 30);
-  m_cmdOK->setDefault(true);
-  connect(m_cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+  m_okButton = new QPushButton(texts ? QString::fromStdString(texts->button("Ok")) : QString("OK"), this);
+  m_okButton->setObjectName("cmdOK");
+  m_okButton->setGeometry((width - 100) / 2, y, 100, 30);
+  m_okButton->setDefault(true);
+  connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
   setFixedSize(width, y + 44);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -23,16 +23,16 @@ class ImportReportDialog : public QDialog {
   enum Column { ColMelodies, ColChannel, ColTaken, ColOutOfRange, ColDropped, ColCut, ColShift, ColumnCount };
 
   QTableWidget* table() const { return m_tblReport; }
-  QLabel* countedLabel() const { return m_lblCounted; }
-  QLabel* overLabel() const { return m_lblOver; }
-  QPushButton* okButton() const { return m_cmdOK; }
+  QLabel* countedLabel() const { return m_countedLabel; }
+  QLabel* overLabel() const { return m_overLabel; }
+  QPushButton* okButton() const { return m_okButton; }
 
  private:
   QTableWidget* m_tblReport = nullptr;
-  QLabel* m_lblInfo = nullptr;
-  QLabel* m_lblCounted = nullptr;
-  QLabel* m_lblOver = nullptr;
-  QPushButton* m_cmdOK = nullptr;
+  QLabel* m_infoLabel = nullptr;
+  QLabel* m_countedLabel = nullptr;
+  QLabel* m_overLabel = nullptr;
+  QPushButton* m_okButton = nullptr;
 };
 
 }  // namespace nt

@@ -82,15 +82,15 @@ NotePickerDialog::NotePickerDialog(PictureStore& pictures, QWidget* parent, cons
   setWindowTitle(importText(texts, kSelectNoteSection, "Form", "Select Note"));
   setFixedSize(300, 254);
 
-  m_lblMsg = new QLabel(importText(texts, kSelectNoteSection, "Text", "Select three notes for using."), this);
-  m_lblMsg->setObjectName("lblMsg");
-  m_lblMsg->setGeometry(16, 10, 268, 20);
-  m_lblPlace = new QLabel(this);
-  m_lblPlace->setObjectName("lblPlace");
-  m_lblPlace->setGeometry(16, 30, 268, 20);
+  m_messageLabel = new QLabel(importText(texts, kSelectNoteSection, "Text", "Select three notes for using."), this);
+  m_messageLabel->setObjectName("lblMsg");
+  m_messageLabel->setGeometry(16, 10, 268, 20);
+  m_placeLabel = new QLabel(this);
+  m_placeLabel->setObjectName("lblPlace");
+  m_placeLabel->setGeometry(16, 30, 268, 20);
 
-  m_pctScale = new PickerStaff(pictures.image("SelectScale.bmp"), this);
-  m_pctScale->move(16, 56);
+  m_scaleStaff = new PickerStaff(pictures.image("SelectScale.bmp"), this);
+  m_scaleStaff->move(16, 56);
   const QPixmap heads = pictures.image("SelectNoteBack.bmp");
   const QPixmap sharp1 = pictures.image("SelectSharp1.bmp");
   const QPixmap sharp2 = pictures.image("SelectSharp2.bmp");
@@ -100,40 +100,40 @@ NotePickerDialog::NotePickerDialog(PictureStore& pictures, QWidget* parent, cons
     m_sharp2[i] = cut(sharp2, 17 * i, 17);
   }
   for (int w = 0; w < 23; ++w) {
-    auto* b = new PickerBox({false, w}, m_pctScale);
+    auto* b = new PickerBox({false, w}, m_scaleStaff);
     b->setGeometry(kNoteX, whiteTop(w), 10, 7);
     connect(b, &PickerBox::pressed, this, &NotePickerDialog::pressBox);
-    m_pctNote[static_cast<size_t>(w)] = b;
+    m_noteBoxes[static_cast<size_t>(w)] = b;
   }
   for (int k = 0; k < 16; ++k) {
-    auto* b = new PickerBox({true, k}, m_pctScale);
+    auto* b = new PickerBox({true, k}, m_scaleStaff);
     b->setGeometry(kSharpX, kSharpTop[k], 17, 7);
     connect(b, &PickerBox::pressed, this, &NotePickerDialog::pressBox);
-    m_pctSharp[static_cast<size_t>(k)] = b;
+    m_sharpBoxes[static_cast<size_t>(k)] = b;
   }
 
-  m_cmdOK = new QPushButton("OK", this);
-  m_cmdOK->setObjectName("cmdOK");
-  QFont bold = m_cmdOK->font();
+  m_okButton = new QPushButton("OK", this);
+  m_okButton->setObjectName("cmdOK");
+  QFont bold = m_okButton->font();
   bold.setBold(true);
-  m_cmdOK->setFont(bold);
-  m_cmdOK->setGeometry(196, 196, 88, 32);
-  m_cmdOK->setDefault(true);
-  m_cmdOK->setEnabled(false);
-  connect(m_cmdOK, &QPushButton::clicked, this, &NotePickerDialog::okClicked);
+  m_okButton->setFont(bold);
+  m_okButton->setGeometry(196, 196, 88, 32);
+  m_okButton->setDefault(true);
+  m_okButton->setEnabled(false);
+  connect(m_okButton, &QPushButton::clicked, this, &NotePickerDialog::okClicked);
 
-  m_cmdAuto = new QPushButton(importText(texts, kSelectNoteSection, "Auto",
+  m_autoButton = new QPushButton(importText(texts, kSelectNoteSection, "Auto",
                                          "Choose automatically\nfor the rest of\nthis import"),
                               this);
-  m_cmdAuto->setObjectName("cmdAuto");
-  m_cmdAuto->setGeometry(140, 104, 152, 62);
-  connect(m_cmdAuto, &QPushButton::clicked, this, &NotePickerDialog::autoClicked);
+  m_autoButton->setObjectName("cmdAuto");
+  m_autoButton->setGeometry(140, 104, 152, 62);
+  connect(m_autoButton, &QPushButton::clicked, this, &NotePickerDialog::autoClicked);
 
   // Part of the design, never shown: the automatic first choice is always on.
-  m_chkDef = new QCheckBox(this);
-  m_chkDef->setObjectName("chkDef");
-  m_chkDef->setChecked(true);
-  m_chkDef->hide();
+  m_rememberChoice = new QCheckBox(this);
+  m_rememberChoice->setObjectName("chkDef");
+  m_rememberChoice->setChecked(true);
+  m_rememberChoice->hide();
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -141,8 +141,8 @@ NotePickerDialog::NotePickerDialog(PictureStore& pictures, QWidget* parent, cons
 }
 
 PickerBox* NotePickerDialog::box(PickerKey key) const {
-  if (key.black) return key.index >= 0 && key.index < 16 ? m_pctSharp[static_cast<size_t>(key.index)] : nullptr;
-  return key.index >= 0 && key.index < 23 ? m_pctNote[static_cast<size_t>(key.index)] : nullptr;
+  if (key.black) return key.index >= 0 && key.index < 16 ? m_sharpBoxes[static_cast<size_t>(key.index)] : nullptr;
+  return key.index >= 0 && key.index < 23 ? m_noteBoxes[static_cast<size_t>(key.index)] : nullptr;
 }
 
 bool NotePickerDialog::flag(PickerKey key) const {
@@ -166,7 +166,7 @@ void NotePickerDialog::setCandidates(const NoteCandidates& candidates) {
     showPicture(*key);
     box(*key)->show();
   }
-  m_pctScale->update();
+  m_scaleStaff->update();
 }
 
 void NotePickerDialog::showEvent(QShowEvent* event) {
@@ -180,15 +180,15 @@ void NotePickerDialog::activate() {
   m_whiteChosen.fill(false);
   m_blackChosen.fill(false);
   // The shown boxes are exactly the candidates' pitches.
-  if (m_chkDef->isChecked()) {
+  if (m_rememberChoice->isChecked()) {
     for (PickerKey key : automaticChoice(m_candidates)) {
       flag(key) = true;
       ++m_count;
     }
   }
-  for (PickerBox* b : m_pctNote) showPicture(b->key());
-  for (PickerBox* b : m_pctSharp) showPicture(b->key());
-  m_cmdOK->setEnabled(m_count == 3);
+  for (PickerBox* b : m_noteBoxes) showPicture(b->key());
+  for (PickerBox* b : m_sharpBoxes) showPicture(b->key());
+  m_okButton->setEnabled(m_count == 3);
 }
 
 void NotePickerDialog::pressBox(PickerKey key) {
@@ -198,11 +198,11 @@ void NotePickerDialog::pressBox(PickerKey key) {
   flag(key) = !flag(key);
   m_count += flag(key) ? 1 : -1;
   showPicture(key);
-  m_cmdOK->setEnabled(m_count == 3);
+  m_okButton->setEnabled(m_count == 3);
 }
 
 void NotePickerDialog::setPlace(const ChordPlace& place) {
-  m_lblPlace->setText(importText(m_texts, kSelectNoteSection, "Place", "Bar %d, beat %d, MIDI channel %d",
+  m_placeLabel->setText(importText(m_texts, kSelectNoteSection, "Place", "Bar %d, beat %d, MIDI channel %d",
                                  {std::to_string(place.bar), std::to_string(place.beat),
                                   std::to_string(place.channel)}));
 }
@@ -228,7 +228,7 @@ void NotePickerDialog::finish(const std::vector<PickerKey>& chosen) {
   m_whiteChosen.fill(false);
   m_blackChosen.fill(false);
   m_count = 0;
-  m_cmdOK->setEnabled(false);
+  m_okButton->setEnabled(false);
   accept();
 }
 

@@ -69,10 +69,10 @@ class NotePickerDialog : public QDialog {
   bool isChosen(PickerKey key) const { return flag(key); }
   int chosenCount() const { return m_count; }
   PickerBox* box(PickerKey key) const;
-  QPushButton* okButton() const { return m_cmdOK; }
-  QPushButton* autoButton() const { return m_cmdAuto; }
-  QLabel* placeLabel() const { return m_lblPlace; }
-  QCheckBox* chkDef() const { return m_chkDef; }
+  QPushButton* okButton() const { return m_okButton; }
+  QPushButton* autoButton() const { return m_autoButton; }
+  QLabel* placeLabel() const { return m_placeLabel; }
+  QCheckBox* chkDef() const { return m_rememberChoice; }
 
  public slots:
   void reject() override {}  // Escape does not leave the picker
@@ -90,9 +90,9 @@ class NotePickerDialog : public QDialog {
   bool flag(PickerKey key) const;
   bool& flag(PickerKey key);
 
-  PickerStaff* m_pctScale = nullptr;
-  std::array<PickerBox*, 23> m_pctNote{};
-  std::array<PickerBox*, 16> m_pctSharp{};
+  PickerStaff* m_scaleStaff = nullptr;
+  std::array<PickerBox*, 23> m_noteBoxes{};
+  std::array<PickerBox*, 16> m_sharpBoxes{};
   std::array<bool, 23> m_whiteChosen{};
   std::array<bool, 16> m_blackChosen{};
   int m_count = 0;
@@ -101,12 +101,12 @@ class NotePickerDialog : public QDialog {
   QPixmap m_sharp1[2];  // sharps whose note lies in a space
   QPixmap m_sharp2[2];  // sharps whose note lies on a line
   const UiTexts* m_texts;
-  QLabel* m_lblMsg = nullptr;
-  QLabel* m_lblPlace = nullptr;
-  QPushButton* m_cmdOK = nullptr;
-  QPushButton* m_cmdAuto = nullptr;
+  QLabel* m_messageLabel = nullptr;
+  QLabel* m_placeLabel = nullptr;
+  QPushButton* m_okButton = nullptr;
+  QPushButton* m_autoButton = nullptr;
   bool m_automaticRest = false;
-  QCheckBox* m_chkDef = nullptr;
+  QCheckBox* m_rememberChoice = nullptr;
   NoteCandidates m_candidates;
 };
 

@@ -169,7 +169,7 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   // The next song dialog offers songs again, and Save proposes a song file name.
   m_chooser->answers.push_back(std::nullopt);
   m_prompter->answers = {Answer::Yes};  // the volume question of the save checks
-  m_main->cmdSave();
+  m_main->saveFile();
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_chooser->requests.back().fileName, (m_dir / "Song.sng").string());
 }
@@ -183,7 +183,7 @@ void MainWindowMidiTest::importAfterTheSaveFirstQuestionStaysAMidiImport() {
   m_st->SongChanged = true;
   m_prompter->answers = {Answer::Yes, Answer::Yes};
   m_chooser->answers = {choice(m_dir / "saved.sng"), std::nullopt};
-  m_main->cmdImport();
+  m_main->importFile();
   QCOMPARE(m_chooser->requests.size(), size_t(2));
   QCOMPARE(m_chooser->requests[0].filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_chooser->requests[1].filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
@@ -196,7 +196,7 @@ void MainWindowMidiTest::importOfARejectedFileShowsErr18AndKeepsTheEmptySong() {
   const fs::path file = m_dir / "timecode.mid";
   std::ofstream(file, std::ios::binary) << smf(1, 0xE728, {noteEvents({{0, 432, 60}})});
   m_chooser->answers.push_back(choice(file));
-  m_main->cmdImport();
+  m_main->importFile();
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
   QCOMPARE(m_prompter->shown[0].title, std::string("Error"));
   // Said at once, with the reason: the channel dialog never opens.
@@ -215,7 +215,7 @@ void MainWindowMidiTest::importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines()
   const fs::path file = m_dir / "long.mid";
   std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents(sixteenths, 0)});
   m_chooser->answers.push_back(choice(file));
-  m_main->cmdImport();
+  m_main->importFile();
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err17"});
   QCOMPARE(m_st->song.Parts[0].Notes.size(), size_t(8000));
   // What was built stays in the song, and the report tells what was kept.
@@ -229,7 +229,7 @@ void MainWindowMidiTest::openOfAMidiFileImportsItToo() {
   const fs::path file = m_dir / "one.mid";
   std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents({{0, 432, 60}})});
   m_chooser->answers.push_back(choice(file));
-  m_main->cmdOpen();
+  m_main->openFile();
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
@@ -270,7 +270,7 @@ void MainWindowMidiTest::exportThatCannotWriteSaysSo() {
   m_prompter->answers = {Answer::Yes};
   const fs::path out = m_dir / "missing-folder" / "Tune.mid";
   m_chooser->answers.push_back(choice(out));
-  m_main->cmdExport();
+  m_main->exportFile();
   QCOMPARE(m_prompter->keys(), (std::vector<std::string>{"Confirm4", "ExportFailed"}));
   QVERIFY(m_prompter->shown[1].text.find(out.string()) != std::string::npos);
   QVERIFY(m_st->SongChanged);
@@ -283,7 +283,7 @@ void MainWindowMidiTest::saveAsToAMidiNameExports() {
   const fs::path out = m_dir / "Other.mid";
   m_chooser->answers.push_back(choice(out));
   m_st->SongChanged = true;
-  m_main->cmdSaveAs();
+  m_main->saveFileAs();
   QVERIFY(!m_st->SongChanged);
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_chooser->requests.back().fileName, std::string("tune.sng"));
@@ -309,14 +309,14 @@ void MainWindowMidiTest::midiNamesOfEveryKindImport() {
   const std::string bytes = smf(0, 480, {noteEvents({{0, 432, 60}})});
   std::ofstream(file, std::ios::binary) << bytes;
   m_chooser->answers.push_back(choice(file));
-  m_main->cmdOpen();
+  m_main->openFile();
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QVERIFY(m_prompter->shown.empty());
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
   // Save never writes song text over the MIDI file: it asks for a song file name.
   m_chooser->answers.push_back(std::nullopt);
   m_prompter->answers = {Answer::Yes};
-  m_main->cmdSave();
+  m_main->saveFile();
   QCOMPARE(m_chooser->requests.back().fileName, (m_dir / saveName.toStdString()).string());
   QCOMPARE(test::slurp(file.string()), bytes);
 }
@@ -326,7 +326,7 @@ void MainWindowMidiTest::exitAfterAnImportAsksToSave() {
   const fs::path file = m_dir / "one.mid";
   std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents({{0, 432, 60}})});
   m_chooser->answers.push_back(choice(file));
-  m_main->cmdImport();
+  m_main->importFile();
   m_main->show();
   m_prompter->answers = {Answer::Cancel};
   QVERIFY(!m_main->close());
@@ -350,7 +350,7 @@ void MainWindowMidiTest::refusedFileSaysWhyInTheUsersLanguage() {
   const fs::path file = m_dir / "cut.mid";
   std::ofstream(file, std::ios::binary) << whole.substr(0, whole.size() - 5);
   m_chooser->answers.push_back(choice(file));
-  m_main->cmdImport();
+  m_main->importFile();
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
   QCOMPARE(QString::fromStdString(m_prompter->shown[0].text), text);
   QVERIFY(m_windows.empty());
@@ -367,7 +367,7 @@ void MainWindowMidiTest::reportShowsWhatTheImportCounted() {
       << smf(1, 480, {endOfTrack(), noteEvents({{0, 432, 60}, {480, 432, 40}, {960, 432, 62}}, 0), noteEvents(eleven, 2)});
   m_rows = {1, 0, 3};
   m_chooser->answers.push_back(choice(file));
-  m_main->cmdImport();
+  m_main->importFile();
   QCOMPARE(m_windows.back(), QString("ImportReportDialog"));
   // The report is given by the import; without one there is nothing to compare yet.
   if (m_reportRows.isEmpty()) QSKIP("the import gave no report");
