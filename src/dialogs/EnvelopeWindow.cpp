@@ -57,19 +57,19 @@ EnvelopeWindow::EnvelopeWindow(UiContext ctx, FileChooser& chooser, std::string 
 
 void EnvelopeWindow::buildMenus() {
   QMenu* file = menuBar()->addMenu("File(&F)");
-  file->setObjectName("mnuFile");
+  file->setObjectName("fileMenu");
   auto item = [file](const char* name, const char* text, const char* keys) {
     QAction* a = file->addAction(text);
     a->setObjectName(name);
     a->setShortcut(QKeySequence(keys));
     return a;
   };
-  connect(item("mnuFile_0", "Open(&O)...", "Ctrl+O"), &QAction::triggered, this, &EnvelopeWindow::openFile);
+  connect(item("openEnvelope", "Open(&O)...", "Ctrl+O"), &QAction::triggered, this, &EnvelopeWindow::openFile);
   file->addSeparator();
-  connect(item("mnuFile_2", "Save(&S)", "Ctrl+S"), &QAction::triggered, this, &EnvelopeWindow::saveFile);
-  connect(item("mnuFile_3", "SaveAs(&A)...", "Ctrl+A"), &QAction::triggered, this, &EnvelopeWindow::saveFileAs);
+  connect(item("saveEnvelope", "Save(&S)", "Ctrl+S"), &QAction::triggered, this, &EnvelopeWindow::saveFile);
+  connect(item("saveEnvelopeAs", "SaveAs(&A)...", "Ctrl+A"), &QAction::triggered, this, &EnvelopeWindow::saveFileAs);
   file->addSeparator();
-  connect(item("mnuFile_5", "Quit(&Q)", "Ctrl+Q"), &QAction::triggered, this, [this] { close(); });
+  connect(item("closeEnvelope", "Quit(&Q)", "Ctrl+Q"), &QAction::triggered, this, [this] { close(); });
 }
 
 void EnvelopeWindow::buildControls() {

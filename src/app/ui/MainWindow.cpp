@@ -153,9 +153,9 @@ void MainWindow::buildControls() {
   QToolButton* cmdSpeed = button("cmdSpeed", "Speed-B.ico", {488, 33, 32, 32});
   QToolButton* cmdShift = button("cmdShift", "Shift-B.ico", {548, 33, 32, 32});
   QToolButton* cmdVol = button("cmdVol", "Vol-B.ico", {608, 33, 32, 32});
-  connect(m_sendButton, &QToolButton::clicked, action("mnuCommunicate_0"), &QAction::trigger);
-  connect(m_loadButton, &QToolButton::clicked, action("mnuCommunicate_2"), &QAction::trigger);
-  connect(cmdSerialPort, &QToolButton::clicked, action("mnuCommunicate_4"), &QAction::trigger);
+  connect(m_sendButton, &QToolButton::clicked, action("sendToPhone"), &QAction::trigger);
+  connect(m_loadButton, &QToolButton::clicked, action("loadFromPhone"), &QAction::trigger);
+  connect(cmdSerialPort, &QToolButton::clicked, action("serialPort"), &QAction::trigger);
   cmdSerialPort->hide();
   connect(cmdName, &QToolButton::clicked, this, &MainWindow::editName);
   connect(cmdSpeed, &QToolButton::clicked, this, &MainWindow::editSpeed);
@@ -245,49 +245,49 @@ void MainWindow::buildMenus() {
     return a;
   };
   m_fileMenu = menuBar()->addMenu("File(&F)");
-  m_fileMenu->setObjectName("mnuFile");
-  item(m_fileMenu, "mnuFile_0", "New(&N)", QKeySequence("Ctrl+N"), &MainWindow::startNewSong);
-  item(m_fileMenu, "mnuFile_1", "Open(&O)...", QKeySequence("Ctrl+O"), &MainWindow::openFile);
+  m_fileMenu->setObjectName("fileMenu");
+  item(m_fileMenu, "newSong", "New(&N)", QKeySequence("Ctrl+N"), &MainWindow::startNewSong);
+  item(m_fileMenu, "openSong", "Open(&O)...", QKeySequence("Ctrl+O"), &MainWindow::openFile);
   m_fileMenu->addSeparator();
-  item(m_fileMenu, "mnuFile_3", "Import(&I)...", QKeySequence("Ctrl+I"), &MainWindow::importFile);
-  item(m_fileMenu, "mnuFile_4", "Export(&E)...", QKeySequence("Ctrl+E"), &MainWindow::exportFile);
-  item(m_fileMenu, "mnuFile_ExportSound", "Export Sound(&W)...", {}, &MainWindow::exportSound);
+  item(m_fileMenu, "importMidi", "Import(&I)...", QKeySequence("Ctrl+I"), &MainWindow::importFile);
+  item(m_fileMenu, "exportMidi", "Export(&E)...", QKeySequence("Ctrl+E"), &MainWindow::exportFile);
+  item(m_fileMenu, "exportSound", "Export Sound(&W)...", {}, &MainWindow::exportSound);
   m_fileMenu->addSeparator();
-  QAction* save = item(m_fileMenu, "mnuFile_6", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
+  QAction* save = item(m_fileMenu, "saveSong", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
   connect(save, &QAction::triggered, this, [this] { saveFile(); });
   save->setEnabled(true);
-  item(m_fileMenu, "mnuFile_7", "SaveAs(&A)...", {}, &MainWindow::saveFileAs);
+  item(m_fileMenu, "saveSongAs", "SaveAs(&A)...", {}, &MainWindow::saveFileAs);
   m_fileMenu->addSeparator();
-  QAction* exit = item(m_fileMenu, "mnuFile_9", "Exit(&X)", QKeySequence("Ctrl+Q"), nullptr);
+  QAction* exit = item(m_fileMenu, "quit", "Exit(&X)", QKeySequence("Ctrl+Q"), nullptr);
   connect(exit, &QAction::triggered, this, [this] { close(); });
   exit->setEnabled(true);
 
   m_editMenu = menuBar()->addMenu("Edit(&E)");
-  m_editMenu->setObjectName("mnuEdit");
-  QAction* undo = item(m_editMenu, "mnuEdit_Undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &MainWindow::undo);
-  QAction* redo = item(m_editMenu, "mnuEdit_Redo", "Redo(&E)", {}, &MainWindow::redo);
+  m_editMenu->setObjectName("editMenu");
+  QAction* undo = item(m_editMenu, "undo", "Undo(&U)", QKeySequence("Ctrl+Z"), &MainWindow::undo);
+  QAction* redo = item(m_editMenu, "redo", "Redo(&E)", {}, &MainWindow::redo);
   redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
   undo->setEnabled(false);
   redo->setEnabled(false);
   m_editMenu->addSeparator();
-  item(m_editMenu, "mnuEdit_0", "Edit Melody(&M)...", {}, &MainWindow::editMelody);
+  item(m_editMenu, "editMelody", "Edit Melody(&M)...", {}, &MainWindow::editMelody);
   m_editMenu->addSeparator();
-  item(m_editMenu, "mnuEdit_2", "Speed(&T)...", QKeySequence("Ctrl+T"), &MainWindow::editSpeed);
-  item(m_editMenu, "mnuEdit_3", "Shift(&H)...", QKeySequence("Ctrl+H"), &MainWindow::editShift);
-  item(m_editMenu, "mnuEdit_4", "Volume(&V)...", QKeySequence("Ctrl+M"), &MainWindow::editVolumes);
-  item(m_editMenu, "mnuEdit_5", "Rhythm(&R)...", QKeySequence("Ctrl+R"), &MainWindow::editRhythm);
+  item(m_editMenu, "editSpeed", "Speed(&T)...", QKeySequence("Ctrl+T"), &MainWindow::editSpeed);
+  item(m_editMenu, "editShift", "Shift(&H)...", QKeySequence("Ctrl+H"), &MainWindow::editShift);
+  item(m_editMenu, "editVolumes", "Volume(&V)...", QKeySequence("Ctrl+M"), &MainWindow::editVolumes);
+  item(m_editMenu, "editRhythm", "Rhythm(&R)...", QKeySequence("Ctrl+R"), &MainWindow::editRhythm);
 
   m_phoneMenu = menuBar()->addMenu("Communicate(&C)");
-  m_phoneMenu->setObjectName("mnuCommunicate");
+  m_phoneMenu->setObjectName("phoneMenu");
   // The phone commands live with the phone windows; a load is shown here.
   auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, phoneFiles(m_paths), this, m_runModal); };
-  QAction* forward = item(m_phoneMenu, "mnuCommunicate_0", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
+  QAction* forward = item(m_phoneMenu, "sendToPhone", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
   connect(forward, &QAction::triggered, this, [this, phone] {
     stopPlayback();
     phone()->sendToPhone(NT_DEBUG_MODE);
   });
   m_phoneMenu->addSeparator();
-  QAction* load = item(m_phoneMenu, "mnuCommunicate_2", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
+  QAction* load = item(m_phoneMenu, "loadFromPhone", "Load(&L)...", QKeySequence("Ctrl+L"), nullptr);
   connect(load, &QAction::triggered, this, [this, phone] {
     auto commands = phone();
     stopPlayback();
@@ -300,33 +300,33 @@ void MainWindow::buildMenus() {
     commands->deleteInterchangeFiles();
   });
   m_phoneMenu->addSeparator();
-  QAction* connection = item(m_phoneMenu, "mnuCommunicate_4", "Connection(&P)...", {}, nullptr);
+  QAction* connection = item(m_phoneMenu, "serialPort", "Connection(&P)...", {}, nullptr);
   connect(connection, &QAction::triggered, this, [phone] { phone()->setUpSerialPort(); });
   for (QAction* a : {forward, load, connection}) a->setEnabled(true);
 
   m_playMenu = menuBar()->addMenu("Play(&Y)");
-  m_playMenu->setObjectName("mnuPlay");
+  m_playMenu->setObjectName("playMenu");
   // Space plays and, while the song sounds, stops it.
-  QAction* playAction = item(m_playMenu, "mnuPlay_0", "Play(&P)", QKeySequence(Qt::Key_Space), nullptr);
+  QAction* playAction = item(m_playMenu, "play", "Play(&P)", QKeySequence(Qt::Key_Space), nullptr);
   connect(playAction, &QAction::triggered, this, [this] { playing() ? stop() : play(); });
-  QAction* stopAction = item(m_playMenu, "mnuPlay_1", "Stop(&S)", {}, &MainWindow::stop);
+  QAction* stopAction = item(m_playMenu, "stop", "Stop(&S)", {}, &MainWindow::stop);
   m_playMenu->addSeparator();
-  item(m_playMenu, "mnuPlay_3", "Parts to Listen To(&M)...", {}, &MainWindow::chooseListenParts);
+  item(m_playMenu, "listenParts", "Parts to Listen To(&M)...", {}, &MainWindow::chooseListenParts);
   playAction->setEnabled(true);
   stopAction->setEnabled(true);
 
   m_settingsMenu = menuBar()->addMenu("Settings(&S)");
-  m_settingsMenu->setObjectName("mnuSetting");
-  QAction* language = item(m_settingsMenu, "mnuSetting_0", "Language(&L)...", {}, nullptr);
+  m_settingsMenu->setObjectName("settingsMenu");
+  QAction* language = item(m_settingsMenu, "language", "Language(&L)...", {}, nullptr);
   language->setEnabled(true);
   connect(language, &QAction::triggered, this, [this] {
     if (changeLanguage) changeLanguage();
   });
 
   QMenu* help = menuBar()->addMenu("Help(&H)");
-  help->setObjectName("mnuHelp");
-  item(help, "mnuHelp_0", "Readme(&R)...", {}, &MainWindow::showReadme);
-  item(help, "mnuHelp_1", "About(&A)...", {}, &MainWindow::showAbout);
+  help->setObjectName("helpMenu");
+  item(help, "readme", "Readme(&R)...", {}, &MainWindow::showReadme);
+  item(help, "about", "About(&A)...", {}, &MainWindow::showAbout);
 }
 
 void MainWindow::applyTexts() {
@@ -439,8 +439,8 @@ void MainWindow::lockForEditor(bool on) {
   m_settingsMenu->setEnabled(!on);
   // The settings' steps wait while a melody is edited: their shortcuts would still act.
   if (on) {
-    action("mnuEdit_Undo")->setEnabled(false);
-    action("mnuEdit_Redo")->setEnabled(false);
+    action("undo")->setEnabled(false);
+    action("redo")->setEnabled(false);
   } else {
     refreshHistoryMenu();
   }
@@ -737,8 +737,8 @@ void MainWindow::settingsRestored() {
 }
 
 void MainWindow::refreshHistoryMenu() {
-  action("mnuEdit_Undo")->setEnabled(m_history.canUndo());
-  action("mnuEdit_Redo")->setEnabled(m_history.canRedo());
+  action("undo")->setEnabled(m_history.canUndo());
+  action("redo")->setEnabled(m_history.canRedo());
 }
 
 void MainWindow::selectPart(int x) {

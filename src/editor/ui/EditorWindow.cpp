@@ -100,19 +100,20 @@ void EditorWindow::buildMenus() {
     return a;
   };
   QMenu* file = menuBar()->addMenu("File(&F)");
-  file->setObjectName("mnuFile");
-  connect(item(file, "mnuFile_0", "Quit(&X)", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
+  file->setObjectName("fileMenu");
+  connect(item(file, "closeEditor", "Quit(&X)", QKeySequence("Ctrl+Q")), &QAction::triggered, this,
           [this] { close(); });
 
   m_editMenu = menuBar()->addMenu("Edit(&E)");
-  m_editMenu->setObjectName("mnuEdit");
+  m_editMenu->setObjectName("editMenu");
   const std::pair<const char*, void (EditorModel::*)()> edits[] = {
       {"Undo(&U)", &EditorModel::editUndo}, {"Cut(&T)", &EditorModel::editCut},
       {"Copy(&C)", &EditorModel::editCopy}, {"Past(&P)", &EditorModel::editPaste},
       {"Delete(&D)", &EditorModel::editDelete}};
   const char* keys[] = {"Ctrl+Z", "Ctrl+X", "Ctrl+C", "Ctrl+V", "Del"};
+  const char* names[] = {"undo", "cut", "copy", "paste", "delete"};
   for (int i = 0; i < 5; ++i) {
-    QAction* a = item(m_editMenu, QString("mnuEdit_%1").arg(i), edits[i].first, QKeySequence(keys[i]));
+    QAction* a = item(m_editMenu, names[i], edits[i].first, QKeySequence(keys[i]));
     a->setEnabled(false);
     auto op = edits[i].second;
     connect(a, &QAction::triggered, this, [this, op] {
@@ -122,27 +123,27 @@ void EditorWindow::buildMenus() {
   }
   // Redo follows Undo, with both usual keys.
   QAction* redo = new QAction("Redo(&R)", m_editMenu);
-  redo->setObjectName("mnuEdit_Redo");
+  redo->setObjectName("redo");
   redo->setShortcuts({QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")});
   redo->setEnabled(false);
-  m_editMenu->insertAction(action("mnuEdit_1"), redo);
+  m_editMenu->insertAction(action("cut"), redo);
   connect(redo, &QAction::triggered, this, [this] {
     m_model.editRedo();
     refresh();
   });
 
   QMenu* sets = menuBar()->addMenu("Setting(&S)");
-  sets->setObjectName("mnuSets");
-  connect(item(sets, "mnuSets_0", "Envelope(&E)...", QKeySequence("Ctrl+E")), &QAction::triggered,
+  sets->setObjectName("settingsMenu");
+  connect(item(sets, "editEnvelope", "Envelope(&E)...", QKeySequence("Ctrl+E")), &QAction::triggered,
           this, [this] { editEnvelope(false); });
-  QAction* wave = item(sets, "mnuSets_1", "Wave(&W)...", {});
+  QAction* wave = item(sets, "editWave", "Wave(&W)...", {});
   wave->setVisible(false);
   wave->setEnabled(false);
   connect(wave, &QAction::triggered, this, &EditorWindow::editWave);
-  connect(item(sets, "mnuSets_2", "Rhythm(R)...", QKeySequence("Ctrl+R")), &QAction::triggered,
+  connect(item(sets, "editRhythm", "Rhythm(R)...", QKeySequence("Ctrl+R")), &QAction::triggered,
           this, [this] { editRhythm(false); });
   sets->addSeparator();
-  QAction* previews = item(sets, "mnuSets_Preview", "Sound Notes While Entering(&N)", {});
+  QAction* previews = item(sets, "soundNotes", "Sound Notes While Entering(&N)", {});
   previews->setCheckable(true);
   previews->setChecked(!m_ctx.sound || m_ctx.sound->previewOn);
   connect(previews, &QAction::toggled, this, [this](bool on) {
@@ -150,11 +151,11 @@ void EditorWindow::buildMenus() {
   });
 
   QMenu* play = menuBar()->addMenu("Play(&Y)");
-  play->setObjectName("mnuPlay");
+  play->setObjectName("playMenu");
   // Ctrl+Space plays from the cursor and, while the part sounds, stops it.
-  connect(item(play, "mnuPlay_0", "Play from Cursor(&P)", QKeySequence("Ctrl+Space")), &QAction::triggered, this,
+  connect(item(play, "playFromCursor", "Play from Cursor(&P)", QKeySequence("Ctrl+Space")), &QAction::triggered, this,
           [this] { playing() ? stop() : playFromCursor(); });
-  connect(item(play, "mnuPlay_1", "Stop(&S)", {}), &QAction::triggered, this, &EditorWindow::stop);
+  connect(item(play, "stop", "Stop(&S)", {}), &QAction::triggered, this, &EditorWindow::stop);
   buildInputMenu();
 }
 
@@ -162,38 +163,40 @@ void EditorWindow::buildInputMenu() {
   // The keys that have no sign on the palette or keyboard are shown here with their
   // shortcut; the piano rows are on the help page.
   QMenu* input = menuBar()->addMenu("Input(&I)");
-  input->setObjectName("mnuInput");
+  input->setObjectName("inputMenu");
   struct Item {
+    const char* name;
     const char* text;
     int key;
     QKeySequence keys;
   };
   const Item items[] = {
-      {"Octave up", EditorKeys::kPageUp, QKeySequence(Qt::Key_PageUp)},
-      {"Octave down", EditorKeys::kPageDown, QKeySequence(Qt::Key_PageDown)},
-      {"Whole note", EditorKeys::kF1, QKeySequence(Qt::Key_F1)},
-      {"Half note", EditorKeys::kF2, QKeySequence(Qt::Key_F2)},
-      {"Quarter note", EditorKeys::kF3, QKeySequence(Qt::Key_F3)},
-      {"Eighth note", EditorKeys::kF4, QKeySequence(Qt::Key_F4)},
-      {"Triplet eighth", EditorKeys::kF5, QKeySequence(Qt::Key_F5)},
-      {"Sixteenth note", EditorKeys::kF6, QKeySequence(Qt::Key_F6)},
-      {"Dot", EditorKeys::kDot, QKeySequence(Qt::Key_Period)},
-      {"Tie", EditorKeys::kTie, QKeySequence(Qt::Key_Equal)},
-      {"Rest", EditorKeys::kRest, QKeySequence(Qt::Key_Space)},
+      {"octaveUp", "Octave up", EditorKeys::kPageUp, QKeySequence(Qt::Key_PageUp)},
+      {"octaveDown", "Octave down", EditorKeys::kPageDown, QKeySequence(Qt::Key_PageDown)},
+      {"wholeNote", "Whole note", EditorKeys::kF1, QKeySequence(Qt::Key_F1)},
+      {"halfNote", "Half note", EditorKeys::kF2, QKeySequence(Qt::Key_F2)},
+      {"quarterNote", "Quarter note", EditorKeys::kF3, QKeySequence(Qt::Key_F3)},
+      {"eighthNote", "Eighth note", EditorKeys::kF4, QKeySequence(Qt::Key_F4)},
+      {"tripletEighth", "Triplet eighth", EditorKeys::kF5, QKeySequence(Qt::Key_F5)},
+      {"sixteenthNote", "Sixteenth note", EditorKeys::kF6, QKeySequence(Qt::Key_F6)},
+      {"dot", "Dot", EditorKeys::kDot, QKeySequence(Qt::Key_Period)},
+      {"tie", "Tie", EditorKeys::kTie, QKeySequence(Qt::Key_Equal)},
+      {"rest", "Rest", EditorKeys::kRest, QKeySequence(Qt::Key_Space)},
   };
   int i = 0;
   for (const Item& it : items) {
     if (i == 2 || i == 8) input->addSeparator();
     QAction* a = input->addAction(it.text);
-    a->setObjectName(QString("mnuInput_%1").arg(i++));
+    a->setObjectName(it.name);
+    ++i;
     a->setShortcut(it.keys);
     const int key = it.key;
     connect(a, &QAction::triggered, this, [this, key] { pressKey(key, false); });
   }
   QMenu* help = menuBar()->addMenu("Help(&H)");
-  help->setObjectName("mnuHelp");
+  help->setObjectName("helpMenu");
   QAction* keys = help->addAction("Computer keyboard(&K)...");
-  keys->setObjectName("mnuHelp_0");
+  keys->setObjectName("keyboardHelp");
   connect(keys, &QAction::triggered, this, &EditorWindow::showKeyboardHelp);
 }
 
@@ -397,12 +400,12 @@ void EditorWindow::refreshBudget() {
 
 void EditorWindow::refreshMenus() {
   const EditorState& st = m_model.state();
-  action("mnuEdit_0")->setEnabled(st.UndoEnabled);
-  action("mnuEdit_Redo")->setEnabled(st.RedoEnabled);
-  action("mnuEdit_1")->setEnabled(st.CutCopyDeleteEnabled);
-  action("mnuEdit_2")->setEnabled(st.CutCopyDeleteEnabled);
-  action("mnuEdit_3")->setEnabled(st.PasteEnabled);
-  action("mnuEdit_4")->setEnabled(st.CutCopyDeleteEnabled);
+  action("undo")->setEnabled(st.UndoEnabled);
+  action("redo")->setEnabled(st.RedoEnabled);
+  action("cut")->setEnabled(st.CutCopyDeleteEnabled);
+  action("copy")->setEnabled(st.CutCopyDeleteEnabled);
+  action("paste")->setEnabled(st.PasteEnabled);
+  action("delete")->setEnabled(st.CutCopyDeleteEnabled);
 }
 
 void EditorWindow::showEnvelope() {
@@ -542,7 +545,7 @@ QString EditorWindow::keyboardHelpText() const {
 void EditorWindow::showKeyboardHelp() {
   QDialog dlg(this);
   dlg.setObjectName("KeysDialog");
-  const QAction* item = action("mnuHelp_0");
+  const QAction* item = action("keyboardHelp");
   dlg.setWindowTitle(item ? item->text().remove('&').remove("...") : QString("Keyboard"));
   auto* layout = new QVBoxLayout(&dlg);
   auto* page = new QLabel(keyboardHelpText(), &dlg);

@@ -110,7 +110,7 @@ void LanguageChoiceTest::firstStartPreselectsTheUsersLanguage() {
   QCOMPARE(folder.read("Language.ini"), folder.read("Language/" + preselected));
   const bool japanese = preselected == "Japanese.ini";
   if (preselected == "Deutsch.ini") QCOMPARE(shell.app.main->windowTitle(), QString("Ninetone DE - Untitled"));
-  else QCOMPARE(menuTitle(*shell.app.main, "mnuFile"), japanese ? QString("ファイル(&F)") : QString("&File"));
+  else QCOMPARE(menuTitle(*shell.app.main, "fileMenu"), japanese ? QString("ファイル(&F)") : QString("&File"));
   if (japanese && qtJapaneseInstalled()) QCOMPARE(shell.app.qtLocale(), std::string("ja"));
   if (preselected == "English.ini") QCOMPARE(shell.app.qtLocale(), std::string());
 }
@@ -126,8 +126,8 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   shell.start({}, options);
   MainWindow& main = *shell.app.main;
   const QString englishLookIn = fileDialogLookIn();
-  QCOMPARE(menuTitle(main, "mnuSetting"), QString("&Settings"));
-  QCOMPARE(main.action("mnuSetting_0")->text(), QString("&Language..."));
+  QCOMPARE(menuTitle(main, "settingsMenu"), QString("&Settings"));
+  QCOMPARE(main.action("language")->text(), QString("&Language..."));
 
   // Cancel keeps everything; the active language comes preselected.
   QString offered;
@@ -135,20 +135,20 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
     offered = w.list()->currentItem()->text();
     w.findChild<QPushButton*>("cmdCancel")->click();
   };
-  main.action("mnuSetting_0")->trigger();
+  main.action("language")->trigger();
   QCOMPARE(offered, QString("English.ini"));
   QCOMPARE(folder.read("Language.ini"), folder.read("Language/English.ini"));
-  QCOMPARE(menuTitle(main, "mnuFile"), QString("&File"));
+  QCOMPARE(menuTitle(main, "fileMenu"), QString("&File"));
 
   // Japanese: the file is replaced, the window's texts and Qt's follow at once.
   answer = [&](LanguageWindow& w) {
     w.list()->setCurrentRow(w.list()->row(w.list()->findItems("Japanese.ini", Qt::MatchExactly).value(0)));
     w.okClicked();
   };
-  main.action("mnuSetting_0")->trigger();
+  main.action("language")->trigger();
   QCOMPARE(folder.read("Language.ini"), folder.read("Language/Japanese.ini"));
-  QCOMPARE(menuTitle(main, "mnuFile"), QString("ファイル(&F)"));
-  QCOMPARE(menuTitle(main, "mnuSetting"), QString("設定(&S)"));
+  QCOMPARE(menuTitle(main, "fileMenu"), QString("ファイル(&F)"));
+  QCOMPARE(menuTitle(main, "settingsMenu"), QString("設定(&S)"));
   QVERIFY(main.windowTitle().endsWith(" - Untitled"));
   QCOMPARE(shell.app.texts.messages().text("Title5"), std::string("ファイルを開く"));
   QVERIFY(shell.prompter.shown.empty());
@@ -164,7 +164,7 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
     StartUpOptions next;
     next.runLanguage = [](LanguageWindow&) { QFAIL("asked again"); };
     again.start({}, next);
-    QCOMPARE(menuTitle(*again.app.main, "mnuFile"), QString("ファイル(&F)"));
+    QCOMPARE(menuTitle(*again.app.main, "fileMenu"), QString("ファイル(&F)"));
   }
 
   // Back to English: Qt's texts are English again.
@@ -174,15 +174,15 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
     w.list()->setCurrentRow(w.list()->row(w.list()->findItems("English.ini", Qt::MatchExactly).value(0)));
     w.okClicked();
   };
-  main.action("mnuSetting_0")->trigger();
+  main.action("language")->trigger();
   QCOMPARE(offered, QString("Japanese.ini"));
-  QCOMPARE(menuTitle(main, "mnuFile"), QString("&File"));
+  QCOMPARE(menuTitle(main, "fileMenu"), QString("&File"));
   QCOMPARE(shell.app.qtLocale(), std::string());
   QCOMPARE(fileDialogLookIn(), englishLookIn);
 
   // While the editor is open the language stays as the editor took it.
   main.editMelody();
-  QVERIFY(!main.findChild<QMenu*>("mnuSetting")->isEnabled());
+  QVERIFY(!main.findChild<QMenu*>("settingsMenu")->isEnabled());
 }
 
 void LanguageChoiceTest::helpReadmeIsInTheLanguageOfTheTexts() {
@@ -199,12 +199,12 @@ void LanguageChoiceTest::helpReadmeIsInTheLanguageOfTheTexts() {
     opened << path;
     return true;
   };
-  main.action("mnuHelp_0")->trigger();
+  main.action("readme")->trigger();
   QCOMPARE(opened, QStringList{folder.path("Readme_ja.txt")});
 
   // A language without a readme of its own gets the English one.
   QFile::remove(folder.path("Readme_ja.txt"));
-  main.action("mnuHelp_0")->trigger();
+  main.action("readme")->trigger();
   QCOMPARE(opened.last(), folder.path("Readme.txt"));
 
   // Without a desktop to open it, the program shows it itself.
@@ -214,11 +214,11 @@ void LanguageChoiceTest::helpReadmeIsInTheLanguageOfTheTexts() {
     if (auto* text = d.findChild<QPlainTextEdit*>()) shownText = text->toPlainText();
     return 0;
   });
-  main.action("mnuHelp_0")->trigger();
+  main.action("readme")->trigger();
   QCOMPARE(shownText, QString::fromUtf8(folder.read("Readme.txt")));
   // And a missing readme is said, not ignored.
   QFile::remove(folder.path("Readme.txt"));
-  main.action("mnuHelp_0")->trigger();
+  main.action("readme")->trigger();
   QCOMPARE(shell.prompter.shown.size(), size_t(1));
   QVERIFY(QString::fromStdString(shell.prompter.shown[0].text).contains("Readme.txt"));
 }

@@ -94,16 +94,16 @@ void MainWindowTest::geometryMenusAndShortcuts() {
   };
   // Edit Melody, Import/Export, Forward, Load and Connection wait for their windows.
   const Item items[] = {
-      {"mnuFile_0", "&New", "Ctrl+N", true},          {"mnuFile_1", "&Open...", "Ctrl+O", true},
-      {"mnuFile_3", "&Import MIDI...", "Ctrl+I", true},    {"mnuFile_4", "&Export MIDI...", "Ctrl+E", true},
-      {"mnuFile_6", "&Save", "Ctrl+S", true},         {"mnuFile_7", "Save &As...", "", true},
-      {"mnuFile_9", "E&xit", "Ctrl+Q", true},         {"mnuEdit_0", "Edit &Melody...", "", true},
-      {"mnuEdit_2", "Spee&d...", "Ctrl+T", true},     {"mnuEdit_3", "S&hift...", "Ctrl+H", true},
-      {"mnuEdit_4", "&Volume...", "Ctrl+M", true},    {"mnuEdit_5", "&Rhythm...", "Ctrl+R", true},
-      {"mnuCommunicate_0", "Se&nd to Phone...", "Ctrl+W", true},
-      {"mnuCommunicate_2", "&Load from Phone...", "Ctrl+L", true},
-      {"mnuCommunicate_4", "Serial &Port...", "", true},
-      {"mnuHelp_1", "&About...", "", true},
+      {"newSong", "&New", "Ctrl+N", true},          {"openSong", "&Open...", "Ctrl+O", true},
+      {"importMidi", "&Import MIDI...", "Ctrl+I", true},    {"exportMidi", "&Export MIDI...", "Ctrl+E", true},
+      {"saveSong", "&Save", "Ctrl+S", true},         {"saveSongAs", "Save &As...", "", true},
+      {"quit", "E&xit", "Ctrl+Q", true},         {"editMelody", "Edit &Melody...", "", true},
+      {"editSpeed", "Spee&d...", "Ctrl+T", true},     {"editShift", "S&hift...", "Ctrl+H", true},
+      {"editVolumes", "&Volume...", "Ctrl+M", true},    {"editRhythm", "&Rhythm...", "Ctrl+R", true},
+      {"sendToPhone", "Se&nd to Phone...", "Ctrl+W", true},
+      {"loadFromPhone", "&Load from Phone...", "Ctrl+L", true},
+      {"serialPort", "Serial &Port...", "", true},
+      {"about", "&About...", "", true},
   };
   for (const Item& i : items) {
     QAction* a = s.w.action(i.name);
@@ -113,7 +113,7 @@ void MainWindowTest::geometryMenusAndShortcuts() {
     QCOMPARE(a->isEnabled(), i.enabled);
   }
   // Help > Readme shows the readme in the language of the texts.
-  QVERIFY(s.w.action("mnuHelp_0")->isVisible() && s.w.action("mnuHelp_0")->isEnabled());
+  QVERIFY(s.w.action("readme")->isVisible() && s.w.action("readme")->isEnabled());
   struct Place {
     const char* name;
     QRect geometry;
@@ -353,7 +353,7 @@ void MainWindowTest::exit() {
   if (saveTo) s.shell.chooser.answer(s.folder.file("Kept.sng"));
   int endings = 0;
   QObject::connect(&s.w, &MainWindow::ending, [&] { ++endings; });
-  s.w.action("mnuFile_9")->trigger();
+  s.w.action("quit")->trigger();
   QCOMPARE(endings, ends ? 1 : 0);
   QCOMPARE(s.w.isVisible(), !ends);
   QCOMPARE(s.keys(), changed ? Keys{"Confirm2"} : Keys{});
@@ -497,7 +497,7 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
     dynamic_cast<RhythmDialog&>(d).cancelClicked();
     return d.result();
   });
-  s.w.action("mnuEdit_5")->trigger();
+  s.w.action("editRhythm")->trigger();
   QCOMPARE(s.st.song.RhythmNumerator, 3);
   QVERIFY(!s.st.SongChanged);
 }
@@ -507,8 +507,8 @@ void MainWindowTest::settingsUndoAndRedo() {
   QVERIFY(QTest::qWaitForWindowActive(&s.w));
   s.st.song.Parts[0].Notes = "  C  2    C  2  ";
   relayoutSong(s.st);
-  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
-  QCOMPARE(s.w.action("mnuEdit_Undo")->shortcut(), QKeySequence("Ctrl+Z"));
+  QVERIFY(!s.w.action("undo")->isEnabled());
+  QCOMPARE(s.w.action("undo")->shortcut(), QKeySequence("Ctrl+Z"));
   s.w.setModalRunner([](QDialog& d) {
     if (auto* rhythm = dynamic_cast<RhythmDialog*>(&d)) {
       rhythm->chooseNumerator(3);
@@ -519,8 +519,8 @@ void MainWindowTest::settingsUndoAndRedo() {
     }
     return d.result();
   });
-  s.w.action("mnuEdit_5")->trigger();
-  s.w.action("mnuEdit_2")->trigger();
+  s.w.action("editRhythm")->trigger();
+  s.w.action("editSpeed")->trigger();
   QCOMPARE(s.st.song.Speed, 4);
   QCOMPARE(s.st.song.RhythmNumerator, 3);
   s.st.SongChanged = false;
@@ -530,13 +530,13 @@ void MainWindowTest::settingsUndoAndRedo() {
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(s.st.song.RhythmNumerator, 4);
   QCOMPARE(s.st.Timelines[0].cell(36).Duration, 0);  // one bar again, nothing split at 36
-  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+  QVERIFY(!s.w.action("undo")->isEnabled());
   QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(s.st.song.RhythmNumerator, 3);
   QVERIFY(s.st.Timelines[0].cell(36).Duration > 0);
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(s.st.song.Speed, 4);
-  QVERIFY(!s.w.action("mnuEdit_Redo")->isEnabled());
+  QVERIFY(!s.w.action("redo")->isEnabled());
   // While a melody is edited the settings' steps wait.
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(s.st.song.Speed, 3);
@@ -544,11 +544,11 @@ void MainWindowTest::settingsUndoAndRedo() {
   QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(s.st.song.Speed, 3);
   s.w.lockForEditor(false);
-  QVERIFY(s.w.action("mnuEdit_Redo")->isEnabled());
+  QVERIFY(s.w.action("redo")->isEnabled());
   // A new song starts without steps.
   s.answers({Answer::No});
   s.w.startNewSong();
-  QVERIFY(!s.w.action("mnuEdit_Undo")->isEnabled());
+  QVERIFY(!s.w.action("undo")->isEnabled());
 }
 
 void MainWindowTest::statusLineMeasuresTheSongInEachLanguage() {
@@ -597,7 +597,7 @@ void MainWindowTest::savedSongReadsBackTheSameWithTheCommandLineTool() {
 
 void MainWindowTest::aboutShowsTheVersion() {
   Started s;
-  s.w.action("mnuHelp_1")->trigger();
+  s.w.action("about")->trigger();
   QCOMPARE(s.keys(), Keys{"Information4"});
   QCOMPARE(s.shell.prompter.shown[0].text, std::string("Ninetone\r\nVersion 1.0"));
 }

@@ -192,7 +192,7 @@ void ShellStartUpTest::damagedInstallation() {
   MainWindow& w = *shell.app.main;
   QVERIFY(w.isVisible());
   QCOMPARE(w.songNameShown(), QString("Chime"));
-  QVERIFY(!w.findChild<QMenu*>("mnuFile")->title().isEmpty());
+  QVERIFY(!w.findChild<QMenu*>("fileMenu")->title().isEmpty());
   w.selectPart(30);
   QCOMPARE(shell.app.st.SelectedPart, 2);
   QVERIFY(!w.overview()->render().isNull());
@@ -214,9 +214,9 @@ void ShellStartUpTest::garbageLanguageFileIsReported() {
   QCOMPARE(shell.app.texts.text("MSG-Title", "Title5"), std::string("Open File"));
   QCOMPARE(shell.app.main->windowTitle(), QString(" - Untitled"));
   // The menus keep their design captions instead of turning blank.
-  QCOMPARE(shell.app.main->findChild<QMenu*>("mnuFile")->title(), QString("File(&F)"));
-  QCOMPARE(shell.app.main->action("mnuFile_0")->text(), QString("New(&N)"));
-  QCOMPARE(shell.app.main->action("mnuHelp_1")->text(), QString("About(&A)..."));
+  QCOMPARE(shell.app.main->findChild<QMenu*>("fileMenu")->title(), QString("File(&F)"));
+  QCOMPARE(shell.app.main->action("newSong")->text(), QString("New(&N)"));
+  QCOMPARE(shell.app.main->action("about")->text(), QString("About(&A)..."));
 }
 
 QTEST_MAIN(ShellStartUpTest)

@@ -32,7 +32,7 @@ struct OpenMainWindow {
   }
   EditorWindow* editor() const { return qobject_cast<EditorWindow*>(w->editor.data()); }
   bool locked() const {
-    for (const char* m : {"mnuFile", "mnuEdit", "mnuCommunicate"})
+    for (const char* m : {"fileMenu", "editMenu", "phoneMenu"})
       if (w->findChild<QMenu*>(m)->isEnabled()) return false;
     return !w->partSelector()->isEnabled();
   }
@@ -52,8 +52,8 @@ class EditMelodyTest : public QObject {
 
 void EditMelodyTest::editMelodyLocksAndYesReflects() {
   OpenMainWindow m;
-  QVERIFY(m.w->action("mnuEdit_0")->isEnabled());
-  m.w->action("mnuEdit_0")->trigger();
+  QVERIFY(m.w->action("editMelody")->isEnabled());
+  m.w->action("editMelody")->trigger();
   EditorWindow* e = m.editor();
   QVERIFY(e && e->isVisible());
   QVERIFY(m.locked());
@@ -70,7 +70,7 @@ void EditMelodyTest::editMelodyLocksAndYesReflects() {
 
 void EditMelodyTest::cancelKeepsTheMainWindowLocked() {
   OpenMainWindow m;
-  m.w->action("mnuEdit_0")->trigger();
+  m.w->action("editMelody")->trigger();
   EditorWindow* e = m.editor();
   QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
   m.prompter.answers = {Answer::Cancel};
@@ -93,7 +93,7 @@ void EditMelodyTest::doubleClickOnThePartSelectorOpensTheEditor() {
 
 void EditMelodyTest::mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope() {
   OpenMainWindow m;
-  m.w->action("mnuEdit_0")->trigger();
+  m.w->action("editMelody")->trigger();
   EditorWindow* e = m.editor();
   QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
   e->editEnvelope(true);
@@ -107,7 +107,7 @@ void EditMelodyTest::mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope() {
 
 void EditMelodyTest::reflectedTuneSavesAndLaysOutToTheSameBytes() {
   OpenMainWindow m;
-  m.w->action("mnuEdit_0")->trigger();
+  m.w->action("editMelody")->trigger();
   EditorWindow* e = m.editor();
   // C, D, E, a half G over the bar line, a triplet, C sharp and a rest.
   for (int k : {2, 3, 4}) QTest::mouseClick(e->whiteKey(k), Qt::LeftButton);

@@ -74,15 +74,15 @@ void EditorWindowTest::opensAtItsGeometry() {
   QCOMPARE(e.w->envelopeShown(), QString("(A=1,D=127,R=1,S=1)"));
   QCOMPARE(e.s().NoteKind, 3);
   // The Edit menu starts disabled, with its shortcuts.
-  for (const char* a : {"mnuEdit_0", "mnuEdit_1", "mnuEdit_2", "mnuEdit_3", "mnuEdit_4"})
+  for (const char* a : {"undo", "cut", "copy", "paste", "delete"})
     QVERIFY(!e.w->action(a)->isEnabled());
-  QCOMPARE(e.w->action("mnuEdit_0")->shortcut(), QKeySequence("Ctrl+Z"));
-  QCOMPARE(e.w->action("mnuEdit_3")->shortcut(), QKeySequence("Ctrl+V"));
-  QCOMPARE(e.w->action("mnuEdit_4")->shortcut(), QKeySequence(Qt::Key_Delete));
-  QCOMPARE(e.w->action("mnuSets_0")->shortcut(), QKeySequence("Ctrl+E"));
-  QCOMPARE(e.w->action("mnuSets_2")->shortcut(), QKeySequence("Ctrl+R"));
-  QCOMPARE(e.w->action("mnuFile_0")->shortcut(), QKeySequence("Ctrl+Q"));
-  QVERIFY(!e.w->action("mnuSets_1")->isVisible());
+  QCOMPARE(e.w->action("undo")->shortcut(), QKeySequence("Ctrl+Z"));
+  QCOMPARE(e.w->action("paste")->shortcut(), QKeySequence("Ctrl+V"));
+  QCOMPARE(e.w->action("delete")->shortcut(), QKeySequence(Qt::Key_Delete));
+  QCOMPARE(e.w->action("editEnvelope")->shortcut(), QKeySequence("Ctrl+E"));
+  QCOMPARE(e.w->action("editRhythm")->shortcut(), QKeySequence("Ctrl+R"));
+  QCOMPARE(e.w->action("closeEditor")->shortcut(), QKeySequence("Ctrl+Q"));
+  QVERIFY(!e.w->action("editWave")->isVisible());
   // The handle sits over the middle C at the cursor.
   QVERIFY(e.score()->handle()->isVisible());
   QCOMPARE(e.score()->handle()->geometry(), QRect(98, 93, 23, 33));
@@ -146,7 +146,7 @@ void EditorWindowTest::computerKeyboardTypesATune() {
   // Shift and the arrows select, Delete removes; Ctrl+Z brings it back.
   keys({Qt::Key_Home});
   keys({Qt::Key_Right, Qt::Key_Right}, Qt::ShiftModifier);
-  QVERIFY(e.w->action("mnuEdit_4")->isEnabled());
+  QVERIFY(e.w->action("delete")->isEnabled());
   keys({Qt::Key_Delete});
   QCOMPARE(QString::fromStdString(e.text().substr(0, 16)), QString::fromStdString(kE + kF));
   QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
@@ -156,13 +156,13 @@ void EditorWindowTest::computerKeyboardTypesATune() {
 void EditorWindowTest::inputMenuShowsTheKeysAndHelpListsThem() {
   OpenEditor e("");
   const std::pair<const char*, QKeySequence> shown[] = {
-      {"mnuInput_0", QKeySequence(Qt::Key_PageUp)}, {"mnuInput_2", QKeySequence(Qt::Key_F1)},
-      {"mnuInput_7", QKeySequence(Qt::Key_F6)},     {"mnuInput_8", QKeySequence(Qt::Key_Period)},
-      {"mnuInput_10", QKeySequence(Qt::Key_Space)},
+      {"octaveUp", QKeySequence(Qt::Key_PageUp)}, {"wholeNote", QKeySequence(Qt::Key_F1)},
+      {"sixteenthNote", QKeySequence(Qt::Key_F6)},     {"dot", QKeySequence(Qt::Key_Period)},
+      {"rest", QKeySequence(Qt::Key_Space)},
   };
   for (const auto& [name, keys] : shown) QCOMPARE(e.w->action(name)->shortcut(), keys);
-  QCOMPARE(e.w->action("mnuInput_2")->text(), QString("&Whole note"));  // from the language file
-  QCOMPARE(e.w->action("mnuEdit_Redo")->shortcuts(),
+  QCOMPARE(e.w->action("wholeNote")->text(), QString("&Whole note"));  // from the language file
+  QCOMPARE(e.w->action("redo")->shortcuts(),
            (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
   // The help page names every piano key and the keys of the menus.
   const QString page = e.w->keyboardHelpText();
@@ -174,7 +174,7 @@ void EditorWindowTest::inputMenuShowsTheKeysAndHelpListsThem() {
     shownPage = d.findChild<QLabel*>("lblKeys") != nullptr;
     return 0;
   });
-  e.trigger("mnuHelp_0");
+  e.trigger("keyboardHelp");
   QVERIFY(shownPage);
 }
 
@@ -291,18 +291,18 @@ void EditorWindowTest::dragSelectionCutAndPaste() {
   QCOMPARE(e.s().HighlightStart, 0);
   QCOMPARE(e.s().HighlightEnd, 24);
   QVERIFY(!e.score()->handle()->isVisible());
-  QVERIFY(e.w->action("mnuEdit_1")->isEnabled());
+  QVERIFY(e.w->action("cut")->isEnabled());
   // The highlight is yellow over the white of the score.
   QCOMPARE(QColor(e.score()->shown().pixel(score::highlightX(12) + 2, 4)), QColor(255, 255, 0));
 
-  e.trigger("mnuEdit_1");  // Cut
+  e.trigger("cut");  // Cut
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kF));
   QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("Melody" + kC + kD + kE));
   QVERIFY(!e.s().HighlightShown);
 
   e.clickCell(12);  // the slot after the last token
-  QVERIFY(e.w->action("mnuEdit_3")->isEnabled());
-  e.trigger("mnuEdit_3");  // Paste
+  QVERIFY(e.w->action("paste")->isEnabled());
+  e.trigger("paste");  // Paste
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kF + kC + kD + kE));
 }
 
@@ -314,7 +314,7 @@ void EditorWindowTest::shiftClickSelectsFromTheCursor() {
   QVERIFY(e.s().SelActive);
   QCOMPARE(e.s().SelFirst, 12);
   QCOMPARE(e.s().SelLast, 36);
-  e.trigger("mnuEdit_2");  // Copy
+  e.trigger("copy");  // Copy
   QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("Melody" + kD + kE + kF));
   // Shift on the cursor's own note selects that note.
   e.clickCell(0);
@@ -330,18 +330,18 @@ void EditorWindowTest::undoAndRedoByMenuAndKeys() {
   e.white(4);
   e.white(5);
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE + kF));
-  QVERIFY(e.w->action("mnuEdit_0")->isEnabled());
-  QVERIFY(!e.w->action("mnuEdit_Redo")->isEnabled());
-  e.trigger("mnuEdit_0");
+  QVERIFY(e.w->action("undo")->isEnabled());
+  QVERIFY(!e.w->action("redo")->isEnabled());
+  e.trigger("undo");
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
   QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC));
-  QVERIFY(!e.w->action("mnuEdit_0")->isEnabled());
+  QVERIFY(!e.w->action("undo")->isEnabled());
   QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE));
   QTest::keyClick(e.w, Qt::Key_Y, Qt::ControlModifier);
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kC + kE + kF));
-  QVERIFY(!e.w->action("mnuEdit_Redo")->isEnabled());
+  QVERIFY(!e.w->action("redo")->isEnabled());
 }
 
 void EditorWindowTest::ledgerLinesStandOutBesideEveryHead() {
@@ -396,7 +396,7 @@ void EditorWindowTest::shiftTailSelectsToTheEnd() {
   QVERIFY(e.s().SelActive);
   QCOMPARE(e.s().SelFirst, 0);
   QCOMPARE(e.s().SelLast, 132);
-  e.trigger("mnuEdit_4");  // Delete
+  e.trigger("delete");  // Delete
   QCOMPARE(QString::fromStdString(e.text()), QString());
 }
 
@@ -527,7 +527,7 @@ void EditorWindowTest::rhythmFromMenuAndPicture() {
     return r.result();
   });
   e.clickCell(24);
-  e.trigger("mnuSets_2");
+  e.trigger("editRhythm");
   QCOMPARE(e.s().BarTicks, 36);
   QCOMPARE(e.st.song.RhythmNumerator, 4);  // the menu leaves the song's rhythm to the reflect
   QCOMPARE(e.s().CursorCell, 24);

@@ -52,7 +52,7 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
     return 0;
   });
   QVERIFY(main.findChild<QToolButton*>("cmdSerialPort")->isHidden());
-  for (const char* name : {"mnuCommunicate_0", "mnuCommunicate_2", "mnuCommunicate_4"})
+  for (const char* name : {"sendToPhone", "loadFromPhone", "serialPort"})
     QVERIFY(main.action(name)->isEnabled());
 
   // The phone holds two songs.
@@ -81,7 +81,7 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
     QVERIFY(!std::filesystem::exists(file));
 
   main.findChild<QToolButton*>("cmdFormat")->click();
-  main.action("mnuCommunicate_4")->trigger();
+  main.action("serialPort")->trigger();
   QCOMPARE(opened, (QStringList{"LoadWindow", "ForwardWindow", "SerialPortWindow"}));
   QVERIFY(!std::filesystem::exists(t.files.nameFile()));
 }
@@ -138,7 +138,7 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
   t.st.VolumeLevels = {2};
   relayoutSong(t.st);
   chooser.answer((songs + "/First.sng").toStdString());
-  main.action("mnuFile_7")->trigger();
+  main.action("saveSongAs")->trigger();
   QVERIFY2(QFileInfo::exists(songs + "/First.sng"), t.prompter.shown.empty() ? "" : t.prompter.shown[0].text.c_str());
 
   SongState phone;
@@ -162,7 +162,7 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
   QVERIFY(main.windowTitle().endsWith(proposed));
   const QStringList untouched = filesUnder(QString::fromStdString(t.folder)) + filesUnder(outsideFolder);
   chooser.cancel();
-  main.action("mnuFile_6")->trigger();
+  main.action("saveSong")->trigger();
   QCOMPARE(chooser.saved.size(), size_t(2));
   QCOMPARE(QString::fromStdString(chooser.saved.back().initialFolder), songs + "/");
   QCOMPARE(QString::fromStdString(chooser.saved.back().fileName), proposed);
@@ -172,13 +172,13 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
   writeBytes((songs + "/Taken.sng").toStdString(), "mine");
   chooser.answer((songs + "/Taken.sng").toStdString());
   t.prompter.answers = {Answer::No};
-  main.action("mnuFile_6")->trigger();
+  main.action("saveSong")->trigger();
   QCOMPARE(t.prompter.keys().back(), std::string("Confirm3"));
   QCOMPARE(readBytes((songs + "/Taken.sng").toStdString()), std::string("mine"));
   QCOMPARE(main.currentPath(), std::string());
 
   chooser.answer((songs + "/Chosen.sng").toStdString());
-  main.action("mnuFile_6")->trigger();
+  main.action("saveSong")->trigger();
   QCOMPARE(main.currentPath(), (songs + "/Chosen.sng").toStdString());
   QVERIFY(readBytes(main.currentPath()).find("E  4") != std::string::npos);
   // Written where the user chose and nowhere else.

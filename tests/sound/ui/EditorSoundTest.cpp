@@ -125,7 +125,7 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
   h.w->model().moveCursorTo(37);
   h.w->refresh();
   QCOMPARE(h.s().CursorCell, 36);
-  h.w->action("mnuPlay_0")->trigger();
+  h.w->action("playFromCursor")->trigger();
   QCOMPARE(h.w->score()->playCell(), 36);
   h.sink.pullAll();
   const long from = (36L * perTick + 1) * kSamplesPerUnit;
@@ -205,7 +205,7 @@ void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLeng
 
 void EditorSoundTest::previewsCanBeTurnedOffAndNeverOverlap() {
   Heard h("  C  1  ", 1);
-  QAction* setting = h.w->action("mnuSets_Preview");
+  QAction* setting = h.w->action("soundNotes");
   QVERIFY(setting && setting->isCheckable() && setting->isChecked());
   bool saved = true;
   h.sound.previewSettingChanged = [&](bool on) { saved = on; };

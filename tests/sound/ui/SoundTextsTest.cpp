@@ -37,17 +37,17 @@ struct SoundText {
 };
 
 const SoundText kSoundTexts[] = {
-    {Where::Main, "mnuPlay", Shown::Menu, "Form-Zizodir", "Play0"},
-    {Where::Main, "mnuPlay_0", Shown::Menu, "Form-Zizodir", "Play1"},
-    {Where::Main, "mnuPlay_1", Shown::Menu, "Form-Zizodir", "Play2"},
-    {Where::Main, "mnuPlay_3", Shown::Menu, "Form-Zizodir", "Play3"},
-    {Where::Main, "mnuFile_ExportSound", Shown::Menu, "Form-Zizodir", "ExportSound"},
+    {Where::Main, "playMenu", Shown::Menu, "Form-Zizodir", "Play0"},
+    {Where::Main, "play", Shown::Menu, "Form-Zizodir", "Play1"},
+    {Where::Main, "stop", Shown::Menu, "Form-Zizodir", "Play2"},
+    {Where::Main, "listenParts", Shown::Menu, "Form-Zizodir", "Play3"},
+    {Where::Main, "exportSound", Shown::Menu, "Form-Zizodir", "ExportSound"},
     {Where::Main, "cmdPlay", Shown::ToolTip, "Form-Zizodir", "PlayTip"},
     {Where::Main, "cmdStop", Shown::ToolTip, "Form-Zizodir", "StopTip"},
-    {Where::Editor, "mnuPlay", Shown::Menu, "Form-Editor", "Play0"},
-    {Where::Editor, "mnuPlay_0", Shown::Menu, "Form-Editor", "Play1"},
-    {Where::Editor, "mnuPlay_1", Shown::Menu, "Form-Editor", "Play2"},
-    {Where::Editor, "mnuSets_Preview", Shown::Menu, "Form-Editor", "Preview"},
+    {Where::Editor, "playMenu", Shown::Menu, "Form-Editor", "Play0"},
+    {Where::Editor, "playFromCursor", Shown::Menu, "Form-Editor", "Play1"},
+    {Where::Editor, "stop", Shown::Menu, "Form-Editor", "Play2"},
+    {Where::Editor, "soundNotes", Shown::Menu, "Form-Editor", "Preview"},
     {Where::Editor, "cmdPlay", Shown::ToolTip, "Form-Editor", "PlayTip"},
     {Where::Editor, "cmdStop", Shown::ToolTip, "Form-Editor", "StopTip"},
 };
@@ -99,7 +99,7 @@ struct Started {
       l.list()->setCurrentRow(l.list()->row(l.list()->findItems(file, Qt::MatchExactly).value(0)));
       l.okClicked();
     };
-    w->action("mnuSetting_0")->trigger();
+    w->action("language")->trigger();
   }
   EditorWindow* openEditor() {
     w->editMelody();
@@ -150,7 +150,7 @@ void SoundTextsTest::japaneseOnTheMenusTipsAndMessages() {
   s.sink.available = true;
   const std::string unwritable = s.folder.file("no/such/folder/Chime.wav");
   s.chooser.answer(unwritable);
-  s.w->action("mnuFile_ExportSound")->trigger();
+  s.w->action("exportSound")->trigger();
   QCOMPARE(s.chooser.saved.back().filter, s.fileText("Japanese.ini", "Form-Zizodir", "SoundFilter"));
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System14"});
   QVERIFY(s.prompter.shown[0].text.find(s.fileText("Japanese.ini", "MSG-System", "System14") + "\n" + unwritable) == 0);
@@ -189,7 +189,7 @@ void SoundTextsTest::aLanguageSwitchRetitlesThem() {
   // captions come back, not the Japanese ones, and they say what English.ini says.
   QVERIFY(s.folder.write("Language/Mine.ini", "[Language]\nLocale=de\n[Form-Zizodir]\nFile0=&Datei\n"));
   s.switchTo("Mine.ini");
-  QCOMPARE(s.w->findChild<QMenu*>("mnuFile")->title(), QString("&Datei"));
+  QCOMPARE(s.w->findChild<QMenu*>("fileMenu")->title(), QString("&Datei"));
   for (const SoundText& t : kSoundTexts) {
     if (t.where != Where::Main) continue;
     const QString english = QString::fromStdString(s.fileText("English.ini", t.section, t.key));
@@ -218,7 +218,7 @@ void SoundTextsTest::settingsOfPreviewsLiveWithTheOtherSettings() {
     QCOMPARE(s.app->paths.settingsFolder, s.folder.root());
     EditorWindow* editor = s.openEditor();
     QVERIFY(editor);
-    QAction* preview = editor->findChild<QAction*>("mnuSets_Preview");
+    QAction* preview = editor->findChild<QAction*>("soundNotes");
     if (preview->isChecked() == on) preview->trigger();  // away from `on` and back
     preview->trigger();
     QCOMPARE(preview->isChecked(), on);
@@ -250,13 +250,13 @@ void SoundTextsTest::screenshotsOnRequest() {
   };
   s.w->show();
   QVERIFY(QTest::qWaitForWindowExposed(s.w));
-  QVERIFY(shoot(*s.w, "mnuPlay", "main-play-menu-ja.png"));
-  QVERIFY(shoot(*s.w, "mnuFile", "main-file-menu-ja.png"));
+  QVERIFY(shoot(*s.w, "playMenu", "main-play-menu-ja.png"));
+  QVERIFY(shoot(*s.w, "fileMenu", "main-file-menu-ja.png"));
   EditorWindow* editor = s.openEditor();
   QVERIFY(editor);
   QVERIFY(QTest::qWaitForWindowExposed(editor));
-  QVERIFY(shoot(*editor, "mnuPlay", "editor-play-menu-ja.png"));
-  QVERIFY(shoot(*editor, "mnuSets", "editor-settings-menu-ja.png"));
+  QVERIFY(shoot(*editor, "playMenu", "editor-play-menu-ja.png"));
+  QVERIFY(shoot(*editor, "settingsMenu", "editor-settings-menu-ja.png"));
 }
 
 QTEST_MAIN(SoundTextsTest)

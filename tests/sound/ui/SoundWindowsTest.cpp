@@ -178,7 +178,7 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   s.app.st.ListenParts[0] = s.app.st.ListenParts[2] = s.app.st.ListenParts[8] = true;
   const std::string out = s.folder.file("NineVoices.wav");
   s.chooser.answer(out);
-  s.w->action("mnuFile_ExportSound")->trigger();
+  s.w->action("exportSound")->trigger();
   QCOMPARE(s.chooser.saved.back().fileName, std::string("NineVoices.wav"));
   QVERIFY(s.prompter.shown.empty());
   const std::string fromCli = s.folder.file("cli.wav");

@@ -130,7 +130,7 @@ void MainWindowMidiTest::openTune() {
   const fs::path copy = m_dir / "tune.sng";
   fs::copy_file(kTune, copy, fs::copy_options::overwrite_existing);
   m_chooser->answers.push_back(choice(copy));
-  m_main->action("mnuFile_1")->trigger();
+  m_main->action("openSong")->trigger();
   QCOMPARE(m_st->song.Name, std::string("Tune"));
 }
 
@@ -143,7 +143,7 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   m_st->SongChanged = false;
   m_rows = {0, 10, 1};
   m_chooser->answers.push_back(choice(file));
-  m_main->action("mnuFile_3")->trigger();
+  m_main->action("importMidi")->trigger();
 
   const FileRequest& r = m_chooser->requests.back();
   QCOMPARE(r.filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
@@ -241,7 +241,7 @@ void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
   m_prompter->answers = {Answer::Yes};  // the volume question of the save checks
   const fs::path out = m_dir / "Tune.mid";
   m_chooser->answers.push_back(choice(out));
-  m_main->action("mnuFile_4")->trigger();
+  m_main->action("exportMidi")->trigger();
 
   const FileRequest& r = m_chooser->requests.back();
   QCOMPARE(r.filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
