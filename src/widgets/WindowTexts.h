@@ -19,7 +19,7 @@ std::string windowSection(std::string_view windowName);
 QFont fontFor(const FontSetting& setting, const QFont& base);
 
 // A window takes its texts and fonts when it loads. Controls are found by their
-// object names (the control names; arrays as name_index, menu items as menu_index):
+// object names (the control names, arrays as name_index; menus and actions by what they do):
 // the caption from "Form", lblInfo from "Text", the Ok and Cancel buttons (cmdOkV,
 // cmdCancelV tool tips; cmdOk, cmdCancel captions), the texts each window name lists,
 // and the fonts: Font-Other for the window, Font-Information for the instruction
