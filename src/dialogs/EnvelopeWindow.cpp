@@ -220,13 +220,13 @@ void EnvelopeWindow::openFile() {
   ReadResult why;
   const auto fields = readEnvelopeFile(choice->path, &why);
   if (!fields && why.refused()) {
-    m_ctx.prompter.error(m_ctx.texts.messages().message("Err19", "Title5"));
+    m_ctx.prompter.error(m_ctx.texts.messages().message(MessageKey::FileRefused, MessageKey::OpenFileTitle));
     return;
   }
   if (!fields) {
     // Taking 1 for every value of a file that could not be read would lose the envelope.
-    m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
-                                 m_ctx.texts.messages().text("System4") + "\n" + choice->path});
+    m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle),
+                                 m_ctx.texts.messages().text(MessageKey::EnvelopeUnreadable) + "\n" + choice->path});
     return;
   }
   // The rule sees the whole field: the box's length limit would cut "1000" to "100".
@@ -243,9 +243,9 @@ bool EnvelopeWindow::writeTo(const std::string& path) {
   const WriteResult r = writeEnvelopeFile(path, boxTexts());
   if (r.ok()) return true;
   // Saying nothing would let the user believe the envelope is safe.
-  std::string text = m_ctx.texts.messages().text("System5") + "\n" + path;
+  std::string text = m_ctx.texts.messages().text(MessageKey::EnvelopeNotSaved) + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
-  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
+  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle), text});
   return false;
 }
 
@@ -273,7 +273,7 @@ void EnvelopeWindow::saveFileAs() {
 
 void EnvelopeWindow::closeEvent(QCloseEvent* event) {
   if (m_changed) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
       case Answer::Cancel:
         event->ignore();
         return;

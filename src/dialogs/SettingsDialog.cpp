@@ -82,7 +82,7 @@ void SettingsDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);  // closes as Cancel does
     return;
   }
-  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
     case Answer::Cancel:
       event->ignore();
       return;

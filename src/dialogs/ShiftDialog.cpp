@@ -68,7 +68,7 @@ void ShiftDialog::step(int delta) {
 bool ShiftDialog::apply() {
   const int v = shownValue();
   if (m_ctx.st.SongHasNotes && !m_range.contains(v)) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err4"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::ShiftOutOfRange));
     return false;
   }
   m_ctx.st.ShiftText = shiftText(v);

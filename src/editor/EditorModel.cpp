@@ -226,7 +226,7 @@ bool EditorModel::buildGrid(std::string_view text) {
 }
 
 bool EditorModel::overflow() {
-  if (!m_quietOverflow) m_prompter.error(m_texts.error("Err5"));
+  if (!m_quietOverflow) m_prompter.error(m_texts.error(MessageKey::TooManyNotes));
   return false;
 }
 

@@ -10,6 +10,15 @@
 
 namespace nt {
 
+MessageKey refusalMessage(int result) {
+  switch (result) {
+    case kNothingToSend: return MessageKey::NothingToSend;
+    case kForwardDelayTooLong: return MessageKey::GapTooLong;
+    case kForwardLengthTooLong: return MessageKey::SoundTooLong;
+    default: return MessageKey::SongTooLarge;
+  }
+}
+
 namespace {
 
 constexpr int kTargetVolumeSum = 460;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/MessageKey.h"
 #include "phone/PhoneFormat.h"
 #include "song/SongState.h"
 
@@ -12,6 +13,11 @@ constexpr int kForwardOk = 0;
 constexpr int kForwardDelayTooLong = 6;   // Err6
 constexpr int kForwardLengthTooLong = 7;  // Err7
 constexpr int kForwardTooLarge = 10;      // Err10: more step data than the 16-bit word count holds
+// A song without notes, refused before any conversion.
+constexpr int kNothingToSend = 2;  // Err2
+
+// The message that explains one of the refusals above.
+MessageKey refusalMessage(int result);
 
 // The nine volumes scaled so that they sum to about 460: all parts, or only those the
 // user listens to (the others 0).

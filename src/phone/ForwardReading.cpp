@@ -365,21 +365,21 @@ bool readForwardFile(SongState& st, const std::string& path, const MessageTable&
                       Prompter& prompter) {
   std::string bytes;
   if (const ReadResult r = readUserFile(path, kMaxForwardFileBytes, bytes); !r.ok()) {
-    prompter.error(texts.message(r.refused() ? "Err19" : "Err3", "Title5"));
+    prompter.error(texts.message(r.refused() ? MessageKey::FileRefused : MessageKey::FileMissing, MessageKey::OpenFileTitle));
     return false;
   }
   ForwardParseResult parsed = parseForwardFile(bytes);
   // A file cut short, or one whose data does not end with the closing step, is a
   // transfer that went wrong: half a song is not loaded.
   if (parsed.status != ForwardParseStatus::Ok || parsed.closingStep < 0) {
-    prompter.error(texts.error("Err11"));
+    prompter.error(texts.error(MessageKey::CommunicationError));
     return false;
   }
   // Built once, into a copy: a song too large to save leaves the current one as it was.
   SongState loaded = st;
   if (!buildForwardSong(loaded, parsed, kMaxSongFileBytes)) {
-    Message m = texts.error("Err11");
-    m.text += "\r\n" + texts.text("Err10");
+    Message m = texts.error(MessageKey::CommunicationError);
+    m.text += "\r\n" + texts.text(MessageKey::SongTooLarge);
     prompter.error(m);
     return false;
   }

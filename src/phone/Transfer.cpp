@@ -54,18 +54,18 @@ bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Promp
   if (!readWholeFile(files.resultFile(), bytes)) return true;  // no result file: success
   const ResultFileResult result = parseResultFile(bytes);
   if (!result.ok) {
-    prompter.error(texts.error("Err11"));
+    prompter.error(texts.error(MessageKey::CommunicationError));
     return false;
   }
   if (result.value == 0) return true;
   if (result.value == kResultNoPermission) {
-    Message m = texts.error("Err11");
-    m.text += "\r\n" + texts.text("System11");
+    Message m = texts.error(MessageKey::CommunicationError);
+    m.text += "\r\n" + texts.text(MessageKey::SerialPortDenied);
     prompter.error(withReason(m, reason));
   } else if (result.value < -499) {
-    prompter.error(withReason(texts.error("Err11"), reason));
+    prompter.error(withReason(texts.error(MessageKey::CommunicationError), reason));
   } else if (result.value > 0) {
-    prompter.error(withReason(texts.error("Err15"), reason));
+    prompter.error(withReason(texts.error(MessageKey::PhoneError), reason));
   }
   return false;
 }
@@ -74,9 +74,9 @@ bool transferWithPhone(const TransferContext& ctx, TransferOp op, int slot) {
   std::remove(ctx.files.resultFile().c_str());
   const TransferExit exit = ctx.runner.run(ctx.files.program(), transferArguments(op, slot, ctx.files));
   if (!exit.finished) {
-    Message m = ctx.texts.error("Err11");
+    Message m = ctx.texts.error(MessageKey::CommunicationError);
     if (!exit.detail.empty()) {
-      const std::string lead = exit.detailKey.empty() ? std::string() : ctx.texts.text(exit.detailKey);
+      const std::string lead = exit.detailKey ? ctx.texts.text(*exit.detailKey) : std::string();
       m.text += "\r\n" + (lead.empty() ? exit.detail : lead + " " + exit.detail);
     }
     ctx.prompter.error(m);
@@ -84,7 +84,7 @@ bool transferWithPhone(const TransferContext& ctx, TransferOp op, int slot) {
   }
   if (exit.exitCode != 0 && !resultTellsFailure(ctx.files)) {
     // The program failed without saying how: that is no success.
-    Message m = ctx.texts.error("Err11");
+    Message m = ctx.texts.error(MessageKey::CommunicationError);
     m.text += "\r\nThe transfer program ended with code " + std::to_string(exit.exitCode) + ".";
     ctx.prompter.error(withReason(m, exit.reason));
     return false;
@@ -99,7 +99,7 @@ bool listPhoneSlots(const TransferContext& ctx, PhoneSlotNames& names) {
   NameFileResult parsed;
   if (readWholeFile(ctx.files.nameFile(), bytes)) parsed = parseNameFile(bytes);
   if (!parsed.ok) {
-    ctx.prompter.error(ctx.texts.error("Err11"));
+    ctx.prompter.error(ctx.texts.error(MessageKey::CommunicationError));
     return false;
   }
   names = parsed.names;

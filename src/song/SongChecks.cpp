@@ -60,7 +60,7 @@ bool anySoundingCell(const SongState& st, F&& f) {
 bool validateSongName(SongState& st, std::string& name, CheckContext ctx) {
   const std::string legacy = toLegacy(name);
   if (!hasOnlyAllowedChars(legacy)) {
-    ctx.prompter.error(ctx.texts.error("Err8"));
+    ctx.prompter.error(ctx.texts.error(MessageKey::BadSongName));
     return false;
   }
   if (name.empty()) {
@@ -76,7 +76,7 @@ bool checkSongSize(const SongState& st, CheckContext ctx) {
   long long total = 0;
   for (const MelodyPart& part : st.song.Parts) total += noteCount(part.Notes);
   if (total <= kMaxSongNotes) return true;
-  ctx.prompter.error(ctx.texts.error("Err10"));
+  ctx.prompter.error(ctx.texts.error(MessageKey::SongTooLarge));
   return false;
 }
 
@@ -85,7 +85,7 @@ bool checkVolumes(SongState& st, CheckContext ctx) {
   for (size_t i = 0; i < kPartCount; ++i)
     if (!st.PartHasNotes[i] && st.VolumeLevels[i] > 0) silentPartSounds = true;
   if (silentPartSounds) {
-    if (!ctx.prompter.askYesNo(ctx.texts.message("Confirm4", "Title2"))) return false;
+    if (!ctx.prompter.askYesNo(ctx.texts.message(MessageKey::SilentPartsToVolumeZero, MessageKey::InformationTitle))) return false;
     for (size_t i = 0; i < kPartCount; ++i)
       if (!st.PartHasNotes[i]) st.VolumeLevels[i] = 0;
   }
@@ -119,7 +119,7 @@ bool findPitchRange(const SongState& st, int& highest, int& lowest) {
 bool checkSongForSave(SongState& st, CheckContext ctx) {
   if (!checkVolumes(st, ctx)) return false;
   if (st.SongHasNotes && shiftOutOfRange(st)) {
-    ctx.prompter.error(ctx.texts.error("Err4"));
+    ctx.prompter.error(ctx.texts.error(MessageKey::ShiftOutOfRange));
     return false;
   }
   return checkSongSize(st, ctx);

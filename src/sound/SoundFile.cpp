@@ -9,7 +9,7 @@ namespace nt {
 SoundFile songSoundFile(const SongState& st, bool allParts) {
   SoundFile out;
   if (!st.SongHasNotes) {
-    out.message = 2;
+    out.message = kNothingToSend;
     return out;
   }
   // The same conversion as a send: what the phone would store is what is heard.

@@ -132,8 +132,8 @@ void UiTexts::load(const PrivateProfile& profile) {
     else
       m_texts[{k.section, k.key}] = std::move(value);
   }
-  m_messages.set("Information4",
-                 formatMessage(m_messages.text("Information4"), {std::string(kVersion)}));
+  m_messages.set(MessageKey::About,
+                 formatMessage(m_messages.text(MessageKey::About), {std::string(kVersion)}));
   fillDefaults();
 }
 
@@ -144,8 +144,8 @@ void UiTexts::fillDefaults() {
   };
   fill("Ok", "OK");
   fill("Cancel", "Cancel");
-  if (m_messages.text("Confirm5").empty()) m_messages.set("Confirm5", std::string(kConfirm5));
-  if (m_messages.text("Confirm6").empty()) m_messages.set("Confirm6", std::string(kConfirm6));
+  if (m_messages.text(MessageKey::ReplacePhoneSong).empty()) m_messages.set(MessageKey::ReplacePhoneSong, std::string(kConfirm5));
+  if (m_messages.text(MessageKey::DeleteFromPhone).empty()) m_messages.set(MessageKey::DeleteFromPhone, std::string(kConfirm6));
   for (FontSetting* font : {&m_informationFont, &m_otherFont, &m_buttonFont})
     if (font->Name.empty()) font->Name = "Arial";
 }

@@ -37,8 +37,8 @@ QPixmap PictureStore::load(const QString& folder, const QString& name) {
     const MessageTable builtIn;
     const MessageTable& m = m_messages ? *m_messages : builtIn;
     m_prompter->error(Message{"", "Ninetone",
-                              m.text(noFolder ? "System7" : "System8") + "\n" + shown.toStdString() + "\n" +
-                                  m.text("System12")});
+                              m.text(noFolder ? MessageKey::PictureFolderMissing : MessageKey::PictureMissing) + "\n" + shown.toStdString() + "\n" +
+                                  m.text(MessageKey::NoPictures)});
   }
   return QPixmap();
 }

@@ -18,12 +18,33 @@ TEST(MessageTable, DefaultsStandInForMissingAndEmptyTexts) {
 
 TEST(MessageTable, ErrorsAndQuestionsCarryTheirTitles) {
   MessageTable t;
-  Message e = t.error("Err8");
+  Message e = t.error(MessageKey::BadSongName);
   EXPECT_EQ(e.key, "Err8");
   EXPECT_EQ(e.title, "Error Message");
-  Message q = t.question("Confirm2");
+  Message q = t.question(MessageKey::SaveChanges);
   EXPECT_EQ(q.title, "Verification");
   EXPECT_EQ(q.text, "Contents are changed. Does it save?");
+}
+
+// The table between messages and the language files' keys: every message has a key of
+// its own that leads back to it, and a key that names no message leads nowhere.
+TEST(MessageTable, EveryMessageHasItsOwnLanguageKey) {
+  for (int i = 0; i < kMessageKeyCount; ++i) {
+    const auto k = static_cast<MessageKey>(i);
+    const std::string_view key = languageKey(k);
+    ASSERT_FALSE(key.empty()) << i;
+    EXPECT_EQ(messageKeyOf(key), k) << key;
+  }
+  EXPECT_EQ(languageKey(MessageKey::LanguageFileWrong), "Err0");
+  EXPECT_EQ(languageKey(MessageKey::FileRefused), "Err19");
+  EXPECT_EQ(languageKey(MessageKey::About), "Information4");
+  EXPECT_EQ(languageKey(MessageKey::DeleteFromPhone), "Confirm6");
+  EXPECT_EQ(languageKey(MessageKey::OpenFileTitle), "Title5");
+  EXPECT_EQ(languageKey(MessageKey::SoundFromOtherThread), "System20");
+  for (const char* none : {"Err20", "System21", "Title", "", "err0"}) EXPECT_FALSE(messageKeyOf(none)) << none;
+  MessageTable t;
+  t.set("Err20", "nobody reads this");
+  EXPECT_EQ(t.text("Err20"), "");
 }
 
 }  // namespace

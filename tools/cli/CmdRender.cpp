@@ -79,16 +79,16 @@ int runRender(const std::vector<std::string>& given) {
   // The phone's size check, as to-phone makes it: what it cannot hold is not rendered.
   const MessageTable texts;
   if (!checkSongSize(st, {texts, g_silent})) {
-    std::fprintf(stderr, "%s%s\n", kPrefix, texts.error("Err10").text.c_str());
+    std::fprintf(stderr, "%s%s\n", kPrefix, texts.error(MessageKey::SongTooLarge).text.c_str());
     return 1;
   }
   const SoundFile sound = songSoundFile(st, !someParts);
   if (sound.message == 2) {
-    std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error("Err2").text.c_str());
+    std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error(MessageKey::NothingToSend).text.c_str());
     return 1;
   }
   if (sound.message != 0) {
-    std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error("Err" + std::to_string(sound.message)).text.c_str());
+    std::fprintf(stderr, "%s%s\n", kPrefix, MessageTable().error(refusalMessage(sound.message)).text.c_str());
     return sound.message == kForwardTooLarge ? 1 : sound.message;
   }
   const WriteResult written = writeFileAtomically(args[1], sound.bytes);

@@ -82,19 +82,19 @@ int runToPhone(const std::vector<std::string>& args) {
   // The Forward command's checks, then the send's own.
   if (!checkVolumes(st, {texts, prompter})) return 1;
   if (st.SongHasNotes && shiftOutOfRange(st)) {
-    prompter.error(texts.error("Err4"));
+    prompter.error(texts.error(MessageKey::ShiftOutOfRange));
     return 1;
   }
   if (!checkSongSize(st, {texts, prompter})) return 1;
   if (!st.SongHasNotes) {
-    prompter.error(texts.error("Err2"));
+    prompter.error(texts.error(MessageKey::NothingToSend));
     return 1;
   }
 
   ForwardFile phone;
   const int result = makeForwardData(st, !listen.has_value(), phone);
   if (result != kForwardOk) {
-    prompter.error(texts.error("Err" + std::to_string(result)));
+    prompter.error(texts.error(refusalMessage(result)));
     return result == kForwardTooLarge ? 1 : result;  // too large is a failed check, as Err10 above
   }
   const WriteResult written = writeForwardFile(files[1], phone);

@@ -24,7 +24,7 @@ int readError(const std::string& command, const std::string& path, const ReadRes
   if (r.refused()) {
     // The program's message, its CR LF breaks made one line for a terminal.
     std::string text;
-    for (char c : MessageTable().text("Err19")) {
+    for (char c : MessageTable().text(MessageKey::FileRefused)) {
       if (c == '\r') continue;
       text += c == '\n' ? ' ' : c;
     }

@@ -1,6 +1,7 @@
 #include "app/ui/MainWindow.h"
 
 #include "dialogs/StandardDialogs.h"
+#include "phone/ForwardConversion.h"
 
 #include <QStatusBar>
 
@@ -481,7 +482,7 @@ void MainWindow::volumesChanged() { m_volumeValues->setText(q("(" + volumesText(
 
 bool MainWindow::saveFirst() {
   if (!m_st.SongChanged) return true;
-  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
+  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::SaveChanges))) {
     case Answer::Cancel: return false;
     case Answer::No: return true;
     case Answer::Yes: return saveFile();
@@ -520,7 +521,7 @@ void MainWindow::openSong(bool midi) {
   // Read before anything changes: a file that is refused leaves the song as it was.
   std::string bytes;
   if (const ReadResult r = readUserFile(choice->path, kMaxSongFileBytes, bytes); !r.ok()) {
-    m_ctx.prompter.error(m_ctx.texts.messages().message(r.refused() ? "Err19" : "Err3", "Title5"));
+    m_ctx.prompter.error(m_ctx.texts.messages().message(r.refused() ? MessageKey::FileRefused : MessageKey::FileMissing, MessageKey::OpenFileTitle));
     return;
   }
   newSong(m_st, 2);
@@ -530,7 +531,7 @@ void MainWindow::openSong(bool midi) {
   // another file on a case-sensitive file system ("Song.MID" is not "Song.mid").
   if (isMidiFileName(m_path)) {
     if (!importMidi) {
-      m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
+      m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle),
                                    "MIDI files are read by File > Import, which is not available yet."});
     } else if (importMidi(choice->path)) {
       checkSongSize(m_st, m_ctx.checks());
@@ -550,13 +551,13 @@ bool MainWindow::writeTo(const std::string& path) {
   }
   if (r.status == WriteStatus::TooLarge) {
     // The file Open could not read again is not written; the song stays as it is.
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err10"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::SongTooLarge));
     return false;
   }
   // Saying nothing would let the user believe the song is safe.
-  std::string text = m_ctx.texts.messages().text("System3") + "\n" + path;
+  std::string text = m_ctx.texts.messages().text(MessageKey::SongNotSaved) + "\n" + path;
   if (!r.detail.empty()) text += "\n" + r.detail;
-  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
+  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle), text});
   return false;
 }
 
@@ -570,7 +571,7 @@ bool MainWindow::saveFile() {
       std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
       if (!choice) return false;
       if (fileExists(choice->path)) {
-        Message m = m_ctx.texts.messages().message("Confirm3", "Title4");
+        Message m = m_ctx.texts.messages().message(MessageKey::ReplaceFile, MessageKey::SaveAsTitle);
         m.text = choice->path + " " + m.text;
         if (!m_ctx.prompter.askYesNo(m)) return false;
       }
@@ -595,7 +596,7 @@ void MainWindow::saveSongAs(bool midi) {
     setCurrentFile(choice->path, choice->title);
     if (isMidiFileName(m_path)) {
       if (!exportMidi) {
-        m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"),
+        m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle),
                                      "MIDI files are written by File > Export, which is not available yet."});
         return;
       }
@@ -614,7 +615,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   bool end = true;
   if (m_st.SongChanged) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm2"))) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::SaveChanges))) {
       case Answer::Cancel: end = false; break;
       case Answer::No: end = true; break;
       case Answer::Yes: end = saveFile(); break;
@@ -634,7 +635,7 @@ void MainWindow::openCommandLineFile(const std::string& commandLine) {
   ReadResult read;
   if (!p.empty()) read = readUserFile(p, kMaxSongFileBytes, bytes);
   if (!p.empty() && !read.ok())
-    m_ctx.prompter.error(m_ctx.texts.messages().message(read.refused() ? "Err19" : "Err3", "Title5"));
+    m_ctx.prompter.error(m_ctx.texts.messages().message(read.refused() ? MessageKey::FileRefused : MessageKey::FileMissing, MessageKey::OpenFileTitle));
   if (p.empty() || !read.ok()) {
     newSong(m_st, 2);
     resetDisplay();
@@ -706,7 +707,7 @@ void MainWindow::editRhythm() {
 void MainWindow::editName() {
   changeSettings([this] {
     std::optional<std::string> answer = m_ctx.prompter.askText(
-        m_ctx.texts.messages().message("Information1", "Title3"), m_songName->text().toStdString());
+        m_ctx.texts.messages().message(MessageKey::EnterSongName, MessageKey::SongNameTitle), m_songName->text().toStdString());
     // Cancel gives an empty answer, which keeps the name.
     std::string name = answer.value_or(std::string());
     if (!validateSongName(m_st, name, m_ctx.checks())) return;
@@ -749,7 +750,7 @@ void MainWindow::selectPart(int x) {
 }
 
 void MainWindow::showAbout() {
-  m_ctx.prompter.information(m_ctx.texts.messages().message("Information4", "Title2"));
+  m_ctx.prompter.information(m_ctx.texts.messages().message(MessageKey::About, MessageKey::InformationTitle));
 }
 
 void MainWindow::showReadme() {
@@ -760,7 +761,7 @@ void MainWindow::showReadme() {
   // Without a desktop to open it, the program shows the readme itself.
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    Message m = m_ctx.texts.messages().message("Err3", "Title5");
+    Message m = m_ctx.texts.messages().message(MessageKey::FileMissing, MessageKey::OpenFileTitle);
     m.text += "\n" + path.toStdString();
     m_ctx.prompter.error(m);
     return;
@@ -823,7 +824,7 @@ void MainWindow::exportSound() {
   if (m_st.SongHasNotes && !checkSongSize(m_st, m_ctx.checks())) return;
   const SoundFile sound = songSoundFile(m_st, false);
   if (sound.message != 0) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(sound.message)));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(refusalMessage(sound.message)));
     return;
   }
   std::string proposal = m_title;
@@ -835,9 +836,9 @@ void MainWindow::exportSound() {
   if (!choice) return;
   const WriteResult written = writeFileAtomically(choice->path, sound.bytes);
   if (written.ok()) return;
-  std::string text = m_ctx.texts.messages().text("System14") + "\n" + choice->path;
+  std::string text = m_ctx.texts.messages().text(MessageKey::SoundNotWritten) + "\n" + choice->path;
   if (!written.detail.empty()) text += "\n" + written.detail;
-  m_ctx.prompter.error(Message{"System14", m_ctx.texts.messages().text("Title0"), text});
+  m_ctx.prompter.error(Message{std::string(languageKey(MessageKey::SoundNotWritten)), m_ctx.texts.messages().text(MessageKey::ErrorTitle), text});
 }
 
 }  // namespace nt

@@ -59,7 +59,7 @@ void switchLanguage(ShellApp& app, const StartUpOptions& options) {
                                             app.paths.languageFolder.toStdString(), app.texts, choose);
   if (r.status == LanguageStatus::Read) return;
   if (r.status == LanguageStatus::NoLanguageFile) {
-    app.prompter.error(app.texts.messages().error("Err0"));
+    app.prompter.error(app.texts.messages().error(MessageKey::LanguageFileWrong));
     return;
   }
   app.applyQtTranslations();
@@ -67,8 +67,8 @@ void switchLanguage(ShellApp& app, const StartUpOptions& options) {
   if (r.status == LanguageStatus::CopyFailed) {
     // This run speaks the new language; the next start the old one.
     const MessageTable& m = app.texts.messages();
-    app.prompter.error(Message{"", m.text("Title0"),
-                               m.text("System2") + "\n" + app.paths.languageFile.toStdString() + "\n" + r.detail});
+    app.prompter.error(Message{"", m.text(MessageKey::ErrorTitle),
+                               m.text(MessageKey::LanguageNotKept) + "\n" + app.paths.languageFile.toStdString() + "\n" + r.detail});
   }
 }
 
@@ -84,15 +84,15 @@ void initLanguage(ShellApp& app, const StartUpOptions& options) {
   const MessageTable& m = app.texts.messages();
   if (r.status == LanguageStatus::NoLanguageFile) {
     // The program still works, in English; the user learns why the choice was not asked.
-    app.prompter.error(Message{"", m.text("Title0"),
-                               m.text("System0") + "\n" + app.paths.languageFolder.toStdString() + "\n" +
-                                   m.text("System1")});
+    app.prompter.error(Message{"", m.text(MessageKey::ErrorTitle),
+                               m.text(MessageKey::NoLanguageFile) + "\n" + app.paths.languageFolder.toStdString() + "\n" +
+                                   m.text(MessageKey::BuiltInTexts)});
   }
-  if (r.noKnownText) app.prompter.error(app.texts.messages().error("Err0"));
+  if (r.noKnownText) app.prompter.error(app.texts.messages().error(MessageKey::LanguageFileWrong));
   if (r.status == LanguageStatus::CopyFailed) {
     // This run has its texts; the choice is asked again at the next start.
-    app.prompter.error(Message{"", m.text("Title0"),
-                               m.text("System2") + "\n" + app.paths.languageFile.toStdString() + "\n" + r.detail});
+    app.prompter.error(Message{"", m.text(MessageKey::ErrorTitle),
+                               m.text(MessageKey::LanguageNotKept) + "\n" + app.paths.languageFile.toStdString() + "\n" + r.detail});
   }
 }
 

@@ -597,7 +597,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
   }
   EditorState& st = m_model.state();
   if (st.Dirty) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
       case Answer::Cancel:
         event->ignore();
         return;

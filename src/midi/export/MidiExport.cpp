@@ -63,8 +63,8 @@ class TemporarySongText {
 ExportResult fail(ExportStatus status, const std::string& midiPath, const std::string& detail, CheckContext ctx) {
   Message m;
   m.key = kExportFailedKey;
-  m.title = ctx.texts.text("Title0");
-  m.text = ctx.texts.text("System13") + "\r\n" + midiPath + "\r\n" + detail;
+  m.title = ctx.texts.text(MessageKey::ErrorTitle);
+  m.text = ctx.texts.text(MessageKey::MidiNotWritten) + "\r\n" + midiPath + "\r\n" + detail;
   ctx.prompter.error(m);
   return {status, detail};
 }

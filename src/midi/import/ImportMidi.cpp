@@ -230,7 +230,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
     if (!copy->written()) result = failure(ImportStatus::Rejected, SmfFault::CannotWrite);
   }
   if (result.status == ImportStatus::Rejected) {
-    ctx.prompter.error(ctx.texts.error("Err18"));
+    ctx.prompter.error(ctx.texts.error(MessageKey::MidiUnreadable));
     return result;
   }
 
@@ -238,11 +238,11 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   result = importNormalised(normalised, choice, ctx.picker, st.song, work);
   copy.reset();
   if (result.status == ImportStatus::Rejected)
-    ctx.prompter.error(ctx.texts.error("Err18"));
+    ctx.prompter.error(ctx.texts.error(MessageKey::MidiUnreadable));
   else if (result.status == ImportStatus::BadFormat)
-    ctx.prompter.error(ctx.texts.error("Err16"));
+    ctx.prompter.error(ctx.texts.error(MessageKey::MidiKindRefused));
   else if (result.status == ImportStatus::Incomplete)
-    ctx.prompter.error(ctx.texts.error("Err17"));
+    ctx.prompter.error(ctx.texts.error(MessageKey::ChannelsIncomplete));
   return result;
 }
 

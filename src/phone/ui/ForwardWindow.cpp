@@ -76,14 +76,14 @@ bool ForwardWindow::writeForwardData(bool allParts) {
   removeForwardFiles(m_files);
   ForwardFile data;
   if (const int result = makeForwardData(m_ctx.st, allParts, data); result != kForwardOk) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err" + std::to_string(result)));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(refusalMessage(result)));
     return false;
   }
   m_totalUnits = data.TotalTime;
   if (const WriteResult written = writeForwardFile(m_files, data); !written.ok()) {
-    std::string text = m_ctx.texts.messages().text("System6") + "\n" + m_files.forwardFile();
+    std::string text = m_ctx.texts.messages().text(MessageKey::SongNotWritten) + "\n" + m_files.forwardFile();
     if (!written.detail.empty()) text += "\n" + written.detail;
-    m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text("Title0"), text});
+    m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle), text});
     return false;
   }
   return true;
@@ -92,7 +92,7 @@ bool ForwardWindow::writeForwardData(bool allParts) {
 void ForwardWindow::play() {
   const int index = m_listenSlots->currentIndex();
   if (index > 0 && slotEmpty(index)) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NoSong));
     return;
   }
   m_playEnd.stop();
@@ -105,7 +105,7 @@ void ForwardWindow::play() {
   m_playing = true;
   bool sounding = false;
   if (!m_ctx.st.SongHasNotes) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err2"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NothingToSend));
   } else if (writeForwardData(false)) {
     sounding = transfer(TransferOp::PlayCurrent, kCurrentSongSlot);
   }
@@ -131,7 +131,7 @@ void ForwardWindow::stop() {
 
 void ForwardWindow::sendSong() {
   if (!m_ctx.st.SongHasNotes) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err2"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NothingToSend));
     return;
   }
   setState(State::Transferring);
@@ -141,7 +141,7 @@ void ForwardWindow::sendSong() {
     // The phone keeps the name cut to its length: that is what the slot will show.
     const std::string kept = phoneKeptName(m_ctx.st.song.Name);
     const bool asked = !slotEmpty(slot) && fileText() != q(kept).trimmed().toStdString();
-    if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question("Confirm5"))) {
+    if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question(MessageKey::ReplacePhoneSong))) {
       if (transfer(TransferOp::Send, slot)) showSlotName(slot, kept, 1);
     }
   }
@@ -151,7 +151,7 @@ void ForwardWindow::sendSong() {
 void ForwardWindow::deleteSong() {
   // An empty place has nothing to delete and nothing to ask.
   if (slotEmpty(m_slots->currentIndex() + 1)) return;
-  Message m = m_ctx.texts.messages().question("Confirm6");
+  Message m = m_ctx.texts.messages().question(MessageKey::DeleteFromPhone);
   m.text += " " + fileText() + "?";
   if (!m_ctx.prompter.askYesNo(m)) return;
   const int slot = m_slots->currentIndex() + 1;

@@ -43,7 +43,7 @@ LoadWindow::LoadWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& r
 void LoadWindow::play() {
   const int slot = m_listenSlots->currentIndex() + 1;
   if (slotEmpty(slot)) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NoSong));
     return;
   }
   playSlot(slot);
@@ -53,7 +53,7 @@ void LoadWindow::stop() { stopPlaying(false); }
 
 void LoadWindow::loadSong() {
   if (slotEmpty(m_slots->currentIndex() + 1)) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err9"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NoSong));
     return;
   }
   setState(State::Transferring);

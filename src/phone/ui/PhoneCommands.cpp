@@ -43,7 +43,7 @@ void PhoneCommands::sendToPhone(bool developmentMode) {
   SongState& st = m_ctx.st;
   if (!checkVolumes(st, m_ctx.checks())) return;
   if (st.SongHasNotes && shiftOutOfRange(st)) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err4"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::ShiftOutOfRange));
     return;
   }
   if (!checkSongSize(st, m_ctx.checks())) return;

@@ -81,7 +81,7 @@ TransferExit runTransfer(const QString& program, const QStringList& arguments) {
   InputBlock block;
   process.start();
   if (!process.waitForStarted(-1)) {
-    exit.detailKey = "System9";
+    exit.detailKey = MessageKey::TransferNotStarted;
     exit.detail = program.toStdString() + " (" + process.errorString().toStdString() + ")";
     return exit;
   }
@@ -91,7 +91,7 @@ TransferExit runTransfer(const QString& program, const QStringList& arguments) {
     loop.exec();
   }
   if (process.exitStatus() == QProcess::CrashExit) {
-    exit.detailKey = "System10";
+    exit.detailKey = MessageKey::TransferStopped;
     exit.detail = program.toStdString();
     return exit;
   }

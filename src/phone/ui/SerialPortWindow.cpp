@@ -90,7 +90,7 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
 
   const std::string stored = readComPort(m_folder);
   if (stored.empty()) {
-    m_ctx.prompter.error(m_ctx.texts.messages().error("Err13"));
+    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NoSerialPort));
   } else {
     // A stored value is fitted into range like a typed one.
     m_portBox->setText(QString::number(portFromText(stored)));
@@ -112,7 +112,7 @@ void SerialPortWindow::normalise() {
 
 bool SerialPortWindow::store() {
   if (writeComPort(m_folder, portFromText(m_portBox->text().toStdString()))) return true;
-  m_ctx.prompter.error(m_ctx.texts.messages().error("Err14"));
+  m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::PortNotSaved));
   return false;
 }
 
@@ -174,7 +174,7 @@ void SerialPortWindow::closeEvent(QCloseEvent* event) {
   }
   normalise();
   if (m_changed) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question("Confirm1"))) {
+    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
       case Answer::Cancel:
         event->ignore();
         return;
@@ -210,10 +210,10 @@ void SerialPortWindow::searchPort() {
 
 void SerialPortWindow::nextPort() {
   if (++m_port > kLastPort) {
-    Message m = m_ctx.texts.messages().error("Err12");
+    Message m = m_ctx.texts.messages().error(MessageKey::NoPhoneFound);
     // Ports that are there but closed to this user are the likely reason.
     if (!m_denied.isEmpty())
-      m.text += (m.text.empty() ? "" : "\r\n") + m_ctx.texts.messages().text("System11") + "\r\n" +
+      m.text += (m.text.empty() ? "" : "\r\n") + m_ctx.texts.messages().text(MessageKey::SerialPortDenied) + "\r\n" +
                 m_denied.join(", ").toStdString();
     m_ctx.prompter.error(m);
     restorePort();
@@ -293,7 +293,7 @@ void SerialPortWindow::exchangeDone(const QByteArray& reply) {
       m_portBox->setText(QString::number(m_port));
       m_pgbNowTask->setValue(kLastPort);
       m_pgbNowTask->repaint();
-      Message m = m_ctx.texts.messages().message("Information3", "Title2");
+      Message m = m_ctx.texts.messages().message(MessageKey::PhoneFoundOnPort, MessageKey::InformationTitle);
       m.text = formatMessage(m.text, {std::to_string(m_port)});
       m_ctx.prompter.information(m);
       endSearch();

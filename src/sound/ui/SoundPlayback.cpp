@@ -1,5 +1,7 @@
 #include "sound/ui/SoundPlayback.h"
 
+#include "phone/ForwardConversion.h"
+
 #include "base/MessageTable.h"
 #include "base/Prompter.h"
 
@@ -18,10 +20,10 @@ SoundPlayback::~SoundPlayback() { m_player.finished = nullptr; }
 bool SoundPlayback::report(const PlayResult& r) {
   if (r.started()) return true;
   if (r.kind == PlayResult::Kind::Refused) {
-    m_prompter.error(m_messages.error("Err" + std::to_string(r.message)));
+    m_prompter.error(m_messages.error(refusalMessage(r.message)));
   } else {
-    m_prompter.error(Message{"System15", m_messages.text("Title0"),
-                             fillPlaceholders(m_messages.text("System15"), {reasonText(r.reason, m_messages, r.why)})});
+    m_prompter.error(Message{std::string(languageKey(MessageKey::SongInaudible)), m_messages.text(MessageKey::ErrorTitle),
+                             fillPlaceholders(m_messages.text(MessageKey::SongInaudible), {reasonText(r.reason, m_messages, r.why)})});
   }
   return false;
 }
@@ -56,8 +58,8 @@ void SoundPlayback::previewToken(const SongState& st, const EditBuffer& edit, in
   if (r.kind == PlayResult::Kind::NoOutput && !m_previewFailureTold) {
     // Told once: entering notes goes on silently after that.
     m_previewFailureTold = true;
-    m_prompter.error(Message{"System16", m_messages.text("Title0"),
-                             fillPlaceholders(m_messages.text("System16"), {reasonText(r.reason, m_messages, r.why)})});
+    m_prompter.error(Message{std::string(languageKey(MessageKey::PreviewInaudible)), m_messages.text(MessageKey::ErrorTitle),
+                             fillPlaceholders(m_messages.text(MessageKey::PreviewInaudible), {reasonText(r.reason, m_messages, r.why)})});
   }
 }
 

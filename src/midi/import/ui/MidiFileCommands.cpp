@@ -26,7 +26,7 @@ bool runMidiImport(const MidiCommandContext& ctx, const std::string& path) {
   const MidiFileSummary summary = summariseMidiFile(path);
   if (!summary.accepted()) {
     const RefusalText reason = refusalText(summary.refusal);
-    Message m = texts.messages().error("Err18");
+    Message m = texts.messages().error(MessageKey::MidiUnreadable);
     m.text += "\n" + importText(&texts, kSelectSection, reason.key, reason.english).toStdString();
     ctx.ui.prompter.error(m);
     return false;
