@@ -23,7 +23,7 @@ std::string fillPlaceholders(std::string_view text, const std::vector<std::strin
   return out;
 }
 
-SoundStatus noSound(const char* key, std::vector<std::string> arguments) {
+SoundStatus noSound(MessageKey key, std::vector<std::string> arguments) {
   SoundStatus s;
   s.ok = false;
   s.why = fillPlaceholders(MessageTable::builtInDefault(key), arguments);
@@ -32,8 +32,8 @@ SoundStatus noSound(const char* key, std::vector<std::string> arguments) {
 }
 
 std::string reasonText(const SoundReason& reason, const MessageTable& messages, const std::string& fallback) {
-  if (reason.key.empty()) return fallback;
-  return fillPlaceholders(messages.text(reason.key), reason.arguments);
+  if (!reason.key) return fallback;
+  return fillPlaceholders(messages.text(*reason.key), reason.arguments);
 }
 
 }  // namespace nt

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/MessageKey.h"
 
 namespace nt {
 
@@ -20,10 +23,10 @@ class SampleSource {
 
 class MessageTable;
 
-// Why sound could not start, as a message of the language file: its key
-// ("System17") and what its placeholders take.
+// Why sound could not start, as a message of the language file and what its
+// placeholders take; no key for a sink that tells its reason in its own words.
 struct SoundReason {
-  std::string key;
+  std::optional<MessageKey> key;
   std::vector<std::string> arguments;
 };
 
@@ -35,14 +38,14 @@ struct SoundStatus {
   SoundReason reason;
 };
 
-// The message keys of the reasons a sink gives.
-inline constexpr const char* kNoSoundDevice = "System17";     // no output at all
-inline constexpr const char* kSoundFormatRefused = "System18";  // device name, rate
-inline constexpr const char* kSoundDeviceFailed = "System19";   // device name
-inline constexpr const char* kSoundWrongThread = "System20";
+// The messages of the reasons a sink gives.
+inline constexpr MessageKey kNoSoundDevice = MessageKey::NoSoundDevice;            // no output at all
+inline constexpr MessageKey kSoundFormatRefused = MessageKey::SoundFormatRefused;  // device name, rate
+inline constexpr MessageKey kSoundDeviceFailed = MessageKey::SoundOutputNotOpened;  // device name
+inline constexpr MessageKey kSoundWrongThread = MessageKey::SoundFromOtherThread;
 
 // A failed start for a reason of the table above.
-SoundStatus noSound(const char* key, std::vector<std::string> arguments = {});
+SoundStatus noSound(MessageKey key, std::vector<std::string> arguments = {});
 // The reason in the texts' language; `fallback` when it names no message.
 std::string reasonText(const SoundReason& reason, const MessageTable& messages, const std::string& fallback);
 

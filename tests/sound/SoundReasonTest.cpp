@@ -37,8 +37,8 @@ TEST(SoundReason, TheSameReasonInEnglishAndInTheLanguage) {
   // message is told in its own words.
   EXPECT_EQ(reasonText(s.reason, MessageTable{}, "x"), s.why);
   EXPECT_EQ(reasonText(SoundReason{}, ja, "its own words"), "its own words");
-  for (const char* key : {kNoSoundDevice, kSoundFormatRefused, kSoundDeviceFailed, kSoundWrongThread})
-    EXPECT_FALSE(noSound(key, {"a", "1"}).why.empty()) << key;
+  for (MessageKey key : {kNoSoundDevice, kSoundFormatRefused, kSoundDeviceFailed, kSoundWrongThread})
+    EXPECT_FALSE(noSound(key, {"a", "1"}).why.empty()) << languageKey(key);
 }
 
 }  // namespace
