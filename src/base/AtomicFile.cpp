@@ -2,23 +2,25 @@
 
 #include "base/UserFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <climits>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <limits>
 
 namespace nt {
 
 namespace {
 
 long long g_failAfter = -1;
+
+constexpr std::string_view kSuffixLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr size_t kSuffixLength = 6;
 
 std::string folderOf(const std::string& path) {
   auto slash = path.find_last_of('/');
@@ -30,6 +32,14 @@ std::string folderOf(const std::string& path) {
 std::string nameOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+WriteResult failure(WriteStatus status, FileProblem problem, std::string detail) {
+  return {status, std::move(detail), problem};
+}
+
+WriteResult systemFailure(WriteStatus status, int error, const std::string& what) {
+  return failure(status, problemOfWriteError(error), what + ": " + std::strerror(error));
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -53,7 +63,6 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-
 // The file a path names, through any chain of symbolic links: a save replaces that
 // file and the links stay links. A link to nothing gives the file it names.
 bool followLinks(const std::string& path, std::string& target) {
@@ -73,22 +82,80 @@ bool followLinks(const std::string& path, std::string& target) {
   return false;
 }
 
-enum class InPlace { NotOpened, Written, Failed };
+// ".NAME." of the temporaries of NAME; a long name is cut so that the temporary's name
+// still fits the file system's limit.
+std::string temporaryStem(const std::string& name) {
+  const size_t room = NAME_MAX - 2 - kSuffixLength;
+  return "." + name.substr(0, std::min(name.size(), room)) + ".";
+}
 
-// A file with other hard links is rewritten in place, so every name keeps showing the
-// same song; the complete temporary copy is written first, so a full disk is found
-// before the file is touched.
-InPlace writeInPlace(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY);
-  if (fd < 0) return InPlace::NotOpened;
-  bool ok = writeAll(fd, bytes) && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
-  int err = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
+bool isTemporaryOf(std::string_view entry, std::string_view stem) {
+  if (entry.size() != stem.size() + kSuffixLength || entry.substr(0, stem.size()) != stem) return false;
+  return entry.substr(stem.size()).find_first_not_of(kSuffixLetters) == std::string_view::npos;
+}
+
+bool earlier(const struct timespec& a, const struct timespec& b) {
+  return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+}
+
+// A new file of this save only, ".NAME.XXXXXX" in the target's folder. It is made with
+// the given mode under the umask; the file's final bits are set once it is ours.
+int makeTemporary(const std::string& folder, const std::string& stem, mode_t mode, std::string& made) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char random[kSuffixLength];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+      for (size_t i = 0; i < kSuffixLength; ++i)
+        random[i] = static_cast<unsigned char>((::getpid() * 31 + attempt * 7 + static_cast<int>(i)) & 0xff);
+    }
+    std::string suffix;
+    for (unsigned char r : random) suffix += kSuffixLetters[r % kSuffixLetters.size()];
+    made = folder + "/" + stem + suffix;
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EEXIST) return fd;
   }
-  errno = err;
-  return ok ? InPlace::Written : InPlace::Failed;
+  return -1;
+}
+
+// Temporaries of this name that killed saves left behind: regular files of this user,
+// named as ours are and older than this save's own, so never one a save running
+// beside this one is still writing.
+void removeLeftovers(const std::string& folder, const std::string& stem, const std::string& mine, int mineFd) {
+  struct stat own {};
+  if (::fstat(mineFd, &own) != 0) return;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const std::string mineName = nameOf(mine);
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == mineName || !isTemporaryOf(name, stem)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) continue;
+    if (!earlier(st.st_mtim, own.st_mtim)) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+// Keeps the owner and permissions of the file being replaced: the owner where the
+// system allows it (else the group where it allows that), the bits always.
+void takeOwnerAndMode(int fd, const struct stat& old) {
+  if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      // Not ours to give away: the copy stays ours, as any save by this user would.
+    }
+  }
+  ::fchmod(fd, old.st_mode & 07777);
+}
+
+// The rename is on disk only once the folder is. Some file systems cannot sync a
+// folder; they say so with EINVAL, which is no failure of the save.
+int syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  int error = ::fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP ? 0 : errno;
+  ::close(fd);
+  return error;
 }
 
 }  // namespace
@@ -97,68 +164,55 @@ void injectWriteFailureAfter(long long bytes) { g_failAfter = bytes; }
 
 WriteResult writeFileAtomically(const std::string& requested, std::string_view bytes) {
   std::string path;
-  if (!followLinks(requested, path)) return {WriteStatus::CannotCreate, requested + ": " + std::strerror(errno)};
-  struct stat st {};
-  const bool exists = ::stat(path.c_str(), &st) == 0;
-  if (exists && S_ISDIR(st.st_mode)) return {WriteStatus::CannotCreate, requested + ": is a folder"};
-
-  std::string tmpl = folderOf(path) + "/." + nameOf(path) + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return {WriteStatus::CannotCreate, std::strerror(errno)};
-
-  // Keep the owner and permissions of the file being replaced (the owner only where
-  // the system allows it); a new file gets the usual ones.
-  mode_t mode = 0666;
-  if (exists) {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Not ours to give away: the copy stays ours, as any save by this user would.
-    }
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode &= ~mask;
+  if (!followLinks(requested, path)) return systemFailure(WriteStatus::CannotCreate, errno, requested);
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) return systemFailure(WriteStatus::CannotCreate, errno, requested);
+  // A pipe, a device or a socket is never turned into a file, a folder never replaced.
+  if (exists && !S_ISREG(old.st_mode)) {
+    const FileProblem problem = problemOfFileType(old.st_mode);
+    return failure(WriteStatus::NotAFile, problem, requested + ": " + describeProblem(problem));
   }
-  ::fchmod(fd, mode);
+
+  const std::string folder = folderOf(path);
+  const std::string stem = temporaryStem(nameOf(path));
+  std::string tmp;
+  // A file that exists may hold what others must not read: its copy starts private.
+  const int fd = makeTemporary(folder, stem, exists ? 0600 : 0666, tmp);
+  if (fd < 0) {
+    const int error = errno;
+    return failure(WriteStatus::CannotCreate, problemOfWriteError(error),
+                   "cannot make a file in the folder " + folder + ": " + std::strerror(error));
+  }
+  removeLeftovers(folder, stem, tmp, fd);
+  if (exists) takeOwnerAndMode(fd, old);
 
   bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = errno;
+  int error = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
-    err = errno;
+    error = errno;
   }
   if (!ok) {
-    ::unlink(tmpl.c_str());
-    return {WriteStatus::WriteFailed, std::strerror(err)};
+    ::unlink(tmp.c_str());
+    return systemFailure(WriteStatus::WriteFailed, error, requested);
   }
-  if (exists && S_ISREG(st.st_mode) && st.st_nlink > 1) {
-    const InPlace done = writeInPlace(path, bytes);
-    if (done == InPlace::Written) {
-      ::unlink(tmpl.c_str());
-      return {};
-    }
-    if (done == InPlace::Failed) {
-      // The file may now be half written: this name gets the complete copy, and the
-      // user is told that its other names no longer show the song.
-      err = errno;
-      if (::rename(tmpl.c_str(), path.c_str()) != 0) ::unlink(tmpl.c_str());
-      return {WriteStatus::WriteFailed, std::string(std::strerror(err)) +
-                                            " (the file had other hard links, which may now be damaged)"};
-    }
-    // A file we may not write but may replace (read-only, in our folder): replaced as
-    // any other, which parts it from its other names.
+  if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    error = errno;
+    ::unlink(tmp.c_str());
+    return systemFailure(WriteStatus::CannotReplace, error, requested);
   }
-  if (::rename(tmpl.c_str(), path.c_str()) != 0) {
-    err = errno;
-    ::unlink(tmpl.c_str());
-    return {WriteStatus::CannotReplace, std::strerror(err)};
-  }
-  return {};
+  if (const int synced = syncFolder(folder); synced != 0)
+    return systemFailure(WriteStatus::WriteFailed, synced, "written, but the folder " + folder + " not synced");
+  WriteResult done;
+  // A file with other hard links is replaced like any other: those names keep the old
+  // content whole, where rewriting the shared file in place could leave all of them cut.
+  if (exists && old.st_nlink > 1) done.otherNames = static_cast<unsigned long>(old.st_nlink - 1);
+  return done;
 }
 
 bool readWholeFile(const std::string& path, std::string& bytes) {
-  // Regular files only: a pipe or a device given as a file would block or never end.
-  return readUserFile(path, std::numeric_limits<std::size_t>::max(), bytes).ok();
+  return readUserFile(path, kMaxUserFileBytes, bytes).ok();
 }
 
 }  // namespace nt

@@ -3,26 +3,36 @@
 #include <string>
 #include <string_view>
 
+#include "base/FileProblem.h"
+
 namespace nt {
 
-// TooLarge: the writer refused the content before anything was written.
-enum class WriteStatus { Ok, CannotCreate, WriteFailed, CannotReplace, TooLarge };
+// NotAFile: the target is a folder, a device, a pipe or a socket, refused before
+// anything was written. TooLarge: the writer refused the content before anything was
+// written.
+enum class WriteStatus { Ok, NotAFile, CannotCreate, WriteFailed, CannotReplace, TooLarge };
 
 struct WriteResult {
   WriteStatus status = WriteStatus::Ok;
-  std::string detail;  // the system's words for the failure, for the message
+  std::string detail;  // what failed, in the system's words, for the message
+  FileProblem problem = FileProblem::None;  // the reason, for the user
+  // Written: how many other names (hard links) the replaced file had. They keep the
+  // old content, and the user is told so.
+  unsigned long otherNames = 0;
   bool ok() const { return status == WriteStatus::Ok; }
 };
 
-// Writes bytes to a temporary file beside the target and renames it over the target
-// only when every byte is on disk. A failed write leaves the old file untouched and
-// no temporary file behind. A symlink is followed and the file it names is replaced;
-// that file keeps its permission bits (and owner where allowed). A file with other
-// hard links is rewritten in place after the complete copy, so all its names agree.
+// Writes bytes to a temporary file ".NAME.XXXXXX" beside the target, syncs it and renames
+// it over the target, then syncs the folder: every name shows the old content or the
+// new, complete and on disk, whenever the program stops. A failed write leaves the old
+// file untouched and no temporary file behind; temporaries that killed saves of the
+// same name left are removed. A symlink is followed and the file it names is replaced,
+// keeping its permission bits (and owner where allowed). A target that exists and is no
+// regular file is refused.
 WriteResult writeFileAtomically(const std::string& path, std::string_view bytes);
 
-// Reads a whole regular file; false when it cannot be opened or read, or is no
-// regular file. Files the user names are read with readUserFile and its limits.
+// Reads a whole regular file of at most kMaxUserFileBytes; false when it cannot be read
+// or is refused. Readers that tell the user why use readUserFile.
 bool readWholeFile(const std::string& path, std::string& bytes);
 
 // For tests: makes the next writes fail after this many bytes (-1: never).

@@ -54,9 +54,16 @@ std::string settingsFolderFor(const std::string& programFolder, bool installed) 
   return userConfigFolder();
 }
 
-RunFolder::RunFolder() {
+std::string temporaryFolder() {
   std::string base = environment("TMPDIR");
-  if (base.empty() || base[0] != '/' || !folderWritable(base)) base = "/tmp";
+  std::error_code ec;
+  if (base.empty() || base[0] != '/' || !fs::is_directory(base, ec) || !folderWritable(base)) return "/tmp";
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base;
+}
+
+RunFolder::RunFolder() {
+  const std::string base = temporaryFolder();
   std::string pattern = base + "/ninetone-XXXXXX";
   // mkdtemp makes the folder 0700: no other user can read or plant interchange files.
   if (char* made = ::mkdtemp(pattern.data())) m_path = made;

@@ -20,7 +20,11 @@ std::string makeConfigFolder(const std::string& folder);
 // writable build folder, else the user's configuration folder.
 std::string settingsFolderFor(const std::string& programFolder, bool installed);
 
-// A private folder for one run (0700, under $TMPDIR or /tmp), removed with everything
+// The folder for temporary files: $TMPDIR when it names a folder this user can write
+// (an absolute path), else /tmp.
+std::string temporaryFolder();
+
+// A private folder for one run (0700, in temporaryFolder()), removed with everything
 // in it when the object goes. path() is empty when none could be made.
 class RunFolder {
  public:

@@ -94,5 +94,26 @@ TEST(StateFoldersTest, EachRunHasAPrivateFolderThatGoesWithIt) {
   EXPECT_EQ(run.path().rfind("/tmp/ninetone-", 0), 0u) << run.path();
 }
 
+// Every temporary file of the program goes where the run folder goes.
+TEST(StateFoldersTest, TheTemporaryFolderIsAUsableTmpdirElseTmp) {
+  const fs::path base = fs::temp_directory_path() / ("nt_tmpdir_" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "usable");
+  std::ofstream(base / "file") << "x";
+  ::chmod((base / "file").c_str(), 0755);  // searchable bits on a file make no folder
+  const std::string usable = (base / "usable").string();
+  struct Row {
+    const char* tmpdir;  // nullptr: unset
+    std::string expected;
+  };
+  const std::string file = (base / "file").string(), gone = (base / "gone").string(), slash = usable + "/";
+  for (const Row& r : {Row{usable.c_str(), usable}, Row{slash.c_str(), usable}, Row{nullptr, "/tmp"}, Row{"", "/tmp"},
+                       Row{"relative", "/tmp"}, Row{gone.c_str(), "/tmp"}, Row{file.c_str(), "/tmp"}}) {
+    ScopedEnv tmp("TMPDIR", r.tmpdir);
+    EXPECT_EQ(temporaryFolder(), r.expected) << (r.tmpdir ? r.tmpdir : "(unset)");
+  }
+  fs::remove_all(base);
+}
+
 }  // namespace
 }  // namespace nt

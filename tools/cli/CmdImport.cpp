@@ -11,6 +11,7 @@
 
 #include "Command.h"
 #include "base/MessageTable.h"
+#include "base/StateFolders.h"
 #include "midi/import/ImportMidi.h"
 #include "song/SongChecks.h"
 #include "song/SongFile.h"
@@ -55,9 +56,7 @@ bool parseChannels(const std::string& text, std::array<int, 3>& rows) {
 class TempFolder {
  public:
   TempFolder() {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ninetone-import-XXXXXX").string();
-    if (ec) pattern = "/tmp/ninetone-import-XXXXXX";
+    std::string pattern = temporaryFolder() + "/ninetone-import-XXXXXX";
     if (char* made = mkdtemp(pattern.data())) m_path = made;
   }
   ~TempFolder() {

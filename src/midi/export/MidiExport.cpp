@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
+#include "base/StateFolders.h"
 #include "midi/export/SongToMidi.h"
 #include "song/SongFile.h"
 
@@ -20,9 +20,7 @@ namespace {
 class TemporarySongText {
  public:
   explicit TemporarySongText(std::string_view text) {
-    // The system temporary folder: TMPDIR when set, else /tmp.
-    const char* env = std::getenv("TMPDIR");
-    const std::string dir = env && *env ? env : "/tmp";
+    const std::string dir = temporaryFolder();
     std::string tmpl = dir + "/ninetone-export-XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {

@@ -11,6 +11,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
+#include "base/StateFolders.h"
 #include "base/LegacyText.h"
 #include "midi/import/ImportTokens.h"
 #include "midi/VarLen.h"
@@ -87,9 +88,7 @@ class NormalisedCopy {
   NormalisedCopy(const std::filesystem::path& file, std::string_view bytes) { write(file, bytes); }
   // In a new private temporary folder.
   explicit NormalisedCopy(std::string_view bytes) {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "ninetone-import-XXXXXX").string();
-    if (ec) pattern = "/tmp/ninetone-import-XXXXXX";
+    std::string pattern = temporaryFolder() + "/ninetone-import-XXXXXX";
     if (!::mkdtemp(pattern.data())) return;
     m_folder = pattern;
     write(m_folder / "clean.mid", bytes);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <fstream>
 #include <random>
 #include <stdlib.h>
 #include <unistd.h>
@@ -217,14 +218,20 @@ TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
   EXPECT_TRUE(filesIn(tmp).empty());
 }
 
-TEST_F(MidiExport, NoTemporaryFolderMeansNoExport) {
+// A TMPDIR that cannot hold the song text gives way to /tmp, as the run folder does.
+TEST_F(MidiExport, AnUnusableTemporaryFolderGivesWayToTmp) {
   notes(1, "  C  4  ");
   for (auto& v : st.VolumeLevels) v = 0;
-  ::setenv("TMPDIR", (tmp + "/gone").c_str(), 1);
-  const ExportResult r = writeSongAsMidi(st, out + "/x.mid", ctx());
-  EXPECT_EQ(r.status, ExportStatus::TempFileFailed);
-  EXPECT_EQ(prompter.keys(), std::vector<std::string>{kExportFailedKey});
-  EXPECT_TRUE(filesIn(out).empty());
+  { std::ofstream(out + "/plain-file") << "x"; }
+  for (const std::string& bad : {tmp + "/gone", out + "/plain-file", std::string("relative/tmp"), std::string()}) {
+    SCOPED_TRACE(bad);
+    ::setenv("TMPDIR", bad.c_str(), 1);
+    const ExportResult r = writeSongAsMidi(st, out + "/x.mid", ctx());
+    EXPECT_TRUE(r.ok()) << r.detail;
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_FALSE(fileBytes(out + "/x.mid").empty());
+    ::unlink((out + "/x.mid").c_str());
+  }
 }
 
 }  // namespace
