@@ -38,8 +38,9 @@ WriteResult failure(WriteStatus status, FileProblem problem, std::string detail)
   return {status, std::move(detail), problem};
 }
 
-WriteResult systemFailure(WriteStatus status, int error, const std::string& what) {
-  return failure(status, problemOfWriteError(error), what + ": " + std::strerror(error));
+// The system's words, after what was being done when there is more to say.
+WriteResult systemFailure(WriteStatus status, int error, const std::string& doing = {}) {
+  return failure(status, problemOfWriteError(error), (doing.empty() ? "" : doing + ": ") + std::strerror(error));
 }
 
 bool writeAll(int fd, std::string_view bytes) {
@@ -164,14 +165,14 @@ void injectWriteFailureAfter(long long bytes) { g_failAfter = bytes; }
 
 WriteResult writeFileAtomically(const std::string& requested, std::string_view bytes) {
   std::string path;
-  if (!followLinks(requested, path)) return systemFailure(WriteStatus::CannotCreate, errno, requested);
+  if (!followLinks(requested, path)) return systemFailure(WriteStatus::CannotCreate, errno);
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return systemFailure(WriteStatus::CannotCreate, errno, requested);
+  if (!exists && errno != ENOENT) return systemFailure(WriteStatus::CannotCreate, errno);
   // A pipe, a device or a socket is never turned into a file, a folder never replaced.
   if (exists && !S_ISREG(old.st_mode)) {
     const FileProblem problem = problemOfFileType(old.st_mode);
-    return failure(WriteStatus::NotAFile, problem, requested + ": " + describeProblem(problem));
+    return failure(WriteStatus::NotAFile, problem, describeProblem(problem));
   }
 
   const std::string folder = folderOf(path);
@@ -179,11 +180,7 @@ WriteResult writeFileAtomically(const std::string& requested, std::string_view b
   std::string tmp;
   // A file that exists may hold what others must not read: its copy starts private.
   const int fd = makeTemporary(folder, stem, exists ? 0600 : 0666, tmp);
-  if (fd < 0) {
-    const int error = errno;
-    return failure(WriteStatus::CannotCreate, problemOfWriteError(error),
-                   "cannot make a file in the folder " + folder + ": " + std::strerror(error));
-  }
+  if (fd < 0) return systemFailure(WriteStatus::CannotCreate, errno, "cannot make a file in the folder " + folder);
   removeLeftovers(folder, stem, tmp, fd);
   if (exists) takeOwnerAndMode(fd, old);
 
@@ -195,15 +192,15 @@ WriteResult writeFileAtomically(const std::string& requested, std::string_view b
   }
   if (!ok) {
     ::unlink(tmp.c_str());
-    return systemFailure(WriteStatus::WriteFailed, error, requested);
+    return systemFailure(WriteStatus::WriteFailed, error);
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
     error = errno;
     ::unlink(tmp.c_str());
-    return systemFailure(WriteStatus::CannotReplace, error, requested);
+    return systemFailure(WriteStatus::CannotReplace, error, "cannot replace it");
   }
   if (const int synced = syncFolder(folder); synced != 0)
-    return systemFailure(WriteStatus::WriteFailed, synced, "written, but the folder " + folder + " not synced");
+    return systemFailure(WriteStatus::WriteFailed, synced, "written, but the folder " + folder + " could not be synced");
   WriteResult done;
   // A file with other hard links is replaced like any other: those names keep the old
   // content whole, where rewriting the shared file in place could leave all of them cut.

@@ -25,9 +25,14 @@ enum class MessageKey {
   EnvelopeNotSaved, SongNotWritten, PictureFolderMissing, PictureMissing, TransferNotStarted,
   TransferStopped, SerialPortDenied, NoPictures, MidiNotWritten, SoundNotWritten, SongInaudible,
   PreviewInaudible, NoSoundDevice, SoundFormatRefused, SoundOutputNotOpened, SoundFromOtherThread,
+  // Files (File0..12): the lead of a file that could not be opened, the reasons a message
+  // about a file gives after the file's name, and what a save that parted a hard-linked
+  // file from its other names says
+  FileNotOpened, NoReadPermission, NoReplacePermission, IsAFolder, NotARegularFile, LargerThanItsKind,
+  NotASongFile, FolderMissing, FolderNotWritable, DiskFull, ReadOnlyDisk, OtherNamesKeepOldVersion, SavedTo,
 };
 
-inline constexpr int kMessageKeyCount = static_cast<int>(MessageKey::SoundFromOtherThread) + 1;
+inline constexpr int kMessageKeyCount = static_cast<int>(MessageKey::SavedTo) + 1;
 
 // The key of a message in the language files ("Err5").
 std::string_view languageKey(MessageKey key);

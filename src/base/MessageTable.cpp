@@ -77,6 +77,19 @@ const std::array<Entry, kMessageKeyCount>& entries() {
       {MessageKey::SoundFormatRefused, "System18", "The sound output \"%s\" cannot play 16-bit mono sound at %d Hz."},
       {MessageKey::SoundOutputNotOpened, "System19", "The sound output \"%s\" could not be opened."},
       {MessageKey::SoundFromOtherThread, "System20", "Sound was asked for from another thread of the program."},
+      {MessageKey::FileNotOpened, "File0", "The file could not be opened:"},
+      {MessageKey::NoReadPermission, "File1", "You have no permission to read it."},
+      {MessageKey::NoReplacePermission, "File2", "You have no permission to replace it."},
+      {MessageKey::IsAFolder, "File3", "It is a folder, not a file."},
+      {MessageKey::NotARegularFile, "File4", "It is a device, a pipe or a socket, not a file."},
+      {MessageKey::LargerThanItsKind, "File5", "It is larger than any file of its kind can be."},
+      {MessageKey::NotASongFile, "File6", "It is not a song file."},
+      {MessageKey::FolderMissing, "File7", "Its folder does not exist."},
+      {MessageKey::FolderNotWritable, "File8", "Its folder cannot be written: you have no permission to make files in it."},
+      {MessageKey::DiskFull, "File9", "The disk is full."},
+      {MessageKey::ReadOnlyDisk, "File10", "The disk is read-only."},
+      {MessageKey::OtherNamesKeepOldVersion, "File11", "The file has other names (hard links). They keep the previous version;\r\nonly this name shows the new one."},
+      {MessageKey::SavedTo, "File12", "Saved to"},
   }};
   return table;
 }

@@ -11,8 +11,10 @@ namespace nt {
 // far above any real one: a device or a runaway file is refused before it fills the
 // memory.
 constexpr std::size_t kMaxSongFileBytes = std::size_t{16} << 20;
-// Envelope, language, settings and MIDI files are smaller still than songs.
+// Envelope, language and settings files are smaller still than songs.
 constexpr std::size_t kMaxUserFileBytes = kMaxSongFileBytes;
+// MIDI files to import: a long piece with many tracks is a few MiB.
+constexpr std::size_t kMaxMidiFileBytes = std::size_t{64} << 20;
 // Pictures of the installation and the readme.
 constexpr std::size_t kMaxDataFileBytes = kMaxSongFileBytes;
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "base/FileMessage.h"
 #include "base/FileChooser.h"
 #include "base/Prompter.h"
 #include "widgets/ShiftDrag.h"
@@ -219,14 +220,9 @@ void EnvelopeWindow::openFile() {
   if (!choice) return;
   ReadResult why;
   const auto fields = readEnvelopeFile(choice->path, &why);
-  if (!fields && why.refused()) {
-    m_ctx.prompter.error(m_ctx.texts.messages().message(MessageKey::FileRefused, MessageKey::OpenFileTitle));
-    return;
-  }
   if (!fields) {
     // Taking 1 for every value of a file that could not be read would lose the envelope.
-    m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle),
-                                 m_ctx.texts.messages().text(MessageKey::EnvelopeUnreadable) + "\n" + choice->path});
+    m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::EnvelopeUnreadable, MessageKey::OpenFileTitle, choice->path, why));
     return;
   }
   // The rule sees the whole field: the box's length limit would cut "1000" to "100".
@@ -241,11 +237,12 @@ void EnvelopeWindow::openFile() {
 
 bool EnvelopeWindow::writeTo(const std::string& path) {
   const WriteResult r = writeEnvelopeFile(path, boxTexts());
-  if (r.ok()) return true;
+  if (r.ok()) {
+    if (r.otherNames > 0) m_ctx.prompter.information(otherNamesMessage(m_ctx.texts.messages(), path, r.otherNames));
+    return true;
+  }
   // Saying nothing would let the user believe the envelope is safe.
-  std::string text = m_ctx.texts.messages().text(MessageKey::EnvelopeNotSaved) + "\n" + path;
-  if (!r.detail.empty()) text += "\n" + r.detail;
-  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle), text});
+  m_ctx.prompter.error(writeFailureMessage(m_ctx.texts.messages(), MessageKey::EnvelopeNotSaved, path, r));
   return false;
 }
 

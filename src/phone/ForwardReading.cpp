@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "base/FileMessage.h"
 #include "base/UserFile.h"
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
@@ -365,7 +366,7 @@ bool readForwardFile(SongState& st, const std::string& path, const MessageTable&
                       Prompter& prompter) {
   std::string bytes;
   if (const ReadResult r = readUserFile(path, kMaxForwardFileBytes, bytes); !r.ok()) {
-    prompter.error(texts.message(r.refused() ? MessageKey::FileRefused : MessageKey::FileMissing, MessageKey::OpenFileTitle));
+    prompter.error(readFailureMessage(texts, MessageKey::FileNotOpened, MessageKey::OpenFileTitle, path, r));
     return false;
   }
   ForwardParseResult parsed = parseForwardFile(bytes);

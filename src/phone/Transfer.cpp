@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 
 namespace nt {
 
@@ -51,7 +52,8 @@ Message withReason(Message m, const std::string& reason) {
 bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
                        const std::string& reason) {
   std::string bytes;
-  if (!readWholeFile(files.resultFile(), bytes)) return true;  // no result file: success
+  // No result file is success; one that is there but cannot be read is a broken answer.
+  if (readUserFile(files.resultFile(), kMaxUserFileBytes, bytes).status == ReadStatus::Missing) return true;
   const ResultFileResult result = parseResultFile(bytes);
   if (!result.ok) {
     prompter.error(texts.error(MessageKey::CommunicationError));

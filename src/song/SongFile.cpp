@@ -418,9 +418,20 @@ std::string songText(const Song& song) {
   return toLegacy(text);
 }
 
+bool isSongText(std::string_view bytes) { return bytes.find('\0') == std::string_view::npos; }
+
+ReadResult readSongBytes(const std::string& path, std::string& bytes) {
+  ReadResult r = readUserFile(path, kMaxSongFileBytes, bytes);
+  if (r.ok() && !isSongText(bytes)) {
+    bytes.clear();
+    return {ReadStatus::WrongKind, describeProblem(FileProblem::NotASong), FileProblem::NotASong};
+  }
+  return r;
+}
+
 ReadResult readSongFile(SongState& st, const std::string& path) {
   std::string bytes;
-  ReadResult r = readUserFile(path, kMaxSongFileBytes, bytes);
+  ReadResult r = readSongBytes(path, bytes);
   if (r.ok()) readSongText(st.song, bytes);
   return r;
 }
@@ -428,9 +439,10 @@ ReadResult readSongFile(SongState& st, const std::string& path) {
 WriteResult writeSongFile(SongState& st, const std::string& path) {
   // A file Open would refuse is not written, nor laid out in memory to find that out.
   if (const size_t bytes = songTextBytes(st.song, kMaxSongFileBytes); bytes > kMaxSongFileBytes)
-    return WriteResult{WriteStatus::TooLarge, "the song file would be larger than " +
-                                                  std::to_string(kMaxSongFileBytes >> 20) +
-                                                  " MiB, more than Open reads"};
+    return WriteResult{WriteStatus::TooLarge,
+                       "the song file would be larger than " + std::to_string(kMaxSongFileBytes >> 20) +
+                           " MiB, more than Open reads",
+                       FileProblem::TooLarge};
   WriteResult r = writeFileAtomically(path, songText(st.song));
   if (r.ok()) st.SongChanged = false;
   return r;

@@ -19,8 +19,16 @@ std::string songText(const Song& song);
 // songText(song).size() without making the text; once past limit it counts no further.
 size_t songTextBytes(const Song& song, size_t limit);
 
-// Reads a song file of at most kMaxSongFileBytes into the song; on failure the song is
-// not touched.
+// Song files are text. Bytes with a NUL among them are another kind of file (a picture,
+// a MIDI or WAV file): read as a song they would give an empty one, which a Save would
+// then write over them.
+bool isSongText(std::string_view bytes);
+
+// The bytes of a song file of at most kMaxSongFileBytes; WrongKind (NotASong) for bytes
+// that are no song text.
+ReadResult readSongBytes(const std::string& path, std::string& bytes);
+// Reads a song file of at most kMaxSongFileBytes into the song; on failure (WrongKind
+// for bytes that are no song text) the song is not touched.
 ReadResult readSongFile(SongState& st, const std::string& path);
 // Writes safely (temporary file renamed over the target); clears SongChanged on
 // success. A song whose file would exceed kMaxSongFileBytes is refused (TooLarge). On failure the old file stays whole and SongChanged stays set.

@@ -34,10 +34,26 @@ std::string environment(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
+// A language file is a few KiB with its [Language] section at the top: the head of each
+// file tells its language, and a huge file is not read on.
+constexpr std::size_t kLanguageHeadBytes = 64 * 1024;
+
 std::string fileLocale(const std::string& file) {
-  std::string bytes;
-  if (!readWholeFile(file, bytes)) return {};
-  return localeLanguage(PrivateProfile::parse(bytes).read("Language", "Locale"));
+  std::string head;
+  if (!readUserFileHead(file, kLanguageHeadBytes, head).ok()) return {};
+  // The last line may be cut: only whole lines count.
+  if (const size_t end = head.find_last_of('\n'); end != std::string::npos) head.resize(end + 1);
+  else head.clear();
+  return localeLanguage(PrivateProfile::parse(head).read("Language", "Locale"));
+}
+
+// True when the file holds exactly these bytes; a file of another size is not read.
+bool holdsExactly(const std::string& file, const std::string& bytes) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  if (error || size != bytes.size()) return false;
+  std::string other;
+  return readUserFile(file, kMaxUserFileBytes, other).ok() && other == bytes;
 }
 
 // Copies the chosen file over the active one and reads it.
@@ -73,6 +89,8 @@ std::vector<std::string> listLanguageFiles(const std::string& languageDir) {
        it.increment(error)) {
     std::error_code typeError;
     if (!it->is_regular_file(typeError)) continue;
+    // What no language file can be is not offered.
+    if (it->file_size(typeError) > kMaxUserFileBytes || typeError) continue;
     std::string name = it->path().filename().string();
     if (hasIniExtension(name)) files.push_back(name);
   }
@@ -120,12 +138,10 @@ LanguageResult switchLanguage(const std::string& active, const std::string& lang
   if (files.empty() || !choose) return {LanguageStatus::Read, {}, !texts.hasLanguageTexts()};
   // The file the active one was copied from comes preselected.
   std::string current;
-  if (!readWholeFile(active, current)) current.clear();
+  if (!readUserFile(active, kMaxUserFileBytes, current).ok()) current.clear();
   size_t preselected = preselectedLanguage(files, languageDir, userLocale());
-  for (size_t i = 0; i < files.size(); ++i) {
-    std::string bytes;
-    if (!current.empty() && readWholeFile(languageDir + files[i], bytes) && bytes == current) preselected = i;
-  }
+  for (size_t i = 0; i < files.size(); ++i)
+    if (!current.empty() && holdsExactly(languageDir + files[i], current)) preselected = i;
   const std::optional<std::string> chosen = choose(files, preselected);
   if (!chosen || !isPlainName(*chosen, files)) return {LanguageStatus::Read, {}, !texts.hasLanguageTexts()};
   UiTexts fresh;

@@ -34,7 +34,8 @@ struct LanguageResult {
 
 // "Language.ini" in the application folder (which ends with "/").
 std::string activeLanguageFile(const std::string& appDir);
-// The "*.ini" files of a folder, sorted by name without regard to case.
+// The "*.ini" files of a folder no larger than a language file can be, sorted by name
+// without regard to case.
 std::vector<std::string> listLanguageFiles(const std::string& languageDir);
 // "English.ini" when present, else the first file.
 size_t preselectedLanguage(const std::vector<std::string>& files);

@@ -78,6 +78,7 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, "MSG-Confirm", "Confirm", 0, 6);
   addNumbered(k, "MSG-Title", "Title", 0, 5);
   addNumbered(k, "MSG-System", "System", 0, 20);
+  addNumbered(k, "MSG-File", "File", 0, 12);
   for (const char* font : {"Font-Information", "Font-Other", "Font-Button"})
     addNamed(k, font, {"Name", "Size"});
   return k;

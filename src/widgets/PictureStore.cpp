@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "base/Prompter.h"
+#include "base/UserFile.h"
 
 namespace nt {
 
@@ -12,11 +13,17 @@ double PictureStore::devicePixelRatio() const {
   return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
 }
 
+QImage PictureStore::readPicture(const QString& path) {
+  std::string bytes;
+  if (!readUserFile(path.toStdString(), kMaxDataFileBytes, bytes).ok()) return {};
+  return QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
 QPixmap PictureStore::button(const QString& name) {
   if (devicePixelRatio() >= 1.5) {
     const int dot = name.lastIndexOf('.');
-    QPixmap big;
-    if (big.load(QDir(m_bmpFolder).filePath((dot < 0 ? name : name.left(dot)) + "@2x.png"))) {
+    QPixmap big = QPixmap::fromImage(readPicture(QDir(m_bmpFolder).filePath((dot < 0 ? name : name.left(dot)) + "@2x.png")));
+    if (!big.isNull()) {
       big.setDevicePixelRatio(2.0);
       return big;
     }
@@ -26,8 +33,8 @@ QPixmap PictureStore::button(const QString& name) {
 
 QPixmap PictureStore::load(const QString& folder, const QString& name) {
   QString path = QDir(folder).filePath(name);
-  QPixmap pixmap;
-  if (pixmap.load(path)) return pixmap;
+  const QPixmap pixmap = QPixmap::fromImage(readPicture(path));
+  if (!pixmap.isNull()) return pixmap;
   m_missing.insert(path);
   // One message for the whole run: a broken installation should not flood the user.
   if (!m_reported && m_prompter) {

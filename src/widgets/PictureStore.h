@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -27,6 +28,10 @@ class PictureStore {
   // The ratio the pictures are chosen for; by default the application's.
   void setDevicePixelRatio(double ratio) { m_ratio = ratio; }
   double devicePixelRatio() const;
+
+  // A picture file of the installation, through the reader every file goes through: a
+  // regular file of at most kMaxDataFileBytes. Null when it cannot be had.
+  static QImage readPicture(const QString& path);
 
   const QString& imageFolder() const { return m_imageFolder; }
   const QString& bmpFolder() const { return m_bmpFolder; }

@@ -171,7 +171,7 @@ TEST_F(AtomicFileTest, TargetKinds) {
     if (!w.ok()) {
       EXPECT_FALSE(w.detail.empty());
       if (w.status == WriteStatus::NotAFile) {
-        EXPECT_NE(w.detail.find(r.target), std::string::npos) << w.detail;
+        EXPECT_EQ(w.detail, describeProblem(r.problem));
       }
       std::set<std::string> after;
       for (const auto& e : fs::directory_iterator(dir)) after.insert(e.path().filename().string());

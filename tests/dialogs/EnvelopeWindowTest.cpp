@@ -150,10 +150,14 @@ void EnvelopeWindowTest::openOfAnUnreadableFileChangesNothing() {
   QCOMPARE(e.values(), (V{1, 127, 1, 1}));
   QCOMPARE(e.w->nameShown(), QString("NoName"));
 
+  QCOMPARE(e.prompter.shown[0].text,
+           "The envelope file could not be read:\n" + e.path("Gone.env") + "\nThe file does not exist.");
+
   // A device is refused with its own message, at once.
   e.chooser.answers = {FileChoice{"/dev/zero", "zero"}};
   e.w->openFile();
-  QCOMPARE(e.prompter.keys().back(), std::string("Err19"));
+  QCOMPARE(e.prompter.keys().back(), std::string("File4"));
+  QVERIFY(e.prompter.shown.back().text.find("/dev/zero\nIt is a device") != std::string::npos);
   QCOMPARE(e.values(), (V{1, 127, 1, 1}));
   QCOMPARE(e.w->nameShown(), QString("NoName"));
 }

@@ -240,12 +240,14 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
     EXPECT_EQ(readForwardFile(loaded, path, texts, prompter), loads) << extra;
     EXPECT_EQ(loaded.song.Name, loads ? "Empty" : "Tune");
   }
-  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err19"});
+  // Too large, and named with the reason.
+  ASSERT_EQ(prompter.keys(), std::vector<std::string>{"File5"});
+  EXPECT_EQ(prompter.shown[0].text, texts.text("File0") + "\n" + path + "\n" + texts.text("File5"));
   std::remove(path.c_str());
 
   SongState kept = songOf({"  C  4  "});
   EXPECT_FALSE(readForwardFile(kept, "/dev/zero", texts, prompter));
-  EXPECT_EQ(prompter.keys().back(), "Err19");
+  EXPECT_EQ(prompter.keys().back(), "File4");
   EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 
+#include "base/UserFile.h"
 #include "base/ScriptedPrompter.h"
 
 namespace nt {
@@ -105,6 +106,18 @@ TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
     EXPECT_EQ(transferSucceeded(files, texts, p), r.ok);
     EXPECT_EQ(p.keys(), r.messages);
   }
+  // A result that cannot be read is no success: a folder, a file larger than any result.
+  fs::remove(files.resultFile());
+  fs::create_directories(files.resultFile());
+  ScriptedPrompter folderResult;
+  EXPECT_FALSE(transferSucceeded(files, texts, folderResult));
+  EXPECT_EQ(folderResult.keys(), std::vector<std::string>{"Err11"});
+  fs::remove(files.resultFile());
+  writeFile(files.resultFile(), "0");
+  fs::resize_file(files.resultFile(), kMaxUserFileBytes + 1);
+  ScriptedPrompter hugeResult;
+  EXPECT_FALSE(transferSucceeded(files, texts, hugeResult));
+  EXPECT_EQ(hugeResult.keys(), std::vector<std::string>{"Err11"});
 }
 
 TEST_F(TransferTest, TheTransferProgramsReasonIsTheSecondLine) {

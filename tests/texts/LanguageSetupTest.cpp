@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/UserFile.h"
 
 namespace nt {
 namespace {
@@ -50,6 +51,46 @@ class LanguageSetupTest : public ::testing::Test {
   size_t offeredIndex = 99;
   int asked = 0;
 };
+
+// The bytes this process has read from files so far.
+long long bytesReadSoFar() {
+  std::string io;
+  readWholeFile("/proc/self/io", io);
+  const size_t at = io.find("rchar:");
+  return at == std::string::npos ? -1 : std::stoll(io.substr(at + 6));
+}
+
+// A language folder with a 2 GiB file in it: the chooser offers only what can be a
+// language file, finds each file's language from its head and reads none of them whole.
+TEST_F(LanguageSetupTest, HugeLanguageFilesAreNeitherReadWholeNorOffered) {
+  language("English.ini", "E");
+  const auto sparse = [&](const std::string& name, std::string head, std::uintmax_t size) {
+    ASSERT_TRUE(writeFileAtomically((root / "Language" / name).string(), head).ok());
+    fs::resize_file(root / "Language" / name, size);  // no disk is used for the rest
+  };
+  sparse("Huge.ini", "[Language]\nLocale=de\n", std::uintmax_t{2} << 30);
+  sparse("OverTheLimit.ini", "[Language]\nLocale=de\n", kMaxUserFileBytes + 1);
+  sparse("AtTheLimit.ini", "[Language]\r\nLocale=ja\r\n[Form-Zizodir]\r\nForm=J\r\n", kMaxUserFileBytes);
+
+  const long long before = bytesReadSoFar();
+  ASSERT_GE(before, 0);
+  UiTexts texts;
+  const LanguageResult first =
+      initLanguage(activeLanguageFile(appDir), appDir + "Language/", texts, answer("English.ini"), "ja_JP.UTF-8");
+  EXPECT_EQ(first.status, LanguageStatus::Chosen);
+  EXPECT_EQ(offered, (std::vector<std::string>{"AtTheLimit.ini", "English.ini"}));
+  EXPECT_EQ(offeredIndex, 0u) << "the file that says it is Japanese";
+  // A later change compares the active file with each one: only files of its size are read.
+  EXPECT_EQ(switchLanguage(activeLanguageFile(appDir), appDir + "Language/", texts, answer(std::nullopt)).status,
+            LanguageStatus::Read);
+  EXPECT_EQ(offeredIndex, 1u) << "the file the active one was copied from";
+  EXPECT_LT(bytesReadSoFar() - before, 1 << 20);
+
+  // Chosen, the file at the limit is read whole, and its texts taken.
+  EXPECT_EQ(switchLanguage(activeLanguageFile(appDir), appDir + "Language/", texts, answer("AtTheLimit.ini")).status,
+            LanguageStatus::Chosen);
+  EXPECT_EQ(texts.text("Form-Zizodir", "Form"), "J");
+}
 
 TEST_F(LanguageSetupTest, ListsLanguagesAndPreselectsEnglish) {
   language("japanese.ini", "J");

@@ -47,10 +47,8 @@ int runFromPhone(const std::vector<std::string>& args) {
   notesFromTimelines(st);
   relayoutSong(st);
   const WriteResult written = writeSongFile(st, args[1]);
-  if (!written.ok()) {
-    std::fprintf(stderr, "%scannot write '%s': %s\n", kPrefix, args[1].c_str(), written.detail.c_str());
-    return 1;
-  }
+  if (!written.ok()) return writeError("from-phone", args[1], written);
+  noteOtherNames("from-phone", args[1], written);
   return 0;
 }
 

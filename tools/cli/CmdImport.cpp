@@ -129,10 +129,8 @@ int runImport(const std::vector<std::string>& args) {
   // The program checks the size after a complete import; the song is kept either way.
   const bool tooLarge = r.ok() && !checkSongSize(st, CheckContext{texts, prompter});
   const WriteResult w = writeSongFile(st, files[1]);
-  if (!w.ok()) {
-    std::fprintf(stderr, "ninetone-cli import: cannot write '%s': %s\n", files[1].c_str(), w.detail.c_str());
-    return 1;
-  }
+  if (!w.ok()) return writeError("import", files[1], w);
+  noteOtherNames("import", files[1], w);
   if (r.status == ImportStatus::Incomplete) {
     std::fprintf(stderr,
                  "ninetone-cli import: Err17: a channel did not convert completely (a line would pass 1000 tokens, "

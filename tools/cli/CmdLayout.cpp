@@ -19,7 +19,7 @@ int runLayout(const std::vector<std::string>& args) {
     return usageError(kLayout);
   const std::string& path = args[0];
   std::string bytes;
-  if (const ReadResult r = readUserFile(path, kMaxSongFileBytes, bytes); !r.ok()) return readError("layout", path, r);
+  if (const ReadResult r = readSongBytes(path, bytes); !r.ok()) return readError("layout", path, r);
   SongState st;
   newSong(st, 2);
   readSongText(st.song, bytes);

@@ -92,10 +92,8 @@ int runRender(const std::vector<std::string>& given) {
     return sound.message == kForwardTooLarge ? 1 : sound.message;
   }
   const WriteResult written = writeFileAtomically(args[1], sound.bytes);
-  if (!written.ok()) {
-    std::fprintf(stderr, "%scannot write '%s': %s\n", kPrefix, args[1].c_str(), written.detail.c_str());
-    return 1;
-  }
+  if (!written.ok()) return writeError("render", args[1], written);
+  noteOtherNames("render", args[1], written);
   std::printf("%s: %.2f s, %d Hz mono%s\n", args[1].c_str(), sound.seconds, kToneSampleRate,
               sound.cut ? " (cut at ten minutes)" : "");
   return 0;

@@ -98,10 +98,8 @@ int runToPhone(const std::vector<std::string>& args) {
     return result == kForwardTooLarge ? 1 : result;  // too large is a failed check, as Err10 above
   }
   const WriteResult written = writeForwardFile(files[1], phone);
-  if (!written.ok()) {
-    std::fprintf(stderr, "%scannot write '%s': %s\n", kPrefix, files[1].c_str(), written.detail.c_str());
-    return 1;
-  }
+  if (!written.ok()) return writeError("to-phone", files[1], written);
+  noteOtherNames("to-phone", files[1], written);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/AtomicFile.h"
 #include "base/UserFile.h"
 
 namespace nt::cli {
@@ -34,7 +35,13 @@ int usageError(const Command& c);
 constexpr int kUsageExit = 2;
 
 // Prints why a file the user named was not read ("ninetone-cli NAME: cannot read
-// 'PATH': ..."; a refused file with the program's own message) and returns 1.
+// 'PATH': " and the reason) and returns 1.
 int readError(const std::string& command, const std::string& path, const ReadResult& r);
+// Prints why an output was not written ("ninetone-cli NAME: cannot write 'PATH': ...")
+// and returns 1.
+int writeError(const std::string& command, const std::string& path, const WriteResult& w);
+// After a write that replaced a file with other hard links: a note that those keep the
+// old content.
+void noteOtherNames(const std::string& command, const std::string& path, const WriteResult& w);
 
 }  // namespace nt::cli

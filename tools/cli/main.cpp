@@ -19,19 +19,34 @@ int usageError(const Command& c) {
   return kUsageExit;
 }
 
+namespace {
+
+// The reason in words, with the system's own where they add to it.
+std::string reasonOf(FileProblem problem, const std::string& detail) {
+  if (problem == FileProblem::None || problem == FileProblem::Other) return detail;
+  const std::string words = describeProblem(problem);
+  return detail.empty() || detail == words ? words : words + " (" + detail + ")";
+}
+
+}  // namespace
+
 int readError(const std::string& command, const std::string& path, const ReadResult& r) {
-  std::string why = r.detail;
-  if (r.refused()) {
-    // The program's message, its CR LF breaks made one line for a terminal.
-    std::string text;
-    for (char c : MessageTable().text(MessageKey::FileRefused)) {
-      if (c == '\r') continue;
-      text += c == '\n' ? ' ' : c;
-    }
-    why = text + " (" + r.detail + ")";
-  }
-  std::fprintf(stderr, "ninetone-cli %s: cannot read '%s': %s\n", command.c_str(), path.c_str(), why.c_str());
+  std::fprintf(stderr, "ninetone-cli %s: cannot read '%s': %s\n", command.c_str(), path.c_str(),
+               reasonOf(r.problem, r.detail).c_str());
   return 1;
+}
+
+int writeError(const std::string& command, const std::string& path, const WriteResult& w) {
+  std::fprintf(stderr, "ninetone-cli %s: cannot write '%s': %s\n", command.c_str(), path.c_str(),
+               reasonOf(w.problem, w.detail).c_str());
+  return 1;
+}
+
+void noteOtherNames(const std::string& command, const std::string& path, const WriteResult& w) {
+  if (w.otherNames == 0) return;
+  std::fprintf(stderr, "ninetone-cli %s: '%s' had %lu other name%s (hard link%s), which keep%s the old content\n",
+               command.c_str(), path.c_str(), w.otherNames, w.otherNames == 1 ? "" : "s",
+               w.otherNames == 1 ? "" : "s", w.otherNames == 1 ? "s" : "");
 }
 
 }  // namespace nt::cli

@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
-#include <QFile>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QUrl>
@@ -27,6 +26,7 @@
 #include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
 #include "app/ui/ShellRules.h"
+#include "base/FileMessage.h"
 #include "base/Prompter.h"
 #include "base/UserFile.h"
 #include "widgets/BudgetLabel.h"
@@ -520,8 +520,10 @@ void MainWindow::openSong(bool midi) {
   if (!choice) return;
   // Read before anything changes: a file that is refused leaves the song as it was.
   std::string bytes;
-  if (const ReadResult r = readUserFile(choice->path, kMaxSongFileBytes, bytes); !r.ok()) {
-    m_ctx.prompter.error(m_ctx.texts.messages().message(r.refused() ? MessageKey::FileRefused : MessageKey::FileMissing, MessageKey::OpenFileTitle));
+  const bool midiFile = isMidiFileName(choice->path);
+  if (const ReadResult r = midiFile ? readUserFile(choice->path, kMaxMidiFileBytes, bytes) : readSongBytes(choice->path, bytes);
+      !r.ok()) {
+    m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, choice->path, r));
     return;
   }
   newSong(m_st, 2);
@@ -547,6 +549,7 @@ bool MainWindow::writeTo(const std::string& path) {
   WriteResult r = writeSongFile(m_st, path);
   if (r.ok()) {
     refreshTitle();  // saved: no longer marked
+    tellOtherNames(path, r);
     return true;
   }
   if (r.status == WriteStatus::TooLarge) {
@@ -555,9 +558,7 @@ bool MainWindow::writeTo(const std::string& path) {
     return false;
   }
   // Saying nothing would let the user believe the song is safe.
-  std::string text = m_ctx.texts.messages().text(MessageKey::SongNotSaved) + "\n" + path;
-  if (!r.detail.empty()) text += "\n" + r.detail;
-  m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle), text});
+  m_ctx.prompter.error(writeFailureMessage(m_ctx.texts.messages(), MessageKey::SongNotSaved, path, r));
   return false;
 }
 
@@ -633,9 +634,9 @@ void MainWindow::openCommandLineFile(const std::string& commandLine) {
   const std::string p = commandLineFile(commandLine);
   std::string bytes;
   ReadResult read;
-  if (!p.empty()) read = readUserFile(p, kMaxSongFileBytes, bytes);
+  if (!p.empty()) read = readSongBytes(p, bytes);
   if (!p.empty() && !read.ok())
-    m_ctx.prompter.error(m_ctx.texts.messages().message(read.refused() ? MessageKey::FileRefused : MessageKey::FileMissing, MessageKey::OpenFileTitle));
+    m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, p, read));
   if (p.empty() || !read.ok()) {
     newSong(m_st, 2);
     resetDisplay();
@@ -759,17 +760,15 @@ void MainWindow::showReadme() {
   const bool opened = openDocument ? openDocument(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   if (opened) return;
   // Without a desktop to open it, the program shows the readme itself.
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    Message m = m_ctx.texts.messages().message(MessageKey::FileMissing, MessageKey::OpenFileTitle);
-    m.text += "\n" + path.toStdString();
-    m_ctx.prompter.error(m);
+  std::string bytes;
+  if (const ReadResult r = readUserFile(path.toStdString(), kMaxDataFileBytes, bytes); !r.ok()) {
+    m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, path.toStdString(), r));
     return;
   }
   QDialog viewer(this);
   viewer.setObjectName("dlgReadme");
   viewer.setWindowTitle(QFileInfo(path).fileName());
-  auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), &viewer);
+  auto* text = new QPlainTextEdit(QString::fromStdString(bytes), &viewer);
   text->setReadOnly(true);
   text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   auto* layout = new QVBoxLayout(&viewer);
@@ -835,10 +834,17 @@ void MainWindow::exportSound() {
   std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
   if (!choice) return;
   const WriteResult written = writeFileAtomically(choice->path, sound.bytes);
-  if (written.ok()) return;
-  std::string text = m_ctx.texts.messages().text(MessageKey::SoundNotWritten) + "\n" + choice->path;
-  if (!written.detail.empty()) text += "\n" + written.detail;
-  m_ctx.prompter.error(Message{std::string(languageKey(MessageKey::SoundNotWritten)), m_ctx.texts.messages().text(MessageKey::ErrorTitle), text});
+  if (written.ok()) {
+    tellOtherNames(choice->path, written);
+    return;
+  }
+  Message m = writeFailureMessage(m_ctx.texts.messages(), MessageKey::SoundNotWritten, choice->path, written);
+  m.key = std::string(languageKey(MessageKey::SoundNotWritten));
+  m_ctx.prompter.error(m);
+}
+
+void MainWindow::tellOtherNames(const std::string& path, const WriteResult& written) {
+  if (written.otherNames > 0) m_ctx.prompter.information(otherNamesMessage(m_ctx.texts.messages(), path, written.otherNames));
 }
 
 }  // namespace nt

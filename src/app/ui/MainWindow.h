@@ -7,6 +7,7 @@
 
 #include "app/ui/AppPaths.h"
 #include "base/FileChooser.h"
+#include "base/AtomicFile.h"
 #include "widgets/UiContext.h"
 #include "song/SettingsHistory.h"
 #include "song/SongState.h"
@@ -127,6 +128,8 @@ class MainWindow : public QMainWindow, public SongDisplay {
   void saveSongAs(bool midi);
   std::string dialogFilter() const;
   bool writeTo(const std::string& path);
+  // A save that parted a hard-linked file from its other names says so, once.
+  void tellOtherNames(const std::string& path, const WriteResult& written);
   std::string captionText() const;
   std::string songFilter() const;
   int runModal(QDialog& d);

@@ -16,7 +16,7 @@ namespace nt {
 
 namespace {
 QImage loadPicture(const QString& folder, const char* name) {
-  QImage img(QDir(folder).filePath(QString::fromLatin1(name)));
+  QImage img = PictureStore::readPicture(QDir(folder).filePath(QString::fromLatin1(name)));
   return img.isNull() ? img : img.convertToFormat(QImage::Format_RGB32);
 }
 

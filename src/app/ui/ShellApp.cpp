@@ -2,13 +2,13 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
-#include <QSettings>
 #include <QTranslator>
 
 #include "texts/LanguageSetup.h"
 #include "app/ui/LanguageWindow.h"
 #include "app/ui/SplashWindow.h"
 #include "app/ui/MainWindow.h"
+#include "base/PrivateProfile.h"
 #include "base/Prompter.h"
 #include "widgets/UiContext.h"
 #include "song/PitchTables.h"
@@ -97,13 +97,11 @@ void initLanguage(ShellApp& app, const StartUpOptions& options) {
 }
 
 void keepPreviewSetting(ShellApp& app) {
-  const QString file = app.paths.settingsFolder + "sound.ini";
-  app.sound.previewOn = QSettings(file, QSettings::IniFormat).value("Preview/Notes", true).toBool();
-  app.sound.previewSettingChanged = [file](bool on) {
-    QSettings sound(file, QSettings::IniFormat);
-    sound.setValue("Preview/Notes", on);
-    sound.sync();
-  };
+  // Read and written as every settings file is: capped, and replaced safely.
+  const std::string file = (app.paths.settingsFolder + "sound.ini").toStdString();
+  const std::string stored = readProfileText("Preview", "Notes", file);
+  app.sound.previewOn = !(stored == "false" || stored == "0");
+  app.sound.previewSettingChanged = [file](bool on) { writeProfileText("Preview", "Notes", on ? "true" : "false", file); };
 }
 
 void startUp(ShellApp& app, const std::string& commandLine, const StartUpOptions& options) {

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "base/FileMessage.h"
 #include "base/StateFolders.h"
 #include "midi/export/SongToMidi.h"
 #include "song/SongFile.h"
@@ -58,11 +59,10 @@ class TemporarySongText {
   std::string m_error;
 };
 
-ExportResult fail(ExportStatus status, const std::string& midiPath, const std::string& detail, CheckContext ctx) {
-  Message m;
+ExportResult fail(ExportStatus status, const std::string& midiPath, FileProblem problem, const std::string& detail,
+                  CheckContext ctx) {
+  Message m = fileMessage(ctx.texts, MessageKey::MidiNotWritten, MessageKey::ErrorTitle, midiPath, problem, detail, true);
   m.key = kExportFailedKey;
-  m.title = ctx.texts.text(MessageKey::ErrorTitle);
-  m.text = ctx.texts.text(MessageKey::MidiNotWritten) + "\r\n" + midiPath + "\r\n" + detail;
   ctx.prompter.error(m);
   return {status, detail};
 }
@@ -71,12 +71,13 @@ ExportResult fail(ExportStatus status, const std::string& midiPath, const std::s
 
 ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx) {
   TemporarySongText text(songText(st.song));
-  if (!text.ok()) return fail(ExportStatus::TempFileFailed, midiPath, text.error(), ctx);
+  if (!text.ok()) return fail(ExportStatus::TempFileFailed, midiPath, FileProblem::Other, text.error(), ctx);
   const ConvertResult r = convertSongToMidi(text.path(), midiPath, st.VolumeLevels);
   if (!r.ok())
     return fail(r.status == ConvertStatus::CannotReadSong ? ExportStatus::TempFileFailed : ExportStatus::WriteFailed,
-                midiPath, r.detail, ctx);
+                midiPath, r.problem, r.detail, ctx);
   st.SongChanged = false;
+  if (r.otherNames > 0) ctx.prompter.information(otherNamesMessage(ctx.texts, midiPath, r.otherNames));
   return {};
 }
 

@@ -261,8 +261,8 @@ ConvertResult convertSongToMidi(const std::string& songTextPath, const std::stri
   const std::vector<std::uint8_t> bytes = midiFromSongText(text, volumeLevels);
   const WriteResult w =
       writeFileAtomically(midiPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!w.ok()) return {ConvertStatus::CannotWriteMidi, w.detail};
-  return {};
+  if (!w.ok()) return {ConvertStatus::CannotWriteMidi, w.detail, w.problem};
+  return {ConvertStatus::Ok, {}, FileProblem::None, w.otherNames};
 }
 
 }  // namespace nt

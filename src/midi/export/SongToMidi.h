@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/FileProblem.h"
 #include "song/Song.h"
 
 namespace nt {
@@ -26,6 +27,8 @@ enum class ConvertStatus { Ok, CannotReadSong, CannotWriteMidi };
 struct ConvertResult {
   ConvertStatus status = ConvertStatus::Ok;
   std::string detail;  // the system's words for a file failure
+  FileProblem problem = FileProblem::None;
+  unsigned long otherNames = 0;  // of the MIDI file replaced, which keep the old one
   bool ok() const { return status == ConvertStatus::Ok; }
 };
 

@@ -1,8 +1,6 @@
 #include "midi/import/ChannelSummary.h"
 
-#include <sys/stat.h>
-
-#include "base/AtomicFile.h"
+#include "base/UserFile.h"
 #include "base/LegacyText.h"
 #include "midi/import/MidiCleaner.h"
 
@@ -182,22 +180,12 @@ MidiFileSummary summariseMidiFile(const std::string& path) {
   MidiFileSummary refused;
   for (int c = 0; c < 16; ++c) refused.channels[static_cast<size_t>(c)].channel = c + 1;
   refused.fault = SmfFault::CannotRead;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    refused.refusal = MidiRefusal::CannotRead;
-    return refused;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    refused.refusal = MidiRefusal::NotRegularFile;
-    return refused;
-  }
-  if (st.st_size > kMaxMidiFileBytes) {
-    refused.refusal = MidiRefusal::TooLarge;
-    return refused;
-  }
   std::string image;
-  if (!readWholeFile(path, image)) {
-    refused.refusal = MidiRefusal::CannotRead;
+  if (const ReadResult r = readUserFile(path, kMaxMidiFileBytes, image); !r.ok()) {
+    refused.refusal = r.status == ReadStatus::TooLarge ? MidiRefusal::TooLarge
+                      : r.status == ReadStatus::NotAFile ? MidiRefusal::NotRegularFile
+                                                         : MidiRefusal::CannotRead;
+    refused.fileProblem = r.problem;
     return refused;
   }
   return summariseMidi(image);

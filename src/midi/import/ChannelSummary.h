@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/UserFile.h"
 #include "midi/import/SmfReader.h"
 
 namespace nt {
@@ -60,11 +61,9 @@ struct RefusalText {
 };
 RefusalText refusalText(MidiRefusal r);
 
-// A size far above any real song file; a larger file is refused before it is read.
-constexpr std::int64_t kMaxMidiFileBytes = 64LL << 20;
-
 struct MidiFileSummary {
   MidiRefusal refusal = MidiRefusal::None;  // the import's own verdict on the file
+  FileProblem fileProblem = FileProblem::None;  // why the file itself could not be read
   SmfFault fault = SmfFault::None;
   int format = -1;
   int division = 0;  // as the header gives it (time code included)

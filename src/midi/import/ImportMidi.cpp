@@ -213,7 +213,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   {
     std::string source;
     MidiCleaner cleaner;
-    if (!readUserFile(path, kMaxUserFileBytes, source).ok())
+    if (!readUserFile(path, kMaxMidiFileBytes, source).ok())
       result = failure(ImportStatus::Rejected, SmfFault::CannotRead);
     else if (cleaner.cleanMidiBytes(source, bytes) != 0)
       result = failure(ImportStatus::Rejected, cleaner.fault());

@@ -547,7 +547,7 @@ std::int32_t MidiCleaner::cleanMidiBytes(std::string_view source, std::vector<st
 
 std::int32_t MidiCleaner::cleanMidiFile(const std::string& inPath, const std::string& outPath) {
   std::string source;
-  if (!readUserFile(inPath, kMaxUserFileBytes, source).ok()) {
+  if (!readUserFile(inPath, kMaxMidiFileBytes, source).ok()) {
     m_fault = SmfFault::CannotRead;
     return -1;
   }

@@ -65,6 +65,8 @@ class MainWindowTest : public QObject {
   void saveOfANewSongAsksForANameAndBeforeReplacing();
   void saveOfANamedSongWritesWithoutAsking();
   void saveRefusesASongLargerThanOpenReads();
+  void saveOfAHardLinkedSongTellsOnceThatTheOtherNamesKeepTheOldOne();
+  void aFailedSaveNamesTheFileAndTheReason();
   void saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog();
   void exit_data();
   void exit();
@@ -227,19 +229,33 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
   QCOMPARE(s.w.songNameShown(), QString("Chime"));  // the song stays
   QVERIFY(s.st.SongChanged);
 
-  // A device, a pipe and a file larger than any song are refused before the song is
-  // cleared; reading them would never end or block for ever.
+  QCOMPARE(s.shell.prompter.shown.back().text,
+            "The file could not be opened:\n" + s.folder.file("Sample/Gone.sng") + "\nThe file does not exist.");
+
+  // A device, a pipe, a folder, a file larger than any song and one that is no song text
+  // are refused before the song is cleared, each with its own reason; reading the first
+  // two would never end or block for ever, and a picture read as a song would be
+  // replaced by an empty one at the next Save.
   QCOMPARE(::mkfifo(s.folder.file("Sample/Pipe.sng").c_str(), 0600), 0);
   QVERIFY(s.folder.write("Sample/Huge.sng", QByteArray()));
   std::filesystem::resize_file(s.folder.file("Sample/Huge.sng"), kMaxSongFileBytes + 1);
-  for (const std::string& path : {std::string("/dev/zero"), s.folder.file("Sample/Pipe.sng"),
-                                  s.folder.file("Sample/Huge.sng")}) {
+  QVERIFY(s.folder.write("Sample/Picture.sng", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)));
+  QDir().mkpath(QString::fromStdString(s.folder.file("Sample/Folder.sng")));
+  const std::pair<std::string, const char*> refused[] = {
+      {"/dev/zero", "It is a device, a pipe or a socket, not a file."},
+      {s.folder.file("Sample/Pipe.sng"), "It is a device, a pipe or a socket, not a file."},
+      {s.folder.file("Sample/Folder.sng"), "It is a folder, not a file."},
+      {s.folder.file("Sample/Huge.sng"), "It is larger than any file of its kind can be."},
+      {s.folder.file("Sample/Picture.sng"), "It is not a song file."},
+  };
+  for (const auto& [path, reason] : refused) {
     s.shell.prompter.shown.clear();
     s.answers({Answer::No});
     s.shell.chooser.answer(path);
     s.w.openFile();
-    QCOMPARE(s.keys(), (Keys{"Confirm2", "Err19"}));
+    QCOMPARE(s.keys().size(), size_t{2});
     QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
+    QCOMPARE(s.shell.prompter.shown.back().text, "The file could not be opened:\n" + path + "\n" + reason);
     QCOMPARE(s.w.songNameShown(), QString("Chime"));
     QCOMPARE(s.st.song.Name, std::string("Chime"));
     QVERIFY(s.st.SongChanged);
@@ -310,6 +326,52 @@ void MainWindowTest::saveRefusesASongLargerThanOpenReads() {
   QCOMPARE(s.keys(), Keys{"Err10"});
   QCOMPARE(s.folder.read("Mine.sng"), before);
   QVERIFY(s.st.SongChanged);
+}
+
+void MainWindowTest::saveOfAHardLinkedSongTellsOnceThatTheOtherNamesKeepTheOldOne() {
+  Started s;
+  QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Mine.sng"));
+  std::filesystem::create_hard_link(s.folder.file("Mine.sng"), s.folder.file("Other name.sng"));
+  s.open("Mine.sng");
+  s.st.song.Name = "Changed";
+  s.st.SongChanged = true;
+  s.shell.prompter.shown.clear();
+  QVERIFY(s.w.saveFile());
+  QCOMPARE(s.keys(), Keys{"File11"});
+  QCOMPARE(s.shell.prompter.shown[0].title, std::string("Information"));
+  QCOMPARE(s.shell.prompter.shown[0].text,
+           "Saved to\n" + s.folder.file("Mine.sng") +
+               "\nThe file has other names (hard links). They keep the previous version;\r\nonly this name shows the new one.");
+  QVERIFY(s.folder.read("Mine.sng").contains("Name:[Changed]"));
+  QCOMPARE(s.folder.read("Other name.sng"), s.folder.read("Sample/Chime.sng"));
+  // Parted from the other name, the file is saved without a word the next time.
+  s.st.SongChanged = true;
+  QVERIFY(s.w.saveFile());
+  QCOMPARE(s.keys(), Keys{"File11"});
+}
+
+void MainWindowTest::aFailedSaveNamesTheFileAndTheReason() {
+  Started s;
+  QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Mine.sng"));
+  s.open("Mine.sng");
+  s.shell.prompter.shown.clear();
+  QDir().mkpath(s.folder.path("Folder.sng"));
+  QCOMPARE(::mkfifo(s.folder.file("Pipe.sng").c_str(), 0600), 0);
+  const std::pair<std::string, std::string> targets[] = {
+      {s.folder.file("Folder.sng"), "It is a folder, not a file."},
+      {s.folder.file("Pipe.sng"), "It is a device, a pipe or a socket, not a file."},
+      {s.folder.file("Gone/Mine.sng"), "Its folder does not exist."},
+  };
+  for (const auto& [path, reason] : targets) {
+    s.shell.prompter.shown.clear();
+    s.shell.chooser.answer(path);
+    s.w.saveFileAs();
+    QCOMPARE(s.shell.prompter.shown.size(), size_t{1});
+    QCOMPARE(s.shell.prompter.shown[0].title, std::string("Error"));
+    QCOMPARE(s.shell.prompter.shown[0].text, "The song could not be saved to\n" + path + "\n" + reason);
+  }
+  QVERIFY(QFileInfo(s.folder.path("Folder.sng")).isDir());
+  QVERIFY(std::filesystem::is_fifo(s.folder.file("Pipe.sng")));
 }
 
 void MainWindowTest::saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog() {

@@ -69,7 +69,9 @@ void ShellStartUpTest::commandLine() {
   if (missing) {
     QCOMPARE(shell.prompter.keys(), std::vector<std::string>{"Err3"});
     QCOMPARE(shell.prompter.shown[0].title, std::string("Open File"));
-    QCOMPARE(shell.prompter.shown[0].text, std::string("The file does not exist."));
+    // The file as named, in the message with the reason.
+    QCOMPARE(shell.prompter.shown[0].text,
+             "The file could not be opened:\n" + commandLine.toStdString() + "\nThe file does not exist.");
   } else {
     QVERIFY(shell.prompter.shown.empty());
   }

@@ -80,7 +80,8 @@ TEST_F(LayoutCommandTest, SamplesWithOtherLineEndsLayOutTheSame) {
 TEST_F(LayoutCommandTest, SurvivesAMegabyteOfRandomBytes) {
   std::mt19937 random(20261222);
   std::string noise(1 << 20, '\0');
-  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  // Any byte but NUL: bytes with a NUL are no song text and are refused unread.
+  for (char& c : noise) c = static_cast<char>(1 + random() % 255);
   // Also a megabyte of broken double-byte characters, each before a line end.
   std::string broken;
   while (broken.size() < (1u << 20)) broken += "\x82\r";

@@ -2,6 +2,7 @@
 // reads one says so and exits 1, quickly, and writes nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -52,41 +53,84 @@ class RefusedFilesTest : public test::CliFixture {
   }
 };
 
-constexpr const char* kRefusal = "This file cannot be opened: it is not a regular file, or it is far larger";
+constexpr const char* kNotAFile = "it is a device, a pipe or a socket, not a file";
+constexpr const char* kFolder = "it is a folder";
+constexpr const char* kTooLarge = "it is larger than any file of its kind can be (larger than ";
 
 TEST_F(RefusedFilesTest, EveryReaderRefusesDevicesPipesFoldersAndGiantFiles) {
   ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
   // The song that overflowed the tick count and crashed: 179 MB.
   const std::string giantSong = sparse("giant.sng", 179u << 20);
   const std::string phoneOverLimit = sparse("over.ti", kMaxForwardFileBytes + 1);
+  // A picture saved under a song's name: bytes no song text holds.
+  const std::string picture = write("picture.sng", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   struct Case {
     std::vector<std::string> args;
-    const char* says;
+    std::string says;
   };
   const std::string out = path("out");
   const Case cases[] = {
-      {{"layout", "/dev/zero"}, "not a regular file"},
-      {{"layout", path("pipe")}, "not a regular file"},
-      {{"layout", dir.string()}, "not a regular file"},
-      {{"layout", giantSong}, "larger than 16777216 bytes"},
-      {{"export", giantSong, out}, "larger than 16777216 bytes"},
-      {{"export", path("pipe"), out}, "not a regular file"},
-      {{"to-phone", "/dev/zero", out}, "not a regular file"},
-      {{"render", giantSong, out}, "larger than 16777216 bytes"},
-      {{"from-phone", "/dev/zero", out}, "not a regular file"},
-      {{"from-phone", path("pipe"), out}, "not a regular file"},
-      {{"from-phone", phoneOverLimit, out}, "larger than 131118 bytes"},
+      {{"layout", "/dev/zero"}, kNotAFile},
+      {{"layout", path("pipe")}, kNotAFile},
+      {{"layout", dir.string()}, kFolder},
+      {{"layout", giantSong}, kTooLarge + std::string("16777216 bytes)")},
+      {{"layout", picture}, "it is not a song file"},
+      {{"layout", path("missing.sng")}, "the file does not exist (No such file or directory)"},
+      {{"export", giantSong, out}, kTooLarge + std::string("16777216 bytes)")},
+      {{"export", path("pipe"), out}, kNotAFile},
+      {{"to-phone", "/dev/zero", out}, kNotAFile},
+      {{"to-phone", picture, out}, "it is not a song file"},
+      {{"render", giantSong, out}, kTooLarge + std::string("16777216 bytes)")},
+      {{"render", picture, out}, "it is not a song file"},
+      {{"from-phone", "/dev/zero", out}, kNotAFile},
+      {{"from-phone", path("pipe"), out}, kNotAFile},
+      {{"from-phone", phoneOverLimit, out}, kTooLarge + std::string("131118 bytes)")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     const RunResult r = runBesidePipe(c.args, path("pipe"));
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err.find("ninetone-cli " + c.args[0] + ": cannot read '" + c.args[1] + "': " + kRefusal), 0u)
-        << r.err;
-    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(r.err, "ninetone-cli " + c.args[0] + ": cannot read '" + c.args[1] + "': " + c.says + "\n");
     EXPECT_EQ(r.out, "");
     EXPECT_FALSE(fs::exists(out));
   }
+}
+
+// Outputs that are no regular file are refused before anything is written, with the
+// real reason; root would otherwise turn a device into a plain file.
+TEST_F(RefusedFilesTest, EveryWriterRefusesWhatIsNoRegularFile) {
+  const std::string song = write("song.sng", "{\r\nName:[A]\r\n}\r\n@1 W:0 V:2\r\nC4\r\n");
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  fs::create_directories(path("folder"));
+  // A null device of the test's own: were it replaced, the machine's would be safe.
+  std::string device = "/dev/null";
+  if (::geteuid() == 0) {
+    device = path("null");
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"render", song, device}, kNotAFile},
+      {{"render", song, path("pipe")}, kNotAFile},
+      {{"render", song, path("folder")}, kFolder},
+      {{"render", song, path("gone/x.wav")}, "its folder does not exist (cannot make a file in the folder " +
+                                                   path("gone") + ": No such file or directory)"},
+      {{"to-phone", song, path("pipe")}, kNotAFile},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+    const RunResult r = runBesidePipe(c.args, path("pipe"));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("ninetone-cli " + c.args[0] + ": cannot write '" + c.args[2] + "': " + c.says + "\n"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_TRUE(fs::is_fifo(path("pipe")));
+  EXPECT_TRUE(fs::is_character_file(device));
+  EXPECT_TRUE(fs::is_empty(path("folder")));
 }
 
 TEST_F(RefusedFilesTest, FilesAtTheLimitAreRead) {

@@ -1,5 +1,6 @@
 #include "midi/import/ui/MidiFileCommands.h"
 
+#include "base/FileMessage.h"
 #include "midi/export/MidiExport.h"
 #include "midi/import/ImportMidi.h"
 #include "midi/import/ChannelSummary.h"
@@ -24,10 +25,15 @@ bool runMidiImport(const MidiCommandContext& ctx, const std::string& path) {
   // Read before the dialog opens: a file the import would refuse is refused now, with
   // the reason, instead of after the user has chosen channels.
   const MidiFileSummary summary = summariseMidiFile(path);
+  if (summary.fileProblem != FileProblem::None) {
+    ctx.ui.prompter.error(
+        fileMessage(texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, path, summary.fileProblem, "", false));
+    return false;
+  }
   if (!summary.accepted()) {
     const RefusalText reason = refusalText(summary.refusal);
     Message m = texts.messages().error(MessageKey::MidiUnreadable);
-    m.text += "\n" + importText(&texts, kSelectSection, reason.key, reason.english).toStdString();
+    m.text += "\n" + path + "\n" + importText(&texts, kSelectSection, reason.key, reason.english).toStdString();
     ctx.ui.prompter.error(m);
     return false;
   }

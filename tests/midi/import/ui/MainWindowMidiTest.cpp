@@ -200,7 +200,8 @@ void MainWindowMidiTest::importOfARejectedFileShowsErr18AndKeepsTheEmptySong() {
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
   QCOMPARE(m_prompter->shown[0].title, std::string("Error"));
   // Said at once, with the reason: the channel dialog never opens.
-  QCOMPARE(m_prompter->shown[0].text, std::string("This MIDI file cannot be read.\nTime-code division is not supported."));
+  QCOMPARE(m_prompter->shown[0].text,
+           "This MIDI file cannot be read.\n" + file.string() + "\nTime-code division is not supported.");
   QVERIFY(m_windows.empty());
   QVERIFY(!m_st->SongChanged);
   for (const auto& p : m_st->song.Parts) QVERIFY(p.Notes.empty());
@@ -352,7 +353,7 @@ void MainWindowMidiTest::refusedFileSaysWhyInTheUsersLanguage() {
   m_chooser->answers.push_back(choice(file));
   m_main->importFile();
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err18"});
-  QCOMPARE(QString::fromStdString(m_prompter->shown[0].text), text);
+  QCOMPARE(QString::fromStdString(m_prompter->shown[0].text), text.replace("\n", "\n" + QString::fromStdString(file.string()) + "\n"));
   QVERIFY(m_windows.empty());
 }
 
