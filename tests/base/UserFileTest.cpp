@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ChildProcess.h"
 #include "base/MessageTable.h"
 
 namespace nt {
@@ -94,24 +95,27 @@ TEST_F(UserFileTest, OnlyRegularFilesAreRead) {
   struct Case {
     std::string path;
     ReadStatus status;
+    FileProblem problem;
   };
   make("song.sng", "{}");
   fs::create_symlink(path("song.sng"), path("link.sng"));
   fs::create_symlink(path("nowhere.sng"), path("dangling.sng"));
   const Case cases[] = {
-      {"/dev/zero", ReadStatus::NotAFile},  // a small limit would show a reader that takes it
-      {"/dev/null", ReadStatus::NotAFile},
-      {dir.string(), ReadStatus::NotAFile},
-      {path("missing.sng"), ReadStatus::Missing},
-      {path("song.sng/x"), ReadStatus::Missing},
-      {path("dangling.sng"), ReadStatus::Missing},
-      {path("link.sng"), ReadStatus::Ok},  // a link to a song is the song
-      {"", ReadStatus::Missing},
+      // a small limit would show a reader that takes it
+      {"/dev/zero", ReadStatus::NotAFile, FileProblem::NotAFile},
+      {"/dev/null", ReadStatus::NotAFile, FileProblem::NotAFile},
+      {dir.string(), ReadStatus::NotAFile, FileProblem::Folder},
+      {path("missing.sng"), ReadStatus::Missing, FileProblem::Missing},
+      {path("song.sng/x"), ReadStatus::Missing, FileProblem::Missing},
+      {path("dangling.sng"), ReadStatus::Missing, FileProblem::Missing},
+      {path("link.sng"), ReadStatus::Ok, FileProblem::None},  // a link to a song is the song
+      {"", ReadStatus::Missing, FileProblem::Missing},
   };
   for (const Case& c : cases) {
     bytes = "left over";
     const ReadResult r = readUserFile(c.path, 16, bytes);
     EXPECT_EQ(r.status, c.status) << c.path;
+    EXPECT_EQ(r.problem, c.problem) << c.path;
     EXPECT_EQ(bytes, c.status == ReadStatus::Ok ? "{}" : "") << c.path;
     EXPECT_EQ(r.refused(), c.status == ReadStatus::NotAFile) << c.path;
     EXPECT_EQ(r.detail.empty(), r.ok()) << c.path;
@@ -119,11 +123,41 @@ TEST_F(UserFileTest, OnlyRegularFilesAreRead) {
 }
 
 TEST_F(UserFileTest, AFileWithoutReadPermissionIsUnreadable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string file = make("locked.sng", "{}");
   fs::permissions(file, fs::perms::none);
+  ::chmod(dir.c_str(), 0755);
+  // Root reads every file: the read is made as nobody.
+  const test::ChildResult r = test::runInChild([&](std::string&) {
+    if (!test::becomeNobody()) return 2;
+    std::string bytes;
+    const ReadResult read = readUserFile(file, 16, bytes);
+    return read.status == ReadStatus::Unreadable && read.problem == FileProblem::NoPermission ? 0 : 1;
+  });
+  EXPECT_EQ(r.exitCode, 0);
+}
+
+// The head of a file of any size: at most what is asked for is read, and only regular
+// files are read at all.
+TEST_F(UserFileTest, TheHeadOfAFileIsReadWithoutTheRest) {
+  const std::string file = make("big.ini", "[Language]\nLocale=ja\n");
+  fs::resize_file(file, std::uintmax_t{3} << 30);  // sparse: no disk is used
+  struct Case {
+    size_t limit;
+    size_t expected;
+  };
+  for (const Case c : {Case{0, 0}, Case{5, 5}, Case{65536, 65536}, Case{65537, 65537}, Case{200000, 200000}}) {
+    std::string bytes;
+    ASSERT_TRUE(readUserFileHead(file, c.limit, bytes).ok()) << c.limit;
+    EXPECT_EQ(bytes.size(), c.expected);
+    EXPECT_EQ(bytes.substr(0, 5), std::string("[Language]").substr(0, std::min<size_t>(5, c.limit)));
+  }
+  const std::string small = make("small.ini", "abc");
   std::string bytes;
-  EXPECT_EQ(readUserFile(file, 16, bytes).status, ReadStatus::Unreadable);
+  ASSERT_TRUE(readUserFileHead(small, 100, bytes).ok());
+  EXPECT_EQ(bytes, "abc");
+  EXPECT_EQ(readUserFileHead("/dev/zero", 100, bytes).status, ReadStatus::NotAFile);
+  EXPECT_EQ(bytes, "");
+  EXPECT_EQ(readUserFileHead(dir.string(), 100, bytes).problem, FileProblem::Folder);
 }
 
 TEST(UserFileMessage, ARefusedFileHasItsOwnMessage) {
