@@ -9,7 +9,8 @@
 
 namespace nt {
 
-// The bounds of every wait on the line. Tests shorten them.
+// The bounds of every wait on the line. Tests shorten them. Each is measured from
+// the start of what it bounds, so bytes that keep coming never stretch it.
 struct ComportTimings {
   std::chrono::milliseconds atReply{1000};    // first byte of an AT reply
   std::chrono::milliseconds quiet{150};       // an AT reply is complete after this silence
@@ -26,6 +27,9 @@ struct ExchangeResult {
   int code = 0;
   std::string payload;
   std::string detail;  // for the diagnostic line
+  // A broken answer that a second send cannot mend: the reply was still coming when
+  // its time was up, or more stray bytes came than any frame holds.
+  bool giveUp = false;
 };
 
 // The transfer program's side of the protocol over a line.

@@ -125,3 +125,68 @@ const char* refusalName(Refusal refusal) {
 }
 
 }  // namespace nt
+
+namespace nt {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes` and its code
+// point; 0 when it is not one (overlong forms and surrogates included).
+size_t utf8Sequence(std::string_view bytes, char32_t& point) {
+  const auto b0 = static_cast<unsigned char>(bytes[0]);
+  size_t n = 0;
+  char32_t min = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) n = 2, point = b0 & 0x1F, min = 0x80;
+  else if (b0 >= 0xE0 && b0 <= 0xEF) n = 3, point = b0 & 0x0F, min = 0x800;
+  else if (b0 >= 0xF0 && b0 <= 0xF4) n = 4, point = b0 & 0x07, min = 0x10000;
+  else return 0;
+  if (bytes.size() < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if ((b & 0xC0) != 0x80) return 0;
+    point = (point << 6) | (b & 0x3F);
+  }
+  if (point < min || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return 0;
+  return n;
+}
+
+// Characters that show nothing or move the text around: C1 controls, zero-width and
+// direction marks, line and paragraph separators, the byte order mark, annotations.
+bool invisible(char32_t c) {
+  return (c >= 0x80 && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+         (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0xE0000 && c <= 0xE007F);
+}
+
+}  // namespace
+
+std::string shownText(std::string_view bytes, size_t limit) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  size_t shown = 0;  // characters so far, an escape counted by its length
+  for (size_t at = 0; at < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    char32_t point = 0;
+    size_t n = b < 0x80 ? 1 : utf8Sequence(bytes.substr(at), point);
+    std::string piece;
+    if (b >= 0x20 && b < 0x7F) {
+      piece = b == '\\' ? "\\\\" : std::string(1, static_cast<char>(b));
+    } else if (n > 1 && !invisible(point)) {
+      piece = bytes.substr(at, n);
+    } else {
+      n = 1;
+      piece = {'\\', 'x', kHex[b >> 4], kHex[b & 15]};
+    }
+    const size_t width = n > 1 ? 1 : piece.size();
+    if (shown + width > limit) {
+      out += "...";
+      break;
+    }
+    out += piece;
+    shown += width;
+    at += n;
+  }
+  return out;
+}
+
+}  // namespace nt

@@ -90,4 +90,14 @@ const char* frameKindName(uint8_t kind);
 const char* frameFaultName(FrameFault fault);
 const char* refusalName(Refusal refusal);
 
+// How many characters of a text from the phone a message shows.
+constexpr size_t kShownTextLimit = 60;
+
+// A text from the other end as one harmless line: printable ASCII and well-formed
+// UTF-8 stay, a backslash doubles, and every other byte (controls, line ends, escape
+// sequences, invisible format characters, broken UTF-8) is written as \xNN. At most
+// `limit` characters are shown (an escape counts by its length); a longer text ends
+// in "...".
+std::string shownText(std::string_view bytes, size_t limit = kShownTextLimit);
+
 }  // namespace nt

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace nt {
 
@@ -21,6 +22,8 @@ int millisecondsUntil(Deadline deadline) {
 }
 
 }  // namespace
+
+void Line::pause(std::chrono::milliseconds span) { std::this_thread::sleep_for(span); }
 
 bool setRawLine(int fd) {
   termios tio{};

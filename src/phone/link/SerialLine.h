@@ -30,6 +30,10 @@ class Line {
   virtual LineRead read(Deadline deadline) = 0;
   // Throws away whatever waits unread.
   virtual void discardInput() = 0;
+  // The clock the deadlines are measured on, and a wait on it. A test line may keep
+  // a clock of its own that runs as its bytes arrive.
+  virtual Deadline now() const { return LineClock::now(); }
+  virtual void pause(std::chrono::milliseconds span);
 };
 
 // A serial device opened raw at 115200 baud, 8N1, RTS/CTS handshake.
