@@ -1,6 +1,7 @@
-// The phone's side of the line over arbitrary bytes: nothing may crash, every reply is
-// whole frames or AT text, and a song the phone stores is one it can read back, list
-// and render.
+// The phone's side of the line over arbitrary bytes, also from a line that never stops
+// sending: nothing may crash, every reply is whole frames or AT text, and a song the
+// phone stores is one it can read back, list and render.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -44,18 +45,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nt::PhoneSession session(slots, player, [](const std::string&) {}, options);
   auto now = nt::LineClock::time_point{};
 
-  // The input arrives in pieces; a 0xFF byte splits it and lets time pass.
-  std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  size_t from = 0;
-  while (from <= bytes.size()) {
-    size_t cut = bytes.find('\xFF', from);
-    if (cut == std::string_view::npos) cut = bytes.size();
-    const std::string out = session.receive(bytes.substr(from, cut - from), now);
-    if (options.fault == nt::PhoneFault::None) checkReply(out);
-    now += std::chrono::milliseconds(cut < bytes.size() && cut + 1 < bytes.size() ? 10 * static_cast<uint8_t>(bytes[cut + 1]) : 2000);
-    const std::string late = session.tick(now);
-    if (options.fault == nt::PhoneFault::None) checkReply(late);
-    from = cut + 1;
+  // The input arrives in pieces; a 0xFF byte splits it and lets time pass. A first
+  // byte 0xFD makes a line that keeps sending: the input comes again and again with no
+  // pause the phone could take for the end of anything, then the line goes quiet.
+  const bool endless = size > 0 && data[0] == 0xFD;
+  std::string_view bytes(reinterpret_cast<const char*>(data) + (endless ? 1 : 0), size - (endless ? 1 : 0));
+  const int rounds = endless ? static_cast<int>(std::min<size_t>(64, 1 + (1 << 20) / (size + 1))) : 1;
+  for (int round = 0; round < rounds; ++round) {
+    size_t from = 0;
+    while (from <= bytes.size()) {
+      size_t cut = bytes.find('\xFF', from);
+      if (cut == std::string_view::npos) cut = bytes.size();
+      const std::string out = session.receive(bytes.substr(from, cut - from), now);
+      if (options.fault == nt::PhoneFault::None) checkReply(out);
+      const bool last = round + 1 == rounds && cut >= bytes.size();
+      if (endless && !last) now += std::chrono::milliseconds(1);
+      else now += std::chrono::milliseconds(cut + 1 < bytes.size() ? 10 * static_cast<uint8_t>(bytes[cut + 1]) : 2000);
+      const std::string late = session.tick(now);
+      if (options.fault == nt::PhoneFault::None) checkReply(late);
+      from = cut + 1;
+    }
   }
 
   for (int slot = 1; slot <= 10; ++slot) {
