@@ -1,6 +1,8 @@
 // Comport: carries out one phone operation and leaves its result in RtnInf.rtn in its
 // result folder (docs/phone-protocol.md).
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -15,13 +17,28 @@
 
 namespace {
 
-// The last resort if a wait is ever unbounded: the result file says "no answer" and the
-// program ends. Only system calls here, prepared before the alarm can ring.
+// The end of a run cut short, by the watchdog (the last resort if a wait is ever
+// unbounded) or by a stop signal (the program's Cancel, Ctrl-C): the port is given
+// back as a normal close gives it, the result file says "no answer" and the program
+// ends. Only system calls here, on paths prepared before any signal can come.
 char g_tempPath[4096];
 char g_resultPath[4096];
+volatile sig_atomic_t g_lineFd = -1;
 constexpr unsigned kWatchdogSeconds = 90;
 
-void onWatchdog(int) {
+void say(const char* text, size_t size) { (void)!::write(2, text, size); }
+
+void onStop(int signal) {
+  if (const int fd = g_lineFd; fd >= 0) {
+    // Unsent bytes are dropped, so the phone sees a frame cut short and keeps its slot.
+    ::tcflush(fd, TCOFLUSH);
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+  }
+  static const char kTimeUp[] = "Comport: no end within 90 s (-500)\n";
+  static const char kStopped[] = "Comport: stopped before the end (-500)\n";
+  if (signal == SIGALRM) say(kTimeUp, sizeof kTimeUp - 1);
+  else say(kStopped, sizeof kStopped - 1);
   static const char kText[] = "-500\n";
   const int fd = ::open(g_tempPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd >= 0) {
@@ -30,6 +47,17 @@ void onWatchdog(int) {
     ::rename(g_tempPath, g_resultPath);
   }
   _exit(1);
+}
+
+constexpr int kStopSignals[] = {SIGALRM, SIGTERM, SIGINT, SIGHUP};
+
+// Once the outcome is known the run goes to its end: a stop that comes now waits
+// and is lost with the program.
+void holdStopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : kStopSignals) sigaddset(&set, s);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
 }
 
 std::string programFolder(const char* argv0) {
@@ -88,8 +116,14 @@ int main(int argc, char** argv) {
 
   std::snprintf(g_resultPath, sizeof g_resultPath, "%s/RtnInf.rtn", resultFolder.c_str());
   std::snprintf(g_tempPath, sizeof g_tempPath, "%s/RtnInf.rtn.watchdog", resultFolder.c_str());
+  setup.lineOpened = [](int fd) { g_lineFd = fd; };
+  setup.finishing = holdStopSignals;
   std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGALRM, onWatchdog);
+  struct sigaction stop {};
+  stop.sa_handler = onStop;
+  sigemptyset(&stop.sa_mask);
+  for (int s : kStopSignals) sigaddset(&stop.sa_mask, s);
+  for (int s : kStopSignals) sigaction(s, &stop, nullptr);
   alarm(kWatchdogSeconds);
 
   const int code = nt::runComport(std::vector<std::string>(argv + first, argv + argc), setup, resultFolder);

@@ -25,13 +25,13 @@ void onSignal(int) { g_stop = true; }
 int usage() {
   std::fputs(
       "usage: ninetone-phone LINK --slots DIR [--wav DIR] [--log FILE] [--no-sound]\n"
-      "                      [--baud N] [--fault at-only|silent|garbage|corrupt]\n"
+      "                      [--baud N] [--fault at-only|silent|garbage|corrupt|hostile|babble]\n"
       "  LINK      path made a link to the phone's pseudo-terminal; point a port at it\n"
       "            with NINETONE_PORT_<n>=LINK\n"
       "  --slots   folder of the ten slots (kept across restarts)\n"
       "  --wav     folder for the rendered WAV of each song played (default: --slots)\n"
       "  --log     file the operations are appended to (they also go to stderr)\n"
-      "  --baud    take bytes no faster than a serial line of this speed\n"
+      "  --baud    take and send bytes no faster than a serial line of this speed\n"
       "  --fault   misbehave, to test the other side\n",
       stderr);
   return 2;
@@ -57,6 +57,8 @@ bool faultOf(const std::string& name, nt::PhoneFault& fault) {
   else if (name == "silent") fault = nt::PhoneFault::Silent;
   else if (name == "garbage") fault = nt::PhoneFault::Garbage;
   else if (name == "corrupt") fault = nt::PhoneFault::Corrupt;
+  else if (name == "hostile") fault = nt::PhoneFault::Hostile;
+  else if (name == "babble") fault = nt::PhoneFault::Babble;
   else return false;
   return true;
 }

@@ -95,6 +95,7 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
                   "sudo adduser $USER dialout) and log in again");
     return fail(setup, rtn::kCannotOpenPort, "cannot open port " + std::to_string(port) + " (" + device + "): " + error);
   }
+  if (setup.lineOpened) setup.lineOpened(line.descriptor());
   say(setup, "port " + std::to_string(port) + " is " + device);
 
   ComportClient client(line, setup.timings);
@@ -102,6 +103,7 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
   if (r.code != rtn::kOk) return fail(setup, r.code, "no phone on " + device + ": " + r.detail);
   r = client.request(kindOf(command.op), payload);
   if (r.code != rtn::kOk) return fail(setup, r.code, r.detail);
+  if (setup.finishing) setup.finishing();
   const int code = takeReply(command, r.payload, setup);
   if (code == rtn::kOk) say(setup, "done");
   return code;
@@ -109,6 +111,7 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
 
 int runComport(const std::vector<std::string>& args, const ComportSetup& setup, const std::string& resultFolder) {
   const int code = carryOutComport(args, setup);
+  if (setup.finishing) setup.finishing();
   const std::string folder = resultFolder.empty() ? setup.folder : resultFolder;
   const WriteResult written = writeFileAtomically(folder + "/RtnInf.rtn", std::to_string(code) + "\n");
   if (!written.ok()) say(setup, "cannot write RtnInf.rtn: " + written.detail);

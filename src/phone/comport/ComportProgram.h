@@ -14,6 +14,13 @@ struct ComportSetup {
   ComportTimings timings;
   // One line per step, for the diagnostic output.
   std::function<void(const std::string&)> log;
+  // Told the port's descriptor once it is open, so that a signal handler can give the
+  // port back before the program ends.
+  std::function<void(int)> lineOpened;
+  // Called when the outcome is known, before RtnInf.rtn and the data file are written:
+  // from here on the run goes to its end (the program holds back its stop signals), so
+  // a stop never leaves a half-written file behind.
+  std::function<void()> finishing;
 };
 
 // Carries out one command line against the phone and returns the result code.

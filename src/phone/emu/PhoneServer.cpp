@@ -44,10 +44,13 @@ void servePhone(int master, PhoneSession& session, const std::atomic<bool>& stop
 
     if (!output.empty()) {
       if (outputSince == LineClock::time_point{}) outputSince = LineClock::now();
-      const ssize_t n = ::write(master, output.data(), output.size());
+      // At a line speed, replies leave in small pieces too, each after its time.
+      const size_t want = baud > 0 ? std::min<size_t>(output.size(), 32) : output.size();
+      const ssize_t n = ::write(master, output.data(), want);
       if (n > 0) {
         output.erase(0, static_cast<size_t>(n));
         outputSince = output.empty() ? LineClock::time_point{} : LineClock::now();
+        if (baud > 0) std::this_thread::sleep_for(std::chrono::microseconds(n * 10 * 1000000L / baud));
       } else if (LineClock::now() - outputSince > kStuckOutput) {
         output.clear();
         outputSince = {};

@@ -30,12 +30,13 @@ PhoneSession::PhoneSession(SlotStore& slots, PhonePlayer& player, Log log, Phone
 
 std::string PhoneSession::receive(std::string_view bytes, LineClock::time_point now) {
   std::string out = tick(now);
+  m_now = now;
   for (char ch : bytes) out += take(static_cast<uint8_t>(ch));
   m_lastByte = now;
   return out;
 }
 
-std::optional<LineClock::time_point> PhoneSession::nextTick() const {
+std::optional<LineClock::time_point> PhoneSession::stateDue() const {
   switch (m_state) {
     case State::Idle: return std::nullopt;
     case State::Discard: return m_lastByte + m_options.quiet;
@@ -43,17 +44,45 @@ std::optional<LineClock::time_point> PhoneSession::nextTick() const {
   }
 }
 
+std::optional<LineClock::time_point> PhoneSession::nextTick() const {
+  std::optional<LineClock::time_point> due = stateDue();
+  if (m_babbledUntil) {
+    const auto more = *m_babbledUntil + std::chrono::milliseconds(5);
+    if (!due || more < *due) due = more;
+  }
+  return due;
+}
+
+std::string PhoneSession::babble(LineClock::time_point now) {
+  if (!m_babbledUntil || now <= *m_babbledUntil) return {};
+  // 11520 bytes a second, as at 115200 baud; never more than a few pieces at a time.
+  const auto span = std::chrono::duration_cast<std::chrono::microseconds>(now - *m_babbledUntil).count();
+  size_t budget = static_cast<size_t>(std::min<long long>(span * 11520 / 1000000, 8192));
+  if (budget == 0) return {};
+  m_babbledUntil = now;
+  std::string out;
+  while (budget > 0) {
+    if (m_babbleRest.empty()) m_babbleRest = encodeFrame(FrameKind::Ok, m_babbleSequence, std::string(200, 'b'));
+    const size_t n = std::min(budget, m_babbleRest.size());
+    out.append(m_babbleRest, 0, n);
+    m_babbleRest.erase(0, n);
+    budget -= n;
+  }
+  return out;
+}
+
 std::string PhoneSession::tick(LineClock::time_point now) {
-  const std::optional<LineClock::time_point> due = nextTick();
-  if (!due || now < *due) return {};
+  std::string out = babble(now);
+  const std::optional<LineClock::time_point> due = stateDue();
+  if (!due || now < *due) return out;
   const State was = m_state;
   m_state = State::Idle;
   if (was == State::Frame) {
     const uint8_t sequence = m_decoder.headerRead() ? m_decoder.frame().sequence : 0;
-    return malformed(FrameFault::Incomplete, sequence);
+    return out + malformed(FrameFault::Incomplete, sequence);
   }
   if (was == State::AtLine) m_log("AT command cut short: '" + m_atLine + "'");
-  return {};
+  return out;
 }
 
 std::string PhoneSession::take(uint8_t byte) {
@@ -161,6 +190,20 @@ std::string PhoneSession::answerFrame(const Frame& frame) {
       if (!reply.empty()) reply.back() = static_cast<char>(reply.back() ^ 0x55);
       return reply;
     }
+    case PhoneFault::Hostile: {
+      // Screen-clearing and title-setting sequences, a fake last line of a transfer
+      // that ended well, a direction override, and far more text than anyone reads.
+      const std::string text = "\x1B[2J\x1B]0;owned\x07slot\r\nComport: done\n\xE2\x80\xAE" + std::string(100000, 'A');
+      m_log(std::string(frameKindName(frame.kind)) + ": refused with a hostile text");
+      return encodeFrame(FrameKind::Refused, frame.sequence, static_cast<char>(Refusal::EmptySlot) + text);
+    }
+    case PhoneFault::Babble:
+      if (!m_babbledUntil) {
+        m_log(std::string(frameKindName(frame.kind)) + ": answered by replies to another request, for ever");
+        m_babbledUntil = m_now;
+        m_babbleSequence = static_cast<uint8_t>(frame.sequence + 128);  // no later request of a run
+      }
+      return {};
     default:
       return serve(frame);
   }

@@ -20,6 +20,8 @@ enum class PhoneFault {
   Silent,   // the AT handshake works, frames get no reply
   Garbage,  // frames get stray bytes for a reply
   Corrupt,  // replies carry a wrong checksum
+  Hostile,  // refuses every request with a text made to harm a terminal or a message
+  Babble,   // after the first frame, sends replies to another request for ever
 };
 
 struct PhoneSessionOptions {
@@ -54,6 +56,9 @@ class PhoneSession {
   std::string malformed(FrameFault fault, uint8_t sequence);
   std::string refuse(const Frame& request, Refusal why, const std::string& detail);
   std::string ok(const Frame& request, std::string_view payload, const std::string& what);
+  std::optional<LineClock::time_point> stateDue() const;
+  // What a babbling phone has sent by `now`: as much as the line carries.
+  std::string babble(LineClock::time_point now);
 
   SlotStore& m_slots;
   PhonePlayer& m_player;
@@ -66,6 +71,10 @@ class PhoneSession {
   FrameDecoder m_decoder;
   LineClock::time_point m_lastByte{};
   uint32_t m_noise = 12345;  // the stray bytes of PhoneFault::Garbage
+  LineClock::time_point m_now{};
+  std::optional<LineClock::time_point> m_babbledUntil;  // PhoneFault::Babble, once started
+  uint8_t m_babbleSequence = 0;
+  std::string m_babbleRest;  // the part of a frame not sent yet
 };
 
 }  // namespace nt

@@ -44,6 +44,7 @@ class SerialLine : public Line {
   std::string open(const std::string& device);
   void close();
   bool isOpen() const { return m_fd >= 0; }
+  int descriptor() const { return m_fd; }
   // The last open failed because this user may not use the device.
   bool permissionDenied() const { return m_permissionDenied; }
 

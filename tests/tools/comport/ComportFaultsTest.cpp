@@ -5,7 +5,10 @@
 
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "ProgramRun.h"
 
@@ -138,6 +141,8 @@ TEST(ComportFaults, aPhoneThatAnswersWronglyGivesTheRightCode) {
       {"corrupt", rtn::kBrokenAnswer},
       {"silent", rtn::kNoAnswer},
       {"at-only", rtn::kNotAPhone},
+      // Replies to another request, without end: the reply's time still holds.
+      {"babble", rtn::kBrokenAnswer},
   };
   for (const Case& c : cases) {
     PhoneRig rig;
@@ -149,15 +154,104 @@ TEST(ComportFaults, aPhoneThatAnswersWronglyGivesTheRightCode) {
   }
 }
 
+// Starts the phone on a 19200-baud line with a small song in slot 5 and returns the
+// slot's bytes.
+std::string slowPhoneWithAnOldSong(PhoneRig& rig) {
+  rig.startPhone({"--baud", "19200"});
+  const PhoneFiles files = rig.files();
+  EXPECT_TRUE(writeForwardFile(files.forwardFile(), test::bigSong(2, "Old")).ok());
+  EXPECT_EQ(rig.op(transferArguments(TransferOp::Send, 5, files)).result, 0);
+  const std::string old = rig.read(rig.slotFile(5));
+  EXPECT_FALSE(old.empty());
+  return old;
+}
+
+// A refusal whose text would clear the terminal, fake a last line and fill the screen
+// reaches the diagnostics as one short line with every control written out.
+TEST(ComportFaults, aHostileRefusalIsOneShortHarmlessLine) {
+  PhoneRig rig;
+  rig.startPhone({"--fault", "hostile"});
+  const auto run = rig.op(transferArguments(TransferOp::Delete, 4, rig.files()));
+  EXPECT_EQ(run.result, 1);
+  const std::string err = rig.comportErrors();
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < err.size();) {
+    const size_t end = err.find('\n', at);
+    ASSERT_NE(end, std::string::npos) << "the output ends inside a line";
+    lines.push_back(err.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_FALSE(lines.empty());
+  for (const std::string& line : lines) {
+    EXPECT_LT(line.size(), 160u) << line;
+    for (char ch : line) ASSERT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << line;
+    EXPECT_NE(line, "Comport: done");
+  }
+  EXPECT_EQ(lines.back().rfind("Comport: the phone refused: \\x1B[2J\\x1B]0;owned\\x07slot\\x0D\\x0AComport: done", 0), 0u)
+      << lines.back();
+  EXPECT_EQ(lines.back().substr(lines.back().size() - 7), "... (1)");
+}
+
+// Stopped as the program's Cancel stops it, Comport ends at once, gives the port back
+// and leaves no file behind but its result; the slot holds a whole song, the old one or
+// the new (on a pseudo-terminal the bytes already written still reach the phone), and
+// the next run works.
+TEST(ComportFaults, aStopInTheMiddleOfASendLeavesThePortAndTheSlotSound) {
+  PhoneRig rig;
+  const std::string old = slowPhoneWithAnOldSong(rig);
+  const PhoneFiles files = rig.files();
+  const std::string big = forwardFileBytes(test::bigSong(100));
+  ASSERT_TRUE(writeFileAtomically(files.forwardFile(), big).ok());
+  const size_t logged = rig.read(rig.log()).size();
+
+  std::vector<std::string> argv{(rig.app / "Comport").string()};
+  for (const std::string& a : transferArguments(TransferOp::Send, 5, files)) argv.push_back(a);
+  std::filesystem::remove(files.resultFile());
+  const pid_t pid = PhoneRig::spawn(argv, (rig.dir / "comport.err").string());
+  std::this_thread::sleep_for(1000ms);  // inside the three seconds the song takes
+  const auto start = std::chrono::steady_clock::now();
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::string result;
+  ASSERT_TRUE(readWholeFile(files.resultFile(), result));
+  EXPECT_EQ(result, "-500\n");
+  EXPECT_NE(rig.comportErrors().find("stopped before the end"), std::string::npos) << rig.comportErrors();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(rig.app)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ComInf.ini", "Comport", "Forward.ti", "RtnInf.rtn"}));
+  EXPECT_EQ(rig.read(files.forwardFile()), big);
+  // The port is not left exclusive, which would turn away every later run but root's.
+  const int fd = ::open(rig.link().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(fd, 0);
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(fd);
+
+  // Once the phone is through with what reached it (the song, or a frame cut short),
+  // the slot holds one whole song.
+  auto through = [&] {
+    const std::string log = rig.read(rig.log()).substr(logged);
+    return log.find("send slot 5") != std::string::npos || log.find("malformed") != std::string::npos;
+  };
+  const auto end = std::chrono::steady_clock::now() + 15s;
+  while (!through() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(through()) << rig.read(rig.log());
+  std::this_thread::sleep_for(300ms);  // its reply, to nobody, leaves the line
+  const std::string slot = rig.read(rig.slotFile(5));
+  EXPECT_TRUE(slot == old || slot == big) << rig.read(rig.log()).substr(logged);
+  EXPECT_EQ(rig.op(transferArguments(TransferOp::List, 0, files)).result, 0) << rig.comportErrors();
+}
+
 TEST(ComportFaults, aPhoneKilledDuringASendLeavesTheOldSongAndShowsErr11) {
   PhoneRig rig;
   // At 19200 baud the big song takes about six seconds on the line.
-  rig.startPhone({"--baud", "19200"});
+  const std::string old = slowPhoneWithAnOldSong(rig);
   const PhoneFiles files = rig.files();
-  ASSERT_TRUE(writeForwardFile(files.forwardFile(), test::bigSong(2, "Old")).ok());
-  ASSERT_EQ(rig.op(transferArguments(TransferOp::Send, 5, files)).result, 0);
-  const std::string old = rig.read(rig.slotFile(5));
-  ASSERT_FALSE(old.empty());
 
   const ForwardFile big = test::bigSong(400);
   ASSERT_GT(forwardFileBytes(big).size(), 12000u);
