@@ -77,6 +77,7 @@ const std::array<Entry, kMessageKeyCount>& entries() {
       {MessageKey::SoundFormatRefused, "System18", "The sound output \"%s\" cannot play 16-bit mono sound at %d Hz."},
       {MessageKey::SoundOutputNotOpened, "System19", "The sound output \"%s\" could not be opened."},
       {MessageKey::SoundFromOtherThread, "System20", "Sound was asked for from another thread of the program."},
+      {MessageKey::TransferCancelled, "System21", "The transfer was cancelled."},
       {MessageKey::FileNotOpened, "File0", "The file could not be opened:"},
       {MessageKey::NoReadPermission, "File1", "You have no permission to read it."},
       {MessageKey::NoReplacePermission, "File2", "You have no permission to replace it."},

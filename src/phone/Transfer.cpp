@@ -75,6 +75,11 @@ bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Promp
 bool transferWithPhone(const TransferContext& ctx, TransferOp op, int slot) {
   std::remove(ctx.files.resultFile().c_str());
   const TransferExit exit = ctx.runner.run(ctx.files.program(), transferArguments(op, slot, ctx.files));
+  if (exit.cancelled) {
+    // Whatever the program left in RtnInf.rtn is no answer of the phone's.
+    ctx.prompter.information(ctx.texts.message(MessageKey::TransferCancelled, MessageKey::InformationTitle));
+    return false;
+  }
   if (!exit.finished) {
     Message m = ctx.texts.error(MessageKey::CommunicationError);
     if (!exit.detail.empty()) {

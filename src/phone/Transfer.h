@@ -17,6 +17,7 @@ struct TransferExit {
   std::string detail;     // why it did not finish, for the message
   std::optional<MessageKey> detailKey;  // the sentence that goes before the detail
   std::string reason = {};     // the program's own last word on a failure, when it gave one
+  bool cancelled = false;      // the user stopped it before it ended by itself
 };
 
 // Starts a program with an argument list (never through a shell) and waits for its
@@ -25,6 +26,9 @@ class TransferRunner {
  public:
   virtual ~TransferRunner() = default;
   virtual TransferExit run(const std::string& program, const std::vector<std::string>& args) = 0;
+  // Asks the running program to stop; run() then returns with cancelled set, unless
+  // the program had already finished its work.
+  virtual void cancel() {}
 };
 
 // The result code of a device that this user may not open.
@@ -66,7 +70,7 @@ bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Promp
 // Runs one operation and judges its result. The old RtnInf.rtn is removed first; a
 // program that cannot be started or crashes shows Err11, and so does one that exits
 // with an error while RtnInf.rtn is absent or says 0 (a failure number there is
-// judged as usual).
+// judged as usual). A cancelled run fails with the information that it was cancelled.
 bool transferWithPhone(const TransferContext& ctx, TransferOp op, int slot = 0);
 
 // Lists the phone's songs into names (empty for empty slots). A list that reports

@@ -28,6 +28,7 @@ class ScriptedRunner : public TransferRunner {
   std::vector<Call> calls;
   std::function<void()> effect;
   bool finishes = true;
+  bool cancelled = false;
   int exitCode = 0;
   std::string reason;
 
@@ -36,6 +37,7 @@ class ScriptedRunner : public TransferRunner {
     if (effect) effect();
     TransferExit e{finishes, exitCode, finishes ? "" : "cannot start " + program};
     e.reason = reason;
+    e.cancelled = cancelled;
     return e;
   }
 };
@@ -191,6 +193,29 @@ TEST_F(TransferTest, AProgramThatExitsWithAnErrorNeverCountsAsSuccess) {
   runner.exitCode = 3;
   EXPECT_FALSE(transferWithPhone({files, runner, texts, p}, TransferOp::Delete, 4));
   EXPECT_NE(p.shown.at(0).text.find("code 3"), std::string::npos) << p.shown[0].text;
+}
+
+// A run the user stopped says so, and only that: what the stopped program left in
+// RtnInf.rtn or Name.bin is nothing the phone said.
+TEST_F(TransferTest, ACancelledRunFailsWithItsOwnWord) {
+  runner.cancelled = true;
+  runner.finishes = false;
+  runner.exitCode = 1;
+  for (const char* result : {static_cast<const char*>(nullptr), "0", "-500", "3"}) {
+    SCOPED_TRACE(result ? result : "(none)");
+    ScriptedPrompter p;
+    runner.effect = [&] {
+      if (result) writeFile(files.resultFile(), result);
+      writeFile(files.nameFile(), std::string(400, '\0'));
+    };
+    EXPECT_FALSE(transferWithPhone({files, runner, texts, p}, TransferOp::Load, 2));
+    PhoneSlotNames names;
+    names.fill("kept");
+    EXPECT_FALSE(listPhoneSlots({files, runner, texts, p}, names));
+    EXPECT_EQ(names[0], "kept");
+    EXPECT_EQ(p.keys(), (std::vector<std::string>{"System21", "System21"}));
+    EXPECT_EQ(p.shown[0].title, texts.text(MessageKey::InformationTitle));
+  }
 }
 
 TEST_F(TransferTest, ListingReadsTheTenSlotNames) {

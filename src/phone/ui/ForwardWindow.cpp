@@ -64,7 +64,7 @@ ForwardWindow::ForwardWindow(UiContext ctx, const PhoneFiles& files, TransferRun
   connect(cmdForward, &QToolButton::clicked, this, &ForwardWindow::sendSong);
   connect(cmdDelete, &QToolButton::clicked, this, &ForwardWindow::deleteSong);
   connect(cmdMelody, &QToolButton::clicked, this, &ForwardWindow::chooseListenParts);
-  connect(m_cancel, &QToolButton::clicked, this, &QDialog::reject);
+  connect(m_cancel, &QToolButton::clicked, this, &ForwardWindow::cancel);
 
   applyPhoneTexts("Forward");
   setState(State::Idle);

@@ -34,7 +34,7 @@ LoadWindow::LoadWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& r
   connect(m_playButton, &QToolButton::clicked, this, &LoadWindow::play);
   connect(m_stopButton, &QToolButton::clicked, this, &LoadWindow::stop);
   connect(m_default, &QToolButton::clicked, this, &LoadWindow::loadSong);
-  connect(m_cancel, &QToolButton::clicked, this, &LoadWindow::reject);
+  connect(m_cancel, &QToolButton::clicked, this, &LoadWindow::cancel);
 
   applyPhoneTexts("Load");
   setState(State::Idle);

@@ -10,6 +10,7 @@
 
 #include "widgets/ShiftDrag.h"
 #include "widgets/WindowTexts.h"
+#include "phone/ui/QtTransferRunner.h"
 
 namespace nt {
 
@@ -109,7 +110,7 @@ void PhoneWindow::refreshSlots() {
   setState(State::Transferring);
   const TransferContext ctx{m_files, m_runner, m_ctx.texts.messages(), m_ctx.prompter};
   PhoneSlotNames names;
-  if (listPhoneSlots(ctx, names))
+  if (cancellable([&] { return listPhoneSlots(ctx, names); }))
     for (int slot = 1; slot <= kSlotCount; ++slot) showSlotName(slot, names[static_cast<size_t>(slot - 1)], m_listOffset);
   setState(State::Idle);
 }
@@ -157,14 +158,34 @@ void PhoneWindow::applyPhoneTexts(std::string_view windowName) {
 void PhoneWindow::setState(State s) {
   m_state = s;
   for (QWidget* w : m_controls) w->setEnabled(s == State::Idle);
-  if (m_cancel) m_cancel->setEnabled(s == State::Idle);
+  if (m_cancel) m_cancel->setEnabled(s == State::Idle || m_transferRunning);
   if (m_default) m_default->setEnabled(s == State::Idle);
   if (m_stopButton) m_stopButton->setEnabled(s != State::Transferring);
 }
 
 bool PhoneWindow::transfer(TransferOp op, int slot) {
   const TransferContext ctx{m_files, m_runner, m_ctx.texts.messages(), m_ctx.prompter};
-  return transferWithPhone(ctx, op, slot);
+  return cancellable([&] { return transferWithPhone(ctx, op, slot); });
+}
+
+bool PhoneWindow::cancellable(const std::function<bool()>& run) {
+  m_transferRunning = true;
+  if (m_cancel) {
+    markTransferCancel(m_cancel);
+    m_cancel->setEnabled(true);
+  }
+  const bool ok = run();
+  m_transferRunning = false;
+  if (m_cancel) m_cancel->setEnabled(m_state == State::Idle);
+  return ok;
+}
+
+void PhoneWindow::cancel() {
+  if (m_transferRunning) {
+    m_runner.cancel();
+    return;
+  }
+  reject();
 }
 
 void PhoneWindow::stopPlaying(bool keepFlagOnFailure) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QIcon>
 #include <QPixmap>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -51,8 +52,11 @@ class PhoneWindow : public QDialog {
   // Controls enabled in the idle state and disabled in both busy states.
   void addControl(QWidget* w) { m_controls.push_back(w); }
   void setState(State s);
-  // One operation of the transfer program, with its result judged.
+  // One operation of the transfer program, with its result judged. Cancel stays
+  // usable meanwhile and stops the program.
   bool transfer(TransferOp op, int slot);
+  // The cancel button: stops a running transfer, else closes the window.
+  void cancel();
   // Stops what the phone plays; a failure keeps the playing flag when asked to.
   void stopPlaying(bool keepFlagOnFailure);
   // Starts a slot playing (list index 1..10 of the slots); false when it failed.
@@ -92,6 +96,10 @@ class PhoneWindow : public QDialog {
   int m_playedSlot = 0;
 
  private:
+  // Runs a transfer with Cancel usable.
+  bool cancellable(const std::function<bool()>& run);
+
+  bool m_transferRunning = false;
   State m_state = State::Idle;
   std::vector<QWidget*> m_controls;
 };

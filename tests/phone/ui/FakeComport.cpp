@@ -6,9 +6,11 @@
 //   song=PATH                     a load copies PATH to the Forward.ti it is given
 //   sleep=MS                      waits before it ends
 //   crash=1                       ends by a signal
+//   deaf=1                        does not end when asked to (SIGTERM)
 //   exit=N                        ends with exit code N (0 when not given)
-// Every call is appended to "calls.log" (arguments separated by "|"); a send or play
-// of the current song keeps the Forward.ti it got as "sent.ti".
+// Every call is appended to "calls.log" (arguments separated by "|"), and its process
+// number to "pids.log"; a send or play of the current song keeps the Forward.ti it got
+// as "sent.ti".
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -29,7 +33,9 @@ int main(int argc, char** argv) {
 
   std::string call;
   for (int i = 1; i < argc; ++i) call += std::string(i > 1 ? "|" : "") + argv[i];
+  if (scenario["deaf"] == "1") std::signal(SIGTERM, SIG_IGN);
   std::ofstream(folder / "calls.log", std::ios::app) << call << "\n";
+  std::ofstream(folder / "pids.log", std::ios::app) << ::getpid() << "\n";
 
   const std::string op = argc > 2 ? argv[2] : "";
   auto copy = [](const std::string& from, const std::string& to) {

@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <stdlib.h>
 
@@ -102,6 +104,9 @@ class PhoneRoadTest : public QObject {
   void comportsReasonIsTheSecondLineOfErr11();
   void slotsShowTheirNumbersAndRefreshListsThemAgain();
   void aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion();
+  void aHostileRefusalReachesTheMessageAsOneShortLine();
+  void cancelStopsTheRealTransfer_data();
+  void cancelStopsTheRealTransfer();
 
  private:
   std::unique_ptr<PhoneTestFolder> t;
@@ -217,6 +222,94 @@ void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
   w.fileBox()->setCurrentIndex(0);
   w.deleteSong();
   QCOMPARE(t->prompter.keys(), (std::vector<std::string>{"Err6", "Confirm6"}));
+}
+
+void PhoneRoadTest::aHostileRefusalReachesTheMessageAsOneShortLine() {
+  rig->startPhone({"--fault", "hostile"});
+  QVERIFY(!transferWithPhone(transferContext(), TransferOp::Delete, 4));
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err15"});
+  const std::string lead = t->texts.messages().text(MessageKey::PhoneError) + "\r\n";
+  const std::string text = t->prompter.shown[0].text;
+  QCOMPARE(text.substr(0, lead.size()), lead);
+  const std::string reason = text.substr(lead.size());
+  QVERIFY2(reason.rfind("the phone refused: \\x1B[2J\\x1B]0;owned\\x07slot\\x0D\\x0AComport: done", 0) == 0,
+           reason.c_str());
+  QVERIFY2(reason.size() < 100, reason.c_str());
+  for (char ch : reason) QVERIFY(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F);
+
+  // Another transfer program's raw words are made one harmless line here too.
+  const QString raw = transferReason("Comport: \x1B[2J\x1B]0;owned\x07" "bad\r\u202E" + QString(100000, 'A') + "\n");
+  QVERIFY(raw.size() <= 243);
+  QVERIFY(raw.startsWith(QString::fromUtf8("\uFFFD[2J\uFFFD]0;owned\uFFFDbad\uFFFD\uFFFDAAA")));
+  QVERIFY(raw.endsWith("..."));
+}
+
+void PhoneRoadTest::cancelStopsTheRealTransfer_data() {
+  QTest::addColumn<bool>("load");
+  QTest::newRow("load window, a large song coming") << true;
+  QTest::newRow("forward window, a large song going") << false;
+}
+
+// The phone on a slow line: Cancel ends the real Comport at once, the window stays
+// usable, and neither the current song nor any file is touched.
+void PhoneRoadTest::cancelStopsTheRealTransfer() {
+  QFETCH(bool, load);
+  std::filesystem::create_directories(rig->slotDir);
+  const std::string stored = forwardFileBytes(test::bigSong(400, "Stored"));
+  test::writeBytes(rig->slotFile(3), stored);
+  rig->startPhone({"--baud", "19200"});  // some seconds for either song
+  PhoneSlotNames names;
+  QVERIFY(listPhoneSlots(transferContext(), names));
+  QCOMPARE(names[2], std::string("Stored"));
+  makeLongSong(t->st, 400);
+  const SongState before = t->st;
+
+  std::unique_ptr<PhoneWindow> w;
+  if (load) w = std::make_unique<LoadWindow>(t->ctx(), t->files, runner, names);
+  else w = std::make_unique<ForwardWindow>(t->ctx(), t->files, runner, names);
+  w->fileBox()->setCurrentIndex(load ? 2 : 3);  // slot 3 to load, empty slot 4 to fill
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+  const QString shots = qEnvironmentVariable("NT_PHONE_SCREENSHOTS");
+  auto shoot = [&](const char* name) {
+    if (shots.isEmpty()) return;
+    QTest::qWait(200);
+    QProcess::execute("import", {"-window", "root", "-crop", "520x320+0+0",
+                                 shots + "/" + name + (load ? "_load" : "_forward") + ".png"});
+  };
+  w->move(40, 40);
+
+  bool usableMeanwhile = false;
+  QTimer::singleShot(1000, w.get(), [&] {
+    shoot("cancel");
+    usableMeanwhile = w->findChild<QToolButton*>("cmdCancelV")->isEnabled();
+    QTest::mouseClick(w->findChild<QToolButton*>("cmdCancelV"), Qt::LeftButton);
+  });
+  QElapsedTimer clock;
+  clock.start();
+  if (load) static_cast<LoadWindow*>(w.get())->loadSong();
+  else static_cast<ForwardWindow*>(w.get())->sendSong();
+  const qint64 took = clock.elapsed();
+  shoot("cancelled");
+
+  QVERIFY(usableMeanwhile);
+  QVERIFY2(took < 4000, qPrintable(QString("the transfer ended after %1 ms").arg(took)));
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"System21"});
+  QVERIFY(w->isVisible());
+  QCOMPARE(w->state(), PhoneWindow::State::Idle);
+  QVERIFY(!t->st.LoadedFromPhone);
+  QCOMPARE(t->st.song.Name, before.song.Name);
+  QCOMPARE(t->st.song.Parts[0].Notes, before.song.Parts[0].Notes);
+  QCOMPARE(w->fileBox()->itemData(3).toString(), QString());
+  // Only what was there before: Comport stopped before it wrote any data file.
+  QStringList files;
+  for (const auto& entry : std::filesystem::directory_iterator(t->folder))
+    files << QString::fromStdString(entry.path().filename().string());
+  files.sort();
+  QStringList expected{"ComInf.ini", "Comport", "Name.bin", "RtnInf.rtn"};
+  if (!load) expected.insert(2, "Forward.ti");
+  QCOMPARE(files.join(" "), expected.join(" "));
+  QCOMPARE(rig->read(rig->slotFile(3)), stored);
 }
 
 void PhoneRoadTest::cleanup() {

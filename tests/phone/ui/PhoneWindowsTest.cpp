@@ -2,6 +2,7 @@
 // transfer program.
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include <QProcess>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,6 +63,8 @@ class PhoneWindowsTest : public QObject {
   void aListWithoutANameFileFails_data();
   void aListWithoutANameFileFails();
   void theTransferRunsWhileTheWindowPaintsAndIgnoresInput();
+  void cancelStopsTheTransfer_data();
+  void cancelStopsTheTransfer();
   void aMissingOrCrashingProgramIsACommunicationError();
 
   void forwardWindowShowsTheSongAndTheSlots();
@@ -166,21 +170,104 @@ void PhoneWindowsTest::theTransferRunsWhileTheWindowPaintsAndIgnoresInput() {
   bool timerRan = false;
   Qt::CursorShape shape = Qt::ArrowCursor;
   bool stillOpen = false;
+  QStringList usableMeanwhile;
   QTimer::singleShot(150, &w, [&] {
     timerRan = true;
     if (QApplication::overrideCursor()) shape = QApplication::overrideCursor()->shape();
-    // Neither a click on Cancel nor the close box ends the window under the transfer.
-    button(w, "cmdCancelV")->setEnabled(true);
-    QTest::mouseClick(button(w, "cmdCancelV"), Qt::LeftButton);
+    usableMeanwhile = usable(w);
+    // Neither a click on another button (Stop shows usable while the song starts) nor
+    // Enter nor the close box reaches the window.
+    button(w, "cmdRefresh")->setEnabled(true);
+    QTest::mouseClick(button(w, "cmdRefresh"), Qt::LeftButton);
+    QTest::mouseClick(button(w, "cmdStop"), Qt::LeftButton);
+    QTest::keyClick(&w, Qt::Key_Return);
     w.close();
     stillOpen = w.isVisible();
   });
   w.play();  // slot index 0: the current song
   QVERIFY(timerRan);
-  QCOMPARE(shape, Qt::WaitCursor);
+  // Cancel can be used, and the pointer says the window is busy but not locked.
+  QCOMPARE(usableMeanwhile, (QStringList{"cmdStop", "cmdCancelV"}));
+  QCOMPARE(shape, Qt::BusyCursor);
   QVERIFY(stillOpen);
   QVERIFY(w.isVisible());
+  QCOMPARE(t->calls().size(), size_t(1));
+  QVERIFY(t->prompter.shown.empty());
   QVERIFY(!QApplication::overrideCursor());
+}
+
+void PhoneWindowsTest::cancelStopsTheTransfer_data() {
+  QTest::addColumn<bool>("load");  // the load window's Load, else the forward window's send
+  QTest::addColumn<bool>("deaf");  // the program does not end when asked
+  QTest::addColumn<bool>("byKey"); // Escape instead of a click
+  QTest::newRow("load, Cancel") << true << false << false;
+  QTest::newRow("load, Escape") << true << false << true;
+  QTest::newRow("load, deaf program") << true << true << false;
+  QTest::newRow("send, Cancel") << false << false << false;
+  QTest::newRow("send, deaf program, Escape") << false << true << true;
+}
+
+void PhoneWindowsTest::cancelStopsTheTransfer() {
+  QFETCH(bool, load);
+  QFETCH(bool, deaf);
+  QFETCH(bool, byKey);
+  writeBytes(t->path("song.fixture"), songBytes(t->st));
+  t->scenario("sleep=30000\nresult=0\nsong=" + t->path("song.fixture") + (deaf ? "\ndeaf=1\n" : "\n"));
+  runner.setGracePeriod(std::chrono::milliseconds(400));
+  t->st.song.Name = "Mine";
+  std::unique_ptr<PhoneWindow> w;
+  if (load) w = std::make_unique<LoadWindow>(t->ctx(), t->files, runner, names);
+  else w = std::make_unique<ForwardWindow>(t->ctx(), t->files, runner, names);
+  w->fileBox()->setCurrentIndex(load ? 0 : 1);  // a song to load, an empty slot to send to
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+
+  QStringList usableMeanwhile;
+  bool paintedWhileEnding = false;
+  QTimer::singleShot(300, w.get(), [&] {
+    usableMeanwhile = usable(*w);
+    if (byKey) QTest::keyClick(w.get(), Qt::Key_Escape);
+    else QTest::mouseClick(button(*w, "cmdCancelV"), Qt::LeftButton);
+    QTimer::singleShot(150, w.get(), [&] { paintedWhileEnding = true; });
+  });
+  QElapsedTimer clock;
+  clock.start();
+  if (load) static_cast<LoadWindow*>(w.get())->loadSong();
+  else static_cast<ForwardWindow*>(w.get())->sendSong();
+  QVERIFY2(clock.elapsed() < 15000, "Cancel did not end the transfer");
+
+  QCOMPARE(usableMeanwhile, QStringList{"cmdCancelV"});
+  if (deaf) QVERIFY(paintedWhileEnding);  // the grace period passes with the window alive
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"System21"});
+  // The program is gone, the window open and idle, and nothing was taken from it.
+  const std::vector<std::string> pids = [&] {
+    std::vector<std::string> out;
+    std::ifstream in(t->path("pids.log"));
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }();
+  QCOMPARE(pids.size(), size_t(1));
+  QCOMPARE(::kill(std::stoi(pids[0]), 0), -1);
+  QVERIFY(w->isVisible());
+  QCOMPARE(w->state(), PhoneWindow::State::Idle);
+  QVERIFY(usable(*w).contains("cmdCancelV"));
+  QVERIFY(!t->st.LoadedFromPhone);
+  QCOMPARE(t->st.song.Name, std::string("Mine"));
+  QCOMPARE(w->fileBox()->itemData(1).toString(), QString());
+  QCOMPARE(names[1], std::string());
+
+  // The next transfer runs as usual, and Cancel closes the idle window.
+  t->scenario("result=0\n");
+  w->listBox()->setCurrentIndex(load ? 2 : 3);
+  if (load) static_cast<LoadWindow*>(w.get())->play();
+  else static_cast<ForwardWindow*>(w.get())->play();
+  QCOMPARE(t->calls().back(), std::string("2|5|3"));
+  QVERIFY(w->playing());
+  if (load) static_cast<LoadWindow*>(w.get())->stop();
+  else static_cast<ForwardWindow*>(w.get())->stop();
+  QTest::mouseClick(button(*w, "cmdCancelV"), Qt::LeftButton);
+  QVERIFY(!w->isVisible());
+  QCOMPARE(t->prompter.keys().size(), size_t(1));
 }
 
 void PhoneWindowsTest::aMissingOrCrashingProgramIsACommunicationError() {
