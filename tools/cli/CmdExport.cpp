@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Command.h"
+#include "NotationCommands.h"
 #include "base/MessageTable.h"
 #include "base/Prompter.h"
 #include "midi/export/MidiExport.h"
@@ -43,13 +44,17 @@ class StderrPrompter : public nt::Prompter {
 int runExport(const std::vector<std::string>& args);
 
 nt::cli::Command exportCommand() {
-  return {"export", "export SONG.sng OUT.mid", "write a song as a Standard MIDI File, checked as Export does",
+  return {"export", "export SONG.sng OUT.mid|OUT.musicxml|OUT.rtttl [--part N]",
+          "write a song as a Standard MIDI File, a MusicXML score, or one melody (--part, 1-9) as ringtone text, "
+          "checked as Export does",
           runExport, "0 written; 1 a check failed or the write failed; 2 wrong arguments"};
 }
 
 const nt::cli::CommandRegistration kExport{exportCommand()};
 
 int runExport(const std::vector<std::string>& args) {
+  // The ending of the output's name chooses the format.
+  if (const std::optional<int> notation = nt::cli::runNotationExport(args)) return *notation;
   if (args.size() != 2) return nt::cli::usageError(exportCommand());
   const std::string& songPath = args[0];
   const std::string& midiPath = args[1];

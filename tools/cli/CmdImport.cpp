@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "Command.h"
+#include "NotationCommands.h"
 #include "base/MessageTable.h"
 #include "base/StateFolders.h"
 #include "midi/import/ImportMidi.h"
@@ -88,6 +89,8 @@ void printReport(const ImportReport& report) {
 }
 
 int runImport(const std::vector<std::string>& args) {
+  // Scores and ringtone text are told from MIDI files by their content.
+  if (const std::optional<int> notation = runNotationImport(args)) return *notation;
   std::vector<std::string> files;
   std::string channels;
   bool fitOctaves = false;
@@ -145,10 +148,14 @@ int runImport(const std::vector<std::string>& args) {
   return 0;
 }
 
-const Command kImport{"import", "import IN.mid OUT.sng --channels A,B,C [--fit-octaves]",
-                      "import MIDI channels (1-16 or -) into melodies 1-3, 4-6, 7-9 of a song file", runImport,
+const Command kImport{"import",
+                      "import IN OUT.sng (--channels A,B,C | --parts A,B,C | --tune N) [--fit-octaves]",
+                      "import MIDI channels (1-16 or -) or MusicXML parts (1.. or -) into melodies 1-3, 4-6, 7-9, "
+                      "or a ringtone tune into melody 1",
+                      runImport,
                       "0 written; 1 nothing written; 2 wrong arguments; 3 written, a channel did not convert "
-                      "completely; 4 written, more than 340 counted notes (too large for the phone)"};
+                      "completely (a score: chords not reduced); 4 written, more than 340 counted notes (too large for "
+                      "the phone)"};
 
 const CommandRegistration kRegistration{kImport};
 

@@ -225,6 +225,10 @@ int bestOctaveShift(std::string_view track, int channel) {
     if (b(2) != 0) ++keys[b(1)];
     pos += 3;
   }
+  return bestOctaveShift(keys);
+}
+
+int bestOctaveShift(const std::array<int, 256>& keys) {
   auto inRange = [&](int shift) {
     int n = 0;
     for (int key = 0; key < 256; ++key)

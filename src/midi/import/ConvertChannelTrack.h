@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 
 #include "midi/import/NotePicker.h"
@@ -29,6 +30,8 @@ bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& 
 // Whole octaves (-10..10) that bring the most note starts of a channel track into keys
 // 57..95; 0 when no move brings more, the smaller move on a tie, upward before downward.
 int bestOctaveShift(std::string_view track, int channel);
+// The same for the note starts of any source: keyCounts[k] starts of key k.
+int bestOctaveShift(const std::array<int, 256>& keyCounts);
 
 // Completes every group of triplet tokens in the nine lines: each run of "12" tokens is
 // cut into threes from its start and the last group filled up with triplet rests.

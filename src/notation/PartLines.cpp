@@ -1,0 +1,269 @@
+#include "notation/PartLines.h"
+
+#include <algorithm>
+#include <map>
+
+#include "midi/import/ImportTokens.h"
+#include "midi/import/VoiceLine.h"
+#include "notation/TickGrid.h"
+#include "song/NoteTokens.h"
+
+namespace nt {
+
+namespace {
+
+constexpr int kMaxLines = 9;  // what the reduction takes
+constexpr std::string_view kRestHead = "  R ";
+
+// A note on the song's grid: ticks from the song's start.
+struct GridNote {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  int key = 0;
+  int voice = 0;
+  std::vector<std::int64_t> ties;  // inside (start, end)
+};
+
+ScoreTime ticksOf(ScoreTime quarters, ScoreTime offset) {
+  const ScoreTime t = quarters.plus(offset).value_or(quarters);
+  return ScoreTime::of(t.num() * TickGrid::kTicksPerQuarter, t.den()).value_or(t);
+}
+
+// Writes one line's tokens, choosing where tied pieces take "|" (the layout may join
+// and split them again) and where "=" (a tie the score writes inside a bar, and every
+// tie next to a triplet eighth, which the layout's durations cannot join).
+class LineWriter {
+ public:
+  explicit LineWriter(const TickGrid& grid) : m_grid(grid) {}
+
+  std::int64_t position() const { return m_pos; }
+  const std::string& text() const { return m_text; }
+  std::int64_t tokens() const { return static_cast<std::int64_t>(m_text.size() / 8); }
+
+  void rest(std::int64_t end, const std::vector<std::int64_t>& edges) {
+    auto it = std::upper_bound(edges.begin(), edges.end(), m_pos);
+    while (m_pos < end) {
+      const std::int64_t stop = (it != edges.end() && *it < end) ? *it++ : end;
+      piece(stop, kRestHead, false);
+    }
+  }
+
+  void note(const GridNote& n) {
+    const std::string head = noteHead(n.key);
+    for (std::int64_t tie : n.ties) piece(tie, head, true);
+    piece(n.end, head, false);
+  }
+
+ private:
+  // From the position up to end as one written value, tied on when tiedOn.
+  void piece(std::int64_t end, std::string_view head, bool tiedOn) {
+    const bool rest = head == kRestHead;
+    while (m_pos < end) {
+      std::string tokens;
+      std::int64_t stop;
+      if (m_grid.tripletAt(m_pos)) {
+        stop = m_pos + 4;
+        tokens = std::string(head) + "12  ";
+      } else {
+        stop = m_grid.nextTripletBeat(m_pos, end);
+        tokens = sDecompose(head, static_cast<int>(stop - m_pos), ' ');
+      }
+      const bool triplet = tokens.size() == 8 && isTripletToken(tokens);
+      join(triplet, rest);
+      if (rest) std::replace(tokens.begin(), tokens.end(), '|', ' ');
+      m_text += tokens;
+      m_pos = stop;
+      m_lastTriplet = triplet;
+      m_open = !rest && (stop < end || tiedOn);
+      m_openAtBar = m_open && stop == end && m_grid.barLineAt(stop) && !triplet;
+    }
+  }
+
+  // The mark of the token before a piece that goes on the same note.
+  void join(bool nextTriplet, bool rest) {
+    if (!m_open || rest || m_text.empty()) return;
+    char& mark = m_text.back();
+    mark = (m_openAtBar && !nextTriplet && !m_lastTriplet) ? '|' : '=';
+    m_open = false;
+  }
+
+  const TickGrid& m_grid;
+  std::string m_text;
+  std::int64_t m_pos = 0;
+  bool m_open = false;       // the last token's note goes on
+  bool m_openAtBar = false;  // ... across a bar line
+  bool m_lastTriplet = false;
+};
+
+class PartConverter {
+ public:
+  PartConverter(const ScorePart& part, const PartPlacement& placement)
+      : m_part(part), m_place(placement), m_grid(placement.barTicks) {}
+
+  PartLinesResult run(int k, WorkLines& work, NotePicker& picker, const ChordClock& clock) {
+    markGrid();
+    std::vector<GridNote> notes = gridNotes();
+    std::int64_t end = m_grid.snap(ticksOf(m_place.length, m_place.offset));
+    std::vector<std::vector<GridNote>> lines;
+    std::vector<LineWriter> written;
+    // A line past the token limit cuts the part where that line reaches the limit.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      lines = assign(notes, attempt == 0);
+      for (const auto& line : lines)
+        if (!line.empty()) end = std::max(end, line.back().end);
+      written = write(lines, end);
+      const std::int64_t cutAt = limitReached(written);
+      if (cutAt < 0) break;
+      m_result.counts.cut = true;
+      end = cutAt;
+      notes = clipped(notes, cutAt);
+    }
+    finish(written, lines, k, work, picker, clock);
+    return m_result;
+  }
+
+ private:
+  void markGrid() {
+    for (const ScoreNote& n : m_part.notes) {
+      m_grid.mark(ticksOf(n.start, m_place.offset));
+      m_grid.mark(ticksOf(n.end, m_place.offset));
+      for (ScoreTime t : n.ties) m_grid.mark(ticksOf(t, m_place.offset));
+    }
+    for (ScoreTime t : m_part.restEdges) m_grid.mark(ticksOf(t, m_place.offset));
+    for (ScoreTime t : m_part.restEdges) {
+      const std::int64_t s = m_grid.snap(ticksOf(t, m_place.offset));
+      if (m_restEdges.empty() || m_restEdges.back() != s) m_restEdges.push_back(s);
+    }
+  }
+
+  std::int64_t snapExact(ScoreTime quarters, bool& exact) const {
+    const ScoreTime t = ticksOf(quarters, m_place.offset);
+    const std::int64_t s = m_grid.snap(t);
+    exact = exact && t == ScoreTime::whole(s);
+    return s;
+  }
+
+  std::vector<GridNote> gridNotes() {
+    std::vector<GridNote> out;
+    for (const ScoreNote& n : m_part.notes) {
+      bool exact = true;
+      GridNote g{snapExact(n.start, exact), snapExact(n.end, exact), n.key + m_place.keyShift, n.voice, {}};
+      for (ScoreTime t : n.ties) {
+        const std::int64_t s = snapExact(t, exact);
+        if (s > g.start && s < g.end && (g.ties.empty() || g.ties.back() != s)) g.ties.push_back(s);
+      }
+      if (!exact) ++m_result.counts.inexact;
+      if (g.end <= g.start) {
+        ++m_result.counts.tooShort;
+        continue;
+      }
+      out.push_back(std::move(g));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const GridNote& a, const GridNote& b) {
+      return a.start != b.start ? a.start < b.start : a.key > b.key;
+    });
+    return out;
+  }
+
+  // Each note takes the line its voice used last when that one is free, else the lowest
+  // free line; with nine lines sounding it is dropped.
+  std::vector<std::vector<GridNote>> assign(const std::vector<GridNote>& notes, bool count) {
+    std::vector<std::vector<GridNote>> lines;
+    std::map<int, size_t> lineOfVoice;
+    for (const GridNote& n : notes) {
+      auto free = [&](size_t i) { return lines[i].empty() || lines[i].back().end <= n.start; };
+      std::optional<size_t> chosen;
+      if (auto it = lineOfVoice.find(n.voice); it != lineOfVoice.end() && free(it->second)) chosen = it->second;
+      for (size_t i = 0; !chosen && i < lines.size(); ++i)
+        if (free(i)) chosen = i;
+      if (!chosen && lines.size() < kMaxLines) {
+        lines.emplace_back();
+        chosen = lines.size() - 1;
+      }
+      if (!chosen) {
+        if (count) ++m_result.counts.dropped;
+        continue;
+      }
+      lines[*chosen].push_back(n);
+      lineOfVoice[n.voice] = *chosen;
+    }
+    return lines;
+  }
+
+  std::vector<LineWriter> write(const std::vector<std::vector<GridNote>>& lines, std::int64_t end) const {
+    std::vector<LineWriter> out;
+    for (const auto& line : lines) {
+      LineWriter w(m_grid);
+      for (const GridNote& n : line) {
+        w.rest(n.start, m_restEdges);
+        w.note(n);
+      }
+      w.rest(end, m_restEdges);
+      out.push_back(std::move(w));
+    }
+    return out;
+  }
+
+  // The earliest tick at which a line holds the most tokens a line may; -1 when none does.
+  static std::int64_t limitReached(const std::vector<LineWriter>& lines) {
+    std::int64_t at = -1;
+    for (const LineWriter& w : lines) {
+      if (w.tokens() <= VoiceLine::kMaxTokens) continue;
+      VoiceLine v;
+      v.append(std::string_view(w.text()).substr(0, VoiceLine::kMaxTokens * 8));
+      if (at < 0 || v.position < at) at = v.position;
+    }
+    return at;
+  }
+
+  static std::vector<GridNote> clipped(const std::vector<GridNote>& notes, std::int64_t at) {
+    std::vector<GridNote> out;
+    for (GridNote n : notes) {
+      if (n.start >= at) continue;
+      n.end = std::min(n.end, at);
+      std::erase_if(n.ties, [&](std::int64_t t) { return t >= n.end; });
+      out.push_back(std::move(n));
+    }
+    return out;
+  }
+
+  void finish(const std::vector<LineWriter>& written, const std::vector<std::vector<GridNote>>& lines, int k,
+              WorkLines& work, NotePicker& picker, const ChordClock& clock) {
+    for (const auto& line : lines)
+      for (const GridNote& n : line)
+        if (noteHead(n.key)[2] == 'R') ++m_result.counts.outOfRange;
+    for (int i = 0; i < 3; ++i) work[static_cast<size_t>(k + i)].clear();
+    if (written.size() <= 3) {
+      for (size_t i = 0; i < written.size(); ++i) work[static_cast<size_t>(k) + i] = written[i].text();
+      return;
+    }
+    std::vector<VoiceLine> voiceLines(written.size());
+    std::vector<const VoiceLine*> used;
+    std::vector<std::int64_t> marks{0};
+    for (size_t i = 0; i < written.size(); ++i) {
+      voiceLines[i].append(written[i].text());
+      voiceLines[i].used = true;
+      used.push_back(&voiceLines[i]);
+      for (const GridNote& n : lines[i]) marks.insert(marks.end(), {n.start, n.end});
+    }
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    if (!ReduceVoices(used, marks, k, work, picker, clock)) m_result.complete = false;
+  }
+
+  const ScorePart& m_part;
+  PartPlacement m_place;
+  TickGrid m_grid;
+  std::vector<std::int64_t> m_restEdges;
+  PartLinesResult m_result;
+};
+
+}  // namespace
+
+PartLinesResult writePartLines(const ScorePart& part, const PartPlacement& placement, int k, WorkLines& work,
+                               NotePicker& picker, const ChordClock& clock) {
+  if (k < 0 || k > 6) return {false, {}};
+  return PartConverter(part, placement).run(k, work, picker, clock);
+}
+
+}  // namespace nt

@@ -1,0 +1,283 @@
+// The notation side of import and export: MusicXML scores and ringtone text.
+#include "NotationCommands.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Command.h"
+#include "base/AtomicFile.h"
+#include "base/MessageTable.h"
+#include "midi/import/ChannelSummary.h"
+#include "notation/MusicXmlReader.h"
+#include "notation/MusicXmlWriter.h"
+#include "notation/NotationFile.h"
+#include "notation/Rtttl.h"
+#include "notation/RtttlWriter.h"
+#include "notation/ScoreImport.h"
+#include "song/SongChecks.h"
+#include "song/SongFile.h"
+
+namespace nt::cli {
+namespace {
+
+const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+// Messages of the checks, each on its lines; the one question (silence the melodies
+// without notes) is answered Yes, as a batch job must get on.
+class StderrPrompter : public Prompter {
+ public:
+  void error(const Message& m) override { print(m.text); }
+  void information(const Message& m) override { print(m.text); }
+  bool askYesNo(const Message& m) override {
+    print(m.text + "\n-> answered Yes");
+    return true;
+  }
+  Answer askYesNoCancel(const Message& m) override {
+    print(m.text + "\n-> answered Cancel");
+    return Answer::Cancel;
+  }
+  std::optional<std::string> askText(const Message&, const std::string&) override { return std::nullopt; }
+
+ private:
+  static void print(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (c != '\r') out += c;
+    std::fprintf(stderr, "%s\n", out.c_str());
+  }
+};
+
+class SilentPrompter : public Prompter {
+ public:
+  void error(const Message&) override {}
+  void information(const Message&) override {}
+  bool askYesNo(const Message&) override { return false; }
+  Answer askYesNoCancel(const Message&) override { return Answer::Cancel; }
+  std::optional<std::string> askText(const Message&, const std::string&) override { return std::nullopt; }
+};
+
+struct ImportArgs {
+  std::vector<std::string> files;
+  std::string parts;
+  int tune = 0;  // 1-based; 0 when not given
+  bool fitOctaves = false;
+  bool channels = false;
+};
+
+std::optional<ImportArgs> parseImportArgs(const std::vector<std::string>& args) {
+  ImportArgs a;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--parts" && i + 1 < args.size()) {
+      a.parts = args[++i];
+    } else if (args[i] == "--tune" && i + 1 < args.size()) {
+      const std::string& v = args[++i];
+      if (v.empty() || v.size() > 5 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+      a.tune = std::atoi(v.c_str());
+      if (a.tune < 1) return std::nullopt;
+    } else if (args[i] == "--channels" && i + 1 < args.size()) {
+      a.channels = true;
+      ++i;
+    } else if (args[i] == "--fit-octaves") {
+      a.fitOctaves = true;
+    } else if (!args[i].empty() && args[i][0] != '-') {
+      a.files.push_back(args[i]);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return a;
+}
+
+// "A,B,C": each a part number from 1 or "-", no part twice, one at least.
+bool parseParts(const std::string& text, int partCount, ScorePartChoice& choice) {
+  size_t start = 0;
+  for (size_t r = 0; r < 3; ++r) {
+    const size_t comma = text.find(',', start);
+    if ((r < 2) == (comma == std::string::npos)) return false;
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma + 1;
+    if (item == "-") {
+      choice.rows[r] = kNoPart;
+      continue;
+    }
+    if (item.empty() || item.size() > 4 || item.find_first_not_of("0123456789") != std::string::npos) return false;
+    choice.rows[r] = std::atoi(item.c_str()) - 1;
+  }
+  return checkPartRows(choice, partCount).okEnabled;
+}
+
+void printParts(const Score& score) {
+  for (size_t i = 0; i < score.parts.size(); ++i) {
+    const ScorePartSummary s = summarisePart(score.parts[i]);
+    std::fprintf(stderr, "  part %zu: %s%s%s, %d %s", i + 1, s.name.empty() ? "(no name)" : s.name.c_str(),
+                 s.instrument.empty() ? "" : " - ", s.instrument.c_str(), s.notes, plural(s.notes, "note", "notes"));
+    if (s.notes > 0)
+      std::fprintf(stderr, " %s-%s, %d%% in the phone's range", keyName(s.lowestKey).c_str(),
+                   keyName(s.highestKey).c_str(), 100 * s.notesInRange / s.notes);
+    std::fprintf(stderr, "\n");
+  }
+}
+
+void printReport(const ScoreImportReport& report) {
+  for (const PartImportReport& p : report.parts) {
+    const PartLineCounts& c = p.counts;
+    std::printf("melodies %d-%d: part %d%s%s: %d %s taken, %d outside the phone's range written as rests, "
+                "%d dropped (more than nine at once), %d moved to the song's grid, %d too short for the grid, "
+                "%d grace %s left out, %s",
+                3 * p.row + 1, 3 * p.row + 3, p.part, p.name.empty() ? "" : " ", p.name.c_str(), p.notesTaken,
+                plural(p.notesTaken, "note", "notes"), c.outOfRange, c.dropped, c.inexact, c.tooShort, p.graceNotes,
+                plural(p.graceNotes, "note", "notes"), c.cut ? "cut at 1000 tokens" : "not cut");
+    if (p.octaveShift != 0)
+      std::printf(", moved %s %d %s", p.octaveShift > 0 ? "up" : "down", std::abs(p.octaveShift),
+                  plural(std::abs(p.octaveShift), "octave", "octaves"));
+    std::printf("\n");
+  }
+  std::printf("song: %d counted %s of %d\n", report.countedNotes, plural(report.countedNotes, "note", "notes"),
+              report.noteLimit);
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: ninetone-cli import IN.mid OUT.sng --channels A,B,C [--fit-octaves]\n"
+               "       ninetone-cli import SCORE.musicxml|.xml|.mxl OUT.sng --parts A,B,C [--fit-octaves]\n"
+               "       ninetone-cli import TUNES.rtttl|.txt OUT.sng [--tune N] [--fit-octaves]\n");
+  return kUsageExit;
+}
+
+// Writes the song after the import; exit 4 when it is too large for the phone.
+int finishImport(SongState& st, const std::string& out, const ScoreImportResult& r) {
+  printReport(r.report);
+  MessageTable texts;
+  SilentPrompter quiet;
+  const bool tooLarge = r.complete && !bCheckSongSize(st, CheckContext{texts, quiet});
+  if (const WriteResult w = writeSongFile(st, out); !w.ok()) {
+    std::fprintf(stderr, "ninetone-cli import: cannot write '%s': %s\n", out.c_str(), w.detail.c_str());
+    return 1;
+  }
+  if (!r.complete) {
+    std::fprintf(stderr, "ninetone-cli import: Err17: a part's chords could not be reduced to three lines; "
+                         "the song keeps what was converted\n");
+    return 3;
+  }
+  if (tooLarge) {
+    std::fprintf(stderr, "ninetone-cli import: Err10: Music size exceeds! %d counted notes, the phone holds %d\n",
+                 r.report.countedNotes, r.report.noteLimit);
+    return 4;
+  }
+  return 0;
+}
+
+int importMusicXml(const ImportArgs& a, std::string_view bytes) {
+  const ScoreReadResult read = readScore(bytes);
+  if (!read.ok()) {
+    std::fprintf(stderr, "ninetone-cli import: '%s' is not read: %s\n", a.files[0].c_str(), read.message.c_str());
+    return 1;
+  }
+  ScorePartChoice choice;
+  choice.fitOctaves = a.fitOctaves;
+  if (a.tune != 0 || a.channels || !parseParts(a.parts, static_cast<int>(read.score.parts.size()), choice)) {
+    std::fprintf(stderr, "ninetone-cli import: a score needs --parts A,B,C (each a part below or -, no part twice):\n");
+    printParts(read.score);
+    return usage();
+  }
+  SongState st;
+  sbNewSong(st, 2);
+  AutoNotePicker picker;
+  const ScoreImportResult r = importScore(read.score, choice, picker, st.song);
+  return finishImport(st, a.files[1], r);
+}
+
+int importRtttl(const ImportArgs& a, std::string_view bytes) {
+  const RtttlReadResult read = readRtttl(bytes);
+  if (!read.ok) {
+    std::fprintf(stderr, "ninetone-cli import: '%s' is not read: %s\n", a.files[0].c_str(), read.message.c_str());
+    return 1;
+  }
+  const size_t count = read.tunes.size();
+  if (!a.parts.empty() || a.channels || (a.tune == 0 && count > 1) || a.tune > static_cast<int>(count)) {
+    std::fprintf(stderr, "ninetone-cli import: the file holds %zu %s; choose one with --tune N:\n", count,
+                 plural(static_cast<int>(count), "tune", "tunes"));
+    for (size_t i = 0; i < count; ++i) std::fprintf(stderr, "  tune %zu: %s\n", i + 1, read.tunes[i].name.c_str());
+    return usage();
+  }
+  const RtttlTune& tune = read.tunes[static_cast<size_t>(a.tune == 0 ? 0 : a.tune - 1)];
+  SongState st;
+  sbNewSong(st, 2);
+  AutoNotePicker picker;
+  ScorePartChoice choice;
+  choice.rows = {0, kNoPart, kNoPart};
+  choice.fitOctaves = a.fitOctaves;
+  const ScoreImportResult r = importScore(scoreOfTune(tune), choice, picker, st.song);
+  return finishImport(st, a.files[1], r);
+}
+
+}  // namespace
+
+std::optional<int> runNotationImport(const std::vector<std::string>& args) {
+  const auto a = parseImportArgs(args);
+  if (!a || a->files.size() != 2) return std::nullopt;  // the MIDI import tells the usage
+  std::string bytes;
+  if (const ReadResult r = readUserFile(a->files[0], static_cast<size_t>(kMaxMidiFileBytes), bytes); !r.ok())
+    return std::nullopt;  // the MIDI import tells why
+  switch (importKindOf(bytes)) {
+    case ImportKind::MusicXml: return importMusicXml(*a, bytes);
+    case ImportKind::Rtttl: return importRtttl(*a, bytes);
+    default: return std::nullopt;
+  }
+}
+
+std::optional<int> runNotationExport(const std::vector<std::string>& args) {
+  std::vector<std::string> files;
+  int part = 0;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--part" && i + 1 < args.size()) {
+      const std::string& v = args[++i];
+      part = v.size() == 1 && v[0] >= '1' && v[0] <= '9' ? v[0] - '0' : -1;
+      if (part < 0) return usage(), kUsageExit;
+    } else {
+      files.push_back(args[i]);
+    }
+  }
+  if (files.size() != 2) return std::nullopt;
+  const ExportKind kind = exportKindOf(files[1]);
+  if (kind != ExportKind::MusicXml && kind != ExportKind::Rtttl) return std::nullopt;
+  if (part != 0 && kind != ExportKind::Rtttl) {
+    std::fprintf(stderr, "usage: ninetone-cli export SONG.sng OUT.rtttl --part N (--part is for ringtone text)\n");
+    return kUsageExit;
+  }
+  SongState st;
+  sbNewSong(st, 2);
+  if (const ReadResult r = readSongFile(st, files[0]); !r.ok()) return readError("export", files[0], r);
+  sbTakeSongSettings(st);
+  sbRelayoutSong(st);
+  MessageTable texts;
+  StderrPrompter prompter;
+  if (!bCheckSongForSave(st, CheckContext{texts, prompter})) return 1;
+  std::string bytes, why;
+  if (kind == ExportKind::MusicXml) {
+    const MusicXmlWriteResult w = writeMusicXml(st.song);
+    bytes = w.xml, why = w.message;
+  } else {
+    if (part == 0)
+      for (int m = 0; m < kPartCount && part == 0; ++m)
+        if (st.PartHasNotes[static_cast<size_t>(m)]) part = m + 1;
+    const RtttlWriteResult w = writeRtttl(st.song, part == 0 ? 0 : part - 1);
+    bytes = w.text, why = w.message;
+    if (w.ok && (w.moved || w.split || w.dropped))
+      std::fprintf(stderr,
+                   "ninetone-cli export: ringtone text has no ties or triplets: %d %s moved to the sixteenth grid, "
+                   "%d split into several notes, %d left out\n",
+                   w.moved, plural(w.moved, "note", "notes"), w.split, w.dropped);
+  }
+  if (bytes.empty()) {
+    std::fprintf(stderr, "ninetone-cli export: nothing written: %s\n", why.c_str());
+    return 1;
+  }
+  if (const WriteResult w = writeFileAtomically(files[1], bytes); !w.ok()) {
+    std::fprintf(stderr, "ninetone-cli export: cannot write '%s': %s\n", files[1].c_str(), w.detail.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace nt::cli
