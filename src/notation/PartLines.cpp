@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "midi/import/ImportTokens.h"
 #include "midi/import/VoiceLine.h"
@@ -143,37 +144,78 @@ class PartConverter {
     return s;
   }
 
+  // Starts move back to their line. Where notes of one voice that start at different
+  // times fall on one line, the first keeps it and the others are dropped; an end moves
+  // back to its line too, but a note keeps at least one step of the grid and ends where
+  // the next start of its voice is.
   std::vector<GridNote> gridNotes() {
+    std::map<int, std::vector<const ScoreNote*>> byVoice;
+    for (const ScoreNote& n : m_part.notes) byVoice[n.voice].push_back(&n);
     std::vector<GridNote> out;
-    for (const ScoreNote& n : m_part.notes) {
-      bool exact = true;
-      GridNote g{snapExact(n.start, exact), snapExact(n.end, exact), n.key + m_place.keyShift, n.voice, {}};
-      for (ScoreTime t : n.ties) {
-        const std::int64_t s = snapExact(t, exact);
-        if (s > g.start && s < g.end && (g.ties.empty() || g.ties.back() != s)) g.ties.push_back(s);
-      }
-      if (!exact) ++m_result.counts.inexact;
-      if (g.end <= g.start) {
-        ++m_result.counts.tooShort;
-        continue;
-      }
-      out.push_back(std::move(g));
-    }
+    for (auto& [voice, notes] : byVoice) voiceNotes(notes, out);
     std::stable_sort(out.begin(), out.end(), [](const GridNote& a, const GridNote& b) {
       return a.start != b.start ? a.start < b.start : a.key > b.key;
     });
     return out;
   }
 
+  void voiceNotes(const std::vector<const ScoreNote*>& notes, std::vector<GridNote>& out) {
+    // Groups of notes that start together (chords), in order.
+    std::vector<std::pair<std::int64_t, std::vector<const ScoreNote*>>> groups;
+    std::optional<ScoreTime> groupStart;
+    for (const ScoreNote* n : notes) {
+      bool exact = true;
+      const std::int64_t start = snapExact(n->start, exact);
+      if (groupStart && n->start == *groupStart) {
+        groups.back().second.push_back(n);
+        continue;
+      }
+      groupStart = n->start;
+      if (!groups.empty() && groups.back().first == start) {
+        ++m_result.counts.tooShort;
+        continue;
+      }
+      groups.push_back({start, {n}});
+    }
+    for (size_t g = 0; g < groups.size(); ++g) {
+      const std::int64_t start = groups[g].first;
+      const std::int64_t next = g + 1 < groups.size() ? groups[g + 1].first : -1;
+      for (const ScoreNote* n : groups[g].second) out.push_back(gridNote(*n, start, next));
+    }
+  }
+
+  GridNote gridNote(const ScoreNote& n, std::int64_t start, std::int64_t nextStart) {
+    bool exact = ticksOf(n.start, m_place.offset) == ScoreTime::whole(start);
+    GridNote g{start, snapExact(n.end, exact), n.key + m_place.keyShift, n.voice, {}};
+    const std::int64_t step = m_grid.tripletAt(start) ? 4 : 3;
+    if (g.end < start + step) g.end = start + step;
+    if (nextStart > start && g.end > nextStart) g.end = nextStart;
+    for (ScoreTime t : n.ties) {
+      const std::int64_t s = snapExact(t, exact);
+      if (s > g.start && s < g.end && (g.ties.empty() || g.ties.back() != s)) g.ties.push_back(s);
+    }
+    if (!exact) ++m_result.counts.inexact;
+    return g;
+  }
+
   // Each note takes the line its voice used last when that one is free, else the lowest
   // free line; with nine lines sounding it is dropped.
   std::vector<std::vector<GridNote>> assign(const std::vector<GridNote>& notes, bool count) {
     std::vector<std::vector<GridNote>> lines;
-    std::map<int, size_t> lineOfVoice;
+    // The lines of each voice's last chord, top first, and of the chord being placed.
+    std::map<int, std::vector<size_t>> lastChord, thisChord;
+    std::map<int, std::int64_t> chordStart;
     for (const GridNote& n : notes) {
+      if (chordStart.count(n.voice) == 0 || chordStart[n.voice] != n.start) {
+        if (!thisChord[n.voice].empty()) lastChord[n.voice] = thisChord[n.voice];
+        thisChord[n.voice].clear();
+        chordStart[n.voice] = n.start;
+      }
       auto free = [&](size_t i) { return lines[i].empty() || lines[i].back().end <= n.start; };
       std::optional<size_t> chosen;
-      if (auto it = lineOfVoice.find(n.voice); it != lineOfVoice.end() && free(it->second)) chosen = it->second;
+      const auto& last = lastChord[n.voice];
+      const size_t rank = thisChord[n.voice].size();
+      if (rank < last.size() && free(last[rank])) chosen = last[rank];
       for (size_t i = 0; !chosen && i < lines.size(); ++i)
         if (free(i)) chosen = i;
       if (!chosen && lines.size() < kMaxLines) {
@@ -185,7 +227,7 @@ class PartConverter {
         continue;
       }
       lines[*chosen].push_back(n);
-      lineOfVoice[n.voice] = *chosen;
+      thisChord[n.voice].push_back(*chosen);
     }
     return lines;
   }

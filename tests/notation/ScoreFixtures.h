@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "midi/import/NotePicker.h"
+#include "notation/MusicXmlReader.h"
+#include "notation/ScoreImport.h"
+#include "song/NoteTokens.h"
+#include "song/SongState.h"
+
+namespace nt::test {
+
+// A partwise score around the measures of its parts: each entry of parts is one part's
+// measures (the <measure> elements), named Part 1, Part 2, ...
+inline std::string scoreXml(const std::vector<std::string>& parts, const std::string& head = "") {
+  std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"4.0\">" + head + "<part-list>";
+  for (size_t i = 0; i < parts.size(); ++i)
+    xml += "<score-part id=\"P" + std::to_string(i + 1) + "\"><part-name>Part " + std::to_string(i + 1) +
+           "</part-name></score-part>";
+  xml += "</part-list>";
+  for (size_t i = 0; i < parts.size(); ++i) xml += "<part id=\"P" + std::to_string(i + 1) + "\">" + parts[i] + "</part>";
+  return xml + "</score-partwise>\n";
+}
+
+// Measures from their contents, numbered from 1; the first opens with the attributes.
+inline std::string measures(const std::vector<std::string>& contents, const std::string& attributes =
+                                "<attributes><divisions>2</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>") {
+  std::string out;
+  for (size_t i = 0; i < contents.size(); ++i)
+    out += "<measure number=\"" + std::to_string(i + 1) + "\">" + (i == 0 ? attributes : "") + contents[i] + "</measure>";
+  return out;
+}
+
+// <note> of a pitch ("C5", "F#4", "Bb3") or "R" for a rest, lasting duration divisions;
+// extra goes inside it (ties, voice, chord, ...).
+inline std::string note(const std::string& pitch, int duration, const std::string& extra = "") {
+  std::string head;
+  if (pitch == "R") {
+    head = "<rest/>";
+  } else {
+    const char step = pitch[0];
+    int alter = 0;
+    size_t i = 1;
+    if (pitch[i] == '#') alter = 1, ++i;
+    else if (pitch[i] == 'b') alter = -1, ++i;
+    head = std::string("<pitch><step>") + step + "</step>" +
+           (alter ? "<alter>" + std::to_string(alter) + "</alter>" : "") + "<octave>" + pitch.substr(i) + "</octave></pitch>";
+  }
+  const bool chord = extra.find("<chord/>") != std::string::npos;
+  std::string rest = extra;
+  if (chord) rest.erase(rest.find("<chord/>"), 8);
+  return "<note>" + std::string(chord ? "<chord/>" : "") + head + "<duration>" + std::to_string(duration) +
+         "</duration>" + rest + "</note>";
+}
+
+// Keeps the three highest pitches of a chord, whatever the automatic choice is.
+class TopThreePicker : public NotePicker {
+ public:
+  int asked = 0;
+  void selectNotes(NoteCandidates& candidates, const ChordPlace&) override {
+    ++asked;
+    std::vector<std::pair<int, std::string>> shown;
+    for (const auto& c : candidates)
+      if (const auto k = pickerKeyOf(c)) shown.push_back({lPitchOf(c), c.substr(0, 4)});
+    std::sort(shown.begin(), shown.end(), std::greater<>());
+    std::vector<PickerKey> chosen;
+    for (size_t i = 0; i < shown.size() && chosen.size() < 3; ++i) chosen.push_back(*pickerKeyOf(shown[i].second));
+    keepChosen(candidates, chosen);
+  }
+
+ private:
+  static int lPitchOf(const std::string& c) {
+    int index = 0;
+    lPitchIndex(c + "    ", 0, index);
+    return index;
+  }
+};
+
+struct Imported {
+  ScoreReadResult read;
+  ScoreImportResult result;
+  SongState st;
+  // Melody m (1-9) as the song file shows it, laid out for the rhythm.
+  std::string melody(int m) const {
+    const Song& s = st.song;
+    return sLayoutBars(s.Parts[static_cast<size_t>(m - 1)].Notes, s.RhythmNumerator, s.RhythmDenominator);
+  }
+};
+
+inline Imported importXml(const std::string& xml, std::array<int, 3> rows = {0, kNoPart, kNoPart},
+                          NotePicker* picker = nullptr, bool fitOctaves = false) {
+  Imported im;
+  sbNewSong(im.st, 2);
+  im.read = readScore(xml);
+  if (!im.read.ok()) return im;
+  AutoNotePicker automatic;
+  ScorePartChoice choice;
+  choice.rows = rows;
+  choice.fitOctaves = fitOctaves;
+  im.result = importScore(im.read.score, choice, picker ? *picker : automatic, im.st.song);
+  return im;
+}
+
+}  // namespace nt::test
