@@ -51,6 +51,11 @@ class ReadError {
   Fault fault;
 };
 
+constexpr const char* kTooFine = "the times of the score are too long or too fine to count";
+
+// Times the reader passes on leave room for the song's ticks and a pick-up's silence.
+bool countable(ScoreTime t) { return t.num() <= (std::int64_t{1} << 40) && t.num() >= -(std::int64_t{1} << 40); }
+
 [[noreturn]] void fail(ScoreReadStatus s, std::string message) { throw ReadError(Fault{s, std::move(message)}); }
 
 std::string trimmed(std::string_view s) {
@@ -177,7 +182,7 @@ class PartReader {
 
   ScoreTime add(ScoreTime a, ScoreTime b) const {
     auto r = a.plus(b);
-    if (!r) fail(ScoreReadStatus::Refused, m_label + ": the times of the score are too long or too fine to count");
+    if (!r || !countable(*r)) fail(ScoreReadStatus::Refused, m_label + ": " + kTooFine);
     return *r;
   }
 
@@ -187,7 +192,7 @@ class PartReader {
     const auto v = decimal(d.text().get());
     if (!v) bad("a <duration> that is not a positive number: '" + shown(d.text().get()) + "'");
     const auto q = ScoreTime::of(v->num() * m_divisions.den(), v->den() * m_divisions.num());
-    if (!q) fail(ScoreReadStatus::Refused, m_label + ": a <duration> too long or too fine to count");
+    if (!q || !countable(*q)) fail(ScoreReadStatus::Refused, m_label + ": " + kTooFine);
     if (*q > ScoreTime::whole(4 * 64)) bad("a <duration> longer than 64 whole notes");
     return *q;
   }
@@ -495,7 +500,7 @@ class ScoreAssembler {
  private:
   static ScoreTime sum(ScoreTime a, ScoreTime b) {
     auto r = a.plus(b);
-    if (!r) fail(ScoreReadStatus::Refused, "the score is too long to count its time");
+    if (!r || !countable(*r)) fail(ScoreReadStatus::Refused, kTooFine);
     return *r;
   }
 

@@ -10,9 +10,9 @@ namespace nt {
 // operation reports an overflow instead of wrapping (the reader refuses such a score).
 class ScoreTime {
  public:
-  // Denominators and numerators stay far below what an int64 product can hold.
+  // Products of two times are taken in 128 bits; these limits keep them there.
   static constexpr std::int64_t kMaxDenominator = std::int64_t{1} << 24;
-  static constexpr std::int64_t kMaxNumerator = std::int64_t{1} << 40;
+  static constexpr std::int64_t kMaxNumerator = std::int64_t{1} << 50;
 
   constexpr ScoreTime() = default;
   static std::optional<ScoreTime> of(std::int64_t num, std::int64_t den);
