@@ -131,6 +131,7 @@ class PartConverter {
       for (ScoreTime t : n.ties) m_grid.mark(ticksOf(t, m_place.offset));
     }
     for (ScoreTime t : m_part.restEdges) m_grid.mark(ticksOf(t, m_place.offset));
+    m_grid.settle();
     for (ScoreTime t : m_part.restEdges) {
       const std::int64_t s = m_grid.snap(ticksOf(t, m_place.offset));
       if (m_restEdges.empty() || m_restEdges.back() != s) m_restEdges.push_back(s);

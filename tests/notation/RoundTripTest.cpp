@@ -1,0 +1,226 @@
+// Written and read back, a song is the same song: MusicXML export then import, and
+// ringtone text read, written and read again.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "ScoreFixtures.h"
+#include "midi/import/ImportTokens.h"
+#include "notation/MusicXmlWriter.h"
+#include "notation/Rtttl.h"
+#include "notation/RtttlWriter.h"
+
+namespace nt::test {
+namespace {
+
+int pick(std::mt19937& rng, int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
+
+// A melody as the editor may hold it: notes of the phone's range, rests, dots, ties to
+// the same pitch, groups of three triplet eighths starting on any sixteenth line.
+std::string randomMelody(std::mt19937& rng, int tokens) {
+  static const char* durations[] = {" 1", " 2", " 4", " 8", "16", " 4", " 8", "16"};
+  auto head = [&] {
+    const int key = 57 + pick(rng, 39);
+    return noteHead(key);
+  };
+  std::string s;
+  while (tokens > 0) {
+    const bool rest = pick(rng, 5) == 0;
+    const std::string h = rest ? "  R " : head();
+    const int ties = rest ? 0 : (pick(rng, 4) == 0 ? 1 + pick(rng, 2) : 0);
+    if (pick(rng, 7) == 0) {
+      for (int i = 0; i < 3; ++i) s += h + "12 " + (i == 2 && ties ? '=' : ' ');
+      if (ties) s += h + " 8  ";
+      tokens -= 3;
+      continue;
+    }
+    for (int t = 0; t <= ties; ++t) {
+      const std::string d = durations[pick(rng, 8)];
+      const char dot = d != "16" && pick(rng, 4) == 0 ? '.' : ' ';
+      s += h + d + dot + (t < ties ? '=' : ' ');
+      --tokens;
+    }
+  }
+  return s;
+}
+
+// Every token of a laid-out string, with what only says how it was made left out: a
+// tie is a tie whether the user or the layout made it, a rest is a rest.
+std::vector<std::string> sounding(std::string_view laid) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i + 8 <= laid.size(); i += 8) {
+    std::string t(laid.substr(i, 8));
+    if (t[2] == 'R') t = "  R " + t.substr(4, 3) + " ";
+    else if (t[7] == '|') t[7] = '=';
+    out.push_back(t);
+  }
+  while (!out.empty() && out.back()[2] == 'R') out.pop_back();  // the export fills melodies up to the song's end
+  return out;
+}
+
+// True when a triplet group of the laid-out string is cut by a bar line (such a group
+// has no place on the import's grid).
+bool tripletCut(std::string_view laid, int barTicks) {
+  std::int64_t pos = 0;
+  int run = 0;
+  for (size_t i = 0; i + 8 <= laid.size(); i += 8) {
+    const bool triplet = laid.substr(i + 4, 2) == "12";
+    if (triplet && run % 3 != 0 && pos % barTicks == 0) return true;
+    run = triplet ? run + 1 : 0;
+    pos += lTokenTicks(laid.substr(i, 8));
+  }
+  return false;
+}
+
+Song randomSong(std::mt19937& rng, const std::vector<int>& melodies) {
+  static const int rhythms[][2] = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {2, 2}, {5, 8}, {7, 16}, {12, 8}, {3, 2}};
+  SongState st;
+  sbNewSong(st, 2);
+  Song& song = st.song;
+  song.Name = "Tune" + std::to_string(pick(rng, 1000));
+  song.Speed = 1 + pick(rng, 4);
+  const auto& r = rhythms[pick(rng, 9)];
+  song.RhythmNumerator = r[0];
+  song.RhythmDenominator = r[1];
+  for (int m : melodies) {
+    MelodyPart& part = song.Parts[static_cast<size_t>(m)];
+    part.Notes = randomMelody(rng, 4 + pick(rng, 40));
+    part.Name = pick(rng, 3) == 0 ? "NoName" : "Voice" + std::to_string(m + 1);
+  }
+  return song;
+}
+
+std::string laidOut(const Song& s, int m) {
+  return sLayoutBars(s.Parts[static_cast<size_t>(m)].Notes, s.RhythmNumerator, s.RhythmDenominator);
+}
+
+TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
+  std::mt19937 rng(2501);
+  int checked = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::vector<int> melodies;
+    for (int m = 0; m < kPartCount; ++m)
+      if (pick(rng, 3) == 0) melodies.push_back(m);
+    if (melodies.empty()) melodies.push_back(pick(rng, 9));
+    const Song song = randomSong(rng, melodies);
+    const int bar = lBarTicks(song.RhythmNumerator, song.RhythmDenominator);
+    const MusicXmlWriteResult xml = writeMusicXml(song);
+    ASSERT_TRUE(xml.ok) << xml.message;
+    const ScoreReadResult read = readScore(xml.xml);
+    ASSERT_TRUE(read.ok()) << read.message;
+    ASSERT_EQ(read.score.parts.size(), melodies.size());
+    for (size_t p = 0; p < melodies.size(); ++p) {
+      const std::string original = laidOut(song, melodies[p]);
+      if (tripletCut(original, bar) || sounding(original).empty()) continue;
+      Imported im;
+      sbNewSong(im.st, 2);
+      AutoNotePicker picker;
+      ScorePartChoice choice;
+      choice.rows = {static_cast<int>(p), kNoPart, kNoPart};
+      im.result = importScore(read.score, choice, picker, im.st.song);
+      const Song& back = im.st.song;
+      ASSERT_EQ(sounding(im.melody(1)), sounding(original)) << "round " << round << ", melody " << melodies[p] + 1
+                                                            << " in " << song.RhythmNumerator << "/"
+                                                            << song.RhythmDenominator << "\n" << original;
+      EXPECT_EQ(back.Name, song.Name);
+      EXPECT_EQ(back.Speed, song.Speed);
+      EXPECT_EQ(back.RhythmNumerator, song.RhythmNumerator);
+      EXPECT_EQ(back.RhythmDenominator, song.RhythmDenominator);
+      EXPECT_EQ(back.Parts[0].Name, song.Parts[static_cast<size_t>(melodies[p])].Name);
+      EXPECT_EQ(im.result.report.parts.at(0).counts.inexact, 0);
+      // What the import wrote is laid out as it stands: laying it out again changes nothing.
+      EXPECT_EQ(sLayoutBars(im.melody(1), back.RhythmNumerator, back.RhythmDenominator), im.melody(1));
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 400);
+}
+
+TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 60; ++round) {
+    const Song song = randomSong(rng, {0, 3, 6});
+    const int bar = lBarTicks(song.RhythmNumerator, song.RhythmDenominator);
+    if (tripletCut(laidOut(song, 0), bar) || tripletCut(laidOut(song, 3), bar) || tripletCut(laidOut(song, 6), bar))
+      continue;
+    const Imported im = importXml(writeMusicXml(song).xml, {0, 1, 2});
+    ASSERT_TRUE(im.read.ok());
+    for (int m = 0; m < kPartCount; ++m) {
+      EXPECT_EQ(sounding(im.melody(m + 1)), sounding(laidOut(song, m))) << "round " << round << ", melody " << m + 1;
+      EXPECT_EQ(im.st.song.Parts[static_cast<size_t>(m)].Name, song.Parts[static_cast<size_t>(m)].Name);
+    }
+  }
+}
+
+// A random tune of what a song holds exactly: values 1 to 16 (dotted but for 16), notes
+// from a4 to b7, pauses, tempos of the four speeds.
+std::string randomTuneText(std::mt19937& rng) {
+  static const char* letters[] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
+  static const int durations[] = {1, 2, 4, 8, 16};
+  static const int beats[] = {31, 63, 125, 250};
+  const int d = durations[pick(rng, 5)], o = 4 + pick(rng, 4);
+  std::string s = "Tune" + std::to_string(pick(rng, 100)) + ":d=" + std::to_string(d) + ",o=" + std::to_string(o) +
+                  ",b=" + std::to_string(beats[pick(rng, 4)]) + ":";
+  const int n = 1 + pick(rng, 40);
+  for (int i = 0; i < n; ++i) {
+    if (i) s += pick(rng, 4) == 0 ? ", " : ",";
+    const int dur = durations[pick(rng, 5)];
+    if (pick(rng, 3)) s += std::to_string(dur);
+    if (pick(rng, 6) == 0) {
+      s += "p";
+    } else {
+      const int octave = 4 + pick(rng, 4);
+      const int semitone = octave == 4 ? 9 + pick(rng, 3) : pick(rng, 12);
+      std::string letter = letters[semitone];
+      if (pick(rng, 4) == 0) letter[0] = static_cast<char>(std::toupper(letter[0]));
+      s += letter;
+      s += std::to_string(octave);
+    }
+    if ((pick(rng, 3) ? dur : d) != 16 && pick(rng, 5) == 0) s += ".";
+  }
+  return s;
+}
+
+// The notes of a tune: start, length in ticks, key; pauses only move the time on.
+std::vector<std::array<std::int64_t, 3>> tuneNotes(const RtttlTune& t) {
+  std::vector<std::array<std::int64_t, 3>> out;
+  std::int64_t pos = 0;
+  for (const RtttlNote& n : t.notes) {
+    const std::int64_t ticks = 48 / n.duration * (n.dotted ? 3 : 2) / 2;
+    if (n.semitone >= 0) out.push_back({pos, ticks, rtttlKey(n)});
+    pos += ticks;
+  }
+  return out;
+}
+
+TEST(RtttlRoundTrip, ATuneReadWrittenAndReadIsTheSameTune) {
+  std::mt19937 rng(1225);
+  for (int round = 0; round < 500; ++round) {
+    std::string text = randomTuneText(rng);
+    // A dotted sixteenth is not a value of the song; such a tune is drawn again.
+    const RtttlReadResult first = readRtttl(text);
+    ASSERT_TRUE(first.ok) << text << ": " << first.message;
+    const RtttlTune& tune = first.tunes.at(0);
+    if (std::any_of(tune.notes.begin(), tune.notes.end(), [](const RtttlNote& n) { return n.dotted && n.duration == 16; }))
+      continue;
+    SongState st;
+    sbNewSong(st, 2);
+    AutoNotePicker picker;
+    ScorePartChoice choice;
+    choice.rows = {0, kNoPart, kNoPart};
+    importScore(scoreOfTune(tune), choice, picker, st.song);
+    if (tuneNotes(tune).empty()) continue;
+    const RtttlWriteResult out = writeRtttl(st.song, 0);
+    ASSERT_TRUE(out.ok) << text << ": " << out.message;
+    EXPECT_EQ(out.moved + out.split + out.dropped, 0) << text;
+    const RtttlReadResult second = readRtttl(out.text);
+    ASSERT_TRUE(second.ok) << out.text << ": " << second.message;
+    const RtttlTune& again = second.tunes.at(0);
+    EXPECT_EQ(tuneNotes(again), tuneNotes(tune)) << text << "\n" << out.text;
+    EXPECT_EQ(again.name, tune.name);
+    EXPECT_EQ(again.beats, tune.beats);
+  }
+}
+
+}  // namespace
+}  // namespace nt::test
