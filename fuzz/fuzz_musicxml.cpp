@@ -1,0 +1,32 @@
+// The MusicXML reader from outside bytes (plain or .mxl), then the import of its first
+// parts: whatever is read must become whole tokens that the layout keeps as they are.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "notation/MusicXmlReader.h"
+#include "notation/ScoreImport.h"
+#include "song/NoteTokens.h"
+#include "song/SongState.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const nt::ScoreReadResult r = nt::readScore(bytes);
+  if (!r.ok()) {
+    if (r.message.empty()) std::abort();  // a refusal always says why
+    return 0;
+  }
+  nt::SongState st;
+  nt::sbNewSong(st, 2);
+  nt::AutoNotePicker picker;
+  nt::ScorePartChoice choice;
+  const int parts = static_cast<int>(r.score.parts.size());
+  choice.rows = {0, parts > 1 ? 1 : nt::kNoPart, parts > 2 ? 2 : nt::kNoPart};
+  choice.fitOctaves = size % 2 == 0;
+  nt::importScore(r.score, choice, picker, st.song);
+  for (const auto& part : st.song.Parts) {
+    if (part.Notes.size() % 8 != 0) std::abort();
+  }
+  return 0;
+}
