@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   nt::SongState st;
-  nt::sbNewSong(st, 2);
+  nt::newSong(st, 2);
   nt::AutoNotePicker picker;
   nt::ScorePartChoice choice;
   const int parts = static_cast<int>(r.score.parts.size());

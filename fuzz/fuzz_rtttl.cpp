@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   nt::SongState st;
-  nt::sbNewSong(st, 2);
+  nt::newSong(st, 2);
   nt::AutoNotePicker picker;
   nt::ScorePartChoice choice;
   choice.rows = {0, nt::kNoPart, nt::kNoPart};

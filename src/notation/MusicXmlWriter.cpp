@@ -53,7 +53,7 @@ class PartWriter {
     for (size_t i = 0; i < list.size(); ++i) {
       while (pos >= opened * std::int64_t{m_barTicks}) openMeasure(++opened, first, song);
       note(list, i);
-      pos += lTokenTicks(list[i]);
+      pos += tokenTicks(list[i]);
     }
   }
 
@@ -92,7 +92,7 @@ class PartWriter {
 
   void note(const std::vector<std::string_view>& list, size_t i) {
     const std::string_view t = list[i];
-    const int ticks = lTokenTicks(t);
+    const int ticks = tokenTicks(t);
     pugi::xml_node n = m_measure.append_child("note");
     const bool from = i > 0 && tiedOn(list, i - 1);
     const bool to = tiedOn(list, i);
@@ -161,7 +161,7 @@ class PartWriter {
 
   bool barEndsAfter(const std::vector<std::string_view>& list, size_t i) const {
     std::int64_t pos = 0;
-    for (size_t k = 0; k <= i; ++k) pos += lTokenTicks(list[k]);
+    for (size_t k = 0; k <= i; ++k) pos += tokenTicks(list[k]);
     return pos % m_barTicks == 0;
   }
 
@@ -174,7 +174,7 @@ class PartWriter {
 
 std::int64_t ticksOf(std::string_view notes) {
   std::int64_t t = 0;
-  for (size_t i = 0; i + 8 <= notes.size(); i += 8) t += lTokenTicks(notes.substr(i, 8));
+  for (size_t i = 0; i + 8 <= notes.size(); i += 8) t += tokenTicks(notes.substr(i, 8));
   return t;
 }
 
@@ -193,13 +193,13 @@ struct StringWriter : pugi::xml_writer {
 
 MusicXmlWriteResult writeMusicXml(const Song& song) {
   MusicXmlWriteResult r;
-  const int barTicks = lBarTicks(song.RhythmNumerator, song.RhythmDenominator);
+  const int barTicks = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
   std::vector<std::pair<int, std::string>> parts;  // melody, laid out
   std::int64_t end = 0;
   for (int m = 0; m < kPartCount; ++m) {
     const std::string& notes = song.Parts[static_cast<size_t>(m)].Notes;
     if (!hasNote(notes)) continue;
-    parts.push_back({m, sLayoutBars(notes, song.RhythmNumerator, song.RhythmDenominator)});
+    parts.push_back({m, layoutBars(notes, song.RhythmNumerator, song.RhythmDenominator)});
     end = std::max(end, ticksOf(parts.back().second));
   }
   if (parts.empty()) {
@@ -237,7 +237,7 @@ MusicXmlWriteResult writeMusicXml(const Song& song) {
     std::string tokens = laid;
     if (length < end) {
       const int intoBar = static_cast<int>(length % barTicks);
-      tokens += sRestRun(static_cast<int>(end - length), barTicks, barTicks - intoBar, 0);
+      tokens += restRun(static_cast<int>(end - length), barTicks, barTicks - intoBar, 0);
     }
     PartWriter(part, barTicks).write(tokens, first, song);
     first = false;

@@ -67,7 +67,7 @@ class LineWriter {
         tokens = std::string(head) + "12  ";
       } else {
         stop = m_grid.nextTripletBeat(m_pos, end);
-        tokens = sDecompose(head, static_cast<int>(stop - m_pos), ' ');
+        tokens = decomposeTicks(head, static_cast<int>(stop - m_pos), ' ');
       }
       const bool triplet = tokens.size() == 8 && isTripletToken(tokens);
       join(triplet, rest);

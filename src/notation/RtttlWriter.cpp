@@ -27,7 +27,7 @@ std::vector<Sound> soundsOf(std::string_view laid) {
   bool open = false;  // the last sound goes on into the next token
   for (size_t i = 0; i + 8 <= laid.size(); i += 8) {
     const std::string_view t = laid.substr(i, 8);
-    const std::int64_t ticks = lTokenTicks(t);
+    const std::int64_t ticks = tokenTicks(t);
     const bool rest = t[2] == 'R';
     std::string head = rest ? "  R " : std::string(t.substr(0, 4));
     if (open && out.back().head == head) {
@@ -91,7 +91,7 @@ RtttlWriteResult writeRtttl(const Song& song, int melody) {
     return r;
   }
   const std::string laid =
-      sLayoutBars(song.Parts[static_cast<size_t>(melody)].Notes, song.RhythmNumerator, song.RhythmDenominator);
+      layoutBars(song.Parts[static_cast<size_t>(melody)].Notes, song.RhythmNumerator, song.RhythmDenominator);
   std::vector<Written> written;
   bool anyNote = false;
   for (const Sound& s : soundsOf(laid)) {

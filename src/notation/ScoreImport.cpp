@@ -52,8 +52,8 @@ PartRowsCheck checkPartRows(const ScorePartChoice& choice, int partCount) {
 
 ScorePartSummary summarisePart(const ScorePart& part) {
   ScorePartSummary s;
-  s.name = sCleanName(part.name);
-  s.instrument = sCleanName(part.instrument);
+  s.name = cleanName(part.name);
+  s.instrument = cleanName(part.instrument);
   if (s.instrument.empty()) s.instrument = std::string(generalMidiName(part.midiProgram));
   s.staves = part.staves;
   for (const ScoreNote& n : part.notes) {
@@ -67,11 +67,11 @@ ScorePartSummary summarisePart(const ScorePart& part) {
 
 ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice, NotePicker& picker, Song& song) {
   ScoreImportResult result;
-  if (!score.title.empty()) song.Name = sCleanName(score.title);
+  if (!score.title.empty()) song.Name = cleanName(score.title);
   if (score.tempo) song.Speed = nearestSpeed(*score.tempo);
   song.RhythmNumerator = fittedNumerator(score.beats);
   song.RhythmDenominator = fittedDenominator(score.beatType);
-  const int barTicks = lBarTicks(song.RhythmNumerator, song.RhythmDenominator);
+  const int barTicks = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
   PartPlacement place{pickupOffset(score, barTicks), score.length, barTicks, 0};
 
   WorkLines work;
@@ -82,7 +82,7 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
     PartImportReport r;
     r.row = row;
     r.part = p + 1;
-    r.name = sCleanName(part.name);
+    r.name = cleanName(part.name);
     r.octaveShift = choice.fitOctaves ? octaveShiftFor(part) : 0;
     place.keyShift = 12 * r.octaveShift;
     const ChordClock clock{p + 1, song.RhythmNumerator, song.RhythmDenominator};
@@ -94,7 +94,7 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
     r.unpitchedNotes = part.unpitchedNotes;
     for (int i = 0; i < 3; ++i) {
       std::string& line = work[static_cast<size_t>(3 * row + i)];
-      r.notesTaken += lNoteCount(line);
+      r.notesTaken += noteCount(line);
       if (!hasNote(line)) continue;
       MelodyPart& melody = song.Parts[static_cast<size_t>(3 * row + i)];
       melody.Notes = line;
@@ -102,7 +102,7 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
     }
     result.report.parts.push_back(r);
   }
-  for (const MelodyPart& m : song.Parts) result.report.countedNotes += lNoteCount(m.Notes);
+  for (const MelodyPart& m : song.Parts) result.report.countedNotes += noteCount(m.Notes);
   result.report.noteLimit = kMaxSongNotes;
   return result;
 }

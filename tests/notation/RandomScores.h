@@ -44,7 +44,7 @@ inline std::string randomMelody(std::mt19937& rng, int tokens) {
 inline Song randomSong(std::mt19937& rng, const std::vector<int>& melodies) {
   static const int rhythms[][2] = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {2, 2}, {5, 8}, {7, 16}, {12, 8}, {3, 2}};
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   Song& song = st.song;
   song.Name = "Tune" + std::to_string(pick(rng, 1000));
   song.Speed = 1 + pick(rng, 4);
@@ -60,7 +60,7 @@ inline Song randomSong(std::mt19937& rng, const std::vector<int>& melodies) {
 }
 
 inline std::string laidOut(const Song& s, int m) {
-  return sLayoutBars(s.Parts[static_cast<size_t>(m)].Notes, s.RhythmNumerator, s.RhythmDenominator);
+  return layoutBars(s.Parts[static_cast<size_t>(m)].Notes, s.RhythmNumerator, s.RhythmDenominator);
 }
 
 }  // namespace nt::test

@@ -75,7 +75,7 @@ TEST_F(RealScores, EveryNoteInThePhonesRangeIsWhereTheScoreHasIt) {
       ASSERT_EQ(got.size(), expected.size()) << tune.title << ", part " << p + 1;
       // The song begins with the rest that fills a pick-up bar; the notes keep their places.
       const std::int64_t offset = got.front().start - expected.front().start;
-      const int bar = lBarTicks(plain.st.song.RhythmNumerator, plain.st.song.RhythmDenominator);
+      const int bar = ticksPerBar(plain.st.song.RhythmNumerator, plain.st.song.RhythmDenominator);
       EXPECT_TRUE(offset >= 0 && offset < bar) << tune.title << ": offset " << offset;
       for (size_t i = 0; i < got.size(); ++i) {
         const PlayedNote want{expected[i].start + offset, expected[i].length, expected[i].key};

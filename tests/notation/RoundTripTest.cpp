@@ -37,7 +37,7 @@ bool tripletCut(std::string_view laid, int barTicks) {
     const bool triplet = laid.substr(i + 4, 2) == "12";
     if (triplet && run % 3 != 0 && pos % barTicks == 0) return true;
     run = triplet ? run + 1 : 0;
-    pos += lTokenTicks(laid.substr(i, 8));
+    pos += tokenTicks(laid.substr(i, 8));
   }
   return false;
 }
@@ -51,7 +51,7 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
       if (pick(rng, 3) == 0) melodies.push_back(m);
     if (melodies.empty()) melodies.push_back(pick(rng, 9));
     const Song song = randomSong(rng, melodies);
-    const int bar = lBarTicks(song.RhythmNumerator, song.RhythmDenominator);
+    const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
     const MusicXmlWriteResult xml = writeMusicXml(song);
     ASSERT_TRUE(xml.ok) << xml.message;
     const ScoreReadResult read = readScore(xml.xml);
@@ -61,7 +61,7 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
       const std::string original = laidOut(song, melodies[p]);
       if (tripletCut(original, bar) || sounding(original).empty()) continue;
       Imported im;
-      sbNewSong(im.st, 2);
+      newSong(im.st, 2);
       AutoNotePicker picker;
       ScorePartChoice choice;
       choice.rows = {static_cast<int>(p), kNoPart, kNoPart};
@@ -77,7 +77,7 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
       EXPECT_EQ(back.Parts[0].Name, song.Parts[static_cast<size_t>(melodies[p])].Name);
       EXPECT_EQ(im.result.report.parts.at(0).counts.inexact, 0);
       // What the import wrote is laid out as it stands: laying it out again changes nothing.
-      EXPECT_EQ(sLayoutBars(im.melody(1), back.RhythmNumerator, back.RhythmDenominator), im.melody(1));
+      EXPECT_EQ(layoutBars(im.melody(1), back.RhythmNumerator, back.RhythmDenominator), im.melody(1));
       ++checked;
     }
   }
@@ -88,7 +88,7 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
   std::mt19937 rng(7);
   for (int round = 0; round < 60; ++round) {
     const Song song = randomSong(rng, {0, 3, 6});
-    const int bar = lBarTicks(song.RhythmNumerator, song.RhythmDenominator);
+    const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
     if (tripletCut(laidOut(song, 0), bar) || tripletCut(laidOut(song, 3), bar) || tripletCut(laidOut(song, 6), bar))
       continue;
     const Imported im = importXml(writeMusicXml(song).xml, {0, 1, 2});
@@ -152,7 +152,7 @@ TEST(RtttlRoundTrip, ATuneReadWrittenAndReadIsTheSameTune) {
     if (std::any_of(tune.notes.begin(), tune.notes.end(), [](const RtttlNote& n) { return n.dotted && n.duration == 16; }))
       continue;
     SongState st;
-    sbNewSong(st, 2);
+    newSong(st, 2);
     AutoNotePicker picker;
     ScorePartChoice choice;
     choice.rows = {0, kNoPart, kNoPart};

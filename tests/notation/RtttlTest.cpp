@@ -14,13 +14,13 @@ struct TuneImport {
   SongState st;
   ScoreImportResult result;
   std::string melody() const {
-    return sLayoutBars(st.song.Parts[0].Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
+    return layoutBars(st.song.Parts[0].Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
   }
 };
 
 TuneImport importTune(const std::string& text, int tune = 0, bool fitOctaves = false) {
   TuneImport t;
-  sbNewSong(t.st, 2);
+  newSong(t.st, 2);
   t.read = readRtttl(text);
   if (!t.read.ok) return t;
   AutoNotePicker picker;
@@ -136,7 +136,7 @@ TEST(Rtttl, TextIsToldFromOtherFilesByItsFirstLine) {
 
 TEST(Rtttl, ExportMergesTiesAndSplitsWhatHasNoValue) {
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   st.song.Name = "Tied";
   // A quarter tied to an eighth is a dotted quarter; a half tied to an eighth has no value.
   st.song.Parts[2].Notes = "  C  4 =  C  8    R  8    D  2 =  D  8    E 12    F 12    G 12  ";

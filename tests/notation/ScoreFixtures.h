@@ -73,7 +73,7 @@ class TopThreePicker : public NotePicker {
  private:
   static int lPitchOf(const std::string& c) {
     int index = 0;
-    lPitchIndex(c + "    ", 0, index);
+    pitchIndexOf(c + "    ", 0, index);
     return index;
   }
 };
@@ -85,14 +85,14 @@ struct Imported {
   // Melody m (1-9) as the song file shows it, laid out for the rhythm.
   std::string melody(int m) const {
     const Song& s = st.song;
-    return sLayoutBars(s.Parts[static_cast<size_t>(m - 1)].Notes, s.RhythmNumerator, s.RhythmDenominator);
+    return layoutBars(s.Parts[static_cast<size_t>(m - 1)].Notes, s.RhythmNumerator, s.RhythmDenominator);
   }
 };
 
 inline Imported importXml(const std::string& xml, std::array<int, 3> rows = {0, kNoPart, kNoPart},
                           NotePicker* picker = nullptr, bool fitOctaves = false) {
   Imported im;
-  sbNewSong(im.st, 2);
+  newSong(im.st, 2);
   im.read = readScore(xml);
   if (!im.read.ok()) return im;
   AutoNotePicker automatic;

@@ -77,7 +77,7 @@ inline std::vector<PlayedNote> songNotes(std::string_view laid) {
   bool open = false;
   for (size_t i = 0; i + 8 <= laid.size(); i += 8) {
     const std::string_view t = laid.substr(i, 8);
-    const std::int64_t ticks = lTokenTicks(t);
+    const std::int64_t ticks = tokenTicks(t);
     if (t[2] != 'R') {
       static constexpr std::pair<char, int> kSteps[] = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
       int step = 0;

@@ -149,7 +149,7 @@ int finishImport(SongState& st, const std::string& out, const ScoreImportResult&
   printReport(r.report);
   MessageTable texts;
   SilentPrompter quiet;
-  const bool tooLarge = r.complete && !bCheckSongSize(st, CheckContext{texts, quiet});
+  const bool tooLarge = r.complete && !checkSongSize(st, CheckContext{texts, quiet});
   if (const WriteResult w = writeSongFile(st, out); !w.ok()) {
     std::fprintf(stderr, "ninetone-cli import: cannot write '%s': %s\n", out.c_str(), w.detail.c_str());
     return 1;
@@ -181,7 +181,7 @@ int importMusicXml(const ImportArgs& a, std::string_view bytes) {
     return usage();
   }
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   AutoNotePicker picker;
   const ScoreImportResult r = importScore(read.score, choice, picker, st.song);
   return finishImport(st, a.files[1], r);
@@ -202,7 +202,7 @@ int importRtttl(const ImportArgs& a, std::string_view bytes) {
   }
   const RtttlTune& tune = read.tunes[static_cast<size_t>(a.tune == 0 ? 0 : a.tune - 1)];
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   AutoNotePicker picker;
   ScorePartChoice choice;
   choice.rows = {0, kNoPart, kNoPart};
@@ -246,13 +246,13 @@ std::optional<int> runNotationExport(const std::vector<std::string>& args) {
     return kUsageExit;
   }
   SongState st;
-  sbNewSong(st, 2);
+  newSong(st, 2);
   if (const ReadResult r = readSongFile(st, files[0]); !r.ok()) return readError("export", files[0], r);
-  sbTakeSongSettings(st);
-  sbRelayoutSong(st);
+  takeSongSettings(st);
+  relayoutSong(st);
   MessageTable texts;
   StderrPrompter prompter;
-  if (!bCheckSongForSave(st, CheckContext{texts, prompter})) return 1;
+  if (!checkSongForSave(st, CheckContext{texts, prompter})) return 1;
   std::string bytes, why;
   if (kind == ExportKind::MusicXml) {
     const MusicXmlWriteResult w = writeMusicXml(st.song);
