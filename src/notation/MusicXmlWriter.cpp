@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "midi/export/SongToMidi.h"
+#include "notation/TokenKey.h"
 #include "song/NoteTokens.h"
 
 namespace nt {
@@ -27,18 +28,6 @@ constexpr NoteType kTypes[] = {{72, "whole", true},   {48, "whole", false}, {36,
 
 bool sounds(std::string_view t) { return t[2] != 'R'; }
 bool triplet(std::string_view t) { return t.substr(4, 2) == "12"; }
-
-// A key of the import's reading (60 is the token "  C"), as MusicXML's step, alter and
-// octave: the MIDI export's middle C is MusicXML's C4.
-int keyOf(std::string_view t) {
-  static constexpr std::pair<char, int> kSteps[] = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-  int step = 0;
-  for (auto [c, v] : kSteps)
-    if (c == t[2]) step = v;
-  const std::string_view prefix = t.substr(0, 2);
-  const int octave = prefix == "< " ? 4 : prefix == "> " ? 6 : prefix == ">>" ? 7 : 5;
-  return 12 * (octave + 1) + step + (t[3] == '#' ? 1 : 0) - 12;
-}
 
 class PartWriter {
  public:
@@ -99,7 +88,8 @@ class PartWriter {
     const bool tieFrom = from && list[i - 1].substr(0, 4) == t.substr(0, 4);
     const bool tieTo = to && list[i + 1].substr(0, 4) == t.substr(0, 4);
     if (sounds(t)) {
-      const int key = keyOf(t);
+      // The import's key 60 (the MIDI export's middle C) is MusicXML's C4.
+      const int key = tokenKey(t);
       pugi::xml_node p = n.append_child("pitch");
       p.append_child("step").text() = std::string(1, t[2]).c_str();
       if (t[3] == '#') p.append_child("alter").text() = 1;

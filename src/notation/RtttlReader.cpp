@@ -31,54 +31,60 @@ bool digits(std::string_view s, size_t& pos, int& value) {
   return pos > start;
 }
 
+// Calls each for every item of a comma-separated list, trimmed, empty ones left out;
+// stops at the first it refuses.
+template <typename Each>
+bool forEachItem(std::string_view text, Each each) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = text.find(',', start);
+    const std::string_view item = trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
+    start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
+    if (!item.empty() && !each(item)) return false;
+  }
+  return true;
+}
+
 class TuneReader {
  public:
   TuneReader(RtttlTune& tune, std::string& message) : m_tune(tune), m_message(message) {}
 
   bool settings(std::string_view text) {
-    size_t start = 0;
-    while (start <= text.size()) {
-      const size_t comma = text.find(',', start);
-      const std::string_view item = trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-      start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
-      if (item.empty()) continue;
-      const size_t eq = item.find('=');
-      if (eq == std::string_view::npos) return bad("the setting '" + shown(item) + "' is not key=value");
-      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(trim(item.substr(0, eq)).empty() ? ' ' : trim(item.substr(0, eq))[0])));
-      const std::string_view value = trim(item.substr(eq + 1));
-      size_t pos = 0;
-      int v = 0;
-      const bool number = digits(value, pos, v) && pos == value.size();
-      if (key == 'd') {
-        if (!number || !validDuration(v)) return bad("d=" + shown(value) + " is not a duration (1, 2, 4, 8, 16 or 32)");
-        m_tune.duration = v;
-      } else if (key == 'o') {
-        if (!number || v > 9) return bad("o=" + shown(value) + " is not an octave (0 to 9)");
-        m_tune.octave = v;
-      } else if (key == 'b') {
-        if (!number || v < 1 || v > 1000) return bad("b=" + shown(value) + " is not a tempo (1 to 1000 beats a minute)");
-        m_tune.beats = v;
-      }
-      // Other settings (loops, styles) do not change the notes.
-    }
-    return true;
+    return forEachItem(text, [&](std::string_view item) { return setting(item); });
   }
 
   bool notes(std::string_view text) {
-    size_t start = 0;
-    while (start <= text.size()) {
-      const size_t comma = text.find(',', start);
-      const std::string_view item = trim(text.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start));
-      start = comma == std::string_view::npos ? text.size() + 1 : comma + 1;
-      if (item.empty()) continue;
+    return forEachItem(text, [&](std::string_view item) {
       if (m_tune.notes.size() >= RtttlLimits::kMaxNotes)
         return bad("more than " + std::to_string(RtttlLimits::kMaxNotes) + " notes");
-      if (!note(item)) return false;
-    }
-    return true;
+      return note(item);
+    });
   }
 
  private:
+  bool setting(std::string_view item) {
+    const size_t eq = item.find('=');
+    const std::string_view name = eq == std::string_view::npos ? std::string_view() : trim(item.substr(0, eq));
+    if (name.empty()) return bad("the setting '" + shown(item) + "' is not key=value");
+    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    const std::string_view value = trim(item.substr(eq + 1));
+    size_t pos = 0;
+    int v = 0;
+    const bool number = digits(value, pos, v) && pos == value.size();
+    if (key == 'd') {
+      if (!number || !validDuration(v)) return bad("d=" + shown(value) + " is not a duration (1, 2, 4, 8, 16 or 32)");
+      m_tune.duration = v;
+    } else if (key == 'o') {
+      if (!number || v > 9) return bad("o=" + shown(value) + " is not an octave (0 to 9)");
+      m_tune.octave = v;
+    } else if (key == 'b') {
+      if (!number || v < 1 || v > 1000) return bad("b=" + shown(value) + " is not a tempo (1 to 1000 beats a minute)");
+      m_tune.beats = v;
+    }
+    // Other settings (loops, styles) do not change the notes.
+    return true;
+  }
+
   bool bad(const std::string& what) {
     m_message = what;
     return false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "midi/export/SongToMidi.h"
+#include "notation/TokenKey.h"
 #include "song/NoteTokens.h"
 
 namespace nt {
@@ -52,13 +53,6 @@ struct Value {
 constexpr std::array<Value, 9> kValues = {{{72, 1, true}, {48, 1, false}, {36, 2, true}, {24, 2, false},
                                            {18, 4, true}, {12, 4, false}, {9, 8, true}, {6, 8, false},
                                            {3, 16, false}}};
-
-int octaveOf(std::string_view head) {
-  if (head.substr(0, 2) == "< ") return 4;
-  if (head.substr(0, 2) == "> ") return 6;
-  if (head.substr(0, 2) == ">>") return 7;
-  return 5;
-}
 
 struct Written {
   int duration;
@@ -107,7 +101,7 @@ RtttlWriteResult writeRtttl(const Song& song, int melody) {
     for (std::int64_t left = b - a; left > 0; ++pieces)
       for (const Value& v : kValues)
         if (v.ticks <= left) {
-          written.push_back({v.duration, v.dotted, letter, s.rest() ? -1 : octaveOf(s.head)});
+          written.push_back({v.duration, v.dotted, letter, s.rest() ? -1 : tokenKey(s.head) / 12});
           left -= v.ticks;
           break;
         }

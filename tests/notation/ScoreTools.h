@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../ProgramRun.h"
+#include "notation/TokenKey.h"
 
 namespace nt::test {
 
@@ -79,13 +80,7 @@ inline std::vector<PlayedNote> songNotes(std::string_view laid) {
     const std::string_view t = laid.substr(i, 8);
     const std::int64_t ticks = tokenTicks(t);
     if (t[2] != 'R') {
-      static constexpr std::pair<char, int> kSteps[] = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-      int step = 0;
-      for (auto [c, v] : kSteps)
-        if (c == t[2]) step = v;
-      const std::string_view prefix = t.substr(0, 2);
-      const int octave = prefix == "< " ? 4 : prefix == "> " ? 6 : prefix == ">>" ? 7 : 5;
-      const int key = 12 * octave + step + (t[3] == '#' ? 1 : 0);
+      const int key = tokenKey(t);
       if (open && out.back().key == key)
         out.back().length += ticks;
       else

@@ -7,6 +7,7 @@
 
 #include "Command.h"
 #include "NotationCommands.h"
+#include "StderrPrompter.h"
 #include "base/MessageTable.h"
 #include "base/Prompter.h"
 #include "midi/export/MidiExport.h"
@@ -15,31 +16,6 @@
 #include "song/SongState.h"
 
 namespace {
-
-// Message texts break lines with CR LF; a terminal wants LF.
-std::string plain(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out.push_back(c);
-  return out;
-}
-
-// Messages go to stderr; the one question of the checks (silence the parts without
-// notes) is answered Yes, as a batch job must get on.
-class StderrPrompter : public nt::Prompter {
- public:
-  void error(const nt::Message& m) override { std::fprintf(stderr, "%s\n", plain(m.text).c_str()); }
-  void information(const nt::Message& m) override { error(m); }
-  bool askYesNo(const nt::Message& m) override {
-    std::fprintf(stderr, "%s\n-> answered Yes\n", plain(m.text).c_str());
-    return true;
-  }
-  nt::Answer askYesNoCancel(const nt::Message& m) override {
-    std::fprintf(stderr, "%s\n-> answered Cancel\n", plain(m.text).c_str());
-    return nt::Answer::Cancel;
-  }
-  std::optional<std::string> askText(const nt::Message&, const std::string&) override { return std::nullopt; }
-};
 
 int runExport(const std::vector<std::string>& args);
 
@@ -67,7 +43,7 @@ int runExport(const std::vector<std::string>& args) {
   nt::relayoutSong(st);
 
   nt::MessageTable texts;
-  StderrPrompter prompter;
+  nt::cli::StderrPrompter prompter;
   const nt::ExportResult r = nt::exportSongAsMidi(st, midiPath, nt::CheckContext{texts, prompter});
   return r.ok() ? 0 : 1;
 }

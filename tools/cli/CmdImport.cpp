@@ -35,21 +35,9 @@ class CollectingPrompter : public Prompter {
 
 // "A,B,C": each 1 to 16 or "-"; the dialog's rule applies (no channel twice, one chosen).
 bool parseChannels(const std::string& text, std::array<int, 3>& rows) {
-  size_t start = 0;
-  for (int r = 0; r < 3; ++r) {
-    const size_t comma = text.find(',', start);
-    if ((r < 2) == (comma == std::string::npos)) return false;
-    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    start = comma + 1;
-    if (item == "-") {
-      rows[static_cast<size_t>(r)] = kNoChoice;
-      continue;
-    }
-    if (item.empty() || item.size() > 2 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-    const int ch = std::atoi(item.c_str());
-    if (ch < 1 || ch > 16) return false;
-    rows[static_cast<size_t>(r)] = ch;
-  }
+  const auto parsed = parseRows(text, 16);
+  if (!parsed) return false;
+  rows = *parsed;  // "-" reads as 0, the dialog's "NoChoice"
   return checkChannelRows(rows).okEnabled;
 }
 
@@ -129,23 +117,9 @@ int runImport(const std::vector<std::string>& args) {
     return 1;
   }
   printReport(r.report);
-  // The program checks the size after a complete import; the song is kept either way.
-  const bool tooLarge = r.ok() && !checkSongSize(st, CheckContext{texts, prompter});
-  const WriteResult w = writeSongFile(st, files[1]);
-  if (!w.ok()) return writeError("import", files[1], w);
-  noteOtherNames("import", files[1], w);
-  if (r.status == ImportStatus::Incomplete) {
-    std::fprintf(stderr,
-                 "ninetone-cli import: Err17: a channel did not convert completely (a line would pass 1000 tokens, "
-                 "or it sounds ten notes at once); the song keeps what was converted\n");
-    return 3;
-  }
-  if (tooLarge) {
-    std::fprintf(stderr, "ninetone-cli import: Err10: Music size exceeds! %d counted notes, the phone holds %d\n",
-                 r.report.countedNotes, r.report.noteLimit);
-    return 4;
-  }
-  return 0;
+  return writeImportedSong(st, files[1], r.status == ImportStatus::Incomplete,
+                           "a channel did not convert completely (a line would pass 1000 tokens, or it sounds ten "
+                           "notes at once)");
 }
 
 const Command kImport{"import",

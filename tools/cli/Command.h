@@ -1,11 +1,14 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
+#include "song/SongState.h"
 
 namespace nt::cli {
 
@@ -43,5 +46,14 @@ int writeError(const std::string& command, const std::string& path, const WriteR
 // After a write that replaced a file with other hard links: a note that those keep the
 // old content.
 void noteOtherNames(const std::string& command, const std::string& path, const WriteResult& w);
+
+// "A,B,C" of the import's three rows: each a number from 1 to most, or "-" (0).
+// Nothing when the text is not three such items.
+std::optional<std::array<int, 3>> parseRows(const std::string& text, int most);
+
+// The end of an import: the song is written whatever became of it, then the exit status
+// says 3 (incomplete: why) or 4 (more notes than the phone holds, checked as the
+// program checks a complete import), else 0; 1 when the write failed.
+int writeImportedSong(SongState& st, const std::string& path, bool incomplete, const std::string& why);
 
 }  // namespace nt::cli

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Command.h"
+#include "StderrPrompter.h"
 #include "base/AtomicFile.h"
 #include "base/MessageTable.h"
 #include "midi/import/ChannelSummary.h"
@@ -21,40 +22,6 @@ namespace nt::cli {
 namespace {
 
 const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
-
-// Messages of the checks, each on its lines; the one question (silence the melodies
-// without notes) is answered Yes, as a batch job must get on.
-class StderrPrompter : public Prompter {
- public:
-  void error(const Message& m) override { print(m.text); }
-  void information(const Message& m) override { print(m.text); }
-  bool askYesNo(const Message& m) override {
-    print(m.text + "\n-> answered Yes");
-    return true;
-  }
-  Answer askYesNoCancel(const Message& m) override {
-    print(m.text + "\n-> answered Cancel");
-    return Answer::Cancel;
-  }
-  std::optional<std::string> askText(const Message&, const std::string&) override { return std::nullopt; }
-
- private:
-  static void print(const std::string& text) {
-    std::string out;
-    for (char c : text)
-      if (c != '\r') out += c;
-    std::fprintf(stderr, "%s\n", out.c_str());
-  }
-};
-
-class SilentPrompter : public Prompter {
- public:
-  void error(const Message&) override {}
-  void information(const Message&) override {}
-  bool askYesNo(const Message&) override { return false; }
-  Answer askYesNoCancel(const Message&) override { return Answer::Cancel; }
-  std::optional<std::string> askText(const Message&, const std::string&) override { return std::nullopt; }
-};
 
 struct ImportArgs {
   std::vector<std::string> files;
@@ -90,19 +57,9 @@ std::optional<ImportArgs> parseImportArgs(const std::vector<std::string>& args) 
 
 // "A,B,C": each a part number from 1 or "-", no part twice, one at least.
 bool parseParts(const std::string& text, int partCount, ScorePartChoice& choice) {
-  size_t start = 0;
-  for (size_t r = 0; r < 3; ++r) {
-    const size_t comma = text.find(',', start);
-    if ((r < 2) == (comma == std::string::npos)) return false;
-    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    start = comma + 1;
-    if (item == "-") {
-      choice.rows[r] = kNoPart;
-      continue;
-    }
-    if (item.empty() || item.size() > 4 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-    choice.rows[r] = std::atoi(item.c_str()) - 1;
-  }
+  const auto rows = parseRows(text, std::max(partCount, 1));
+  if (!rows) return false;
+  for (size_t r = 0; r < 3; ++r) choice.rows[r] = (*rows)[r] - 1;  // "-" reads as 0: kNoPart
   return checkPartRows(choice, partCount).okEnabled;
 }
 
@@ -144,27 +101,9 @@ int usage() {
   return kUsageExit;
 }
 
-// Writes the song after the import; exit 4 when it is too large for the phone.
 int finishImport(SongState& st, const std::string& out, const ScoreImportResult& r) {
   printReport(r.report);
-  MessageTable texts;
-  SilentPrompter quiet;
-  const bool tooLarge = r.complete && !checkSongSize(st, CheckContext{texts, quiet});
-  if (const WriteResult w = writeSongFile(st, out); !w.ok()) {
-    std::fprintf(stderr, "ninetone-cli import: cannot write '%s': %s\n", out.c_str(), w.detail.c_str());
-    return 1;
-  }
-  if (!r.complete) {
-    std::fprintf(stderr, "ninetone-cli import: Err17: a part's chords could not be reduced to three lines; "
-                         "the song keeps what was converted\n");
-    return 3;
-  }
-  if (tooLarge) {
-    std::fprintf(stderr, "ninetone-cli import: Err10: Music size exceeds! %d counted notes, the phone holds %d\n",
-                 r.report.countedNotes, r.report.noteLimit);
-    return 4;
-  }
-  return 0;
+  return writeImportedSong(st, out, !r.complete, "a part's chords could not be reduced to three lines");
 }
 
 int importMusicXml(const ImportArgs& a, std::string_view bytes) {
@@ -273,10 +212,9 @@ std::optional<int> runNotationExport(const std::vector<std::string>& args) {
     std::fprintf(stderr, "ninetone-cli export: nothing written: %s\n", why.c_str());
     return 1;
   }
-  if (const WriteResult w = writeFileAtomically(files[1], bytes); !w.ok()) {
-    std::fprintf(stderr, "ninetone-cli export: cannot write '%s': %s\n", files[1].c_str(), w.detail.c_str());
-    return 1;
-  }
+  const WriteResult w = writeFileAtomically(files[1], bytes);
+  if (!w.ok()) return writeError("export", files[1], w);
+  noteOtherNames("export", files[1], w);
   return 0;
 }
 

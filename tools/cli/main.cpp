@@ -1,11 +1,14 @@
 // ninetone-cli: batch jobs on the program's own libraries.
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "Command.h"
 #include "base/MessageTable.h"
+#include "song/SongChecks.h"
+#include "song/SongFile.h"
 
 namespace nt::cli {
 
@@ -47,6 +50,57 @@ void noteOtherNames(const std::string& command, const std::string& path, const W
   std::fprintf(stderr, "ninetone-cli %s: '%s' had %lu other name%s (hard link%s), which keep%s the old content\n",
                command.c_str(), path.c_str(), w.otherNames, w.otherNames == 1 ? "" : "s",
                w.otherNames == 1 ? "" : "s", w.otherNames == 1 ? "s" : "");
+}
+
+std::optional<std::array<int, 3>> parseRows(const std::string& text, int most) {
+  std::array<int, 3> rows{};
+  size_t start = 0;
+  for (size_t r = 0; r < 3; ++r) {
+    const size_t comma = text.find(',', start);
+    if ((r < 2) == (comma == std::string::npos)) return std::nullopt;
+    const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    start = comma + 1;
+    if (item == "-") continue;
+    if (item.empty() || item.size() > 5 || item.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    rows[r] = std::atoi(item.c_str());
+    if (rows[r] < 1 || rows[r] > most) return std::nullopt;
+  }
+  return rows;
+}
+
+namespace {
+
+// The size check answers nothing and shows nothing: the command tells it.
+class QuietPrompter : public Prompter {
+ public:
+  void error(const Message&) override {}
+  void information(const Message&) override {}
+  bool askYesNo(const Message&) override { return false; }
+  Answer askYesNoCancel(const Message&) override { return Answer::Cancel; }
+  std::optional<std::string> askText(const Message&, const std::string&) override { return std::nullopt; }
+};
+
+}  // namespace
+
+int writeImportedSong(SongState& st, const std::string& path, bool incomplete, const std::string& why) {
+  MessageTable texts;
+  QuietPrompter quiet;
+  const bool tooLarge = !incomplete && !checkSongSize(st, CheckContext{texts, quiet});
+  const WriteResult w = writeSongFile(st, path);
+  if (!w.ok()) return writeError("import", path, w);
+  noteOtherNames("import", path, w);
+  if (incomplete) {
+    std::fprintf(stderr, "ninetone-cli import: Err17: %s; the song keeps what was converted\n", why.c_str());
+    return 3;
+  }
+  if (tooLarge) {
+    int counted = 0;
+    for (const MelodyPart& part : st.song.Parts) counted += noteCount(part.Notes);
+    std::fprintf(stderr, "ninetone-cli import: Err10: Music size exceeds! %d counted notes, the phone holds %d\n",
+                 counted, kMaxSongNotes);
+    return 4;
+  }
+  return 0;
 }
 
 }  // namespace nt::cli
