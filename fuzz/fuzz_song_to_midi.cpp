@@ -1,10 +1,11 @@
-// Song text of any form must give a well-formed MIDI file: chunk lengths that match
-// their bodies, a track count that matches the tracks, every track closed.
+// A song read from text of any form must give a well-formed MIDI file: chunk lengths
+// that match their bodies, a track count that matches the tracks, every track closed.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "midi/export/SongToMidi.h"
+#include "song/SongFile.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ void check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   std::array<int, nt::kPartCount> volumes{};
   for (size_t i = 0; i < volumes.size() && i < size; ++i) volumes[i] = data[i] % 8 - 1;  // also out of range
-  const auto file = nt::midiFromSongText(std::string_view(reinterpret_cast<const char*>(data), size), volumes);
+  nt::Song song;
+  nt::readSongText(song, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto file = nt::midiFromSong(song, volumes);
 
   check(file.size() >= 14 && std::string_view(reinterpret_cast<const char*>(file.data()), 4) == "MThd");
   check(be32(file, 4) == 6);

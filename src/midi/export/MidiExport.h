@@ -10,7 +10,6 @@ namespace nt {
 enum class ExportStatus {
   Ok,
   CheckFailed,     // a save check refused the song; it showed its own message
-  TempFileFailed,  // the temporary song text could not be made
   WriteFailed,     // the MIDI file could not be written; nothing half-written is left
 };
 
@@ -23,11 +22,10 @@ struct ExportResult {
 // Key of the message shown when an export cannot write its files.
 inline constexpr const char* kExportFailedKey = "ExportFailed";
 
-// The export of the current song after its file dialog: the song text goes to a
-// private temporary file in the system's temporary folder, is converted into the MIDI
-// file (written safely under midiPath), and the temporary file is removed, also on
-// failure. A failure is shown through the prompter and leaves SongChanged as it was;
-// success clears it. The caller has run checkSongForSave.
+// The export of the current song after its file dialog: the song in memory becomes
+// the MIDI file, written safely under midiPath. A failure is shown through the prompter
+// and leaves SongChanged as it was; success clears it. The caller has run
+// checkSongForSave.
 ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx);
 
 // The same, after the save checks (checkSongForSave) that Export makes first.

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/AtomicFile.h"
-#include "midi/MidiValue.h"
+#include "base/LegacyText.h"
+#include "midi/MidiWriter.h"
+#include "song/NoteTokens.h"
+#include "song/SongName.h"
 
 namespace nt {
 
@@ -48,35 +50,24 @@ long tenthRounded(long n) {
   return q;
 }
 
-void appendBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
-}
-
-void appendChunk(std::vector<std::uint8_t>& out, const char* id, const std::vector<std::uint8_t>& body) {
-  out.insert(out.end(), id, id + 4);
-  appendBigEndian32(out, static_cast<std::uint32_t>(body.size()));
-  out.insert(out.end(), body.begin(), body.end());
-}
-
-// Reads the song text line by line and gathers each part's notes into its track bytes.
-class SongTextReader {
+// The song's settings as its file states them, and each part's notes gathered into
+// its track's bytes.
+class MidiSong {
  public:
-  void readLine(std::string_view line);
-  void finish() {
-    if (m_part > 0) flush();
-  }
+  explicit MidiSong(const Song& song);
 
-  std::string name;
+  std::string name;  // legacy code page
   double tempo = 125.0;
   int numerator = 4;
   int denominator = 4;
   std::array<std::vector<std::uint8_t>, kPartCount> tracks;
 
  private:
+  void readPart(int n, std::string_view laidOutNotes);
   void readToken(std::string_view token);
   void flush();
 
-  int m_part = 0;  // 1..9 once a part line has been read
+  int m_part = 0;  // 1..9 while a part is read
   // The pending note: its pitch (0 = none), ticks sounding (ties included), ticks of
   // rest after it, whether the last token tied into the next, whether the next token
   // is the part's first.
@@ -87,40 +78,26 @@ class SongTextReader {
   bool m_first = false;
 };
 
-void SongTextReader::readLine(std::string_view line) {
-  const size_t colon = line.find(':');
-  const std::string_view key = colon == std::string_view::npos ? std::string_view() : line.substr(0, colon + 1);
-  if (!line.empty() && line.front() == '@') {
-    const int n = line.size() > 1 ? line[1] - '0' : 0;
-    if (n < 1 || n > kPartCount) return;  // not a part line the writer makes
-    if (m_part > 0) flush();
-    m_part = n;
-    m_first = true;
-    return;
-  }
-  if (m_part > 0) {
-    for (size_t at = 0; at < line.size(); at += 8) readToken(line.substr(at, 8));
-    return;
-  }
-  if (key == "Name:") {
-    const size_t open = line.find('[', colon);
-    if (open == std::string_view::npos) return;
-    const size_t close = line.find(']', open + 1);
-    name = std::string(trimmed(line.substr(open + 1, close == std::string_view::npos ? line.npos : close - open - 1)));
-  } else if (key == "Speed:") {
-    const int speed = leadingInt(line.substr(colon + 1));
-    if (speed >= 1 && speed <= 4) tempo = tempoOfSpeed(speed);
-  } else if (key == "Rhythm:") {
-    const std::string_view value = line.substr(colon + 1);
-    const size_t slash = value.find('/');
-    if (slash == std::string_view::npos) return;
-    const int num = leadingInt(value.substr(0, slash)), den = leadingInt(value.substr(slash + 1));
-    if (num >= 1) numerator = std::min(num, 255);  // one byte in the time signature
-    if (den >= 1) denominator = den;
-  }
+MidiSong::MidiSong(const Song& song) {
+  // The name and the settings as the song file holds them: its writer's name in the
+  // legacy code page without the spaces around it, a speed outside 1..4 as none, the
+  // numerator within one byte of the time signature.
+  name = std::string(trimmed(toLegacy(cleanName(song.Name))));
+  if (song.Speed >= 1 && song.Speed <= 4) tempo = tempoOfSpeed(song.Speed);
+  if (song.RhythmNumerator >= 1) numerator = std::min(song.RhythmNumerator, 255);
+  if (song.RhythmDenominator >= 1) denominator = song.RhythmDenominator;
+  for (int n = 1; n <= kPartCount; ++n)
+    readPart(n, layoutBars(song.Parts[static_cast<size_t>(n - 1)].Notes, song.RhythmNumerator, song.RhythmDenominator));
 }
 
-void SongTextReader::readToken(std::string_view token) {
+void MidiSong::readPart(int n, std::string_view notes) {
+  m_part = n;
+  m_first = true;
+  for (size_t at = 0; at < notes.size(); at += kTokenSize) readToken(notes.substr(at, kTokenSize));
+  flush();
+}
+
+void MidiSong::readToken(std::string_view token) {
   const std::string_view octave = field(token, 0, 2), note = field(token, 2, 2), duration = field(token, 4, 2),
                          dot = field(token, 6, 1), mark = field(token, 7, 1);
   const int durationNo = leadingInt(duration);
@@ -167,7 +144,7 @@ void SongTextReader::readToken(std::string_view token) {
   m_first = false;
 }
 
-void SongTextReader::flush() {
+void MidiSong::flush() {
   auto& out = tracks[static_cast<size_t>(m_part - 1)];
   const auto status = static_cast<std::uint8_t>(0x90 + m_part - 1);
   const auto key = static_cast<std::uint8_t>(std::clamp(m_pitch, 0, 127));
@@ -195,7 +172,7 @@ std::uint8_t powerOfTwo(int denominator) {
   return p;
 }
 
-std::vector<std::uint8_t> conductorTrack(const SongTextReader& song) {
+std::vector<std::uint8_t> conductorTrack(const MidiSong& song) {
   std::vector<std::uint8_t> body{0x00, 0xFF, 0x03};
   appendVarLen(body, static_cast<std::uint32_t>(song.name.size()));
   body.insert(body.end(), song.name.begin(), song.name.end());
@@ -210,7 +187,7 @@ std::vector<std::uint8_t> conductorTrack(const SongTextReader& song) {
   return body;
 }
 
-std::vector<std::uint8_t> partTrack(const SongTextReader& song, int k, int volumeLevel) {
+std::vector<std::uint8_t> partTrack(const MidiSong& song, int k, int volumeLevel) {
   const auto ch = static_cast<std::uint8_t>(k - 1);
   const auto volume = static_cast<std::uint8_t>(25 * std::clamp(volumeLevel, 0, 5));
   const auto cc = static_cast<std::uint8_t>(0xB0 | ch);
@@ -228,20 +205,8 @@ std::vector<std::uint8_t> partTrack(const SongTextReader& song, int k, int volum
 
 double tempoOfSpeed(int speed) { return 250.0 / std::pow(2.0, 4 - std::clamp(speed, 1, 4)); }
 
-std::vector<std::uint8_t> midiFromSongText(std::string_view songText,
-                                           const std::array<int, kPartCount>& volumeLevels) {
-  SongTextReader song;
-  size_t at = 0;
-  while (at < songText.size()) {
-    size_t end = songText.find_first_of("\r\n", at);
-    if (end == std::string_view::npos) end = songText.size();
-    song.readLine(songText.substr(at, end - at));
-    at = end;
-    if (at < songText.size() && songText[at] == '\r') ++at;
-    if (at < songText.size() && songText[at] == '\n') ++at;
-  }
-  song.finish();
-
+std::vector<std::uint8_t> midiFromSong(const Song& source, const std::array<int, kPartCount>& volumeLevels) {
+  const MidiSong song(source);
   std::vector<std::vector<std::uint8_t>> parts;
   for (int k = 1; k <= kPartCount; ++k)
     if (!song.tracks[static_cast<size_t>(k - 1)].empty())
@@ -254,15 +219,10 @@ std::vector<std::uint8_t> midiFromSongText(std::string_view songText,
   return file;
 }
 
-ConvertResult convertSongToMidi(const std::string& songTextPath, const std::string& midiPath,
-                                const std::array<int, kPartCount>& volumeLevels) {
-  std::string text;
-  if (!readWholeFile(songTextPath, text)) return {ConvertStatus::CannotReadSong, songTextPath + ": cannot be read"};
-  const std::vector<std::uint8_t> bytes = midiFromSongText(text, volumeLevels);
-  const WriteResult w =
-      writeFileAtomically(midiPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!w.ok()) return {ConvertStatus::CannotWriteMidi, w.detail, w.problem};
-  return {ConvertStatus::Ok, {}, FileProblem::None, w.otherNames};
+WriteResult writeMidiFile(const Song& song, const std::array<int, kPartCount>& volumeLevels,
+                          const std::string& midiPath) {
+  const std::vector<std::uint8_t> bytes = midiFromSong(song, volumeLevels);
+  return writeFileAtomically(midiPath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace nt

@@ -9,7 +9,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
-#include "midi/MidiValue.h"
+#include "midi/MidiWriter.h"
 
 namespace nt {
 
@@ -351,22 +351,6 @@ SmfFault conductorEvents(const MergeResult& m, const Image& img, std::vector<std
   return SmfFault::None;
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
-
-// "MTrk" and a length to fill in when the track ends; where the length stands.
-size_t startChunk(std::vector<std::uint8_t>& out) {
-  out.insert(out.end(), {'M', 'T', 'r', 'k'});
-  put32(out, 0);
-  return out.size() - 4;
-}
-
-void endChunk(std::vector<std::uint8_t>& out, size_t lengthAt) {
-  const auto length = static_cast<std::uint32_t>(out.size() - lengthAt - 4);
-  for (int i = 0; i < 4; ++i) out[lengthAt + static_cast<size_t>(i)] = static_cast<std::uint8_t>(length >> (24 - 8 * i));
-}
-
 // The note ends waiting to be written, earliest first and, at one time, in the order
 // they were queued: each is its time above its note's index. Ends mostly arrive in time
 // order and go to a sorted run; only the others pay for the heap.
@@ -439,7 +423,7 @@ class EndQueue {
 // thousand notes costs more than the rest of the clean.
 template <typename NoteAt>
 void writeNoteTrack(std::vector<std::uint8_t>& out, int channel, size_t count, NoteAt noteAt, EndQueue& ends) {
-  const size_t lengthAt = startChunk(out);
+  const size_t lengthAt = startChunk(out, "MTrk");
   const auto on = static_cast<std::uint8_t>(0x90 | channel);
   std::int64_t now = 0;
   std::int64_t last = 0;  // where the latest full length ends
@@ -489,7 +473,7 @@ void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, co
   out.reserve(normalisedSizeBound(conductor, m));
   out.insert(out.end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1 + kChannels,
                          static_cast<std::uint8_t>(kCleanDivision >> 8), static_cast<std::uint8_t>(kCleanDivision)});
-  const size_t lengthAt = startChunk(out);
+  const size_t lengthAt = startChunk(out, "MTrk");
   for (const auto& ev : conductor) {
     out.push_back(0);
     out.insert(out.end(), ev.begin(), ev.end());

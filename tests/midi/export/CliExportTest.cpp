@@ -4,6 +4,7 @@
 
 #include "MidiReadBack.h"
 #include "midi/export/SongToMidi.h"
+#include "song/SongFile.h"
 
 namespace nt {
 namespace {
@@ -29,11 +30,12 @@ TEST_F(CliExport, ExportsASongFileAfterAnsweringTheVolumeQuestion) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("it makes volume 0.\n-> answered Yes"), std::string::npos) << r.err;
 
-  // The song text the program writes again is the fixture itself.
-  const std::string text = test::slurp(kFixtures + "/tune.sng");
+  // The file is the fixture's song, read as Open reads it.
+  Song song;
+  readSongText(song, test::slurp(kFixtures + "/tune.sng"));
   const std::string written = test::slurp(out);
   EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
-            midiFromSongText(text, {2, 3, 0, 0, 0, 0, 0, 0, 0}));
+            midiFromSong(song, {2, 3, 0, 0, 0, 0, 0, 0, 0}));
 
   auto rb = test::readBackFile(out);
   ASSERT_TRUE(rb.ok) << rb.diagnostics;

@@ -115,7 +115,7 @@ TEST_F(MidiExport, TheFileHoldsTheSongsNotesAsLaidOutByBars) {
   ASSERT_TRUE(exportSongAsMidi(st, path, ctx()).ok());
   EXPECT_TRUE(prompter.shown.empty());
   const auto bytes = fileBytes(path);
-  EXPECT_EQ(bytes, midiFromSongText(songText(st.song), st.VolumeLevels));
+  EXPECT_EQ(bytes, midiFromSong(st.song, st.VolumeLevels));
   EXPECT_NE(toHex(bytes).find("00 FF 51 03 1D 4C 00 00 FF 58 04 03 02 18 08"), std::string::npos);
 
   auto rb = test::readBackFile(path);
@@ -218,8 +218,9 @@ TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
   EXPECT_TRUE(filesIn(tmp).empty());
 }
 
-// A TMPDIR that cannot hold the song text gives way to /tmp, as the run folder does.
-TEST_F(MidiExport, AnUnusableTemporaryFolderGivesWayToTmp) {
+// The export goes from the song in memory to the MIDI file: a TMPDIR that cannot be
+// used does not matter.
+TEST_F(MidiExport, AnUnusableTemporaryFolderDoesNotStopTheExport) {
   notes(1, "  C  4  ");
   for (auto& v : st.VolumeLevels) v = 0;
   { std::ofstream(out + "/plain-file") << "x"; }

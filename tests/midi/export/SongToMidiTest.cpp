@@ -16,14 +16,17 @@ using test::toHex;
 
 constexpr std::array<int, kPartCount> kVolumes{3, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// Song text in the writer's layout; notes[k] is part k+1's single note line.
-std::string songText(const std::string& name, int speed, const std::string& rhythm,
-                     const std::array<std::string, kPartCount>& notes) {
-  std::string t = "{\r\nName:[" + name + "]\r\nSpeed:" + std::to_string(speed) + "\r\nRhythm:" + rhythm +
-                  "\r\nShift:0\r\n}\r\n";
-  for (int k = 0; k < kPartCount; ++k)
-    t += "@" + std::to_string(k + 1) + " W:0 V:2 N:[NoName] A:1 D:127 R:1 S:1\r\n" + notes[k] + "\r\n";
-  return t;
+// A song of the given settings; notes[k] is part k+1's note string, rhythm "N/D".
+Song song(const std::string& name, int speed, const std::string& rhythm,
+          const std::array<std::string, kPartCount>& notes) {
+  Song s;
+  s.Name = name;
+  s.Speed = speed;
+  const size_t slash = rhythm.find('/');
+  s.RhythmNumerator = std::stoi(rhythm.substr(0, slash));
+  s.RhythmDenominator = std::stoi(rhythm.substr(slash + 1));
+  for (int k = 0; k < kPartCount; ++k) s.Parts[static_cast<size_t>(k)].Notes = notes[static_cast<size_t>(k)];
+  return s;
 }
 
 // Splits a file into its chunks (id and body included), as hex.
@@ -48,7 +51,7 @@ std::string partOneNotes(const std::vector<std::uint8_t>& file) {
 }
 
 TEST(SongToMidi, SongNamedAGivesTheWholeFileByteForByte) {
-  const auto file = midiFromSongText(songText("A", 3, "4/4", {"  C  4  "}), kVolumes);
+  const auto file = midiFromSong(song("A", 3, "4/4", {"  C  4  "}), kVolumes);
   const auto c = chunks(file);
   ASSERT_EQ(c.size(), 11u);
   EXPECT_EQ(c[0], "4D 54 68 64 00 00 00 06 00 01 00 0A 01 E0");
@@ -85,12 +88,16 @@ TEST(SongToMidi, NoteGatheringTiesRestsAndDots) {
        {{0, 1920, 432, 57}, {0, 2400, 432, 73}, {0, 2880, 432, 90}, {0, 3360, 432, 71}}},
       {"a tie into another pitch sounds at the last one", "  C  4 =  E  4  ", "90 40 64 86 60 90 40 00 60",
        {{0, 1920, 864, 64}}},
-      {"a filler rest is a rest", "  C  2.   R! 8.   C 12  ",
-       "90 3C 64 8A 10 90 3C 00 83 78 90 3C 64 81 10 90 3C 00 10", {{0, 1920, 1296, 60}, {0, 3720, 144, 60}}},
+      // The song's notes are laid out by bars first: the filler rest is the one the layout
+      // puts before a triplet group that would cross the bar line.
+      {"a filler rest is a rest", "  C  2.   C  8.   R!16    C 12    C 12    C 12  ",
+       "90 3C 64 8A 10 90 3C 00 81 10 90 3C 64 82 44 90 3C 00 81 1C 90 3C 64 81 10 90 3C 00 10 "
+       "90 3C 64 81 10 90 3C 00 10 90 3C 64 81 10 90 3C 00 10",
+       {{0, 1920, 1296, 60}, {0, 3360, 324, 60}, {0, 3840, 144, 60}, {0, 4000, 144, 60}, {0, 4160, 144, 60}}},
       {"rests only", "  R  1    R  4  ", "00 92 60", {}},
   };
   for (const auto& c : cases) {
-    const auto file = midiFromSongText(songText("T", 3, "4/4", {c.notes}), kVolumes);
+    const auto file = midiFromSong(song("T", 3, "4/4", {c.notes}), kVolumes);
     EXPECT_EQ(partOneNotes(file), c.bytes) << c.name;
     auto rb = test::readBackBytes(file);
     EXPECT_TRUE(rb.ok) << c.name << ": " << rb.diagnostics;
@@ -108,7 +115,7 @@ TEST(SongToMidi, RhythmSpeedAndVolumeSettings) {
       {4, "3/16", "03 A9 80", "03 04", "8B 20"},
   };
   for (const auto& c : cases) {
-    const auto file = midiFromSongText(songText("A", c.speed, c.rhythm, {}), kVolumes);
+    const auto file = midiFromSong(song("A", c.speed, c.rhythm, {}), kVolumes);
     const auto ch = chunks(file);
     const std::string conductor = ch.at(1);
     EXPECT_NE(conductor.find(std::string("00 FF 51 03 ") + c.tempo + " 00 FF 58 04 " + c.signature + " 18 08"),
@@ -118,7 +125,7 @@ TEST(SongToMidi, RhythmSpeedAndVolumeSettings) {
     EXPECT_TRUE(test::readBackBytes(file).ok);
   }
 
-  const auto file = midiFromSongText(songText("A", 3, "4/4", {}), {0, 1, 2, 3, 4, 5, 5, 0, 1});
+  const auto file = midiFromSong(song("A", 3, "4/4", {}), {0, 1, 2, 3, 4, 5, 5, 0, 1});
   const char* expected[] = {"00", "19", "32", "4B", "64", "7D", "7D", "00", "19"};
   const auto ch = chunks(file);
   for (int k = 0; k < kPartCount; ++k) {
@@ -129,13 +136,18 @@ TEST(SongToMidi, RhythmSpeedAndVolumeSettings) {
 }
 
 TEST(SongToMidi, NameBytesInTheLegacyCodePageAndLongNamesStayReadable) {
-  // "\x82\xA0" is one double-byte character of the song file: it counts 2.
-  auto file = midiFromSongText(songText("\x82\xA0Z", 3, "4/4", {}), kVolumes);
+  // "あ" is one double-byte character of the song file, 82 A0: it counts 2.
+  auto file = midiFromSong(song("\xE3\x81\x82Z", 3, "4/4", {}), kVolumes);
   EXPECT_EQ(chunks(file).at(1).substr(0, 47), "4D 54 72 6B 00 00 00 28 00 FF 03 03 82 A0 5A 00");
+
+  // "ゾ" is 83 5D: its second byte is the "]" that ends a name in the song file, and
+  // the name goes on after it.
+  file = midiFromSong(song("\xE3\x82\xBE\xE6\x97\xA5", 3, "4/4", {}), kVolumes);
+  EXPECT_EQ(chunks(file).at(1).substr(0, 50), "4D 54 72 6B 00 00 00 29 00 FF 03 04 83 5D 93 FA 00");
 
   // A name read from a hand-made file may exceed what one length byte holds: the
   // lengths stay true (a variable-length name length, a full chunk length).
-  file = midiFromSongText(songText(std::string(300, 'N'), 3, "4/4", {}), kVolumes);
+  file = midiFromSong(song(std::string(300, 'N'), 3, "4/4", {}), kVolumes);
   EXPECT_EQ(chunks(file).at(1).substr(0, 38), "4D 54 72 6B 00 00 01 52 00 FF 03 82 2C");
   auto rb = test::readBackBytes(file);
   EXPECT_TRUE(rb.ok) << rb.diagnostics;
@@ -146,7 +158,7 @@ TEST(SongToMidi, PartsGoToTheirOwnChannels) {
   std::array<std::string, kPartCount> notes;
   for (int k = 0; k < kPartCount; ++k) notes[k] = k == 0 ? "  R  4    C  4  " : "  C  2  ";
   notes[8] = "  R  8    G  8    A  4  ";
-  const auto file = midiFromSongText(songText("Nine", 3, "4/4", notes), {2, 2, 2, 2, 2, 2, 2, 2, 2});
+  const auto file = midiFromSong(song("Nine", 3, "4/4", notes), {2, 2, 2, 2, 2, 2, 2, 2, 2});
   auto rb = test::readBackBytes(file);
   ASSERT_TRUE(rb.ok) << rb.diagnostics;
   std::vector<HeardNote> expected{{0, 2400, 432, 60}};
@@ -156,34 +168,28 @@ TEST(SongToMidi, PartsGoToTheirOwnChannels) {
   EXPECT_EQ(rb.notes, expected);
 }
 
-TEST(convertSongToMidi, ReadsTheTextFileAndWritesTheMidiFileSafely) {
+TEST(writeMidiFile, WritesTheMidiFileSafely) {
   const std::string dir = test::makeTempDir();
-  const std::string sng = dir + "/song.sng", mid = dir + "/song.mid";
-  { std::ofstream(sng, std::ios::binary) << songText("A", 3, "4/4", {"  C  4  "}); }
+  const std::string mid = dir + "/song.mid";
+  const Song a = song("A", 3, "4/4", {"  C  4  "});
   { std::ofstream(mid) << "an older file"; }
 
-  ASSERT_TRUE(convertSongToMidi(sng, mid, kVolumes).ok());
+  ASSERT_TRUE(writeMidiFile(a, kVolumes, mid).ok());
   const std::string written = test::slurp(mid);
-  EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
-            midiFromSongText(songText("A", 3, "4/4", {"  C  4  "}), kVolumes));
+  EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()), midiFromSong(a, kVolumes));
   EXPECT_TRUE(test::readBackFile(mid).ok);
 
-  const ConvertResult missing = convertSongToMidi(dir + "/none.sng", dir + "/none.mid", kVolumes);
-  EXPECT_EQ(missing.status, ConvertStatus::CannotReadSong);
-  EXPECT_NE(::access((dir + "/none.mid").c_str(), F_OK), 0);
-
-  const ConvertResult unwritable = convertSongToMidi(sng, dir + "/no/such/folder.mid", kVolumes);
-  EXPECT_EQ(unwritable.status, ConvertStatus::CannotWriteMidi);
+  const WriteResult unwritable = writeMidiFile(a, kVolumes, dir + "/no/such/folder.mid");
+  EXPECT_FALSE(unwritable.ok());
   EXPECT_FALSE(unwritable.detail.empty());
 
   // A write that fails half-way leaves the earlier file whole.
   injectWriteFailureAfter(20);
-  const ConvertResult half = convertSongToMidi(sng, mid, {5, 5, 5, 5, 5, 5, 5, 5, 5});
+  const WriteResult half = writeMidiFile(a, {5, 5, 5, 5, 5, 5, 5, 5, 5}, mid);
   injectWriteFailureAfter(-1);
-  EXPECT_EQ(half.status, ConvertStatus::CannotWriteMidi);
+  EXPECT_FALSE(half.ok());
   EXPECT_EQ(test::slurp(mid), written);
 
-  ::unlink(sng.c_str());
   ::unlink(mid.c_str());
   ::rmdir(dir.c_str());
 }

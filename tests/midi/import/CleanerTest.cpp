@@ -7,7 +7,6 @@
 #include <tuple>
 
 #include "MidiFixtures.h"
-#include "midi/export/MidiTrackWriter.h"
 #include "midi/import/MidiCleaner.h"
 
 namespace nt::test {
@@ -362,7 +361,7 @@ TEST(Cleaner, FileFormWritesOnlyOnSuccess) {
 // makes of the same notes, for notes in any order (a start before the time reached),
 // of length 0, ending together, overlapping by thousands, and far apart (within the
 // 28 bits of time the cleaner keeps to).
-TEST(Cleaner, NoteTracksAreWhatTheTrackWriterMakes) {
+TEST(Cleaner, NoteTracksAreWhatThePlainTrackBuilderMakes) {
   std::mt19937 rng(20261224);
   for (int round = 0; round < 600; ++round) {
     const int channel = static_cast<int>(rng() % 16);
@@ -380,16 +379,12 @@ TEST(Cleaner, NoteTracksAreWhatTheTrackWriterMakes) {
       else length = rng() % 5 == 0 ? 0 : static_cast<std::int32_t>(rng() % (rng() % 2 ? 100 : 40000));
       notes.push_back({t, length, static_cast<std::uint8_t>(rng() % 128)});
     }
-    MidiTrackWriter expected;
-    expected.startTrack();
-    for (const CleanNote& n : notes) {
-      expected.moveTo(n.start);
-      expected.addNote(channel, n.key, 64, n.length, -1, kPutNoteOnZero);
-    }
-    expected.endTrack();
+    std::vector<Note> plain;
+    for (const CleanNote& n : notes) plain.push_back({n.start, n.length, n.key});
+    const std::string expected = noteTrackChunk(plain, channel);
     std::vector<std::uint8_t> written{0xAA};  // appended after what is there
     appendNoteTrack(written, channel, notes);
-    ASSERT_EQ(std::vector<std::uint8_t>(written.begin() + 1, written.end()), expected.bytes())
+    ASSERT_EQ(std::string(written.begin() + 1, written.end()), expected)
         << "round " << round << ", style " << style << ", " << count << " notes";
   }
 }

@@ -1,6 +1,8 @@
 #include "MidiFixtures.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 #include <tuple>
 
 namespace nt::test {
@@ -22,16 +24,43 @@ std::string noteEvents(const std::vector<Note>& notes, int channel, bool offAsVe
   return out + endOfTrack();
 }
 
-std::string normalisedTrack(const std::vector<Note>& notes, int channel) {
-  MidiTrackWriter t;
-  t.startTrack();
+std::string noteTrackChunk(const std::vector<Note>& notes, int channel) {
+  const auto on = static_cast<char>(0x90 | channel);
+  std::multimap<std::int64_t, char> ends;  // time -> key, in the order queued at one time
+  std::multiset<std::int64_t> fullEnds;
+  std::string data;
+  std::int64_t now = 0, pending = 0;
+  auto write = [&](std::int64_t delta, std::string bytes) {
+    data += vlq(static_cast<std::uint32_t>(delta)) + bytes;
+    now += delta;
+    pending = 0;
+  };
+  auto moveTo = [&](std::int64_t t) {
+    if (t < now || t <= 0) return;
+    while (!ends.empty() && ends.begin()->first <= t) {
+      write(ends.begin()->first - now, std::string{on, ends.begin()->second, 0});
+      ends.erase(ends.begin());
+    }
+    fullEnds.erase(fullEnds.begin(), fullEnds.upper_bound(t));
+    pending = t - now;
+  };
   for (const Note& n : notes) {
-    t.moveTo(n.start);
-    t.addNote(channel, static_cast<std::uint8_t>(n.key), 64, static_cast<std::int32_t>(n.length), -1, 1);
+    moveTo(n.start);
+    write(pending, std::string{on, static_cast<char>(n.key), 64});
+    const auto length = static_cast<std::int32_t>(n.length);
+    if (length - length / 10 > 0) ends.emplace(now + length - length / 10, static_cast<char>(n.key));
+    if (length > 0) fullEnds.insert(now + length);
   }
-  t.endTrack();
-  const auto& b = t.bytes();
-  return std::string(b.begin() + 8, b.end());
+  std::int64_t last = -1;
+  if (!ends.empty()) last = std::prev(ends.end())->first;
+  if (!fullEnds.empty()) last = std::max(last, *fullEnds.rbegin());
+  if (last >= 0) moveTo(last);
+  write(pending, bytes({0xFF, 0x2F, 0x00}));
+  return chunk("MTrk", data);
+}
+
+std::string normalisedTrack(const std::vector<Note>& notes, int channel) {
+  return noteTrackChunk(notes, channel).substr(8);
 }
 
 namespace {

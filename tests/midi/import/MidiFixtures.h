@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "midi/export/MidiTrackWriter.h"
 
 namespace nt::test {
 
@@ -55,8 +54,13 @@ struct Note {
 // Note-on/note-off events of one channel, in time order, as a track's event bytes.
 std::string noteEvents(const std::vector<Note>& notes, int channel = 0, bool offAsVelocityZero = false);
 
-// A channel track as the normalised file holds it (written by the MIDI writer): the
-// data of the chunk, without its header.
+// A channel track as the cleaner writes it, built the plain way: each note-on (velocity
+// 64) at the note's start, or where the track has got to when it starts earlier; its
+// end, a note-on of velocity 0, nine tenths of its length later (the tenth rounded
+// down); ends in time order, those of one time in the order of their notes, before a
+// later start; the end of track where the last full length ends. The whole chunk.
+std::string noteTrackChunk(const std::vector<Note>& notes, int channel = 0);
+// The same chunk's data, without its header: a track of the normalised file.
 std::string normalisedTrack(const std::vector<Note>& notes, int channel = 0);
 
 // An event of a normalised file with its absolute time.
