@@ -15,7 +15,7 @@ struct TransferExit {
   bool finished = false;  // false: it could not be started, or it crashed
   int exitCode = 0;
   std::string detail;     // why it did not finish, for the message
-  std::optional<MessageKey> detailKey;  // the sentence that goes before the detail
+  std::optional<MessageKey> detailKey = {};  // the sentence that goes before the detail
   std::string reason = {};     // the program's own last word on a failure, when it gave one
   bool cancelled = false;      // the user stopped it before it ended by itself
 };
