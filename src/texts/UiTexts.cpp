@@ -34,6 +34,8 @@ std::vector<TextKey> makeKeys() {
   // Sound: the Play menu, File > Export Sound and its filter, the play buttons' tips.
   addNumbered(k, main, "Play", 0, 3);
   addNamed(k, main, {"ExportSound", "SoundFilter", "PlayTip", "StopTip"});
+  // Help > Keyboard Shortcuts and the keys that no menu item shows.
+  addNamed(k, main, {"help3", "KeysHelp"});
   const char* editor = "Form-Editor";
   addNamed(k, editor, {"Form"});
   addNumbered(k, editor, "File", 0, 2);

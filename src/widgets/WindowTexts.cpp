@@ -57,6 +57,7 @@ const std::vector<TextRule>& mainWindowRules() {
       {"helpMenu", Place::Menu, nullptr, "help0", true},
       {"readme", Place::Menu, nullptr, "help1", true},
       {"about", Place::Menu, nullptr, "help2", true},
+      {"shortcuts", Place::Menu, nullptr, "help3", false},
       {"lblSpeed", Place::Text, nullptr, "Speed", false},
       {"cmdSpeed", Place::ToolTip, nullptr, "Speed", false},
       {"lblSlow", Place::Text, nullptr, "Slow", false},

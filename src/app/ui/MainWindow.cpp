@@ -10,6 +10,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QDialogButtonBox>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,6 +31,7 @@
 #include "base/Prompter.h"
 #include "base/UserFile.h"
 #include "widgets/BudgetLabel.h"
+#include "widgets/KeyTable.h"
 #include "widgets/ShiftDrag.h"
 #include "widgets/WindowTexts.h"
 #include "dialogs/ShiftDialog.h"
@@ -65,6 +67,10 @@ PhoneFiles phoneFiles(const AppPaths& p) {
 namespace {
 
 constexpr const char* kBuiltInFilter = "MusicFile (*.sng)|*.sng";
+// The keys of the window that no menu item shows, when the language file has none.
+constexpr const char* kBuiltInKeysHelp =
+    "\nPart selector\n1 ... 9\tchoose that melody\nLeft / Right\tthe melody before / after\n"
+    "Enter\tedit the melody\nTab\tthe next control";
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -134,6 +140,7 @@ void MainWindow::buildControls() {
   m_partSelector = new PartSelector(m_ctx.pictures.image("Melody.bmp"), client);
   m_partSelector->move(0, 2);
   connect(m_partSelector, &PartSelector::partPressed, this, &MainWindow::selectPart);
+  connect(m_partSelector, &PartSelector::partChosen, this, &MainWindow::choosePart);
   connect(m_partSelector, &PartSelector::editRequested, this, &MainWindow::editMelody);
 
   auto button = [&](const char* name, const char* icon, QRect geometry) {
@@ -216,10 +223,9 @@ void MainWindow::buildControls() {
   m_volumeValues = label("lblVol_R", "", {840, 48});
   for (QLabel* l : {m_shiftCaption, m_shiftValue, m_volumeCaption, m_volumeValues}) l->hide();
 
-  auto* cmdFocus = new QPushButton("Command1", client);
-  cmdFocus->setObjectName("cmdFocus");
-  cmdFocus->setGeometry(16, 84, 80, 24);
-  cmdFocus->lower();
+  // The button of the old design behind the first strip does nothing and is covered: it
+  // stays out of the window, which would otherwise give Tab and screen readers a stop
+  // no one can see.
 
   m_overview = new OverviewScore(m_st, m_ctx.pictures, client);
   m_overview->setObjectName("overview");
@@ -282,7 +288,8 @@ void MainWindow::buildMenus() {
   m_phoneMenu->setObjectName("phoneMenu");
   // The phone commands live with the phone windows; a load is shown here.
   auto phone = [this] { return std::make_unique<PhoneCommands>(m_ctx, phoneFiles(m_paths), this, m_runModal); };
-  QAction* forward = item(m_phoneMenu, "sendToPhone", "Foward(&W)...", QKeySequence("Ctrl+W"), nullptr);
+  // Ctrl+W closes a window on every desktop; Ctrl+U ("upload") closes nothing anywhere.
+  QAction* forward = item(m_phoneMenu, "sendToPhone", "Foward(&W)...", QKeySequence("Ctrl+U"), nullptr);
   connect(forward, &QAction::triggered, this, [this, phone] {
     stopPlayback();
     phone()->sendToPhone(NT_DEBUG_MODE);
@@ -327,6 +334,7 @@ void MainWindow::buildMenus() {
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("helpMenu");
   item(help, "readme", "Readme(&R)...", {}, &MainWindow::showReadme);
+  item(help, "shortcuts", "Keyboard Shortcuts(&K)...", {}, &MainWindow::showShortcuts);
   item(help, "about", "About(&A)...", {}, &MainWindow::showAbout);
 }
 
@@ -743,8 +751,10 @@ void MainWindow::refreshHistoryMenu() {
   action("redo")->setEnabled(m_history.canRedo());
 }
 
-void MainWindow::selectPart(int x) {
-  const int n = partAtX(x);
+void MainWindow::selectPart(int x) { choosePart(partAtX(x)); }
+
+void MainWindow::choosePart(int n) {
+  if (n < 1 || n > 9) return;
   m_partSelector->setHighlighted(n);
   m_st.SelectedPart = n;
   if (m_st.SongHasNotes) m_overview->redraw();
@@ -752,6 +762,27 @@ void MainWindow::selectPart(int x) {
 
 void MainWindow::showAbout() {
   m_ctx.prompter.information(m_ctx.texts.messages().message(MessageKey::About, MessageKey::InformationTitle));
+}
+
+void MainWindow::showShortcuts() {
+  // Made from the menus as they are, so that the list always says what the keys do.
+  QList<KeyRow> rows = menuShortcutRows(*menuBar());
+  const std::string more = m_ctx.texts.text("Form-Zizodir", "KeysHelp");
+  rows += keyRowsOf(q(more.empty() ? std::string(kBuiltInKeysHelp) : more));
+  QDialog list(this);
+  list.setObjectName("ShortcutsDialog");
+  list.setWindowTitle(plainMenuText(action("shortcuts")->text()));
+  auto* layout = new QVBoxLayout(&list);
+  auto* page = new QLabel(keyTableHtml(rows), &list);
+  page->setObjectName("lblKeys");
+  page->setTextFormat(Qt::RichText);
+  page->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  layout->addWidget(page);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &list);
+  buttons->button(QDialogButtonBox::Ok)->setText(q(m_ctx.texts.button("Ok")));
+  connect(buttons, &QDialogButtonBox::accepted, &list, &QDialog::accept);
+  layout->addWidget(buttons);
+  runModal(list);
 }
 
 void MainWindow::showReadme() {

@@ -77,8 +77,12 @@ class MainWindow : public QMainWindow, public SongDisplay {
   void redo();
   const SettingsHistory& settingsHistory() const { return m_history; }
   void showAbout();
+  // Help > Keyboard Shortcuts: every menu item's keys and those of the part selector.
+  void showShortcuts();
   void showReadme();
   void selectPart(int x);
+  // The same for a part number, as the keyboard chooses it.
+  void choosePart(int part);
   // Sound: the song from its start with the parts chosen to listen to, Stop, the parts
   // chosen in the melody dialog, and the song written as a WAV file.
   void play();

@@ -1,6 +1,8 @@
 #include "app/ui/PartSelector.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <algorithm>
 #include <QPainter>
 
 #include "app/ui/ShellRules.h"
@@ -12,6 +14,8 @@ PartSelector::PartSelector(const QPixmap& picture, QWidget* parent)
   setObjectName("pctNote");
   setFixedSize(225, 25);
   setMouseTracking(true);
+  // Reached by Tab and by a click, so that the keys below choose the part.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void PartSelector::setHighlighted(int part) {
@@ -37,6 +41,56 @@ void PartSelector::paintEvent(QPaintEvent*) {
     p.setCompositionMode(QPainter::CompositionMode_Multiply);
     p.fillRect(QRect(25 * (m_highlighted - 1), 0, 26, 50), QColor(0, 255, 0));
   }
+  if (hasFocus()) {
+    // Where the keys act: a dotted frame round the chosen cell, or round all of them.
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QPen pen(Qt::black, 1, Qt::DotLine);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const QRect cell = m_highlighted >= 1 && m_highlighted <= 9 ? QRect(25 * (m_highlighted - 1) + 1, 1, 22, 22)
+                                                                : rect().adjusted(1, 1, -2, -2);
+    p.drawRect(cell);
+  }
+}
+
+void PartSelector::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+  if (mods != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  const int current = m_highlighted >= 1 && m_highlighted <= 9 ? m_highlighted : 1;
+  int part = 0;
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: part = std::max(1, current - 1); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: part = std::min(9, current + 1); break;
+    case Qt::Key_Home: part = 1; break;
+    case Qt::Key_End: part = 9; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      emit editRequested();
+      return;
+    default:
+      if (event->key() >= Qt::Key_1 && event->key() <= Qt::Key_9) part = event->key() - Qt::Key_0;
+      break;
+  }
+  if (part == 0) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  emit partChosen(part);
+}
+
+void PartSelector::focusInEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusInEvent(event);
+}
+
+void PartSelector::focusOutEvent(QFocusEvent* event) {
+  update();
+  QWidget::focusOutEvent(event);
 }
 
 void PartSelector::mousePressEvent(QMouseEvent* event) {

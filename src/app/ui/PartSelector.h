@@ -7,7 +7,8 @@ namespace nt {
 
 // The part selector pctNote: nine cells of 25 pixels ("Melody.bmp"), the selected one
 // highlighted in green (shpPoint). A press chooses a part, a double-click asks for the
-// melody editor, and the tool tip names the part under the mouse.
+// melody editor, and the tool tip names the part under the mouse. From the keyboard
+// the digits 1 to 9 and the arrows choose a part, Enter asks for the editor.
 class PartSelector : public QWidget {
   Q_OBJECT
  public:
@@ -19,6 +20,8 @@ class PartSelector : public QWidget {
 
  signals:
   void partPressed(int x);
+  // A part chosen from the keyboard.
+  void partChosen(int part);
   void editRequested();
 
  protected:
@@ -26,6 +29,9 @@ class PartSelector : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   QPixmap m_picture;

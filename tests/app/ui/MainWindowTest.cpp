@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QLabel>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -22,6 +24,7 @@
 #include "base/AtomicFile.h"
 #include "base/PrivateProfile.h"
 #include "widgets/BudgetLabel.h"
+#include "widgets/KeyTable.h"
 #include "dialogs/RhythmDialog.h"
 #include "dialogs/SpeedDialog.h"
 #include "song/NoteTokens.h"
@@ -74,6 +77,9 @@ class MainWindowTest : public QObject {
   void songName_data();
   void songName();
   void partSelection();
+  void partSelectorByKeyboard();
+  void accessKeysAndShortcutsOfTheMenus_data();
+  void accessKeysAndShortcutsOfTheMenus();
   void overviewScrollsInQuarterSteps();
   void rhythmClickRelaysTheSong();
   void settingsUndoAndRedo();
@@ -102,7 +108,7 @@ void MainWindowTest::geometryMenusAndShortcuts() {
       {"quit", "E&xit", "Ctrl+Q", true},         {"editMelody", "Edit &Melody...", "", true},
       {"editSpeed", "Spee&d...", "Ctrl+T", true},     {"editShift", "S&hift...", "Ctrl+H", true},
       {"editVolumes", "&Volume...", "Ctrl+M", true},    {"editRhythm", "&Rhythm...", "Ctrl+R", true},
-      {"sendToPhone", "Se&nd to Phone...", "Ctrl+W", true},
+      {"sendToPhone", "Se&nd to Phone...", "Ctrl+U", true},
       {"loadFromPhone", "&Load from Phone...", "Ctrl+L", true},
       {"serialPort", "Serial &Port...", "", true},
       {"about", "&About...", "", true},
@@ -503,6 +509,95 @@ void MainWindowTest::partSelection() {
   QTest::mousePress(selector, Qt::LeftButton, {}, QPoint(210, 10));
   QCOMPARE(pinkIn(0), 0);
   QVERIFY(pinkIn(2) > 0);
+}
+
+void MainWindowTest::partSelectorByKeyboard() {
+  Started s;
+  s.open("Sample/NineVoices.sng");
+  QApplication::setActiveWindow(&s.w);
+  QVERIFY(QTest::qWaitForWindowActive(&s.w));
+  PartSelector* selector = s.w.partSelector();
+  // Tab reaches it from anywhere in the window.
+  s.w.setFocus();
+  for (int i = 0; i < 30 && !selector->hasFocus(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QVERIFY(selector->hasFocus());
+  struct Case {
+    Qt::Key key;
+    int part;
+  };
+  const Case cases[] = {{Qt::Key_3, 3}, {Qt::Key_Right, 4}, {Qt::Key_Down, 5}, {Qt::Key_Left, 4},
+                        {Qt::Key_Up, 3},  {Qt::Key_End, 9},   {Qt::Key_Right, 9}, {Qt::Key_9, 9},
+                        {Qt::Key_Home, 1}, {Qt::Key_Left, 1}, {Qt::Key_1, 1},     {Qt::Key_7, 7}};
+  for (const Case& c : cases) {
+    QTest::keyClick(selector, c.key);
+    QCOMPARE(s.st.SelectedPart, c.part);
+    QCOMPARE(selector->highlighted(), c.part);
+  }
+  // 0 and a digit with a modifier are no part; the keypad's digits are.
+  QTest::keyClick(selector, Qt::Key_0);
+  QTest::keyClick(selector, Qt::Key_2, Qt::ControlModifier);
+  QCOMPARE(s.st.SelectedPart, 7);
+  QTest::keyClick(selector, Qt::Key_2, Qt::KeypadModifier);
+  QCOMPARE(s.st.SelectedPart, 2);
+  // Enter edits the chosen melody, as a double-click does.
+  QTest::keyClick(selector, Qt::Key_Return);
+  QVERIFY(s.w.editor);
+  QCOMPARE(s.st.SelectedPart, 2);
+  delete s.w.editor.data();
+}
+
+void MainWindowTest::accessKeysAndShortcutsOfTheMenus_data() {
+  QTest::addColumn<QString>("language");
+  QTest::newRow("English") << "English.ini";
+  QTest::newRow("Japanese") << "Japanese.ini";
+}
+
+void MainWindowTest::accessKeysAndShortcutsOfTheMenus() {
+  QFETCH(QString, language);
+  AppFolder folder(false);
+  QFile::copy(folder.path("Language/" + language), folder.path("Language.ini"));
+  Shell shell(folder);
+  shell.start();
+  MainWindow& w = *shell.app.main;
+  auto accessKey = [](const QString& text) {
+    const qsizetype at = text.indexOf(QRegularExpression("&[^&]"));
+    return at < 0 ? QChar() : text.at(at + 1).toUpper();
+  };
+  QSet<QChar> bar;
+  QMap<QKeySequence, QString> owner;
+  for (QAction* top : w.menuBar()->actions()) {
+    QVERIFY2(!bar.contains(accessKey(top->text())), qPrintable(top->text()));
+    bar.insert(accessKey(top->text()));
+    QSet<QChar> keys;
+    for (QAction* a : top->menu()->actions()) {
+      if (a->isSeparator()) continue;
+      // Every item can be reached by its letter, and no two share one.
+      const QChar key = accessKey(a->text());
+      QVERIFY2(!key.isNull() && !keys.contains(key), qPrintable(top->text() + " > " + a->text()));
+      keys.insert(key);
+      for (const QKeySequence& k : a->shortcuts()) {
+        // No key of the window closes a window anywhere else.
+        QVERIFY2(!QKeySequence::keyBindings(QKeySequence::Close).contains(k), qPrintable(a->text()));
+        QVERIFY2(!owner.contains(k), qPrintable(a->text() + " and " + owner.value(k)));
+        owner.insert(k, a->text());
+      }
+    }
+  }
+  QCOMPARE(w.action("sendToPhone")->shortcut(), QKeySequence("Ctrl+U"));
+
+  // Help lists each of them with what it does, and the keys of the part selector.
+  QString shown;
+  w.setModalRunner([&](QDialog& d) {
+    shown = d.findChild<QLabel*>("lblKeys")->text();
+    return 0;
+  });
+  w.action("shortcuts")->trigger();
+  for (auto it = owner.begin(); it != owner.end(); ++it) {
+    QVERIFY2(shown.contains(it.key().toString(QKeySequence::NativeText).toHtmlEscaped()), qPrintable(it.value()));
+    QVERIFY2(shown.contains(plainMenuText(it.value()).toHtmlEscaped()), qPrintable(it.value()));
+  }
+  QVERIFY(shown.contains("1 ... 9"));
+  QVERIFY(!shown.contains("&amp;"));
 }
 
 void MainWindowTest::overviewScrollsInQuarterSteps() {
