@@ -49,6 +49,12 @@ std::string makeConfigFolder(const std::string& given) {
   return {};
 }
 
+bool runsInstalled(const std::string& programFolder, const std::string& relativeDataFolder) {
+  std::error_code ec;
+  if (fs::is_directory(fs::path(programFolder) / "Language", ec)) return false;
+  return fs::is_directory(fs::path(programFolder + relativeDataFolder) / "Language", ec);
+}
+
 std::string settingsFolderFor(const std::string& programFolder, bool installed) {
   if (!installed && folderWritable(programFolder)) return programFolder;
   return userConfigFolder();

@@ -16,6 +16,10 @@ bool folderWritable(const std::string& folder);
 // system's words when that fails, else empty.
 std::string makeConfigFolder(const std::string& folder);
 
+// Whether a program in programFolder runs from the installed layout: no data beside it
+// (no Language/ folder), but at relativeDataFolder from it ("/../share/ninetone").
+bool runsInstalled(const std::string& programFolder, const std::string& relativeDataFolder);
+
 // The settings folder (Language.ini, ComInf.ini): the program's folder when it is a
 // writable build folder, else the user's configuration folder.
 std::string settingsFolderFor(const std::string& programFolder, bool installed);

@@ -75,10 +75,11 @@ void printHelp() {
       "into RtnInf.rtn. Operations: 10 list (SLOT *, PATH of Name.bin), 3 send, 4 play the\n"
       "song of PATH (SLOT 255), 5 play a slot, 6 stop, 7 delete, 1 load (PATH of Forward.ti).\n"
       "\n"
-      "  --folder DIR    write RtnInf.rtn into DIR (default: beside Comport when that\n"
-      "                  folder is writable, else the current folder)\n"
-      "  --settings DIR  read the port number from DIR/ComInf.ini (default: beside Comport\n"
-      "                  when that folder is writable, else $XDG_CONFIG_HOME/ninetone)\n"
+      "  --folder DIR    write RtnInf.rtn into DIR (default: the current folder; beside\n"
+      "                  Comport in a build folder it can write)\n"
+      "  --settings DIR  read the port number from DIR/ComInf.ini (default:\n"
+      "                  $XDG_CONFIG_HOME/ninetone; beside Comport in a build folder it\n"
+      "                  can write)\n"
       "  --help, --version\n"
       "\n"
       "NINETONE_PORT_<n>=DEVICE takes port n to another device.\n",
@@ -89,10 +90,13 @@ void printHelp() {
 
 int main(int argc, char** argv) {
   const std::string own = programFolder(argv[0]);
-  const bool ownWritable = nt::folderWritable(own);
+  // In a build folder the settings and the result are beside Comport, as the program
+  // keeps them there. Installed (or where it cannot write), run by hand, it reads the
+  // user's settings and leaves its result in the current folder.
+  const bool besideItself = !nt::runsInstalled(own, NT_REL_DATADIR_FROM_LIBEXEC) && nt::folderWritable(own);
   nt::ComportSetup setup;
-  setup.folder = ownWritable ? own : nt::userConfigFolder();
-  std::string resultFolder = ownWritable ? own : ".";
+  setup.folder = besideItself ? own : nt::userConfigFolder();
+  std::string resultFolder = besideItself ? own : ".";
 
   // Options come before the operation; the operation's own arguments stay as they are.
   int first = 1;

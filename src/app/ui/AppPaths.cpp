@@ -49,7 +49,7 @@ AppPaths AppPaths::forProgram(const QString& programFolder, const QString& runFo
   // A build folder has the data beside the program; an installation has it in
   // share/ninetone and the transfer program in libexec/ninetone.
   const QString shared = QDir::cleanPath(program + NT_REL_DATADIR);
-  if (QFileInfo(program + "Language").isDir() || !QFileInfo(shared + "/Language").isDir()) {
+  if (!runsInstalled(program.toStdString(), NT_REL_DATADIR)) {
     AppPaths p = forFolder(program);
     const QString settings = slashed(QString::fromStdString(settingsFolderFor(program.toStdString(), false)));
     if (settings != p.appFolder) {

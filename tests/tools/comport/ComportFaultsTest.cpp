@@ -70,6 +70,51 @@ TEST(ComportFaults, noPortOrNoDeviceIsACommunicationError) {
   EXPECT_EQ(run.result, rtn::kNoPortSetting);
 }
 
+// Installed and run by hand, Comport keeps to the user's folders as the program does;
+// in a build folder (the data beside it) it keeps its files beside itself.
+TEST(ComportFaults, runByHandItUsesTheUsersFoldersWhenInstalled) {
+  namespace fs = std::filesystem;
+  const fs::path dir = test::makeTempDir();
+  struct Layout {
+    const char* name;
+    fs::path program, data;
+    bool beside;
+  };
+  const Layout layouts[] = {
+      {"installed", dir / "prefix/libexec/ninetone",
+       fs::path((dir / "prefix/libexec/ninetone").string() + NT_REL_DATADIR_FROM_LIBEXEC) / "Language", false},
+      {"build folder", dir / "build/app", dir / "build/app/Language", true},
+  };
+  for (const Layout& l : layouts) {
+    SCOPED_TRACE(l.name);
+    fs::create_directories(l.program);
+    fs::create_directories(l.data);
+    fs::copy_file(NT_COMPORT_PATH, l.program / "Comport", fs::copy_options::overwrite_existing);
+    const fs::path config = dir / "config", work = dir / "work";
+    fs::create_directories(config / "ninetone");
+    fs::create_directories(work);
+    const std::string settings = "[Setting]\r\nComPort=5\r\n";
+    ASSERT_TRUE(writeFileAtomically((config / "ninetone/ComInf.ini").string(), settings).ok());
+    if (l.beside) ASSERT_TRUE(writeFileAtomically((l.program / "ComInf.ini").string(), "[Setting]\r\nComPort=6\r\n").ok());
+    // Port 5 leads nowhere, port 6 to a file that is no serial line: the code tells
+    // which setting was read.
+    const test::RunResult r = test::runProgram(
+        {"/usr/bin/env", "-C", work.string(), "XDG_CONFIG_HOME=" + config.string(),
+         "NINETONE_PORT_5=" + (dir / "nothing").string(), "NINETONE_PORT_6=" + (dir / "work").string(),
+         (l.program / "Comport").string(), "2", "5", "1"});
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const fs::path result = (l.beside ? l.program : work) / "RtnInf.rtn";
+    std::string code;
+    EXPECT_TRUE(readWholeFile(result.string(), code)) << result;
+    EXPECT_EQ(code, std::to_string(rtn::kCannotOpenPort) + "\n");
+    EXPECT_NE(r.err.find(l.beside ? "port 6" : "port 5"), std::string::npos) << r.err;
+    EXPECT_EQ(fs::exists(l.program / "RtnInf.rtn"), l.beside);
+    EXPECT_EQ(fs::exists(work / "RtnInf.rtn"), !l.beside);
+    fs::remove_all(work);
+  }
+  fs::remove_all(dir);
+}
+
 // Another program holding the port (a modem manager probing it) is not talked over.
 TEST(ComportFaults, aPortHeldByAnotherProgramIsNotShared) {
   PhoneRig rig;
