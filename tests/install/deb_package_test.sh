@@ -2,9 +2,10 @@
 # Builds the Debian package from the build folder and checks what it holds: the
 # programs, the data, the desktop files and the man pages in the installed layout
 # under /usr, and the Qt libraries among its dependencies.
-# usage: deb_package_test.sh BUILD_DIR
+# usage: deb_package_test.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
+source=$2
 work=$(mktemp -d /tmp/nt_deb_XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -54,4 +55,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -x -O ./usr/share/doc/ninetone/changelog.gz
 mkdir "$work/root"
 dpkg-deb -x "$deb" "$work/root"
 "$work/root/usr/bin/ninetone-cli" --version | grep -qx "ninetone-cli $NT_VERSION" || fail "packaged CLI"
+r=$work/root/usr
+bash "$source/tests/install/docs_match_help.sh" "$r/bin/ninetone" "$r/bin/ninetone-cli" "$r/libexec/ninetone/Comport" \
+  "$r/share/man/man1" "$source/README.md" "$r/share/ninetone" || fail "the packaged documents differ from --help"
+zcat "$r/share/man/man1/ninetone.1.gz" | grep -qF '/usr/share/ninetone/' || fail "ninetone(1) does not name /usr/share/ninetone"
 echo "deb package: all checks passed"

@@ -21,13 +21,25 @@ for f in bin/ninetone bin/ninetone-cli libexec/ninetone/Comport \
          share/icons/hicolor/16x16/apps/org.ninetone.Ninetone.png \
          share/icons/hicolor/48x48/apps/org.ninetone.Ninetone.png \
          share/icons/hicolor/256x256/apps/org.ninetone.Ninetone.png \
-         share/man/man1/ninetone-cli.1.gz share/man/man1/Comport.1.gz \
+         share/man/man1/ninetone.1.gz share/man/man1/ninetone-cli.1.gz share/man/man1/Comport.1.gz \
          share/ninetone/Language/English.ini share/ninetone/Language/Japanese.ini \
          share/ninetone/Sample/Chime.sng share/ninetone/Readme.txt \
          share/ninetone/Image/ScoreNote.bmp share/ninetone/Bmp/TITLE_Kestrin_2.bmp \
          share/ninetone/Bmp/Ok-B@2x.png share/ninetone/Readme_ja.txt; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
+# Comport run by hand while its folder can still be written (as root could): it reads
+# the user's settings and leaves its result in the current folder, not beside itself.
+mkdir -p "$work/hand/config/ninetone" "$work/hand/here"
+printf '[Setting]\r\nComPort=5\r\n' >"$work/hand/config/ninetone/ComInf.ini"
+code=0
+(cd "$work/hand/here" && XDG_CONFIG_HOME=$work/hand/config NINETONE_PORT_5=$work/hand/nothing \
+  "$prefix/libexec/ninetone/Comport" 2 5 1 2>"$work/hand/err") || code=$?
+[ $code = 1 ] || fail "Comport by hand exited with $code"
+[ "$(cat "$work/hand/here/RtnInf.rtn" 2>/dev/null)" = -501 ] || fail "Comport by hand left no result here"
+[ ! -e "$prefix/libexec/ninetone/RtnInf.rtn" ] || fail "Comport by hand wrote into its install folder"
+grep -q "$work/hand/nothing" "$work/hand/err" || fail "Comport by hand did not read the user's port: $(cat "$work/hand/err")"
+
 chmod -R a-w "$prefix"
 # Root may write anyway: what the prefix holds is compared at the end.
 before=$(find "$prefix" -printf '%P %s %T@\n' | sort)
@@ -39,11 +51,32 @@ grep -q '^MimeType=.*application/x-ninetone-song;' "$prefix/share/applications/o
   || fail "the desktop entry does not offer the song type"
 grep -q '^MimeType=.*audio/midi;' "$prefix/share/applications/org.ninetone.Ninetone.desktop" \
   || fail "the desktop entry does not offer MIDI files"
-# The MIME database built from the installed type names *.sng.
+# The MIME database built from the installed type and the system's names *.sng; the
+# desktop entry offers the program for exactly the types of the files it opens (as its
+# --help names them), and their aliases.
 mkdir -p "$work/mime/packages"
 cp "$prefix/share/mime/packages/org.ninetone.Ninetone.xml" "$work/mime/packages/"
+cp /usr/share/mime/packages/freedesktop.org.xml "$work/mime/packages/"
 update-mime-database "$work/mime" >/dev/null 2>&1 || fail "update-mime-database refuses the MIME file"
 grep -qx 'application/x-ninetone-song:\*\.sng' "$work/mime/globs" || fail "the MIME type does not name *.sng"
+opened=$("$prefix/bin/ninetone" --help | grep -oE '[ (]\.[a-z]+' | tr -d ' (' | sort -u)
+for ext in .sng .mid; do grep -qx -- "$ext" <<<"$opened" || fail "ninetone --help does not name $ext"; done
+opened_types=$(for ext in $opened; do awk -F: -v g="*$ext" '$2 == g { print $1 }' "$work/mime/globs"; done | sort -u)
+offered=$(sed -n 's/^MimeType=//p' "$prefix/share/applications/org.ninetone.Ninetone.desktop" | tr ';' '\n' | sed '/^$/d' | sort -u)
+for t in $opened_types; do grep -qx "$t" <<<"$offered" || fail "the desktop entry does not offer the program for $t"; done
+for t in $offered; do
+  canonical=$(awk -v t="$t" '$1 == t { print $2 }' "$work/mime/aliases")
+  grep -qx "${canonical:-$t}" <<<"$opened_types" || fail "the desktop entry offers $t, which the program does not open"
+done
+grep -q '^Exec=ninetone %f$' "$prefix/share/applications/org.ninetone.Ninetone.desktop" || fail "Exec does not pass the file"
+
+# The man pages say what the installed programs' --help says, and name this prefix.
+bash "$source/tests/install/docs_match_help.sh" "$prefix/bin/ninetone" "$prefix/bin/ninetone-cli" \
+  "$prefix/libexec/ninetone/Comport" "$prefix/share/man/man1" "$source/README.md" "$prefix/share/ninetone" \
+  || fail "the installed documents differ from --help"
+zcat "$prefix/share/man/man1/ninetone.1.gz" | grep -qF "$prefix/share/ninetone/" || fail "ninetone(1) does not name $prefix/share/ninetone"
+zcat "$prefix/share/man/man1/Comport.1.gz" | grep -qF "$prefix/libexec/ninetone/" || fail "Comport(1) does not name $prefix/libexec/ninetone"
+if zcat "$prefix"/share/man/man1/*.gz | grep -q '@NT_'; then fail "a man page keeps a placeholder"; fi
 
 version=$("$prefix/bin/ninetone" --version) || fail "ninetone --version"
 [ "$version" = "ninetone $NT_VERSION" ] || fail "ninetone --version said '$version'"

@@ -38,7 +38,7 @@ std::set<std::string> menuPaths(const PrivateProfile& p) {
   };
   std::set<std::string> paths;
   for (const Menu& m : {Menu{"File", 7}, Menu{"Edit", 5}, Menu{"Communicate", 3}, Menu{"Setting", 1},
-                        Menu{"help", 2}}) {
+                        Menu{"help", 3}}) {
     const std::string menu = shown(p.read("Form-Zizodir", std::string(m.stem) + "0"));
     for (int i = 1; i <= m.items; ++i)
       paths.insert(menu + " > " + shown(p.read("Form-Zizodir", m.stem + std::to_string(i))));

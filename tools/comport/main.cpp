@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/StateFolders.h"
+#include "phone/PortMapping.h"
 #include "phone/comport/ComportProgram.h"
 
 namespace {
@@ -82,8 +83,10 @@ void printHelp() {
       "                  can write)\n"
       "  --help, --version\n"
       "\n"
-      "NINETONE_PORT_<n>=DEVICE takes port n to another device.\n",
+      "The port number of ComInf.ini (section Setting, key ComPort) names the device:\n",
       stdout);
+  std::fputs(nt::portRangesText("  ").c_str(), stdout);
+  std::fputs("NINETONE_PORT_<n>=DEVICE takes port n to another device.\n", stdout);
 }
 
 }  // namespace

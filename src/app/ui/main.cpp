@@ -23,17 +23,18 @@ std::string commandLineText(const QStringList& args) {
 
 void printHelp() {
   std::fputs(
-      "usage: ninetone [SONG.sng]\n"
+      "usage: ninetone [FILE]\n"
       "\n"
       "Composes ring melodies for the phone's nine-voice tone generator. The whole command\n"
-      "line is taken as the name of one song file to open.\n"
+      "line is taken as the name of one file: a song (.sng) is opened, a Standard MIDI\n"
+      "File (.mid, .midi, .kar, or MIDI content under any name) is imported.\n"
       "\n"
       "  --help     this text\n"
       "  --version  the version of the program\n"
       "\n"
       "Settings (Language.ini, ComInf.ini, sound.ini) are kept in\n"
-      "$XDG_CONFIG_HOME/ninetone (~/.config/ninetone) when the program is installed or\n"
-      "its folder cannot be written. NINETONE_PORT_<n>=DEVICE takes serial port n to\n"
+      "$XDG_CONFIG_HOME/ninetone (~/.config/ninetone); run from a build folder that can\n"
+      "be written, beside the program. NINETONE_PORT_<n>=DEVICE takes serial port n to\n"
       "another device.\n"
       "Qt's own options (-platform, -style, ...) are taken as well.\n",
       stdout);
