@@ -1,13 +1,13 @@
 # cpack -G DEB: a Debian package of the installed layout under /usr. The library
 # dependencies are found by dpkg-shlibdeps (dpkg-dev).
 set(CPACK_PACKAGE_NAME ninetone)
-set(CPACK_PACKAGE_VENDOR "Ninetone")
+set(CPACK_PACKAGE_VENDOR "${NT_DEVELOPER_NAME}")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${NT_HOMEPAGE}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "composer of nine-voice ring melodies for a phone")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# The project has no mail address yet: .invalid is reserved and never delivers.
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Ninetone developers <developers@ninetone.invalid>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${NT_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt's own texts in Japanese; fonts that hold the Japanese texts.

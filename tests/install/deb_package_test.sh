@@ -59,4 +59,9 @@ r=$work/root/usr
 bash "$source/tests/install/docs_match_help.sh" "$r/bin/ninetone" "$r/bin/ninetone-cli" "$r/libexec/ninetone/Comport" \
   "$r/share/man/man1" "$source/README.md" "$r/share/ninetone" || fail "the packaged documents differ from --help"
 zcat "$r/share/man/man1/ninetone.1.gz" | grep -qF '/usr/share/ninetone/' || fail "ninetone(1) does not name /usr/share/ninetone"
+# The package and its AppStream data have their homepage from the same place.
+homepage=$(dpkg-deb -f "$deb" Homepage)
+[ -n "$homepage" ] || fail "the package has no Homepage"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$r/share/metainfo/org.ninetone.Ninetone.metainfo.xml" \
+  || fail "the AppStream homepage is not the package's $homepage"
 echo "deb package: all checks passed"

@@ -25,7 +25,8 @@ for f in bin/ninetone bin/ninetone-cli libexec/ninetone/Comport \
          share/ninetone/Language/English.ini share/ninetone/Language/Japanese.ini \
          share/ninetone/Sample/Chime.sng share/ninetone/Readme.txt \
          share/ninetone/Image/ScoreNote.bmp share/ninetone/Bmp/TITLE_Kestrin_2.bmp \
-         share/ninetone/Bmp/Ok-B@2x.png share/ninetone/Readme_ja.txt; do
+         share/ninetone/Bmp/Ok-B@2x.png share/ninetone/Readme_ja.txt \
+         share/ninetone/screenshots/main.png; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
 done
 # Comport run by hand while its folder can still be written (as root could): it reads
@@ -45,8 +46,28 @@ chmod -R a-w "$prefix"
 before=$(find "$prefix" -printf '%P %s %T@\n' | sort)
 
 desktop-file-validate "$prefix/share/applications/org.ninetone.Ninetone.desktop" || fail "desktop-file-validate"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.ninetone.Ninetone.metainfo.xml" >/dev/null \
-  || fail "appstreamcli validate"
+metainfo=$prefix/share/metainfo/org.ninetone.Ninetone.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
+if grep -E '^[EW]:' "$work/appstream.log"; then fail "appstreamcli warns"; fi
+# The screenshots it names are the program's own pictures, shipped beside the data.
+shots=$(grep -oE '<image type="source">[^<]*</image>' "$metainfo" | sed -E 's|.*/([^/<]*)</image>|\1|')
+[ "$(wc -w <<<"$shots")" -ge 2 ] || fail "the AppStream data names fewer than two screenshots"
+for shot in $shots; do
+  png=$prefix/share/ninetone/screenshots/$shot
+  [ -f "$png" ] || fail "the screenshot $shot is not installed"
+  read -r w1 w2 w3 w4 h1 h2 h3 h4 < <(od -An -tu1 -j16 -N8 "$png")
+  width=$(( (w1 << 24) | (w2 << 16) | (w3 << 8) | w4 )) height=$(( (h1 << 24) | (h2 << 16) | (h3 << 8) | h4 ))
+  [ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$shot is not a PNG"
+  [ $width -ge 620 ] && [ $height -ge 350 ] || fail "$shot is only ${width}x$height"
+done
+grep -q '<summary xml:lang="ja">' "$metainfo" && grep -q '<p xml:lang="ja">' "$metainfo" || fail "no Japanese summary and description"
+grep -q '<url type="homepage">https://' "$metainfo" || fail "no homepage"
+grep -q '<developer_name>' "$metainfo" || fail "no developer"
+grep -q '<content_rating type="oars-1.1"' "$metainfo" || fail "no content rating"
+# One release for each entry of the changelog, newest first.
+same_versions=$(dpkg-parsechangelog -l "$source/data/linux/changelog" --all -S Version | tr '\n' ' ')
+releases=$(grep -oE '<release version="[^"]*"' "$metainfo" | sed -E 's/.*"(.*)"/\1/' | tr '\n' ' ')
+[ "$releases" = "$same_versions" ] || fail "releases [$releases] are not the changelog's [$same_versions]"
 grep -q '^MimeType=.*application/x-ninetone-song;' "$prefix/share/applications/org.ninetone.Ninetone.desktop" \
   || fail "the desktop entry does not offer the song type"
 grep -q '^MimeType=.*audio/midi;' "$prefix/share/applications/org.ninetone.Ninetone.desktop" \

@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
 
   // NINETONE_SCREENSHOT=file.png: start without the splash (a first start takes the
   // preselected language), save the main window as it looks with the song of the
-  // command line, and end.
+  // command line, and end. NINETONE_SCREENSHOT_OF=editor saves the melody editor of
+  // the selected part instead.
   const QString shot = qEnvironmentVariable("NINETONE_SCREENSHOT");
   nt::StartUpOptions options;
   if (!shot.isEmpty()) {
@@ -114,8 +115,11 @@ int main(int argc, char** argv) {
   QObject::connect(app.main.get(), &nt::MainWindow::ending, &qapp, &QApplication::quit);
 
   if (!shot.isEmpty()) {
+    const bool ofEditor = qEnvironmentVariable("NINETONE_SCREENSHOT_OF") == "editor";
+    if (ofEditor) app.main->editMelody();
     QTimer::singleShot(200, [&] {
-      bool ok = app.main->grab().save(shot, "PNG");
+      QWidget* window = ofEditor ? app.main->editor.data() : app.main.get();
+      const bool ok = window && window->grab().save(shot, "PNG");
       qapp.exit(ok ? 0 : 1);
     });
   }
