@@ -49,35 +49,36 @@ for v in $(grep -oE 'NINETONE_[A-Z]+_' <<<"$help" | sort -u); do
   section ninetone.1 ENVIRONMENT | grep -q "$v" || fail "ninetone(1) does not explain $v"
 done
 
-# ninetone-cli: every command's usage and exit status, word for word, in the man page
-# and in the README's table, and nothing there that the program does not have.
+# ninetone-cli: every command in the man page and in the README's table, and nothing
+# there that the program does not have. A command may have several entries (one for
+# each kind of file); together they name every option of its usage and every exit
+# status of its --help, and none that it does not have.
 cli_help=$("$cli" --help)
-commands=$(awk '/^commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 }' <<<"$cli_help")
+commands=$(awk '/^commands:/ { on = 1; next } on && /^  [a-z]/ { print $1 }' <<<"$cli_help" | sort -u)
 [ -n "$commands" ] || fail "ninetone-cli --help lists no command"
 commands_section=$(section ninetone-cli.1 COMMANDS)
-man_tags=$(awk '/^       [^ ]/ { sub(/^ +/, ""); print }' <<<"$commands_section" | sort)
+# Each entry of the man page on one line: its tag (the usage), a tab, its text.
+man_entries=$(awk '/^       [^ ]/ { if (e != "") print e; sub(/^ +/, ""); e = $0 "\t"; next }
+                   /^ +[^ ]/ { sub(/^ +/, ""); e = e " " $0 } END { if (e != "") print e }' <<<"$commands_section")
 readme_rows=$(awk '/^## The command-line tool/ { on = 1; next } /^## / { on = 0 } on && /^\| `/' "$readme")
-readme_usages=$(sed -E 's/^\| `([^`]*)`.*/\1/' <<<"$readme_rows" | sort)
-usages=""
+codes() { grep -oE '(^|; )[0-9]+ ' | grep -oE '[0-9]+' | sort -un; }
+same "commands in ninetone-cli(1)" "$commands" "$(cut -f1 <<<"$man_entries" | awk '{ print $1 }' | sort -u)"
+same "commands in the README's table" "$commands" "$(sed -E 's/^\| `([^ `]*).*/\1/' <<<"$readme_rows" | sort -u)"
 for c in $commands; do
   text=$("$cli" "$c" --help)
   usage=$(sed -n 's/^usage: ninetone-cli //p' <<<"$text")
   exits=$(sed -n 's/^exit status: //p' <<<"$text")
   [ -n "$usage" ] && [ -n "$exits" ] || { fail "ninetone-cli $c --help gives no usage or exit status"; continue; }
-  usages+="$usage"$'\n'
-  # The entry of the command: its tag line and the indented lines below it.
-  entry=$(awk -v tag="       $usage" '$0 == tag { on = 1; next } /^       [^ ]/ { on = 0 } on' <<<"$commands_section" | flat)
-  [ -n "$entry" ] || fail "ninetone-cli(1) has no entry '$usage'"
-  [ -z "$entry" ] || grep -qF "Exit status: $exits." <<<"$entry" || fail "ninetone-cli(1) '$c': the exit status is not '$exits'"
-  row=$(grep -F "| \`$usage\` |" <<<"$readme_rows" || true)
-  [ -n "$row" ] || fail "the README's table has no row \`$usage\`"
-  [ -z "$row" ] || [ "$(sed -E 's/.*\| ([^|]*) \|$/\1/' <<<"$row")" = "$exits" ] ||
-    fail "the README's table: the exit status of '$c' is not '$exits'"
+  entries=$(awk -F'\t' -v c="$c" '{ split($1, w, " ") } w[1] == c' <<<"$man_entries")
+  rows=$(grep -E "^\| \`$c[ \`]" <<<"$readme_rows" || true)
+  same "options of ninetone-cli(1) '$c'" "$(options <<<"$usage")" "$(cut -f1 <<<"$entries" | options)"
+  same "options in the README's rows of '$c'" "$(options <<<"$usage")" "$(sed -E 's/^\| `([^`]*)`.*/\1/' <<<"$rows" | options)"
+  same "exit statuses of ninetone-cli(1) '$c'" "$(codes <<<"$exits")" \
+    "$(cut -f2 <<<"$entries" | grep -oE 'Exit status: [^.]*' | sed 's/^Exit status: //' | codes)"
+  same "exit statuses in the README's rows of '$c'" "$(codes <<<"$exits")" \
+    "$(sed -E 's/.*\| ([^|]*) \|$/\1/' <<<"$rows" | codes)"
 done
-usages=$(sort <<<"${usages%$'\n'}")
-same "commands in ninetone-cli(1)" "$usages" "$man_tags"
-same "commands in the README's table" "$usages" "$readme_usages"
-same "options of ninetone-cli(1)" "$(options <<<"$cli_help"$'\n'"$usages")" "$(options <"$work/ninetone-cli.1.txt")"
+same "options of ninetone-cli(1)" "$(options <<<"$cli_help")" "$(options <"$work/ninetone-cli.1.txt")"
 
 # Comport: its options, and the devices of the port numbers wherever they are told.
 comport_help=$("$comport" --help)
