@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
   if (!shot.isEmpty()) {
     const bool ofEditor = qEnvironmentVariable("NINETONE_SCREENSHOT_OF") == "editor";
     if (ofEditor) app.main->editMelody();
-    QTimer::singleShot(200, [&] {
+    QTimer::singleShot(200, [&app, &qapp, shot, ofEditor] {
       QWidget* window = ofEditor ? app.main->editor.data() : app.main.get();
       const bool ok = window && window->grab().save(shot, "PNG");
       qapp.exit(ok ? 0 : 1);
