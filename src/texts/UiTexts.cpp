@@ -36,6 +36,8 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, main, {"ExportSound", "SoundFilter", "PlayTip", "StopTip"});
   // Help > Keyboard Shortcuts and the keys that no menu item shows.
   addNamed(k, main, {"help3", "KeysHelp"});
+  // Scores and ringtone text: File > Import's filter, the two exports and their filters.
+  addNamed(k, main, {"ImportFilter", "ExportMusicXml", "MusicXmlFilter", "ExportRingtone", "RingtoneFilter"});
   const char* editor = "Form-Editor";
   addNamed(k, editor, {"Form"});
   addNumbered(k, editor, "File", 0, 2);
@@ -73,6 +75,14 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, "Form-ImportReport",
            {"Form", "Text", "ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange", "ColDropped", "ColCut",
             "ColShift", "Yes", "No", "Counted", "Over"});
+  // The score import: the parts dialog, the list of tunes, the report.
+  addNamed(k, "Form-SelectPart",
+           {"Form", "Row", "Part", "NoChoice", "ColPart", "ColName", "ColInstrument", "ColStaves", "ColNotes",
+            "ColRange", "ColInRange", "Empty", "Fit", "PhoneRange"});
+  addNamed(k, "Form-SelectTune", {"Form", "Text"});
+  addNamed(k, "Form-ScoreReport",
+           {"Form", "Part", "Taken", "OutOfRange", "Inexact", "TooShort", "Dropped", "Grace", "Cut", "Octaves",
+            "Counted", "Refused", "Incomplete"});
   addNamed(k, "Button-Caption", {"Melody", "Forward", "Load", "Reflect", "Ok", "Cancel", "Delete",
                                  "Search", "Play", "Stop"});
   addNumbered(k, "MSG-Err", "Err", 0, 19);

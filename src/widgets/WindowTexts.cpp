@@ -74,6 +74,8 @@ const std::vector<TextRule>& mainWindowRules() {
       {"cmdLoad", Place::ToolTip, nullptr, "Load", false},
       {"cmdSerialPort", Place::ToolTip, nullptr, "Port", false},
       {"exportSound", Place::Menu, nullptr, "ExportSound", false},
+      {"exportMusicXml", Place::Menu, nullptr, "ExportMusicXml", false},
+      {"exportRingtone", Place::Menu, nullptr, "ExportRingtone", false},
       {"playMenu", Place::Menu, nullptr, "Play0", false},
       {"play", Place::Menu, nullptr, "Play1", false},
       {"stop", Place::Menu, nullptr, "Play2", false},

@@ -43,6 +43,10 @@ std::set<std::string> menuPaths(const PrivateProfile& p) {
     for (int i = 1; i <= m.items; ++i)
       paths.insert(menu + " > " + shown(p.read("Form-Zizodir", m.stem + std::to_string(i))));
   }
+  // File's items named by what they do rather than numbered.
+  const std::string file = shown(p.read("Form-Zizodir", "File0"));
+  for (const char* key : {"ExportSound", "ExportMusicXml", "ExportRingtone"})
+    paths.insert(file + " > " + shown(p.read("Form-Zizodir", key)));
   return paths;
 }
 

@@ -40,6 +40,8 @@
 #include "dialogs/VolumeDialog.h"
 #include "editor/ui/EditorWindow.h"
 #include "midi/import/ui/MidiFileCommands.h"
+#include "notation/NotationFile.h"
+#include "notation/ui/NotationFileCommands.h"
 #include "phone/ForwardReading.h"
 #include "phone/ui/PhoneCommands.h"
 #include "song/SongChecks.h"
@@ -258,6 +260,8 @@ void MainWindow::buildMenus() {
   m_fileMenu->addSeparator();
   item(m_fileMenu, "importMidi", "Import(&I)...", QKeySequence("Ctrl+I"), &MainWindow::importFile);
   item(m_fileMenu, "exportMidi", "Export(&E)...", QKeySequence("Ctrl+E"), &MainWindow::exportFile);
+  item(m_fileMenu, "exportMusicXml", "Export MusicXML(&M)...", {}, &MainWindow::exportMusicXml);
+  item(m_fileMenu, "exportRingtone", "Export Ringtone(&R)...", {}, &MainWindow::exportRingtone);
   item(m_fileMenu, "exportSound", "Export Sound(&W)...", {}, &MainWindow::exportSound);
   m_fileMenu->addSeparator();
   QAction* save = item(m_fileMenu, "saveSong", "Save(&S)", QKeySequence("Ctrl+S"), nullptr);
@@ -522,7 +526,9 @@ void MainWindow::openSong(bool midi) {
     if (QFileInfo(m_paths.sampleFolder).isDir()) m_dialogFolder = m_paths.sampleFolder.toStdString();
     m_firstOpen = false;
   }
-  m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, dialogFilter(), m_midiMode ? "mid" : "sng", false};
+  // Import reads MIDI files, scores and ringtone text, told apart by their content.
+  const std::string filter = m_midiMode ? importFilterText(m_ctx.texts) : dialogFilter();
+  m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, filter, m_midiMode ? "mid" : "sng", false};
   std::optional<FileChoice> choice = m_chooser.open(m_lastRequest);
   m_dialogFilter = songFilter();
   if (!choice) return;
@@ -532,6 +538,10 @@ void MainWindow::openSong(bool midi) {
   if (const ReadResult r = midiFile ? readUserFile(choice->path, kMaxMidiFileBytes, bytes) : readSongBytes(choice->path, bytes);
       !r.ok()) {
     m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, choice->path, r));
+    return;
+  }
+  if (const ImportKind kind = importKindOf(bytes); kind == ImportKind::MusicXml || kind == ImportKind::Rtttl) {
+    importNotation(kind, bytes, *choice);
     return;
   }
   newSong(m_st, 2);
@@ -876,6 +886,53 @@ void MainWindow::exportSound() {
 
 void MainWindow::tellOtherNames(const std::string& path, const WriteResult& written) {
   if (written.otherNames > 0) m_ctx.prompter.information(otherNamesMessage(m_ctx.texts.messages(), path, written.otherNames));
+}
+
+void MainWindow::importNotation(ImportKind kind, const std::string& bytes, const FileChoice& choice) {
+  const NotationCommandContext ctx{m_ctx, this, [this](QDialog& d) { return runModal(d); },
+                                   [&] {
+                                     newSong(m_st, 2);
+                                     resetDisplay();
+                                     takeImportedFileName(choice);
+                                   },
+                                   [this] {
+                                     showSongSettings();
+                                     relayoutSong(m_st);
+                                   }};
+  runNotationImport(ctx, kind, bytes);
+}
+
+void MainWindow::takeImportedFileName(const FileChoice& choice) {
+  // A score or ringtone file is not the song's file: Save asks where, proposing its
+  // name as a song file beside it.
+  setCurrentFile(choice.path, choice.title);
+  m_path.clear();
+  if (const size_t dot = m_title.rfind('.'); dot != std::string::npos) m_title = m_title.substr(0, dot);
+  m_title += ".sng";
+  m_dialogFileName = m_title;
+  refreshTitle();
+}
+
+// The file name an export proposes: the song's file name with the export's ending.
+std::string MainWindow::exportProposal(const char* ending) const {
+  std::string proposal = m_title;
+  if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
+  return proposal.empty() ? std::string() : proposal + "." + ending;
+}
+
+void MainWindow::exportMusicXml() {
+  stopPlayback();
+  if (!checkSongForSave(m_st, m_ctx.checks())) return;
+  m_lastRequest = FileRequest{m_dialogFolder, exportProposal("musicxml"), musicXmlFilterText(m_ctx.texts), "musicxml", true};
+  if (const std::optional<FileChoice> choice = m_chooser.save(m_lastRequest)) runMusicXmlExport(m_ctx, choice->path);
+}
+
+void MainWindow::exportRingtone() {
+  stopPlayback();
+  if (!checkSongForSave(m_st, m_ctx.checks())) return;
+  m_lastRequest = FileRequest{m_dialogFolder, exportProposal("rtttl"), ringtoneFilterText(m_ctx.texts), "rtttl", true};
+  if (const std::optional<FileChoice> choice = m_chooser.save(m_lastRequest))
+    runRingtoneExport(m_ctx, choice->path, m_st.SelectedPart - 1);
 }
 
 }  // namespace nt

@@ -7,6 +7,7 @@
 
 #include "app/ui/AppPaths.h"
 #include "base/FileChooser.h"
+#include "notation/NotationFile.h"
 #include "base/AtomicFile.h"
 #include "widgets/UiContext.h"
 #include "song/SettingsHistory.h"
@@ -89,6 +90,12 @@ class MainWindow : public QMainWindow, public SongDisplay {
   void stop();
   void chooseListenParts();
   void exportSound();
+  // File > Export MusicXML: the song as a score; Export Ringtone: the selected melody.
+  void exportMusicXml();
+  void exportRingtone();
+  void importNotation(ImportKind kind, const std::string& bytes, const FileChoice& choice);
+  void takeImportedFileName(const FileChoice& choice);
+  std::string exportProposal(const char* ending) const;
   bool playing() const;
 
   // Start-up: the file named on the command line (missing files reported).

@@ -103,7 +103,8 @@ void MainWindowTest::geometryMenusAndShortcuts() {
   // Edit Melody, Import/Export, Forward, Load and Connection wait for their windows.
   const Item items[] = {
       {"newSong", "&New", "Ctrl+N", true},          {"openSong", "&Open...", "Ctrl+O", true},
-      {"importMidi", "&Import MIDI...", "Ctrl+I", true},    {"exportMidi", "&Export MIDI...", "Ctrl+E", true},
+      {"importMidi", "&Import...", "Ctrl+I", true},    {"exportMidi", "&Export MIDI...", "Ctrl+E", true},
+      {"exportMusicXml", "Export &MusicXML...", "", true}, {"exportRingtone", "Export &Ringtone...", "", true},
       {"saveSong", "&Save", "Ctrl+S", true},         {"saveSongAs", "Save &As...", "", true},
       {"quit", "E&xit", "Ctrl+Q", true},         {"editMelody", "Edit &Melody...", "", true},
       {"editSpeed", "Spee&d...", "Ctrl+T", true},     {"editShift", "S&hift...", "Ctrl+H", true},

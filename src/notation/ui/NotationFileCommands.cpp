@@ -1,0 +1,161 @@
+#include "notation/ui/NotationFileCommands.h"
+
+#include <QInputDialog>
+
+#include "base/AtomicFile.h"
+#include "midi/import/ui/ImportTexts.h"
+#include "midi/import/ui/QtNotePicker.h"
+#include "notation/MusicXmlReader.h"
+#include "notation/MusicXmlWriter.h"
+#include "notation/Rtttl.h"
+#include "notation/RtttlWriter.h"
+#include "notation/ui/PartsDialog.h"
+#include "song/SongName.h"
+
+namespace nt {
+
+namespace {
+
+constexpr const char* kMain = "Form-Zizodir";
+constexpr const char* kTuneSection = "Form-SelectTune";
+constexpr const char* kReportSection = "Form-ScoreReport";
+constexpr const char* kRowMelodies[3] = {"1-3", "4-6", "7-9"};
+
+std::string textOr(const UiTexts& texts, const char* section, const char* key, const char* english) {
+  const std::string t = texts.text(section, key);
+  return t.empty() ? english : t;
+}
+
+QString report(const UiTexts& texts, const std::string& key, const char* english, const std::vector<std::string>& args) {
+  return importText(&texts, kReportSection, key, english, args);
+}
+
+// The report: a line for each part and the song's notes against the phone's.
+std::string reportText(const UiTexts& t, const ScoreImportReport& r) {
+  QString text;
+  for (const PartImportReport& p : r.parts) {
+    const PartLineCounts& c = p.counts;
+    text += report(t, "Part", "Melodies %s: part %s %s", {kRowMelodies[p.row], std::to_string(p.part), p.name});
+    text += "\n  " + report(t, "Taken", "%s notes taken", {std::to_string(p.notesTaken)});
+    auto add = [&](int n, const char* key, const char* english) {
+      if (n > 0) text += "\n  " + report(t, key, english, {std::to_string(n)});
+    };
+    add(c.outOfRange, "OutOfRange", "%s outside the phone's range, written as rests");
+    add(c.inexact, "Inexact", "%s moved to the song's grid");
+    add(c.tooShort, "TooShort", "%s too short for the song's grid, left out");
+    add(c.dropped, "Dropped", "%s left out, more than nine at once");
+    add(p.graceNotes + p.cueNotes + p.unpitchedNotes, "Grace", "%s grace, cue or percussion notes left out");
+    if (c.cut) text += "\n  " + report(t, "Cut", "cut at 1000 tokens", {});
+    if (p.octaveShift != 0) add(p.octaveShift, "Octaves", "moved by %s octaves");
+    text += "\n";
+  }
+  text += report(t, "Counted", "The song has %s counted notes; the phone holds %s.",
+                 {std::to_string(r.countedNotes), std::to_string(r.noteLimit)});
+  return text.toStdString();
+}
+
+void refuse(const NotationCommandContext& ctx, const std::string& why) {
+  Message m{"", ctx.ui.texts.messages().text(MessageKey::ErrorTitle), ""};
+  m.text = report(ctx.ui.texts, "Refused", "The file cannot be imported: %s", {why}).toStdString();
+  ctx.ui.prompter.error(m);
+}
+
+// Which tune of several: a list of their names; nothing when cancelled.
+std::optional<size_t> chooseTune(const NotationCommandContext& ctx, const std::vector<RtttlTune>& tunes) {
+  if (tunes.size() == 1) return 0;
+  QInputDialog dialog(ctx.parent);
+  dialog.setObjectName("TuneDialog");
+  dialog.setWindowTitle(importText(&ctx.ui.texts, kTuneSection, "Form", "Select a tune"));
+  dialog.setLabelText(importText(&ctx.ui.texts, kTuneSection, "Text", "The file holds %s tunes. Which one fills melody 1?",
+                                 {std::to_string(tunes.size())}));
+  QStringList names;
+  for (size_t i = 0; i < tunes.size(); ++i)
+    names << QString::number(i + 1) + "  " + QString::fromStdString(cleanName(tunes[i].name)).left(40);
+  dialog.setComboBoxItems(names);
+  dialog.setComboBoxEditable(false);
+  if (ctx.runModal(dialog) != QDialog::Accepted) return std::nullopt;
+  const qsizetype index = names.indexOf(dialog.textValue());
+  return index < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(index));
+}
+
+bool importChosen(const NotationCommandContext& ctx, const Score& score, const ScorePartChoice& choice) {
+  ctx.beginSong();
+  QtNotePicker picker(ctx.ui.pictures, ctx.parent, ctx.runModal, &ctx.ui.texts);
+  const ScoreImportResult r = importScore(score, choice, picker, ctx.ui.st.song);
+  // The imported song exists nowhere yet: leaving must ask to save it.
+  ctx.ui.st.SongChanged = true;
+  if (ctx.showSong) ctx.showSong();
+  Message m{"", importText(&ctx.ui.texts, kReportSection, "Form", "Import report").toStdString(),
+            reportText(ctx.ui.texts, r.report)};
+  ctx.ui.prompter.information(m);
+  if (!r.complete)
+    ctx.ui.prompter.error(Message{"", ctx.ui.texts.messages().text(MessageKey::ErrorTitle),
+                                  report(ctx.ui.texts, "Incomplete", "The chords of a part could not be reduced to "
+                                         "three melodies; the song keeps what was converted.", {}).toStdString()});
+  checkSongSize(ctx.ui.st, ctx.ui.checks());
+  return true;
+}
+
+bool writeExport(const UiContext& ui, const std::string& path, const std::string& bytes, const std::string& why) {
+  if (bytes.empty()) {
+    ui.prompter.error(Message{"", ui.texts.messages().text(MessageKey::ErrorTitle), why});
+    return false;
+  }
+  const WriteResult w = writeFileAtomically(path, bytes);
+  if (w.ok()) return true;
+  std::string text = ui.texts.messages().text(MessageKey::SongNotSaved) + "\n" + path;
+  if (!w.detail.empty()) text += "\n" + w.detail;
+  ui.prompter.error(Message{"", ui.texts.messages().text(MessageKey::ErrorTitle), text});
+  return false;
+}
+
+}  // namespace
+
+bool runNotationImport(const NotationCommandContext& ctx, ImportKind kind, const std::string& bytes) {
+  if (kind == ImportKind::Rtttl) {
+    const RtttlReadResult read = readRtttl(bytes);
+    if (!read.ok) {
+      refuse(ctx, read.message);
+      return false;
+    }
+    const std::optional<size_t> tune = chooseTune(ctx, read.tunes);
+    if (!tune) return false;
+    ScorePartChoice choice;
+    choice.rows = {0, kNoPart, kNoPart};
+    return importChosen(ctx, scoreOfTune(read.tunes[*tune]), choice);
+  }
+  const ScoreReadResult read = readScore(bytes);
+  if (!read.ok()) {
+    refuse(ctx, read.message);
+    return false;
+  }
+  PartsDialog dialog(read.score, ctx.parent, &ctx.ui.texts);
+  if (ctx.runModal(dialog) != QDialog::Accepted) return false;
+  return importChosen(ctx, read.score, dialog.choice());
+}
+
+bool runMusicXmlExport(const UiContext& ui, const std::string& path) {
+  const MusicXmlWriteResult w = writeMusicXml(ui.st.song);
+  return writeExport(ui, path, w.xml, w.message);
+}
+
+bool runRingtoneExport(const UiContext& ui, const std::string& path, int melody) {
+  const RtttlWriteResult w = writeRtttl(ui.st.song, melody);
+  return writeExport(ui, path, w.text, w.message);
+}
+
+std::string importFilterText(const UiTexts& texts) {
+  return textOr(texts, kMain, "ImportFilter",
+                "Music files (*.mid *.midi *.kar *.musicxml *.xml *.mxl *.rtttl *.txt)|"
+                "*.mid;*.midi;*.kar;*.musicxml;*.xml;*.mxl;*.rtttl;*.txt");
+}
+
+std::string musicXmlFilterText(const UiTexts& texts) {
+  return textOr(texts, kMain, "MusicXmlFilter", "MusicXML (*.musicxml *.xml)|*.musicxml;*.xml");
+}
+
+std::string ringtoneFilterText(const UiTexts& texts) {
+  return textOr(texts, kMain, "RingtoneFilter", "Ringtone text (*.rtttl *.txt)|*.rtttl;*.txt");
+}
+
+}  // namespace nt

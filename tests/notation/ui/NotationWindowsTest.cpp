@@ -1,0 +1,237 @@
+// The parts dialog, and scores and ringtone text through the main window's Open,
+// Import and Export, with scripted dialogs.
+#include <QComboBox>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <filesystem>
+
+#include "../../ProgramRun.h"
+#include "../ScoreFixtures.h"
+#include "app/ui/MainWindow.h"
+#include "base/PrivateProfile.h"
+#include "base/ScriptedFileChooser.h"
+#include "base/ScriptedPrompter.h"
+#include "notation/Rtttl.h"
+#include "notation/ui/PartsDialog.h"
+#include "texts/UiTexts.h"
+#include "widgets/PictureStore.h"
+
+using namespace nt;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string threeParts() {
+  return test::scoreXml({test::measures({test::note("C5", 8)}), test::measures({test::note("E5", 8)}),
+                         test::measures({test::note("R", 8)})},
+                        "<work><work-title>Trio</work-title></work>");
+}
+
+}  // namespace
+
+class NotationWindowsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+
+  void partsDialogListsThePartsAndChecksTheRows();
+  void importTakesTheChosenPartsAndReports();
+  void cancelInThePartsDialogKeepsTheSong();
+  void openOfAScoreImportsItAndSaveAsksWhere();
+  void aRefusedScoreSaysWhyAndKeepsTheSong();
+  void ringtoneTextAsksWhichTune();
+  void exportsWriteTheScoreAndTheSelectedMelody();
+
+ private:
+  std::string write(const std::string& name, const std::string& bytes);
+  int answer(QDialog& d);
+
+  fs::path m_dir;
+  std::unique_ptr<SongState> m_st;
+  std::unique_ptr<UiTexts> m_texts;
+  std::unique_ptr<ScriptedPrompter> m_prompter;
+  std::unique_ptr<PictureStore> m_pictures;
+  std::unique_ptr<ScriptedFileChooser> m_chooser;
+  std::unique_ptr<MainWindow> m_main;
+  std::array<int, 3> m_rows{1, 0, 0};  // list indexes: 0 NoChoice, then the parts
+  int m_tune = 0;                       // the tune list's row
+  bool m_cancel = false;
+  std::vector<QString> m_windows;
+};
+
+void NotationWindowsTest::init() {
+  m_dir = fs::temp_directory_path() / ("nt_notation_ui_" + std::to_string(QCoreApplication::applicationPid()));
+  fs::remove_all(m_dir);
+  fs::create_directories(m_dir / "app");
+  m_rows = {1, 0, 0};
+  m_tune = 0;
+  m_cancel = false;
+  m_windows.clear();
+  m_st = std::make_unique<SongState>();
+  m_texts = std::make_unique<UiTexts>();
+  m_texts->load(PrivateProfile::parse(test::slurp(NT_SOURCE_DIR "/data/Language/English.ini")));
+  m_prompter = std::make_unique<ScriptedPrompter>();
+  m_pictures = std::make_unique<PictureStore>(QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"),
+                                              m_prompter.get());
+  m_chooser = std::make_unique<ScriptedFileChooser>();
+  m_main = std::make_unique<MainWindow>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures},
+                                        AppPaths::forFolder(QString::fromStdString((m_dir / "app").string())), *m_chooser);
+  m_main->setModalRunner([this](QDialog& d) { return answer(d); });
+  newSong(*m_st, 2);
+  m_main->resetDisplay();
+}
+
+void NotationWindowsTest::cleanup() {
+  m_main.reset();
+  fs::remove_all(m_dir);
+}
+
+std::string NotationWindowsTest::write(const std::string& name, const std::string& bytes) {
+  const std::string path = (m_dir / name).string();
+  QFile f(QString::fromStdString(path));
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  return path;
+}
+
+int NotationWindowsTest::answer(QDialog& d) {
+  m_windows.push_back(d.objectName());
+  if (auto* p = qobject_cast<PartsDialog*>(&d)) {
+    for (int i = 0; i < 3; ++i) p->partList(i)->setCurrentIndex(m_rows[static_cast<size_t>(i)]);
+    QTest::mouseClick(m_cancel ? p->cancelButton() : p->okButton(), Qt::LeftButton);
+  } else if (auto* t = qobject_cast<QInputDialog*>(&d)) {
+    if (m_cancel) return QDialog::Rejected;
+    t->setTextValue(t->comboBoxItems().at(m_tune));
+    return QDialog::Accepted;
+  }
+  return d.result();
+}
+
+void NotationWindowsTest::partsDialogListsThePartsAndChecksTheRows() {
+  const ScoreReadResult r = readScore(threeParts());
+  QVERIFY(r.ok());
+  PartsDialog d(r.score, nullptr, m_texts.get());
+  QCOMPARE(d.windowTitle(), QString("Select import score parts"));
+  QCOMPARE(d.partTable()->rowCount(), 3);
+  QCOMPARE(d.partTable()->item(0, PartsDialog::ColName)->text(), QString("Part 1"));
+  QCOMPARE(d.partTable()->item(1, PartsDialog::ColRange)->text(), QString("E6\u2013E6"));
+  QCOMPARE(d.partTable()->item(1, PartsDialog::ColInRange)->text(), QString("100%"));
+  QCOMPARE(d.partTable()->item(2, PartsDialog::ColNotes)->text(), QString("no notes"));
+  QCOMPARE(d.partList(0)->count(), 4);
+  QVERIFY(!d.okButton()->isEnabled());  // nothing chosen yet
+  d.partList(0)->setCurrentIndex(2);
+  d.partList(2)->setCurrentIndex(2);
+  QVERIFY(d.isMarked(0) && !d.isMarked(1) && d.isMarked(2));
+  QVERIFY(!d.okButton()->isEnabled());
+  d.partList(2)->setCurrentIndex(0);
+  QVERIFY(d.okButton()->isEnabled());
+  d.takePart(1);  // a double click: the first free row takes it
+  QCOMPARE(d.choice().rows, (std::array<int, 3>{1, 0, kNoPart}));
+  d.takePart(2);  // already chosen: nothing moves
+  QCOMPARE(d.choice().rows, (std::array<int, 3>{1, 0, kNoPart}));
+
+  // A score of one part has it chosen already.
+  PartsDialog one(readScore(test::scoreXml({test::measures({test::note("C5", 8)})})).score, nullptr, m_texts.get());
+  QVERIFY(one.okButton()->isEnabled());
+  QCOMPARE(one.choice().rows[0], 0);
+}
+
+void NotationWindowsTest::importTakesTheChosenPartsAndReports() {
+  m_rows = {2, 1, 0};
+  m_chooser->answer(write("trio.musicxml", threeParts()));
+  m_main->action("importMidi")->trigger();
+  QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog"}));
+  QCOMPARE(m_st->song.Name, std::string("Trio"));
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string("> E  1  "));
+  QCOMPARE(m_st->song.Parts[0].Name, std::string("Part 2"));
+  QCOMPARE(m_st->song.Parts[3].Notes, std::string("> C  1  "));
+  QVERIFY(m_st->SongChanged);
+  QCOMPARE(m_main->songNameShown(), QString("Trio"));
+  QCOMPARE(m_prompter->shown.size(), size_t(1));
+  const Message& report = m_prompter->shown.front();
+  QCOMPARE(report.title, std::string("Import Report"));
+  QVERIFY2(report.text.find("Melodies 1-3: part 2 Part 2\n  1 notes taken") != std::string::npos, report.text.c_str());
+  QVERIFY2(report.text.find("The song has 2 counted notes; the phone holds 340.") != std::string::npos, report.text.c_str());
+}
+
+void NotationWindowsTest::cancelInThePartsDialogKeepsTheSong() {
+  m_st->song.Name = "Kept";
+  m_st->song.Parts[0].Notes = "  C  4  ";
+  m_cancel = true;
+  m_chooser->answer(write("trio.xml", threeParts()));
+  m_main->importFile();
+  QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog"}));
+  QCOMPARE(m_st->song.Name, std::string("Kept"));
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
+  QVERIFY(m_prompter->shown.empty());
+}
+
+void NotationWindowsTest::openOfAScoreImportsItAndSaveAsksWhere() {
+  m_chooser->answer(write("trio.xml", threeParts()));
+  m_main->action("openSong")->trigger();
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string("> C  1  "));
+  // The score is not the song's file: Save asks, proposing a song file of its name.
+  QVERIFY(m_main->currentPath().empty());
+  m_prompter->answers = {Answer::Yes};  // silence the melodies without notes
+  m_chooser->cancel();
+  m_main->action("saveSong")->trigger();
+  QCOMPARE(m_chooser->saved.back().fileName, std::string("trio.sng"));
+  QVERIFY(fs::exists(m_dir / "trio.xml"));
+  QCOMPARE(test::slurp((m_dir / "trio.xml").string()), threeParts());
+}
+
+void NotationWindowsTest::aRefusedScoreSaysWhyAndKeepsTheSong() {
+  m_st->song.Name = "Kept";
+  m_chooser->answer(write("bad.musicxml", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY b \"c\">]><score-partwise/>"));
+  m_main->importFile();
+  QVERIFY(m_windows.empty());
+  QCOMPARE(m_prompter->shown.size(), size_t(1));
+  QVERIFY(m_prompter->shown[0].text.find("The file cannot be imported: the file declares entities") != std::string::npos);
+  QCOMPARE(m_st->song.Name, std::string("Kept"));
+}
+
+void NotationWindowsTest::ringtoneTextAsksWhichTune() {
+  m_tune = 1;
+  m_chooser->answer(write("tunes.txt", "First:d=4,o=5,b=125:c\nSecond:d=8,o=6,b=250:e,f\n"));
+  m_main->importFile();
+  QCOMPARE(m_windows, (std::vector<QString>{"TuneDialog"}));
+  QCOMPARE(m_st->song.Name, std::string("Second"));
+  QCOMPARE(m_st->song.Speed, 4);
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string("> E  8  > F  8  "));
+
+  m_cancel = true;
+  m_chooser->answer(write("more.rtttl", "A:d=4,o=5,b=125:c\nB:d=4,o=5,b=125:d\n"));
+  m_main->importFile();
+  QCOMPARE(m_st->song.Name, std::string("Second"));  // Cancel keeps the song
+}
+
+void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {
+  m_st->song.Name = "Out";
+  m_st->song.Parts[0].Notes = "  C  4    E  4  ";
+  m_st->song.Parts[1].Notes = "> G  2  ";
+  relayoutSong(*m_st);
+  m_prompter->answers = {Answer::Yes, Answer::Yes};
+  m_chooser->answer((m_dir / "out.musicxml").string());
+  m_main->exportMusicXml();
+  const ScoreReadResult read = readScore(test::slurp((m_dir / "out.musicxml").string()));
+  QVERIFY2(read.ok(), read.message.c_str());
+  QCOMPARE(read.score.parts.size(), size_t(2));
+  QCOMPARE(m_chooser->saved.back().filter, std::string("MusicXML scores (*.musicxml *.xml)|*.musicxml;*.xml"));
+
+  m_st->SelectedPart = 2;
+  m_chooser->answer((m_dir / "out.rtttl").string());
+  m_main->exportRingtone();
+  QCOMPARE(test::slurp((m_dir / "out.rtttl").string()), std::string("Out:d=2,o=6,b=125:g\n"));
+  // A melody without notes is no ringtone; nothing is written.
+  m_st->SelectedPart = 5;
+  m_chooser->answer((m_dir / "none.rtttl").string());
+  m_main->exportRingtone();
+  QVERIFY(!fs::exists(m_dir / "none.rtttl"));
+  QVERIFY(m_prompter->shown.back().text.find("melody 5 has no notes") != std::string::npos);
+}
+
+QTEST_MAIN(NotationWindowsTest)
+#include "NotationWindowsTest.moc"
