@@ -247,9 +247,7 @@ void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
   m_main->action("exportMidi")->trigger();
 
   const FileRequest& r = m_chooser->requests.back();
-  // Import reads scores and ringtone text too, told apart by their content.
-  QCOMPARE(r.filter, std::string("Music files (*.mid *.midi *.kar *.musicxml *.xml *.mxl *.rtttl *.txt)|"
-                                 "*.mid;*.midi;*.kar;*.musicxml;*.xml;*.mxl;*.rtttl;*.txt"));
+  QCOMPARE(r.filter, std::string("MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar"));
   QCOMPARE(r.fileName, std::string("tune.mid"));
   QCOMPARE(r.defaultSuffix, std::string("mid"));
   QVERIFY(r.confirmOverwrite);
