@@ -79,7 +79,7 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, "Form-SelectPart",
            {"Form", "Row", "Part", "NoChoice", "ColPart", "ColName", "ColInstrument", "ColStaves", "ColNotes",
             "ColRange", "ColInRange", "Empty", "Fit", "PhoneRange"});
-  addNamed(k, "Form-SelectTune", {"Form", "Text"});
+  addNamed(k, "Form-SelectTune", {"Form", "Text", "Fit"});
   addNamed(k, "Form-ScoreReport",
            {"Form", "Part", "Taken", "OutOfRange", "Inexact", "TooShort", "Dropped", "Grace", "Cut", "Octaves",
             "Counted", "Refused", "Incomplete"});

@@ -78,6 +78,20 @@ std::optional<size_t> chooseTune(const NotationCommandContext& ctx, const std::v
   return index < 0 ? std::nullopt : std::optional<size_t>(static_cast<size_t>(index));
 }
 
+// A tune has no parts dialog; where some of its notes lie outside the phone's range the
+// octave option is asked for.
+bool askToFitOctaves(const NotationCommandContext& ctx, const ScorePart& tune) {
+  const ScorePartSummary s = summarisePart(tune);
+  if (s.notes == s.notesInRange) return false;
+  Message m{"", ctx.ui.texts.messages().text(MessageKey::QuestionTitle), ""};
+  m.text = importText(&ctx.ui.texts, kTuneSection, "Fit",
+                      "%s of the tune's %s notes lie outside the phone's range. Move the tune by whole octaves "
+                      "into it?",
+                      {std::to_string(s.notes - s.notesInRange), std::to_string(s.notes)})
+               .toStdString();
+  return ctx.ui.prompter.askYesNo(m);
+}
+
 bool importChosen(const NotationCommandContext& ctx, const Score& score, const ScorePartChoice& choice) {
   ctx.beginSong();
   QtNotePicker picker(ctx.ui.pictures, ctx.parent, ctx.runModal, &ctx.ui.texts);
@@ -120,9 +134,11 @@ bool runNotationImport(const NotationCommandContext& ctx, ImportKind kind, const
     }
     const std::optional<size_t> tune = chooseTune(ctx, read.tunes);
     if (!tune) return false;
+    const Score score = scoreOfTune(read.tunes[*tune]);
     ScorePartChoice choice;
     choice.rows = {0, kNoPart, kNoPart};
-    return importChosen(ctx, scoreOfTune(read.tunes[*tune]), choice);
+    choice.fitOctaves = askToFitOctaves(ctx, score.parts.front());
+    return importChosen(ctx, score, choice);
   }
   const ScoreReadResult read = readScore(bytes);
   if (!read.ok()) {

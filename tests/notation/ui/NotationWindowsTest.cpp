@@ -43,6 +43,7 @@ class NotationWindowsTest : public QObject {
   void openOfAScoreImportsItAndSaveAsksWhere();
   void aRefusedScoreSaysWhyAndKeepsTheSong();
   void ringtoneTextAsksWhichTune();
+  void aLowTuneAsksForTheOctaveOption();
   void exportsWriteTheScoreAndTheSelectedMelody();
 
  private:
@@ -206,6 +207,27 @@ void NotationWindowsTest::ringtoneTextAsksWhichTune() {
   m_chooser->answer(write("more.rtttl", "A:d=4,o=5,b=125:c\nB:d=4,o=5,b=125:d\n"));
   m_main->importFile();
   QCOMPARE(m_st->song.Name, std::string("Second"));  // Cancel keeps the song
+}
+
+void NotationWindowsTest::aLowTuneAsksForTheOctaveOption() {
+  // Yes moves the tune up an octave; No writes its notes below the phone as rests.
+  for (const bool yes : {true, false}) {
+    m_prompter->shown.clear();
+    m_st->SongChanged = false;  // no question about saving the last import first
+    m_prompter->answers = {yes ? Answer::Yes : Answer::No};
+    m_chooser->answer(write("low.rtttl", "Low:d=4,o=4,b=125:c,a"));
+    m_main->importFile();
+    QVERIFY(m_prompter->shown.size() >= 1);
+    QCOMPARE(m_prompter->shown[0].text,
+             std::string("1 of the tune's 2 notes lie outside the phone's range. Move the tune by whole octaves into it?"));
+    QCOMPARE(m_st->song.Parts[0].Notes, std::string(yes ? "  C  4    A  4  " : "  R  4  < A  4  "));
+  }
+  // A tune within the range is not asked about.
+  m_prompter->shown.clear();
+  m_st->SongChanged = false;
+  m_chooser->answer(write("high.rtttl", "High:d=4,o=5,b=125:c,a"));
+  m_main->importFile();
+  QCOMPARE(m_prompter->shown.size(), size_t(1));  // the report only
 }
 
 void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {
