@@ -12,6 +12,7 @@
 
 #include "midi/import/ChannelSummary.h"
 #include "midi/import/ui/ImportTexts.h"
+#include "midi/import/ui/RowListStyle.h"
 #include "widgets/ShiftDrag.h"
 
 namespace nt {
@@ -19,17 +20,6 @@ namespace nt {
 namespace {
 
 constexpr const char* kSection = "Form-SelectPart";
-// The channel dialog's lists: flat, white or pure red, with an open list of their own.
-constexpr const char* kListColours =
-    " QComboBox QAbstractItemView { background-color: white; color: black;"
-    " selection-background-color: rgb(0, 84, 166); selection-color: white; }";
-const QString kWhiteList =
-    QString("QComboBox { background-color: rgb(255, 255, 255); color: black; border: 1px solid rgb(122, 122, 122);"
-            " padding: 1px 4px; }") + kListColours;
-const QString kRedList =
-    QString("QComboBox { background-color: rgb(255, 0, 0); color: black; border: 1px solid rgb(122, 122, 122);"
-            " padding: 1px 4px; }") + kListColours;
-
 constexpr int kWidth = 640;
 constexpr int kTableRows = 12;
 constexpr const char* kRowMelodies[3] = {"1-3", "4-6", "7-9"};
@@ -171,7 +161,7 @@ void PartsDialog::checkRows() {
   const PartRowsCheck check = checkPartRows(choice(), m_partCount);
   for (size_t i = 0; i < 3; ++i) {
     m_marked[i] = check.duplicate[i];
-    m_lists[i]->setStyleSheet(m_marked[i] ? kRedList : kWhiteList);
+    m_lists[i]->setStyleSheet(rowListStyle(m_marked[i]));
   }
   m_okButton->setEnabled(check.okEnabled);
 }

@@ -13,23 +13,11 @@
 
 #include "widgets/ShiftDrag.h"
 #include "midi/import/ui/ImportTexts.h"
+#include "midi/import/ui/RowListStyle.h"
 
 namespace nt {
 
 namespace {
-
-// With a border of its own the list is drawn flat, so the marking is the pure colour.
-// The open list gets colours of its own, drawn by an item delegate: the menu-like
-// drawing takes the box's background for its highlight and showed white on white.
-constexpr const char* kListColours =
-    " QComboBox QAbstractItemView { background-color: white; color: black;"
-    " selection-background-color: rgb(0, 84, 166); selection-color: white; }";
-const QString kWhiteList =
-    QString("QComboBox { background-color: rgb(255, 255, 255); color: black; border: 1px solid rgb(122, 122, 122);"
-            " padding: 1px 4px; }") + kListColours;
-const QString kRedList =
-    QString("QComboBox { background-color: rgb(255, 0, 0); color: black; border: 1px solid rgb(122, 122, 122);"
-            " padding: 1px 4px; }") + kListColours;
 
 constexpr int kWidth = 600;
 constexpr const char* kRowMelodies[3] = {"1-3", "4-6", "7-9"};
@@ -193,7 +181,7 @@ void ChannelDialog::checkRows() {
   const ChannelRowsCheck check = checkChannelRows(rows());
   for (size_t i = 0; i < 3; ++i) {
     m_marked[i] = check.duplicate[i];
-    m_cmb[i]->setStyleSheet(m_marked[i] ? kRedList : kWhiteList);
+    m_cmb[i]->setStyleSheet(rowListStyle(m_marked[i]));
   }
   m_okButton->setEnabled(check.okEnabled);
 }
