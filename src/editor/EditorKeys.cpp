@@ -29,7 +29,6 @@ int semitoneOf(int key, int& row) {
 
 // Pitch index 0 is the A of octave "< ", nine semitones above its (missing) C.
 constexpr int kPitchOfLowC = -9;
-constexpr int kHighestPitch = 38;
 
 const char* const kOctavePrefix[] = {"< ", "  ", "> ", ">>"};
 const char* const kSemitoneHead[] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
@@ -204,9 +203,9 @@ void EditorKeys::moveNote(int semitones) {
   const std::string& text = m_model.noteText();
   const size_t at = static_cast<size_t>(st.CursorToken - 1) * kTokenSize;
   if (at + kTokenSize > text.size()) return;
-  int pitch = 0;
-  if (pitchIndexOf(std::string_view(text).substr(at, kTokenSize), 0, pitch)) return;  // out of range
-  const std::string head = headOfPitch(pitch + semitones);
+  const PitchIndex pitch = pitchIndexOf(std::string_view(text).substr(at, kTokenSize), 0);
+  if (pitch.outside) return;
+  const std::string head = headOfPitch(pitch.index + semitones);
   if (head.empty()) return;  // the ends of the phone's range hold, as the handle does
   m_model.changeNoteHead(head);
 }

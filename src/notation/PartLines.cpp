@@ -50,7 +50,7 @@ class LineWriter {
   }
 
   void note(const GridNote& n) {
-    const std::string head = noteHead(n.key);
+    const std::string head = noteHeadOfKey(n.key);
     for (std::int64_t tie : n.ties) piece(tie, head, true);
     piece(n.end, head, false);
   }
@@ -274,7 +274,7 @@ class PartConverter {
               WorkLines& work, NotePicker& picker, const ChordClock& clock) {
     for (const auto& line : lines)
       for (const GridNote& n : line)
-        if (noteHead(n.key)[2] == 'R') ++m_result.counts.outOfRange;
+        if (noteHeadOfKey(n.key)[2] == 'R') ++m_result.counts.outOfRange;
     for (int i = 0; i < 3; ++i) work[static_cast<size_t>(k + i)].clear();
     if (written.size() <= 3) {
       for (size_t i = 0; i < written.size(); ++i) work[static_cast<size_t>(k) + i] = written[i].text();

@@ -56,21 +56,21 @@ class StartWalk {
     return true;
   }
   // Part k's token at the current tick, or null.
-  const TimelineCell* cell(int k) const { return m_here[k]; }
+  const NoteToken* cell(int k) const { return m_here[k]; }
 
  private:
   const SongState& m_st;
   Tick m_length;
   std::array<size_t, kPartCount> m_next{};
-  std::array<const TimelineCell*, kPartCount> m_here{};
+  std::array<const NoteToken*, kPartCount> m_here{};
 };
 
-bool isSounding(const TimelineCell* cell) {
+bool isSounding(const NoteToken* cell) {
   return cell != nullptr && cell->Duration > 0 && cell->Note != 'R' && cell->Note != ' ' &&
          cell->Sharp != '!';
 }
 
-bool isRest(const TimelineCell* cell) { return cell != nullptr && cell->Duration > 0 && !isSounding(cell); }
+bool isRest(const NoteToken* cell) { return cell != nullptr && cell->Duration > 0 && !isSounding(cell); }
 
 int amplitudeOf(int index, int volume) {
   const double f = frequencyTable()[static_cast<size_t>(index)];
@@ -103,7 +103,7 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
   for (Tick t = 0; columns.next(t);) {
     bool starts = false;
     for (int k = 0; k < kPartCount; ++k) {
-      const TimelineCell* cell = columns.cell(k);
+      const NoteToken* cell = columns.cell(k);
       // A rest after a tied note ends the tie: a later note of the same pitch is a new
       // note, not a continuation across the rest.
       if (isRest(cell)) ties[k].open = false;
@@ -115,11 +115,10 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
     step.Delay = heldUnits(t - (walk.steps.empty() ? 0 : walk.lastTick), slot);
     const size_t here = walk.steps.size();
     for (int k = 0; k < kPartCount; ++k) {
-      const TimelineCell* cell = columns.cell(k);
+      const NoteToken* cell = columns.cell(k);
       if (!isSounding(cell)) continue;
       const MelodyPart& part = song.Parts[k];
-      int index = 0;
-      pitchIndexOf(*cell, song.Shift, index);
+      const int index = cell->pitchIndex(song.Shift).index;
       ChannelEntry& c = step.Channels[k];
       c.Sound = true;
       c.ToneCoefficient = toneCoefficientTable()[static_cast<size_t>(index)];

@@ -161,7 +161,7 @@ struct PartFill {
     const size_t count = tokens.size() / kTokenSize;
     for (size_t i = 0; i < count && tick < limit; ++i) {
       std::string_view t = std::string_view(tokens).substr(i * kTokenSize, kTokenSize);
-      TimelineCell cell;
+      NoteToken cell;
       cell.OctaveNo = static_cast<std::int8_t>(pitch ? pitch->octave : 5);
       cell.Note = pitch ? pitch->letter : 'R';
       cell.Sharp = pitch ? pitch->sharp : ' ';

@@ -12,7 +12,6 @@ namespace nt {
 
 namespace {
 
-constexpr int kHighestPitch = 38;
 
 int barOf(const SongState& st, Tick tick) {
   const int barTicks = std::max(1, ticksPerBar(st.song.RhythmNumerator, st.song.RhythmDenominator));
@@ -61,10 +60,9 @@ void measurePitches(const SongState& st, SongBudget& b) {
   Tick first = -1;
   for (const PartTimeline& timeline : st.Timelines)
     for (const TimelineToken& token : timeline.tokens()) {
-      const TimelineCell& c = token.Cell;
+      const NoteToken& c = token.Cell;
       if (c.Duration <= 0 || c.Note == 'R' || c.Note == ' ' || c.Sharp == '!') continue;
-      int index = 0;
-      if (pitchIndexOf(c, st.song.Shift, index) && (first < 0 || token.At < first)) first = token.At;
+      if (c.pitchIndex(st.song.Shift).outside && (first < 0 || token.At < first)) first = token.At;
     }
   if (first >= 0) b.pitchOverBar = barOf(st, first);
 }

@@ -35,64 +35,6 @@ constexpr int kTripletTicks = 4;
 constexpr const char* kTripletText = "12 ";
 constexpr const char* kRestHead = "  R ";
 
-char fieldOrBlank(char c) { return (c == '\0' || c == ' ') ? ' ' : c; }
-
-const char* durationField(int duration) {
-  switch (duration) {
-    case 1: return " 1";
-    case 2: return " 2";
-    case 4: return " 4";
-    case 8: return " 8";
-    case 12: return "12";
-    case 16: return "16";
-    default: return nullptr;
-  }
-}
-
-int octaveOfPrefix(std::string_view prefix) {
-  if (prefix == "< ") return 4;
-  if (prefix == "> ") return 6;
-  if (prefix == ">>") return 7;
-  return 5;
-}
-
-const char* prefixOfOctave(int octave) {
-  switch (octave) {
-    case 4: return "< ";
-    case 6: return "> ";
-    case 7: return ">>";
-    default: return "  ";
-  }
-}
-
-int baseOfOctave(int octave) {
-  switch (octave) {
-    case 4: return -9;
-    case 6: return 15;
-    case 7: return 27;
-    default: return 3;
-  }
-}
-
-int semitoneOf(char letter) {
-  switch (letter) {
-    case 'D': return 2;
-    case 'E': return 4;
-    case 'F': return 5;
-    case 'G': return 7;
-    case 'A': return 9;
-    case 'B': return 11;
-    default: return 0;
-  }
-}
-
-// Half ticks round to even: a dotted sixteenth (4.5) lasts 4.
-int dotted(int ticks) {
-  int triple = ticks * 3;
-  if (triple % 2 == 0) return triple / 2;
-  int down = triple / 2;
-  return down % 2 == 0 ? down : down + 1;
-}
 
 size_t tokenCount(std::string_view notes) { return notes.size() / kTokenSize; }
 
@@ -125,26 +67,9 @@ std::string restsFor(int n, int tripletCount) {
 
 }  // namespace
 
-// The number in the duration field, 0 when it is not one of the six.
-int durationOf(std::string_view token) {
-  if (token.size() < 6) return 0;
-  std::string_view field = token.substr(4, 2);
-  if (field == " 1") return 1;
-  if (field == " 2") return 2;
-  if (field == " 4") return 4;
-  if (field == " 8") return 8;
-  if (field == "12") return 12;
-  if (field == "16") return 16;
-  return 0;
-}
+int durationOf(std::string_view token) { return NoteToken::parse(token).Duration; }
 
-int tokenTicks(std::string_view token) {
-  int duration = durationOf(token);
-  if (duration == 0) return 0;
-  int ticks = kTicksPerWhole / duration;
-  if (token.size() >= 7 && token[6] == '.') ticks = dotted(ticks);
-  return ticks;
-}
+int tokenTicks(std::string_view token) { return NoteToken::parse(token).ticks(); }
 
 int ticksPerBar(int numerator, int denominator) {
   int num = std::clamp(numerator, 1, 16);
@@ -331,16 +256,9 @@ void buildTimeline(std::string_view notes, PartTimeline& timeline) {
   Tick s = 0;
   for (size_t i = 0; i < count; ++i) {
     std::string_view t = tokenAt(notes, i);
-    int ticks = tokenTicks(t);
+    const int ticks = tokenTicks(t);
     if (ticks <= 0) continue;
-    TimelineCell cell;
-    cell.OctaveNo = static_cast<std::int8_t>(octaveOfPrefix(t.substr(0, 2)));
-    cell.Note = t[2];
-    cell.Sharp = t[3];
-    cell.Duration = static_cast<std::int8_t>(durationOf(t));
-    cell.Dot = t[6];
-    cell.Mark = t[7];
-    timeline.place(s, cell);
+    timeline.place(s, NoteToken::parse(t));
     s += ticks;
   }
   timeline.Length = s;
@@ -352,16 +270,7 @@ std::string notesFromTimeline(const PartTimeline& timeline) {
   std::string out;
   out.reserve(timeline.tokens().size() * kTokenSize);
   for (const TimelineToken& token : timeline.tokens()) {
-    const TimelineCell& cell = token.Cell;
-    if (cell.Duration <= 0) continue;
-    const char* field = durationField(cell.Duration);
-    if (field == nullptr) continue;
-    out += prefixOfOctave(cell.OctaveNo);
-    out += fieldOrBlank(cell.Note);
-    out += fieldOrBlank(cell.Sharp);
-    out += field;
-    out += fieldOrBlank(cell.Dot);
-    out += fieldOrBlank(cell.Mark);
+    out += token.Cell.text();
   }
   return out;
 }
@@ -396,29 +305,9 @@ std::string restRun(int total, int barTicks, int first, int tripletCount) {
   return out;
 }
 
-namespace {
-
-bool clampPitch(int pitch, int& index) {
-  index = std::clamp(pitch, 0, 38);
-  return pitch != index;
-}
-
-}  // namespace
-
-bool pitchIndexOf(const TimelineCell& cell, int shift, int& index) {
-  int pitch = baseOfOctave(cell.OctaveNo) + semitoneOf(cell.Note) + (cell.Sharp == '#' ? 1 : 0) +
-              shift;
-  return clampPitch(pitch, index);
-}
-
-bool pitchIndexOf(std::string_view token, int shift, int& index) {
-  if (token.size() < 4) {
-    index = 0;
-    return true;
-  }
-  int pitch = baseOfOctave(octaveOfPrefix(token.substr(0, 2))) + semitoneOf(token[2]) +
-              (token[3] == '#' ? 1 : 0) + shift;
-  return clampPitch(pitch, index);
+PitchIndex pitchIndexOf(std::string_view token, int shift) {
+  if (token.size() < 4) return {0, true};
+  return NoteToken::parse(token).pitchIndex(shift);
 }
 
 // Speeds outside 1..4 are taken as the nearest one.

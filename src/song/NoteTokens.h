@@ -5,17 +5,13 @@
 #include <string_view>
 
 #include "song/PartTimeline.h"
+#include "song/SongLimits.h"
 
 namespace nt {
 
-constexpr int kTokenSize = 8;
-constexpr int kTicksPerWhole = 48;
 
-// Length of one 8-character token in ticks (48 / duration, dotted x1.5 rounded half
-// to even).
+// NoteToken::parse(token).ticks() and .Duration, for a token's text.
 int tokenTicks(std::string_view token);
-
-// The number in a token's duration field (1, 2, 4, 8, 12 or 16); 0 for anything else.
 int durationOf(std::string_view token);
 
 // Ticks of one bar for a rhythm, the numerator clamped to 1..16 and the denominator
@@ -41,11 +37,9 @@ std::string notesFromTimeline(const PartTimeline& timeline);
 // Without an open group the run lasts exactly total ticks, unless total is 1, 2 or 5.
 std::string restRun(int total, int barTicks, int first, int tripletCount);
 
-// Pitch index of a sounding cell with a shift. Returns true when it lies outside
-// 0..38; index receives it clamped to 0..38.
-bool pitchIndexOf(const TimelineCell& cell, int shift, int& index);
-// The same for a token.
-bool pitchIndexOf(std::string_view token, int shift, int& index);
+// The pitch index of a token's text with a shift (NoteToken::pitchIndex); a piece too
+// short to be a token lies outside.
+PitchIndex pitchIndexOf(std::string_view token, int shift);
 
 // Phone time: the unit for a speed (24, 12, 6, 3 for speeds 1..4), a note's length in
 // units, and the phone's code of a rhythm denominator.

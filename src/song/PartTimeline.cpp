@@ -13,17 +13,17 @@ auto firstAtOrAfter(const std::vector<TimelineToken>& tokens, Tick tick) {
 
 }  // namespace
 
-const TimelineCell* PartTimeline::at(Tick tick) const {
+const NoteToken* PartTimeline::at(Tick tick) const {
   auto it = firstAtOrAfter(m_tokens, tick);
   return it != m_tokens.end() && it->At == tick ? &it->Cell : nullptr;
 }
 
-TimelineCell PartTimeline::cell(Tick tick) const {
-  const TimelineCell* c = at(tick);
-  return c ? *c : TimelineCell{};
+NoteToken PartTimeline::cell(Tick tick) const {
+  const NoteToken* c = at(tick);
+  return c ? *c : NoteToken{};
 }
 
-void PartTimeline::place(Tick tick, const TimelineCell& cell) {
+void PartTimeline::place(Tick tick, const NoteToken& cell) {
   // Builders place tokens in order: appending is the usual case.
   if (m_tokens.empty() || m_tokens.back().At < tick) {
     if (!cell.empty()) m_tokens.push_back({tick, cell});

@@ -4,29 +4,18 @@
 #include <cstdint>
 #include <vector>
 
+#include "song/NoteToken.h"
+
 namespace nt {
 
 // Ticks count in 64 bits: a long song's ticks times the phone's units would not fit
 // in an int.
 using Tick = std::int64_t;
 
-// A token of a laid-out part, as placed on the tick axis. An empty cell has Duration 0.
-struct TimelineCell {
-  std::int8_t OctaveNo = 0;  // 4..7 for "< ", "  ", "> ", ">>"
-  char Note = ' ';           // C D E F G A B, or R
-  char Sharp = ' ';          // ' ', '#', or '!' (filler rest / absorbed tie piece)
-  std::int8_t Duration = 0;  // 1, 2, 4, 8, 12, 16; 0 in an empty cell
-  char Dot = ' ';            // '.' or ' '
-  char Mark = ' ';           // '=', '|' or ' '
-
-  bool empty() const { return Duration == 0; }
-  bool operator==(const TimelineCell&) const = default;
-};
-
 // A token and the tick where it starts.
 struct TimelineToken {
   Tick At = 0;
-  TimelineCell Cell;
+  NoteToken Cell;  // an empty token (duration 0) is no token
 };
 
 // A part on the tick axis 0..Length. Only the ticks where a token starts are kept, in
@@ -38,9 +27,9 @@ class PartTimeline {
   const std::vector<TimelineToken>& tokens() const { return m_tokens; }
 
   // The token starting at tick, or null when none starts there.
-  const TimelineCell* at(Tick tick) const;
+  const NoteToken* at(Tick tick) const;
   // The same as a value: an empty cell where no token starts.
-  TimelineCell cell(Tick tick) const;
+  NoteToken cell(Tick tick) const;
 
   void clear() {
     m_tokens.clear();
@@ -51,7 +40,7 @@ class PartTimeline {
     if (newLength > Length) Length = newLength;
   }
   // Puts a token at tick, replacing one that starts there; an empty cell removes it.
-  void place(Tick tick, const TimelineCell& cell);
+  void place(Tick tick, const NoteToken& cell);
   // Removes every token that starts at or after tick.
   void eraseFrom(Tick tick);
   // Room for n tokens, for a builder that knows how many come.

@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "song/SongLimits.h"
+
 namespace nt {
 
-constexpr int kPitchCount = 39;  // index 0 is A of octave 4, 38 is B of octave 7
 
 // Frequencies in tenths of a hertz.
 const std::array<int, kPitchCount>& frequencyTable();

@@ -3,9 +3,10 @@
 #include <array>
 #include <string>
 
+#include "song/SongLimits.h"
+
 namespace nt {
 
-constexpr int kPartCount = 9;
 
 // One of the nine melody parts. Field names are the song file's established names.
 struct MelodyPart {

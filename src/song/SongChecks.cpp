@@ -49,7 +49,7 @@ template <typename F>
 bool anySoundingCell(const SongState& st, F&& f) {
   for (const PartTimeline& timeline : st.Timelines)
     for (const TimelineToken& token : timeline.tokens()) {
-      const TimelineCell& cell = token.Cell;
+      const NoteToken& cell = token.Cell;
       if (!cell.empty() && cell.Note != 'R' && cell.Sharp != '!' && f(cell)) return true;
     }
   return false;
@@ -95,22 +95,19 @@ bool checkVolumes(SongState& st, CheckContext ctx) {
 }
 
 bool shiftOutOfRange(const SongState& st) {
-  return anySoundingCell(st, [&](const TimelineCell& cell) {
-    int index = 0;
-    return pitchIndexOf(cell, st.song.Shift, index);
-  });
+  return anySoundingCell(st, [&](const NoteToken& cell) { return cell.pitchIndex(st.song.Shift).outside; });
 }
 
 bool findPitchRange(const SongState& st, int& highest, int& lowest) {
   // Without notes the caller sees the whole range.
   highest = 0;
-  lowest = kPitchCount - 1;
+  lowest = kHighestPitch;
   bool outside = false;
-  anySoundingCell(st, [&](const TimelineCell& cell) {
-    int index = 0;
-    if (pitchIndexOf(cell, 0, index)) outside = true;
-    highest = std::max(highest, index);
-    lowest = std::min(lowest, index);
+  anySoundingCell(st, [&](const NoteToken& cell) {
+    const PitchIndex p = cell.pitchIndex(0);
+    if (p.outside) outside = true;
+    highest = std::max(highest, p.index);
+    lowest = std::min(lowest, p.index);
     return false;  // every cell counts
   });
   return outside;

@@ -9,8 +9,6 @@
 
 namespace nt {
 
-constexpr int kMaxSongNotes = 340;
-constexpr int kMaxNameBytes = 20;
 
 // Where the checks show their messages.
 struct CheckContext {

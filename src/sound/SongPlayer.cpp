@@ -158,11 +158,12 @@ void SongPlayer::onFinished() {
 bool previewOfToken(const SongState& st, const EditBuffer& edit, int part, const std::string& token, bool held,
                     PreviewNote& out) {
   if (token.size() < 8) return false;
-  int index = 0;
-  if (token[2] == 'R' || token[2] == ' ' || token[3] == '!') return false;
-  if (pitchIndexOf(std::string_view(token).substr(0, 8), st.song.Shift, index)) return false;
+  const NoteToken note = NoteToken::parse(std::string_view(token).substr(0, kTokenSize));
+  if (note.isRest() || note.Note == ' ' || note.Sharp == '!') return false;
+  const PitchIndex pitch = note.pitchIndex(st.song.Shift);
+  if (pitch.outside) return false;
   out.channel = std::clamp(part, 0, kPartCount - 1);
-  out.pitchIndex = index;
+  out.pitchIndex = pitch.index;
   out.wave = edit.EditWave;
   out.envelope = {edit.EditAttack, edit.EditDecay, edit.EditRelease, edit.EditSustain};
   if (held) {

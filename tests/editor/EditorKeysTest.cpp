@@ -62,9 +62,9 @@ TEST_F(EditorKeyboard, TheOctavesReachEveryPitchOfThePhoneOnce) {
       ASSERT_TRUE(EditorKeys::keyOfPitch(pitch, kind, number)) << pitch;
       open("");
       m.keyboardNote(kind, number);
-      int index = -1;
-      ASSERT_FALSE(pitchIndexOf(std::string_view(text()), 0, index)) << text();
-      EXPECT_EQ(index, pitch) << ch << " at octave " << octave;
+      const PitchIndex index = pitchIndexOf(std::string_view(text()), 0);
+      ASSERT_FALSE(index.outside) << text();
+      EXPECT_EQ(index.index, pitch) << ch << " at octave " << octave;
     }
     keys.press(EditorKeys::kPageUp, false);
   }

@@ -18,7 +18,7 @@ inline std::string randomMelody(std::mt19937& rng, int tokens) {
   static const char* durations[] = {" 1", " 2", " 4", " 8", "16", " 4", " 8", "16"};
   auto head = [&] {
     const int key = 57 + pick(rng, 39);
-    return noteHead(key);
+    return noteHeadOfKey(key);
   };
   std::string s;
   while (tokens > 0) {

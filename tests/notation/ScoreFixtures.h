@@ -63,7 +63,7 @@ class TopThreePicker : public NotePicker {
     ++asked;
     std::vector<std::pair<int, std::string>> shown;
     for (const auto& c : candidates)
-      if (const auto k = pickerKeyOf(c)) shown.push_back({lPitchOf(c), c.substr(0, 4)});
+      if (const auto k = pickerKeyOf(c)) shown.push_back({pitchOf(c), c.substr(0, 4)});
     std::sort(shown.begin(), shown.end(), std::greater<>());
     std::vector<PickerKey> chosen;
     for (size_t i = 0; i < shown.size() && chosen.size() < 3; ++i) chosen.push_back(*pickerKeyOf(shown[i].second));
@@ -71,11 +71,7 @@ class TopThreePicker : public NotePicker {
   }
 
  private:
-  static int lPitchOf(const std::string& c) {
-    int index = 0;
-    pitchIndexOf(c + "    ", 0, index);
-    return index;
-  }
+  static int pitchOf(const std::string& c) { return pitchIndexOf(c + "    ", 0).index; }
 };
 
 struct Imported {

@@ -39,8 +39,7 @@ inline Sounded soundOf(const std::string& notes, int shift) {
     if (t[2] == 'R') {
       open = false;
     } else {
-      int index = 0;
-      pitchIndexOf(t, shift, index);
+      const int index = pitchIndexOf(t, shift).index;
       if (open && std::get<1>(out.back()) == index)
         std::get<2>(out.back()) += ticks;
       else

@@ -201,7 +201,7 @@ TEST(NoteTokensTest, TimelineCells) {
   buildTimeline("  C  4  > D# 8.|  R 16  <<Q 3x  >>B 12 =", tl);
   ASSERT_EQ(tl.Length, 28);
   ASSERT_EQ(tl.tokens().size(), 4u);
-  const TimelineCell& d = tl.cell(12);
+  const NoteToken& d = tl.cell(12);
   EXPECT_EQ(d.OctaveNo, 6);
   EXPECT_EQ(d.Note, 'D');
   EXPECT_EQ(d.Sharp, '#');
@@ -229,9 +229,9 @@ TEST(NoteTokensTest, NotesFromTimeline) {
   // Cells filled by a loader: blank fields, an unknown octave, a duration no token has.
   PartTimeline loaded;
   loaded.extendTo(20);
-  loaded.place(0, TimelineCell{3, 'E', '\0', 4, '\0', '\0'});
-  loaded.place(12, TimelineCell{5, 'F', ' ', 5, ' ', ' '});
-  loaded.place(14, TimelineCell{4, 'B', '#', 8, '.', '='});
+  loaded.place(0, NoteToken{3, 'E', '\0', 4, '\0', '\0'});
+  loaded.place(12, NoteToken{5, 'F', ' ', 5, ' ', ' '});
+  loaded.place(14, NoteToken{4, 'B', '#', 8, '.', '='});
   EXPECT_EQ(notesFromTimeline(loaded), "  E  4  < B# 8.=");
 }
 
@@ -292,15 +292,15 @@ TEST(NoteTokensTest, PitchIndex) {
       {"??C  4  ", 0, 3, false},
   };
   for (const Case& c : cases) {
-    int index = -99;
-    EXPECT_EQ(pitchIndexOf(std::string_view(c.token), c.shift, index), c.outside) << c.token;
-    EXPECT_EQ(index, c.index) << c.token << " shift " << c.shift;
+    const PitchIndex p = pitchIndexOf(std::string_view(c.token), c.shift);
+    EXPECT_EQ(p.outside, c.outside) << c.token;
+    EXPECT_EQ(p.index, c.index) << c.token << " shift " << c.shift;
 
     PartTimeline tl;
     buildTimeline(c.token, tl);
-    int fromCell = -99;
-    EXPECT_EQ(pitchIndexOf(tl.cell(0), c.shift, fromCell), c.outside) << c.token;
-    EXPECT_EQ(fromCell, c.index) << c.token;
+    const PitchIndex fromCell = tl.cell(0).pitchIndex(c.shift);
+    EXPECT_EQ(fromCell.outside, c.outside) << c.token;
+    EXPECT_EQ(fromCell.index, c.index) << c.token;
   }
 }
 

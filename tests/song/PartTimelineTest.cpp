@@ -54,7 +54,7 @@ TEST(PartTimelineTest, TheTimelineHoldsEveryTokenWhereItStarts) {
     ASSERT_EQ(tl.Length, end) << laid;
     EXPECT_EQ(notesFromTimeline(tl), timed) << laid;
     for (Tick t = -1; t <= end + 1; ++t) {
-      const TimelineCell* cell = tl.at(t);
+      const NoteToken* cell = tl.at(t);
       const auto it = starts.find(t);
       ASSERT_EQ(cell != nullptr, it != starts.end()) << laid << " at " << t;
       if (!cell) continue;
@@ -70,7 +70,7 @@ TEST(PartTimelineTest, PlacingAndErasingKeepTheTokensInOrder) {
   std::mt19937 random(7);
   for (int round = 0; round < 200; ++round) {
     PartTimeline tl;
-    std::map<Tick, TimelineCell> model;
+    std::map<Tick, NoteToken> model;
     for (int op = 0; op < 100; ++op) {
       const Tick tick = static_cast<Tick>(random() % 50);
       if (random() % 8 == 0) {
@@ -78,7 +78,7 @@ TEST(PartTimelineTest, PlacingAndErasingKeepTheTokensInOrder) {
         model.erase(model.lower_bound(tick), model.end());
         continue;
       }
-      TimelineCell cell;
+      NoteToken cell;
       cell.Note = "CDR"[random() % 3];
       cell.Duration = static_cast<std::int8_t>(random() % 5 == 0 ? 0 : 4);
       tl.place(tick, cell);

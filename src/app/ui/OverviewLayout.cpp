@@ -37,12 +37,12 @@ constexpr int kHeadShift = 10; // a head moved aside goes one head width right
 bool hollow(int glyphX) { return glyphX == 1 || glyphX == 27 || glyphX == 131 || glyphX == 157; }
 bool ownFlags(int glyphX) { return glyphX == kEighthX || glyphX == kSixteenthX || glyphX == kDottedEighthX; }
 
-const TimelineCell* cellAt(const PartTimeline& t, Tick tick) {
-  const TimelineCell* c = t.at(tick);
+const NoteToken* cellAt(const PartTimeline& t, Tick tick) {
+  const NoteToken* c = t.at(tick);
   return c && c->Duration > 0 ? c : nullptr;
 }
 
-Voice readVoice(const TimelineCell& c, int part) {
+Voice readVoice(const NoteToken& c, int part) {
   Voice v;
   v.part = part;
   v.glyphX = nOverviewGlyphX(c.Duration, c.Dot == '.');
@@ -182,7 +182,7 @@ int nOverviewGlyphTicks(int glyphX) {
   return 12;
 }
 
-int nOverviewNoteTop(const TimelineCell& cell) { return nStaffNoteTop(cell.Note, cell.OctaveNo); }
+int nOverviewNoteTop(const NoteToken& cell) { return nStaffNoteTop(cell.Note, cell.OctaveNo); }
 
 int nOverviewBarTicks(const Rhythm& rhythm) {
   if (rhythm.Denominator <= 0) return 0;
@@ -214,7 +214,7 @@ struct BarAccidentals {
     return at ? static_cast<int>(at - "CDEFGAB") : -1;
   }
   // Takes one note; true when it needs a natural.
-  bool take(const TimelineCell& c) {
+  bool take(const NoteToken& c) {
     const int l = letterIndex(c.Note), o = c.OctaveNo - 4;
     if (l < 0 || o < 0 || o > 3) return false;
     bool& s = sharp[static_cast<size_t>(o)][static_cast<size_t>(l)];
@@ -230,7 +230,7 @@ void notesAt(const SongState& st, int firstPart, int j, Visit visit) {
   for (int v = 0; v < 3; ++v) {
     const int part = firstPart + v;
     if (part > kPartCount) break;
-    const TimelineCell* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
+    const NoteToken* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
     if (c && c->Note != 'R' && c->Sharp != '!') visit(part, *c);
   }
 }
@@ -248,14 +248,14 @@ OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   BarAccidentals accidentals;
   const int shownFrom = std::max(first, 0);
   for (int j = barTicks > 0 ? shownFrom - shownFrom % barTicks : shownFrom; j < shownFrom; ++j)
-    notesAt(st, firstPart, j, [&](int, const TimelineCell& c) { accidentals.take(c); });
+    notesAt(st, firstPart, j, [&](int, const NoteToken& c) { accidentals.take(c); });
   for (int j = shownFrom; j <= first + kOverviewTicksShown - 1 && j <= length; ++j) {
     if (barTicks > 0 && j % barTicks == 0) accidentals = BarAccidentals{};
     std::vector<Voice> notes, rests;
     for (int v = 0; v < 3; ++v) {
       const int part = firstPart + v;
       if (part > kPartCount) break;
-      const TimelineCell* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
+      const NoteToken* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
       if (!c) continue;
       Voice voice = readVoice(*c, part);
       if (voice.note) voice.natural = accidentals.take(*c);

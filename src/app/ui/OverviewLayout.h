@@ -57,7 +57,7 @@ int nOverviewGlyphX(int duration, bool dotted);
 // Ticks of a glyph, used to pick the shortest rest: x 1 48, 27 24, ... 209 9.
 int nOverviewGlyphTicks(int glyphX);
 // Top of a note glyph for a cell: C 93 .. B 69 in octave 5, 28 pixels per octave.
-int nOverviewNoteTop(const TimelineCell& cell);
+int nOverviewNoteTop(const NoteToken& cell);
 // Ticks of a bar of the overview: (16 / denominator) * numerator * 3.
 int nOverviewBarTicks(const Rhythm& rhythm);
 // The scroll bar's maximum for the timelines' common length L (quarter steps).

@@ -143,7 +143,7 @@ class ChannelConverter {
     const std::int64_t length = roundHalfEven(line.soundingTicks * 10, 9);
     m_gap = roundHalfEven(length, 10);
     TokenRun run;
-    const std::string head = noteHead(key);
+    const std::string head = noteHeadOfKey(key);
     if (!fits(noteRun(length, head, line.endsWithTriplet(), line.room(), run))) return false;
     give(line, run);
     if (head[2] == 'R' && !run.text.empty()) ++m_counts.outOfRange;
@@ -232,7 +232,7 @@ int bestOctaveShift(const std::array<int, 256>& keys) {
   auto inRange = [&](int shift) {
     int n = 0;
     for (int key = 0; key < 256; ++key)
-      if (key + 12 * shift >= 57 && key + 12 * shift <= 95) n += keys[static_cast<size_t>(key)];
+      if (key + 12 * shift >= kMidiKeyOfLowestPitch && key + 12 * shift <= kMidiKeyOfHighestPitch) n += keys[static_cast<size_t>(key)];
     return n;
   };
   int best = 0, bestCount = inRange(0);

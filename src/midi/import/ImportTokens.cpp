@@ -1,5 +1,7 @@
 #include "midi/import/ImportTokens.h"
 
+#include "song/NoteToken.h"
+
 #include <array>
 
 namespace nt {
@@ -81,12 +83,9 @@ bool buildRun(const std::array<Row, N>& rows, bool useUnits, std::int64_t value,
 
 }  // namespace
 
-std::string noteHead(int key) {
-  static constexpr std::array<std::string_view, 12> names = {"C ", "C#", "D ", "D#", "E ", "F ",
-                                                             "F#", "G ", "G#", "A ", "A#", "B "};
-  if (key < 57 || key > 95) return "  R ";
-  std::string_view prefix = key < 60 ? "< " : key < 72 ? "  " : key < 84 ? "> " : ">>";
-  return std::string(prefix) + std::string(names[static_cast<size_t>(key % 12)]);
+std::string noteHeadOfKey(int key) {
+  const std::string head = noteHead(key - kMidiKeyOfLowestPitch);
+  return head.empty() ? std::string("  R ") : head;
 }
 
 int tokenUnits(std::string_view token) {
@@ -166,16 +165,6 @@ std::string silenceText(std::int64_t units) {
     }
   }
   return text;
-}
-
-std::int64_t roundHalfEven(std::int64_t n, std::int64_t d) {
-  std::int64_t q = n / d, r = n % d;
-  if (r < 0) {
-    r += d;
-    --q;
-  }
-  if (2 * r > d || (2 * r == d && (q & 1))) ++q;
-  return q;
 }
 
 }  // namespace nt

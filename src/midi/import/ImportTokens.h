@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "song/SongLimits.h"
+
 namespace nt {
 
 // The import's token tables. Lengths of the normalised file are MIDI ticks (480 a
@@ -11,9 +13,13 @@ namespace nt {
 
 constexpr int kMidiTicksPerUnit = 40;
 
+// The MIDI keys the phone sounds: 57 (A3, pitch index 0) to 95 (B6, pitch index 38).
+constexpr int kMidiKeyOfLowestPitch = 57;
+constexpr int kMidiKeyOfHighestPitch = kMidiKeyOfLowestPitch + kHighestPitch;
+
 // Octave prefix, letter and accidental of a MIDI key; "  R " outside keys 57..95, so
 // that such a note is written as a rest of its length.
-std::string noteHead(int key);
+std::string noteHeadOfKey(int key);
 
 // Units of a token from its characters 5 to 7 (" 1." 72 ... "16 " 3); 0 for any other.
 int tokenUnits(std::string_view token);
@@ -47,7 +53,5 @@ std::int64_t restUnitsForTicks(std::int64_t ticks);
 // included; a pair of triplet rests goes in front.
 std::string silenceText(std::int64_t units);
 
-// Rounds n / d to the nearest integer, halves to the even neighbour (d > 0).
-std::int64_t roundHalfEven(std::int64_t n, std::int64_t d);
 
 }  // namespace nt

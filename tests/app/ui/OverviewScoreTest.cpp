@@ -96,7 +96,7 @@ void OverviewScoreTest::noteTops() {
   QFETCH(int, octave);
   QFETCH(char, letter);
   QFETCH(int, top);
-  TimelineCell c;
+  NoteToken c;
   c.OctaveNo = octave;
   c.Note = letter;
   c.Duration = 4;

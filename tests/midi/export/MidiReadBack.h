@@ -136,7 +136,7 @@ inline std::vector<HeardNote> expectedNotes(const SongState& st) {
     };
     for (const TimelineToken& placed : tl.tokens()) {
       const long t = static_cast<long>(placed.At);
-      const TimelineCell& c = placed.Cell;
+      const NoteToken& c = placed.Cell;
       if (t >= tl.Length) break;
       if (c.empty()) continue;
       std::string token = std::string(c.OctaveNo == 4 ? "< " : c.OctaveNo == 6 ? "> " : c.OctaveNo == 7 ? ">>" : "  ") +

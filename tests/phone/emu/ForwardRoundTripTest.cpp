@@ -241,7 +241,7 @@ std::vector<std::tuple<Tick, int, int>> timelineCells(const PartTimeline& timeli
   std::vector<std::tuple<Tick, int, int>> out;
   for (const TimelineToken& t : timeline.tokens()) {
     int index = -1;
-    if (t.Cell.Note != 'R') pitchIndexOf(t.Cell, 0, index);
+    if (t.Cell.Note != 'R') index = t.Cell.pitchIndex(0).index;
     const std::string token = notesFromTimeline([&] {
       PartTimeline one;
       one.place(0, t.Cell);

@@ -66,11 +66,7 @@ std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const 
   return renderSong(f).samples;
 }
 
-int indexOf(const std::string& token, int shift) {
-  int index = -1;
-  pitchIndexOf(token, shift, index);
-  return index;
-}
+int indexOf(const std::string& token, int shift) { return pitchIndexOf(token, shift).index; }
 
 }  // namespace
 

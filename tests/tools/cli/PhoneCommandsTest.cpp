@@ -39,7 +39,7 @@ SongState readSong(const std::string& path) {
   return st;
 }
 
-int cellTicks(const TimelineCell& c) {
+int cellTicks(const NoteToken& c) {
   const std::string d = std::to_string(c.Duration);
   return tokenTicks("  C " + std::string(d.size() < 2 ? " " : "") + d + c.Dot + " ");
 }
@@ -51,15 +51,14 @@ std::vector<std::tuple<int, int, int>> soundOf(const PartTimeline& timeline, int
   bool open = false;
   for (const TimelineToken& token : timeline.tokens()) {
     const int t = static_cast<int>(token.At);
-    const TimelineCell& c = token.Cell;
+    const NoteToken& c = token.Cell;
     if (c.Duration == 0) continue;
     const int ticks = cellTicks(c);
     if (c.Note == 'R' || c.Sharp == '!') {
       open = false;
       continue;
     }
-    int index = 0;
-    pitchIndexOf(c, shift, index);
+    const int index = c.pitchIndex(shift).index;
     if (open && std::get<1>(out.back()) == index && std::get<0>(out.back()) + std::get<2>(out.back()) == t)
       std::get<2>(out.back()) += ticks;
     else
