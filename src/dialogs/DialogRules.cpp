@@ -54,10 +54,10 @@ ShiftRange shiftRange(const SongState& st) {
   ShiftRange r;
   if (!st.SongHasNotes) return r;
   int highest = 0;
-  int lowest = 38;
+  int lowest = kHighestPitch;
   findPitchRange(st, highest, lowest);
   r.minimum = -lowest;
-  r.maximum = 38 - highest;
+  r.maximum = kHighestPitch - highest;
   return r;
 }
 

@@ -21,8 +21,8 @@ int denominatorOfIndex(int index);      // 0 -> 2 ... 3 -> 16
 // Shift: the range that keeps every sounding note within the 39 semitones, without
 // the current shift; -38..38 for a song without notes.
 struct ShiftRange {
-  int minimum = -38;
-  int maximum = 38;
+  int minimum = -kMaxShift;
+  int maximum = kMaxShift;
   bool contains(int v) const { return v >= minimum && v <= maximum; }
 };
 ShiftRange shiftRange(const SongState& st);

@@ -93,7 +93,7 @@ void EnvelopeWindow::buildControls() {
 
   const char* names[] = {"Attack", "Decay", "Release", "Sustain"};
   const char* pictures[] = {"Attack.bmp", "Decay.bmp", "Release.bmp", "Sustain.bmp"};
-  const char* ranges[] = {"(1 to 3)", "(1 to 127)", "(1 to 3)", "(1 to 31)"};
+  const EnvelopeRange ranges[] = {kAttackRange, kDecayRange, kReleaseRange, kSustainRange};
   for (int i = 0; i < 4; ++i) {
     const int x = 8 + 250 * i;
     auto* img = label(QString("img%1").arg(names[i]), "", {x, 60, 32, 32});
@@ -108,7 +108,8 @@ void EnvelopeWindow::buildControls() {
     box->installEventFilter(this);
     connect(box, &QLineEdit::textChanged, this, [this, i] { boxChanged(i); });
     m_boxes[static_cast<size_t>(i)] = box;
-    label(QString("lblRange_%1").arg(i), ranges[i], {x + 98, 70, 80, 18});
+    label(QString("lblRange_%1").arg(i), QString("(%1 to %2)").arg(ranges[i].minimum).arg(ranges[i].maximum),
+          {x + 98, 70, 80, 18});
     if (i < 3) {
       label(QString("lblEnvInf_%1").arg(i), "* 20msec", {x + 40, 96, 80, 18});
       m_timeLabels[static_cast<size_t>(i)] =

@@ -1,5 +1,7 @@
 #include "editor/ClipText.h"
 
+#include "song/NoteToken.h"
+
 namespace nt {
 
 namespace {
@@ -22,7 +24,7 @@ bool isValidToken(std::string_view t) {
     if (prefix != "  " || (accidental != ' ' && accidental != '!')) return false;
   } else {
     if (std::string_view("CDEFGAB").find(letter) == std::string_view::npos) return false;
-    if (prefix != "< " && prefix != "  " && prefix != "> " && prefix != ">>") return false;
+    if (!isOctavePrefix(prefix)) return false;
     if (accidental != ' ' && accidental != '#') return false;
   }
   if (!validDuration(duration)) return false;

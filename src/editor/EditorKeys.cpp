@@ -30,33 +30,18 @@ int semitoneOf(int key, int& row) {
 // Pitch index 0 is the A of octave "< ", nine semitones above its (missing) C.
 constexpr int kPitchOfLowC = -9;
 
-const char* const kOctavePrefix[] = {"< ", "  ", "> ", ">>"};
-const char* const kSemitoneHead[] = {"C ", "C#", "D ", "D#", "E ", "F ", "F#", "G ", "G#", "A ", "A#", "B "};
-
 }  // namespace
 
-std::string EditorKeys::headOfPitch(int pitch) {
-  if (pitch < 0 || pitch > kHighestPitch) return {};
-  const int fromC = pitch - kPitchOfLowC;
-  return std::string(kOctavePrefix[fromC / 12]) + kSemitoneHead[fromC % 12];
-}
+std::string EditorKeys::headOfPitch(int pitch) { return noteHead(pitch); }
 
 bool EditorKeys::keyOfPitch(int pitch, int& kind, int& number) {
-  const std::string head = headOfPitch(pitch);
-  if (head.empty()) return false;
-  // The on-screen keys run from the A of octave "< ": whites A B C .., blacks A# C# ..
-  for (int k = 0; k <= 22; ++k)
-    if (std::string(kOctavePrefix[(k + 5) / 7]) + "ABCDEFG"[k % 7] + ' ' == head) {
-      kind = kWhiteKey;
-      number = k;
-      return true;
-    }
-  for (int k = 0; k <= 15; ++k)
-    if (std::string(kOctavePrefix[(k + 4) / 5]) + "ACDFG"[k % 5] + '#' == head) {
-      kind = kBlackKey;
-      number = k;
-      return true;
-    }
+  for (const auto& [piano, model] : {std::pair{PianoKey::White, kWhiteKey}, std::pair{PianoKey::Black, kBlackKey}})
+    for (int k = 0; pianoKeyPitch(piano, k) >= 0; ++k)
+      if (pianoKeyPitch(piano, k) == pitch) {
+        kind = model;
+        number = k;
+        return true;
+      }
   return false;
 }
 

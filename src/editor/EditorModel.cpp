@@ -36,7 +36,6 @@ long long textTicks(std::string_view text) {
   return total;
 }
 
-const char* const kOctaves[] = {"< ", "  ", "> ", ">>"};
 const char* const kDurations[] = {" 1", " 2", " 4", " 8", "12", "16"};
 
 }  // namespace
@@ -305,17 +304,10 @@ void EditorModel::autoScroll(std::string_view text) {
 // ---- entries -------------------------------------------------------------------
 
 std::string EditorModel::newTokenText(int kind, int index) const {
-  std::string token;
-  if (kind == kWhiteKey) {
-    token = kOctaves[(index + 5) / 7];
-    token += "ABCDEFG"[index % 7];
-    token += ' ';
-  } else if (kind == kBlackKey) {
-    token = kOctaves[(index + 4) / 5];
-    token += "ACDFG"[index % 5];
-    token += '#';
-  } else {
-    token = "  R ";
+  std::string token = "  R ";
+  if (kind == kWhiteKey || kind == kBlackKey) {
+    token = noteHead(pianoKeyPitch(kind == kWhiteKey ? PianoKey::White : PianoKey::Black, index));
+    if (token.empty()) token = "  R ";
   }
   int code = m_st.NoteKind >= 10 ? m_st.NoteKind / 10 : m_st.NoteKind;
   if (code < 1 || code > 6) code = 3;
@@ -488,7 +480,7 @@ bool EditorModel::makeMoveToken(int top, char accidental) {
   if (m_st.MoveToken.size() < 4) return false;
   const int octave = (top - 13) / 28;
   const char letter = "BAGFEDC"[((top - 13) % 28) / 4];
-  std::string token = kOctaves[3 - octave];
+  std::string token(octavePrefix(7 - octave));
   token += letter;
   token += accidental == '#' ? '#' : ' ';
   token += m_st.MoveToken.substr(m_st.MoveToken.size() - 4);

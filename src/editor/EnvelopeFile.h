@@ -7,6 +7,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
+#include "song/SongLimits.h"
 
 namespace nt {
 
@@ -15,7 +16,10 @@ struct EnvelopeLimit {
   int maximum;
   int maxLength;
 };
-inline constexpr std::array<EnvelopeLimit, 4> kEnvelopeLimits = {{{3, 1}, {127, 3}, {3, 1}, {31, 2}}};
+inline constexpr std::array<EnvelopeLimit, 4> kEnvelopeLimits = {{{kAttackRange.maximum, 1},
+                                                                   {kDecayRange.maximum, 3},
+                                                                   {kReleaseRange.maximum, 1},
+                                                                   {kSustainRange.maximum, 2}}};
 
 // What the value rule makes of a box's text.
 struct EnvelopeValue {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "song/NoteToken.h"
 #include "song/PitchTables.h"
 
 namespace nt::score {
@@ -12,11 +13,7 @@ int visibleCellAt(double x) { return static_cast<int>(std::nearbyint((x - 110) /
 int noteTop(const EditCell& cell) {
   if (std::string_view("CDEFGAB").find(cell.Note) == std::string_view::npos)
     return 81;  // rests sit in the middle of the staff
-  int octave = 5;
-  if (cell.Octave[0] == '<') octave = 4;
-  else if (cell.Octave[0] == '>' && cell.Octave[1] == '>') octave = 7;
-  else if (cell.Octave[0] == '>') octave = 6;
-  return nStaffNoteTop(cell.Note, octave);
+  return nStaffNoteTop(cell.Note, octaveOfPrefix(std::string_view(cell.Octave.data(), 2)));
 }
 
 std::vector<int> ledgerLines(int top) {

@@ -1,15 +1,10 @@
 #include "notation/TokenKey.h"
 
+#include "song/NoteToken.h"
+
 namespace nt {
 
-int tokenKey(std::string_view t) {
-  static constexpr std::pair<char, int> kSteps[] = {{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-  int step = 0;
-  for (auto [c, v] : kSteps)
-    if (c == t[2]) step = v;
-  const std::string_view prefix = t.substr(0, 2);
-  const int octave = prefix == "< " ? 4 : prefix == "> " ? 6 : prefix == ">>" ? 7 : 5;
-  return 12 * octave + step + (t[3] == '#' ? 1 : 0);
-}
+// Pitch index 0, the A of octave 4, is MIDI key 57.
+int tokenKey(std::string_view t) { return 57 + NoteToken::parse(t).unclampedPitch(0); }
 
 }  // namespace nt

@@ -32,7 +32,7 @@ int indexOfTone(int tone) {
 
 void readHeader(Song& song, const ForwardFile& f) {
   song.Name = cleanName(f.Name);
-  song.Shift = std::clamp((f.ShiftByte & 0x7F) - 38, -38, 38);
+  song.Shift = std::clamp((f.ShiftByte & 0x7F) - kMaxShift, -kMaxShift, kMaxShift);
   song.RhythmNumerator = f.RhythmByte / 16 + 1;
   song.RhythmDenominator = 1 << (((f.RhythmByte / 4) & 3) + 1);
   song.Speed = (f.RhythmByte & 3) + 1;
@@ -57,15 +57,15 @@ std::array<int, kPartCount> readParts(Song& song, const std::vector<ForwardStep>
         const int index = indexOfTone(c.ToneCoefficient);
         part.Wave = c.Wave;
         volumes[k] = static_cast<int>(c.Amplitude / sineOf(index) / 8.0 + 0.9);
-        found[k] = index != 38;
+        found[k] = index != kHighestPitch;
       }
       if (c.Envelope && !envelopeRead[k]) {
         envelopeRead[k] = true;
         sentRelease[k] = c.Release;
-        part.Attack = std::clamp(c.Attack, 1, 3);
-        part.Decay = std::clamp(c.Decay, 1, 127);
-        part.Release = std::clamp(c.Release, 1, 3);
-        part.Sustain = std::clamp(c.Sustain, 1, 31);
+        part.Attack = std::clamp(c.Attack, kAttackRange.minimum, kAttackRange.maximum);
+        part.Decay = std::clamp(c.Decay, kDecayRange.minimum, kDecayRange.maximum);
+        part.Release = std::clamp(c.Release, kReleaseRange.minimum, kReleaseRange.maximum);
+        part.Sustain = std::clamp(c.Sustain, kSustainRange.minimum, kSustainRange.maximum);
       }
     }
   }
@@ -82,7 +82,7 @@ struct PlacedPitch {
 PlacedPitch pitchOf(int pitch) {
   static constexpr char kLetters[] = "CCDDEFFGGAAB";
   static constexpr char kSharps[] = " # #  # # # ";
-  pitch = std::clamp(pitch, -9, 38);
+  pitch = std::clamp(pitch, -9, kHighestPitch);
   PlacedPitch out;
   int semitone;
   if (pitch <= 2) out.octave = 4, semitone = pitch + 9;

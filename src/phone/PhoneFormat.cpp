@@ -145,7 +145,7 @@ int ForwardStep::words() const {
   return w;
 }
 
-uint8_t shiftByteOf(int shift) { return static_cast<uint8_t>(std::clamp(shift, -38, 38) + 38); }
+uint8_t shiftByteOf(int shift) { return static_cast<uint8_t>(std::clamp(shift, -kMaxShift, kMaxShift) + kMaxShift); }
 
 uint8_t rhythmByteOf(int numerator, int denominator, int speed) {
   const int num = std::clamp(numerator, 1, 16);

@@ -51,7 +51,7 @@ struct ForwardFile {
   std::string Name;        // UTF-8
   uint32_t TotalTime = 0;  // units
   int WordCount = 1;       // W: words of step data plus 1
-  uint8_t ShiftByte = 38;
+  uint8_t ShiftByte = kMaxShift;  // shift 0
   uint8_t RhythmByte = 0;
   std::vector<ForwardStep> Steps;
 

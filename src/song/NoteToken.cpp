@@ -94,9 +94,13 @@ int NoteToken::ticks() const {
   return Dot == '.' ? static_cast<int>(roundHalfEven(3 * ticks, 2)) : ticks;
 }
 
-PitchIndex NoteToken::pitchIndex(int shift) const {
+int NoteToken::unclampedPitch(int shift) const {
   const int octave = OctaveNo >= kLowestOctave && OctaveNo <= kLowestOctave + 3 ? OctaveNo : 5;
-  const int pitch = (octave - kLowestOctave) * 12 + kPitchOfLowC + semitoneOf(Note) + (Sharp == '#' ? 1 : 0) + shift;
+  return (octave - kLowestOctave) * 12 + kPitchOfLowC + semitoneOf(Note) + (Sharp == '#' ? 1 : 0) + shift;
+}
+
+PitchIndex NoteToken::pitchIndex(int shift) const {
+  const int pitch = unclampedPitch(shift);
   const int index = std::clamp(pitch, kLowestPitch, kHighestPitch);
   return {index, index != pitch};
 }

@@ -37,8 +37,10 @@ struct NoteToken {
   // Length in ticks: 48 / duration, dotted x1.5 rounded halves to even; 0 for a
   // duration that is not one of the six.
   int ticks() const;
-  // The pitch index of the note with a shift (letters other than C..B count as C).
+  // The pitch index of the note with a shift (letters other than C..B count as C), and
+  // the same before it is held to the phone's range.
   PitchIndex pitchIndex(int shift) const;
+  int unclampedPitch(int shift) const;
 
   bool operator==(const NoteToken&) const = default;
 };

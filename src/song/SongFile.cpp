@@ -226,7 +226,7 @@ void readHeaderLine(Song& song, const std::string& line) {
     song.RhythmDenominator =
         fitDenominator(slash == std::string::npos ? 0 : readNumber(std::string_view(v).substr(slash + 1)));
   }
-  readClamped(upper, "SHIFT:", -38, 38, song.Shift);
+  readClamped(upper, "SHIFT:", -kMaxShift, kMaxShift, song.Shift);
 }
 
 // Returns the index of the part the header names.
@@ -239,10 +239,10 @@ size_t readPartHeader(Song& song, const std::string& line) {
   readClamped(upper, "W:", 0, 1, part.Wave);
   readClamped(upper, "V:", 0, 5, part.Volume);
   readName(named, part.Name);
-  readClamped(upper, "A:", 1, 3, part.Attack);
-  readClamped(upper, "D:", 1, 127, part.Decay);
-  readClamped(upper, "R:", 1, 3, part.Release);
-  readClamped(upper, "S:", 1, 31, part.Sustain);
+  readClamped(upper, "A:", kAttackRange.minimum, kAttackRange.maximum, part.Attack);
+  readClamped(upper, "D:", kDecayRange.minimum, kDecayRange.maximum, part.Decay);
+  readClamped(upper, "R:", kReleaseRange.minimum, kReleaseRange.maximum, part.Release);
+  readClamped(upper, "S:", kSustainRange.minimum, kSustainRange.maximum, part.Sustain);
   return index;
 }
 
@@ -289,13 +289,14 @@ class TokenReader {
     int d = m_t.duration;
     d = d <= 0 ? 4 : d <= 2 ? d : d <= 4 ? 4 : d <= 8 ? 8 : d <= 12 ? 12 : 16;
     char dot = d >= 12 ? ' ' : m_t.dot;
-    m_out += octave == 4 ? "< " : octave == 6 ? "> " : octave == 7 ? ">>" : "  ";
-    m_out += m_t.letter;
-    m_out += m_t.accidental;
-    if (d < 10) m_out += ' ';
-    m_out += std::to_string(d);
-    m_out += dot;
-    m_out += m_t.mark;
+    NoteToken token;
+    token.OctaveNo = static_cast<std::int8_t>(std::clamp(octave, 0, 9));  // any other than 4..7 is "  "
+    token.Note = m_t.letter;
+    token.Sharp = m_t.accidental;
+    token.Duration = static_cast<std::int8_t>(d);
+    token.Dot = dot;
+    token.Mark = m_t.mark;
+    m_out += token.text();
     m_t = Pending{};
   }
 
@@ -328,10 +329,10 @@ void resetToFileDefaults(Song& song) {
     part.Wave = 0;
     part.Volume = 2;
     part.Name.clear();
-    part.Attack = 1;
-    part.Decay = 127;
-    part.Release = 1;
-    part.Sustain = 1;
+    part.Attack = kDefaultEnvelope.Attack;
+    part.Decay = kDefaultEnvelope.Decay;
+    part.Release = kDefaultEnvelope.Release;
+    part.Sustain = kDefaultEnvelope.Sustain;
   }
 }
 

@@ -48,10 +48,10 @@ void newSong(SongState& st, int volume) {
 
   for (MelodyPart& part : st.song.Parts) {
     part.Name = "NoName";
-    part.Attack = 1;
-    part.Decay = 127;
-    part.Release = 1;
-    part.Sustain = 1;
+    part.Attack = kDefaultEnvelope.Attack;
+    part.Decay = kDefaultEnvelope.Decay;
+    part.Release = kDefaultEnvelope.Release;
+    part.Sustain = kDefaultEnvelope.Sustain;
     part.Volume = volume;
   }
 

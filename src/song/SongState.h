@@ -19,10 +19,10 @@ struct EditBuffer {
   std::string NoteText;
   int EditWave = 0;
   std::string EditPartName = "NoName";
-  int EditAttack = 1;
-  int EditDecay = 127;
-  int EditRelease = 1;
-  int EditSustain = 1;
+  int EditAttack = kDefaultEnvelope.Attack;
+  int EditDecay = kDefaultEnvelope.Decay;
+  int EditRelease = kDefaultEnvelope.Release;
+  int EditSustain = kDefaultEnvelope.Sustain;
   int TopCell = 0;  // first tick shown by the editor
 };
 

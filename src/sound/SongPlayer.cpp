@@ -28,7 +28,7 @@ int lastTickOf(const SongState& st) {
 }  // namespace
 
 int toneAmplitude(int pitchIndex, int normalisedVolume) {
-  const double f = frequencyTable()[static_cast<size_t>(std::clamp(pitchIndex, 0, 38))];
+  const double f = frequencyTable()[static_cast<size_t>(std::clamp(pitchIndex, kLowestPitch, kHighestPitch))];
   return static_cast<int>(std::trunc(std::sin(2.0 * std::numbers::pi * f / 80000.0) * (8.0 * normalisedVolume)));
 }
 
@@ -100,7 +100,7 @@ PlayResult SongPlayer::playPart(const SongState& st, int part, const EditBuffer&
 }
 
 PlayResult SongPlayer::preview(const PreviewNote& note) {
-  const int index = std::clamp(note.pitchIndex, 0, 38);
+  const int index = std::clamp(note.pitchIndex, kLowestPitch, kHighestPitch);
   const int channel = std::clamp(note.channel, 0, kPartCount - 1);
   ToneNote n{0, channel, toneCoefficientTable()[static_cast<size_t>(index)], std::max(1, note.units),
              toneAmplitude(index, 460), note.wave, note.envelope};

@@ -24,7 +24,8 @@ constexpr long kMaxRenderUnits = 10L * 60 * 50;
 
 // The envelope of a voice; a channel keeps the last one it was sent.
 struct ToneEnvelope {
-  int Attack = 1, Decay = 127, Release = 1, Sustain = 1;
+  int Attack = kDefaultEnvelope.Attack, Decay = kDefaultEnvelope.Decay, Release = kDefaultEnvelope.Release,
+      Sustain = kDefaultEnvelope.Sustain;
 };
 
 // Envelope level (0..1) at `t` units after the note started, the note held for

@@ -668,19 +668,9 @@ void EditorWindow::endPreviewNote() {
 }
 
 std::string EditorWindow::keyToken(int kind, int key) {
-  // White keys from A of octave 4 up to B of octave 7; black keys from A sharp of
-  // octave 4, five to an octave.
-  static const char* kPrefix[] = {"< ", "  ", "> ", ">>"};
-  std::string head;
-  if (kind == kWhiteKey && key >= 0 && key <= 22) {
-    const int n = key + 5;  // counted from C of octave 4
-    head = std::string(kPrefix[n / 7]) + "CDEFGAB"[n % 7] + ' ';
-  } else if (kind == kBlackKey && key >= 0 && key <= 15) {
-    const int n = key + 4;  // counted from C sharp of octave 4
-    head = std::string(kPrefix[n / 5]) + "CDFGA"[n % 5] + '#';
-  } else {
-    return {};
-  }
+  const int pitch = pianoKeyPitch(kind == kWhiteKey ? PianoKey::White : PianoKey::Black, key);
+  const std::string head = kind == kWhiteKey || kind == kBlackKey ? noteHead(pitch) : std::string();
+  if (head.empty()) return {};
   return head + " 4  ";
 }
 

@@ -5,6 +5,7 @@
 
 #include "base/LegacyText.h"
 #include "midi/MidiWriter.h"
+#include "song/NoteToken.h"
 #include "song/NoteTokens.h"
 #include "song/SongName.h"
 
@@ -20,34 +21,6 @@ std::string_view trimmed(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   return s;
-}
-
-std::string_view field(std::string_view token, size_t from, size_t count) {
-  if (from >= token.size()) return {};
-  return trimmed(token.substr(from, count));
-}
-
-// The leading integer of a text (0 when there is none), held within +-99999.
-int leadingInt(std::string_view s) {
-  s = trimmed(s);
-  bool negative = false;
-  if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  int value = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') break;
-    value = std::min(99999, value * 10 + (c - '0'));
-  }
-  return negative ? -value : value;
-}
-
-// The integer nearest to n / 10, halves to the even neighbour.
-long tenthRounded(long n) {
-  long q = n / 10, r = n % 10;
-  if (r > 5 || (r == 5 && (q % 2) != 0)) ++q;
-  return q;
 }
 
 // The song's settings as its file states them, and each part's notes gathered into
@@ -97,36 +70,24 @@ void MidiSong::readPart(int n, std::string_view notes) {
   flush();
 }
 
-void MidiSong::readToken(std::string_view token) {
-  const std::string_view octave = field(token, 0, 2), note = field(token, 2, 2), duration = field(token, 4, 2),
-                         dot = field(token, 6, 1), mark = field(token, 7, 1);
-  const int durationNo = leadingInt(duration);
-  if (note.empty() || durationNo <= 0) return;  // blank padding, not a token
+// The MIDI key of a note: its pitch above A3 (57), outside the phone's range too. A
+// sharp on E or B is not written, as the export has always done.
+int midiKeyOf(const NoteToken& note) {
+  if (std::string_view("CDEFGAB").find(note.Note) == std::string_view::npos) return 0;
+  NoteToken plain = note;
+  if (note.Note == 'E' || note.Note == 'B') plain.Sharp = ' ';
+  return 57 + plain.unclampedPitch(0);
+}
 
-  const char letter = note.front();
-  const bool isRest = letter == 'R';
-  int pitch = 0;
-  switch (letter) {
-    case 'C': pitch = 60; break;
-    case 'D': pitch = 62; break;
-    case 'E': pitch = 64; break;
-    case 'F': pitch = 65; break;
-    case 'G': pitch = 67; break;
-    case 'A': pitch = 69; break;
-    case 'B': pitch = 71; break;
-    default: break;
-  }
-  if (pitch != 0) {
-    if (note.size() == 2 && letter != 'E' && letter != 'B') pitch += 1;
-    if (octave == "<") pitch -= 12;
-    else if (octave == ">") pitch += 12;
-    else if (octave == ">>") pitch += 24;
-  }
-  const bool tiesOn = !isRest && (mark == "=" || mark == "|");
-
-  double ticks = std::nearbyint(static_cast<double>(kWholeTicks) / durationNo);
-  if (dot == ".") ticks = std::nearbyint(ticks * 1.5);
-  const long t = static_cast<long>(ticks);
+void MidiSong::readToken(std::string_view text) {
+  const NoteToken token = NoteToken::parse(text);
+  if (token.Note == ' ' || token.Duration == 0) return;  // blank padding, not a token
+  const bool isRest = token.isRest();
+  const int pitch = isRest ? 0 : midiKeyOf(token);
+  const bool tiesOn = !isRest && (token.Mark == '=' || token.Mark == '|');
+  // 1920 / duration is even for every duration: a dot adds exactly half.
+  const long whole = kWholeTicks / token.Duration;
+  const long t = token.Dot == '.' ? whole * 3 / 2 : whole;
 
   if (m_first) {
     if (isRest) m_rest = t;
@@ -149,11 +110,11 @@ void MidiSong::flush() {
   const auto status = static_cast<std::uint8_t>(0x90 + m_part - 1);
   const auto key = static_cast<std::uint8_t>(std::clamp(m_pitch, 0, 127));
   if (m_sound > 0) {
-    const long off = tenthRounded(9 * m_sound);
+    const long off = roundHalfEven(9 * m_sound, 10);
     out.insert(out.end(), {status, key, kVelocity});
     appendVarLen(out, static_cast<std::uint32_t>(off));
     out.insert(out.end(), {status, key, 0});
-    appendVarLen(out, static_cast<std::uint32_t>(tenthRounded(m_sound) + m_rest));
+    appendVarLen(out, static_cast<std::uint32_t>(roundHalfEven(m_sound, 10) + m_rest));
   } else {
     // A data byte under the running status of the program change: it carries the
     // delay of rests that open a part.

@@ -2,59 +2,25 @@
 
 #include <algorithm>
 
+#include "song/NoteToken.h"
+
 namespace nt {
 
-namespace {
-
-int octaveOffset(std::string_view prefix, int perOctave) {
-  if (prefix == "< ") return -perOctave;
-  if (prefix == "  ") return 0;
-  if (prefix == "> ") return perOctave;
-  if (prefix == ">>") return 2 * perOctave;
-  return 1000;  // not a pitch
-}
-
-constexpr std::string_view kPrefixes[] = {"< ", "  ", "> ", ">>"};
-
-}  // namespace
-
 std::optional<PickerKey> pickerKeyOf(std::string_view entry) {
-  if (entry.size() < 4 || entry[2] == 'R') return std::nullopt;
-  const std::string_view prefix = entry.substr(0, 2);
-  const char letter = entry[2];
-  const char accidental = entry[3];
-  PickerKey key;
-  if (accidental == '#') {
-    static constexpr std::string_view sharps = "CDFGA";
-    const size_t at = sharps.find(letter);
-    if (at == std::string_view::npos) return std::nullopt;
-    key.black = true;
-    key.index = static_cast<int>(at) + 1 + octaveOffset(prefix, 5);
-    if (key.index < 0 || key.index > 15) return std::nullopt;
-  } else if (accidental == ' ') {
-    static constexpr std::string_view naturals = "CDEFGAB";
-    const size_t at = naturals.find(letter);
-    if (at == std::string_view::npos) return std::nullopt;
-    key.index = static_cast<int>(at) + 2 + octaveOffset(prefix, 7);
-    if (key.index < 0 || key.index > 22) return std::nullopt;
-  } else {
-    return std::nullopt;
-  }
-  return key;
+  if (entry.size() < 4 || entry[2] == 'R' || !isOctavePrefix(entry.substr(0, 2))) return std::nullopt;
+  const NoteToken note = NoteToken::parse(entry);
+  const bool black = note.Sharp == '#';
+  if (!black && note.Sharp != ' ') return std::nullopt;
+  if (std::string_view(black ? "CDFGA" : "CDEFGAB").find(note.Note) == std::string_view::npos) return std::nullopt;
+  const PianoKey kind = black ? PianoKey::Black : PianoKey::White;
+  const int pitch = note.unclampedPitch(0);
+  for (int k = 0; pianoKeyPitch(kind, k) >= 0; ++k)
+    if (pianoKeyPitch(kind, k) == pitch) return PickerKey{black, k};
+  return std::nullopt;
 }
 
 std::string pickerPitchCode(PickerKey key) {
-  std::string code;
-  if (key.black) {
-    code = std::string(kPrefixes[(key.index + 4) / 5]);
-    code += "CDFGA"[(key.index + 4) % 5];
-    code += '#';
-  } else {
-    code = std::string(kPrefixes[(key.index + 5) / 7]);
-    code += "CDEFGAB"[(key.index + 5) % 7];
-    code += ' ';
-  }
-  return code;
+  return noteHead(pianoKeyPitch(key.black ? PianoKey::Black : PianoKey::White, key.index));
 }
 
 std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates) {
