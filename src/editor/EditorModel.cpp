@@ -22,13 +22,6 @@ size_t tokenOffset(int tokenNo, size_t size) {
   return std::min(static_cast<size_t>(tokenNo - 1) * kTokenSize, size);
 }
 
-int durationNumber(std::string_view token) {
-  int n = 0;
-  for (char ch : token.substr(4, 2))
-    if (ch >= '0' && ch <= '9') n = n * 10 + (ch - '0');
-  return n;
-}
-
 long long textTicks(std::string_view text) {
   long long total = 0;
   for (size_t at = 0; at + kTokenSize <= text.size(); at += kTokenSize)
@@ -187,7 +180,7 @@ bool EditorModel::buildGrid(std::string_view text) {
     if (s > kLast) return overflow();
     const std::string_view token = text.substr(static_cast<size_t>(p - 1) * kTokenSize,
                                                kTokenSize);
-    int duration = durationNumber(token);
+    int duration = durationOf(token);
     const int code = durationCode(token[2], duration);
     const int d = tokenTicks(token);
     fillCell(s, token, code);

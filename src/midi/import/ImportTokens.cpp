@@ -88,21 +88,7 @@ std::string noteHeadOfKey(int key) {
   return head.empty() ? std::string("  R ") : head;
 }
 
-int tokenUnits(std::string_view token) {
-  if (token.size() < 7) return 0;
-  const std::string_view f = token.substr(4, 3);
-  if (f == " 1.") return 72;
-  if (f == " 1 ") return 48;
-  if (f == " 2.") return 36;
-  if (f == " 2 ") return 24;
-  if (f == " 4.") return 18;
-  if (f == " 4 ") return 12;
-  if (f == " 8.") return 9;
-  if (f == " 8 ") return 6;
-  if (f == "12 ") return 4;
-  if (f == "16 ") return 3;
-  return 0;
-}
+int tokenUnits(std::string_view token) { return NoteToken::parse(token).ticks(); }
 
 bool isTripletToken(std::string_view token) { return token.size() >= 6 && token.substr(4, 2) == "12"; }
 

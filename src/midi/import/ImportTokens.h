@@ -21,7 +21,7 @@ constexpr int kMidiKeyOfHighestPitch = kMidiKeyOfLowestPitch + kHighestPitch;
 // that such a note is written as a rest of its length.
 std::string noteHeadOfKey(int key);
 
-// Units of a token from its characters 5 to 7 (" 1." 72 ... "16 " 3); 0 for any other.
+// Units of a token: its ticks (NoteToken::ticks).
 int tokenUnits(std::string_view token);
 
 // True when a token's length field (characters 5 and 6) is "12".

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/import/ImportTokens.h"
+#include "song/NoteToken.h"
 
 namespace nt {
 
@@ -18,13 +19,10 @@ struct Candidate {
 
 bool isNote(std::string_view token) { return token.size() >= 3 && token[2] != 'R'; }
 
-// Characters 5 and 6 as a number; dotted lengths count one and a half times.
+// The duration number; dotted lengths count one and a half times.
 int durationNumber(std::string_view token) {
-  int n = 0;
-  for (size_t i = 4; i < 6 && i < token.size(); ++i)
-    if (token[i] >= '0' && token[i] <= '9') n = n * 10 + (token[i] - '0');
-  if (token.size() >= 7 && token[6] == '.') n = static_cast<int>(roundHalfEven(3 * n, 2));
-  return n;
+  const NoteToken t = NoteToken::parse(token);
+  return t.Dot == '.' ? static_cast<int>(roundHalfEven(3 * t.Duration, 2)) : t.Duration;
 }
 
 int lastTokenUnits(const std::string& out) {
