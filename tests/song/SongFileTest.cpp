@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 std::string fixture(const char* name) {
   std::string bytes;
-  EXPECT_TRUE(readWholeFile(std::string(NT_TEST_DATA_DIR) + "/data/" + name, bytes)) << name;
+  EXPECT_TRUE(readWholeFile(std::string(NT_SOURCE_DIR) + "/tests/data/" + name, bytes)) << name;
   return bytes;
 }
 
@@ -384,7 +384,7 @@ class SongFileOnDiskTest : public ::testing::Test {
 TEST_F(SongFileOnDiskTest, ReadsAndWritesFiles) {
   SongState st;
   newSong(st, 2);
-  ASSERT_TRUE(readSongFile(st, std::string(NT_TEST_DATA_DIR) + "/data/tune.sng").ok());
+  ASSERT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/tests/data/tune.sng").ok());
   EXPECT_EQ(st.song.Parts[1].Name, "Bass");
   st.SongChanged = true;
   ASSERT_TRUE(writeSongFile(st, path("copy.sng")).ok());

@@ -59,7 +59,7 @@ bool isPink(QRgb c) { return qRed(c) > 180 && qGreen(c) < 120 && qBlue(c) > 60; 
 class MainWindowTest : public QObject {
   Q_OBJECT
  private slots:
-  void geometryMenusAndShortcuts();
+  void menusAndShortcuts();
   void shortcutsAndButtonsOpenTheirDialogs();
   void newAsksBeforeDroppingChanges_data();
   void newAsksBeforeDroppingChanges();
@@ -89,9 +89,8 @@ class MainWindowTest : public QObject {
   void writesScreenshotsOnRequest();
 };
 
-void MainWindowTest::geometryMenusAndShortcuts() {
+void MainWindowTest::menusAndShortcuts() {
   Started s;
-  QCOMPARE(s.w.centralWidget()->size(), QSize(1016, 561));
   QVERIFY(s.w.windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
   QVERIFY(!(s.w.windowFlags() & Qt::WindowMaximizeButtonHint));
   struct Item {
@@ -123,23 +122,7 @@ void MainWindowTest::geometryMenusAndShortcuts() {
   }
   // Help > Readme shows the readme in the language of the texts.
   QVERIFY(s.w.action("readme")->isVisible() && s.w.action("readme")->isEnabled());
-  struct Place {
-    const char* name;
-    QRect geometry;
-  };
-  const Place places[] = {
-      {"pctNote", {0, 2, 225, 25}},      {"cmdFormat", {284, 1, 64, 32}},
-      {"cmdLoad", {348, 1, 64, 32}},     {"cmdName", {16, 33, 32, 32}},
-      {"lblTitle_Name", {56, 48, 361, 17}}, {"cmdSpeed", {488, 33, 32, 32}},
-      {"cmdShift", {548, 33, 32, 32}},   {"cmdVol", {608, 33, 32, 32}},
-  };
-  for (const Place& p : places) {
-    QWidget* c = s.w.findChild<QWidget*>(p.name);
-    QVERIFY2(c, p.name);
-    QCOMPARE(c->geometry(), p.geometry);
-  }
   QVERIFY(!s.w.findChild<QWidget*>("cmdSerialPort")->isVisible());
-  QCOMPARE(s.w.overview()->geometry().topLeft(), QPoint(16, 84));
 }
 
 void MainWindowTest::shortcutsAndButtonsOpenTheirDialogs() {

@@ -13,6 +13,8 @@ using test::HeardNote;
 
 const std::string kCli = NT_APP_DIR "/ninetone-cli";
 const std::string kFixtures = NT_TEST_DATA_DIR "/fixtures";
+// The song the tests of several folders share.
+const std::string kTune = NT_SOURCE_DIR "/tests/data/tune.sng";
 
 class CliExport : public ::testing::Test {
  protected:
@@ -26,13 +28,13 @@ class CliExport : public ::testing::Test {
 
 TEST_F(CliExport, ExportsASongFileAfterAnsweringTheVolumeQuestion) {
   const std::string out = dir + "/out.mid";
-  const test::RunResult r = test::runProgram({kCli, "export", kFixtures + "/tune.sng", out});
+  const test::RunResult r = test::runProgram({kCli, "export", kTune, out});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.err.find("it makes volume 0.\n-> answered Yes"), std::string::npos) << r.err;
 
   // The file is the fixture's song, read as Open reads it.
   Song song;
-  readSongText(song, test::slurp(kFixtures + "/tune.sng"));
+  readSongText(song, test::slurp(kTune));
   const std::string written = test::slurp(out);
   EXPECT_EQ(std::vector<std::uint8_t>(written.begin(), written.end()),
             midiFromSong(song, {2, 3, 0, 0, 0, 0, 0, 0, 0}));
@@ -59,9 +61,9 @@ TEST_F(CliExport, AFailedCheckPrintsItsMessageAndWritesNothing) {
 TEST_F(CliExport, WrongArgumentsAndMissingFiles) {
   struct Case { std::vector<std::string> args; int exitCode; const char* says; };
   const Case cases[] = {
-      {{"export", kFixtures + "/tune.sng"}, 2, "usage: ninetone-cli export SONG.sng OUT.mid"},
+      {{"export", kTune}, 2, "usage: ninetone-cli export SONG.sng OUT.mid"},
       {{"export", dir + "/none.sng", dir + "/out.mid"}, 1, "cannot read"},
-      {{"export", kFixtures + "/tune.sng", dir + "/no/such/out.mid"}, 1, "The MIDI file could not be written."},
+      {{"export", kTune, dir + "/no/such/out.mid"}, 1, "The MIDI file could not be written."},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{kCli};

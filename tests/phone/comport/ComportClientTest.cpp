@@ -168,7 +168,9 @@ TEST(ComportClient, aPhoneThatNeverStopsSendingIsGivenUpWithinTheReplysTime) {
       EXPECT_EQ(line.written.size(), 1u) << c.what;
       const auto limit = c.stray ? std::min(replyTime(kind), kStrayTime) : replyTime(kind);
       EXPECT_LE(line.elapsed(), limit + std::chrono::milliseconds(100)) << c.what << " " << frameKindName(uint8_t(kind));
-      if (!c.stray || replyTime(kind) > kStrayTime) EXPECT_GE(line.elapsed(), limit - std::chrono::milliseconds(100)) << c.what;
+      if (!c.stray || replyTime(kind) > kStrayTime) {
+        EXPECT_GE(line.elapsed(), limit - std::chrono::milliseconds(100)) << c.what;
+      }
     }
   }
   // The handshake has its own bound: a line that babbles is no phone.

@@ -46,7 +46,11 @@ std::set<int> codesIn(const std::string& text) {
 
 TEST_F(CommandLineTest, VersionAndHelpOfEveryProgram) {
   const std::string version = NT_VERSION;
-  for (const std::string program : {"ninetone-cli", "Comport", "ninetone"}) {
+  std::vector<std::string> programs{"ninetone-cli", "Comport"};
+#ifdef NT_WITH_PROGRAM
+  programs.push_back("ninetone");
+#endif
+  for (const std::string& program : programs) {
     SCOPED_TRACE(program);
     const std::string exe = std::string(NT_APP_DIR) + "/" + program;
     const RunResult v = runProgram({exe, "--version"});

@@ -29,11 +29,11 @@ std::string fixture(const std::string& name) {
 }
 
 TEST_F(LayoutCommandTest, ReproducesTheWrittenSongByteForByte) {
-  const std::string song = std::string(NT_SOURCE_DIR) + "/tests/song/data/tune.sng";
+  const std::string song = std::string(NT_SOURCE_DIR) + "/tests/data/tune.sng";
   RunResult r = run({"layout", song});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, fixture("tests/song/data/tune.sng"));
+  EXPECT_EQ(r.out, fixture("tests/data/tune.sng"));
 }
 
 TEST_F(LayoutCommandTest, LayingOutTwiceChangesNothing) {

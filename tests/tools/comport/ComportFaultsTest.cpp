@@ -95,7 +95,9 @@ TEST(ComportFaults, runByHandItUsesTheUsersFoldersWhenInstalled) {
     fs::create_directories(work);
     const std::string settings = "[Setting]\r\nComPort=5\r\n";
     ASSERT_TRUE(writeFileAtomically((config / "ninetone/ComInf.ini").string(), settings).ok());
-    if (l.beside) ASSERT_TRUE(writeFileAtomically((l.program / "ComInf.ini").string(), "[Setting]\r\nComPort=6\r\n").ok());
+    if (l.beside) {
+      ASSERT_TRUE(writeFileAtomically((l.program / "ComInf.ini").string(), "[Setting]\r\nComPort=6\r\n").ok());
+    }
     // Port 5 leads nowhere, port 6 to a file that is no serial line: the code tells
     // which setting was read.
     const test::RunResult r = test::runProgram(

@@ -27,7 +27,7 @@ namespace {
 FileChoice choice(const fs::path& p) { return {p.string(), p.filename().string()}; }
 
 const std::string kCli = NT_APP_DIR "/ninetone-cli";
-const fs::path kTune = NT_SOURCE_DIR "/tests/midi/export/fixtures/tune.sng";
+const fs::path kTune = NT_SOURCE_DIR "/tests/data/tune.sng";
 
 }  // namespace
 
