@@ -12,6 +12,7 @@ struct FileRequest {
   std::string filter;     // "Name (*.sng)|*.sng"
   std::string defaultSuffix = "sng";
   bool confirmOverwrite = false;  // the dialog itself warns before replacing a file
+  std::string title = {};         // empty: the dialog's own ("Open", "Save As")
 };
 
 // The dialog's answer: the full path and the file title (name without folder).

@@ -20,12 +20,12 @@ enum class MessageKey {
   DeleteFromPhone,
   // Titles (Title0..5)
   ErrorTitle, QuestionTitle, InformationTitle, SongNameTitle, SaveAsTitle, OpenFileTitle,
-  // The system's own messages (System0..21), each followed by a path or a reason
+  // The system's own messages (System0..26), each followed by a path or a reason
   NoLanguageFile, BuiltInTexts, LanguageNotKept, SongNotSaved, EnvelopeUnreadable,
   EnvelopeNotSaved, SongNotWritten, PictureFolderMissing, PictureMissing, TransferNotStarted,
   TransferStopped, SerialPortDenied, NoPictures, MidiNotWritten, SoundNotWritten, SongInaudible,
   PreviewInaudible, NoSoundDevice, SoundFormatRefused, SoundOutputNotOpened, SoundFromOtherThread,
-  TransferCancelled,
+  TransferCancelled, NothingInSong, NothingInListenedParts, NothingInPart, SoundOutputLost, SoundOutputNotBack,
   // Files (File0..12): the lead of a file that could not be opened, the reasons a message
   // about a file gives after the file's name, and what a save that parted a hard-linked
   // file from its other names says

@@ -69,7 +69,7 @@ const std::array<Entry, kMessageKeyCount>& entries() {
       {MessageKey::SerialPortDenied, "System11", "The serial port cannot be opened: you have no permission to use it.\r\n" "On Debian, join the group \"dialout\" (sudo adduser $USER dialout) and log in again."},
       {MessageKey::NoPictures, "System12", "The program goes on without its pictures."},
       {MessageKey::MidiNotWritten, "System13", "The MIDI file could not be written."},
-      // Sound: %s is the reason (one of System17..20), a device's name, %d a rate.
+      // Sound: %s is the reason (one of System17..20 and 26), a device's name, %d a rate.
       {MessageKey::SoundNotWritten, "System14", "The sound could not be written to"},
       {MessageKey::SongInaudible, "System15", "The song cannot be heard: %s\r\nRender it to a WAV file (File > Export Sound...) or send it to the phone."},
       {MessageKey::PreviewInaudible, "System16", "Notes cannot be heard while they are entered: %s"},
@@ -78,6 +78,13 @@ const std::array<Entry, kMessageKeyCount>& entries() {
       {MessageKey::SoundOutputNotOpened, "System19", "The sound output \"%s\" could not be opened."},
       {MessageKey::SoundFromOtherThread, "System20", "Sound was asked for from another thread of the program."},
       {MessageKey::TransferCancelled, "System21", "The transfer was cancelled."},
+      // Nothing to play (22..24); the output lost while it sounded (25), and the reason
+      // an output that worked earlier in the run does not open now (26).
+      {MessageKey::NothingInSong, "System22", "The song has no notes, so there is nothing to play or export."},
+      {MessageKey::NothingInListenedParts, "System23", "None of the parts chosen to listen to (Play > Parts to Listen To...) sounds a note (a part at volume 0 is silent), so there is nothing to play."},
+      {MessageKey::NothingInPart, "System24", "The part has no notes from the cursor on, so there is nothing to play."},
+      {MessageKey::SoundOutputLost, "System25", "The sound output was lost: the sound server stopped or the device went away.\r\nSound comes back when the server runs again; if it does not, restart the program."},
+      {MessageKey::SoundOutputNotBack, "System26", "The sound output was lost earlier and cannot be opened now. Play again once the sound server runs again; if there is still no sound, restart the program."},
       {MessageKey::FileNotOpened, "File0", "The file could not be opened:"},
       {MessageKey::NoReadPermission, "File1", "You have no permission to read it."},
       {MessageKey::NoReplacePermission, "File2", "You have no permission to replace it."},

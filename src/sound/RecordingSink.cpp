@@ -31,6 +31,12 @@ size_t RecordingSink::pull(size_t count) {
   return got;
 }
 
+void RecordingSink::loseOutput() {
+  if (!m_source) return;
+  m_source.reset();
+  if (lost) lost();
+}
+
 size_t RecordingSink::pullAll(size_t limit) {
   size_t total = 0;
   while (m_source && total < limit) total += pull(std::min<size_t>(4096, limit - total));

@@ -20,6 +20,8 @@ class RecordingSink : public SoundSink {
   size_t pull(size_t count);
   // Pulls until the sound ends (at most `limit` samples).
   size_t pullAll(size_t limit = 100'000'000);
+  // Stands in for an output that fails while it sounds (the server went away).
+  void loseOutput();
 
   // Stands in for a machine without sound output: start() then fails.
   bool available = true;

@@ -18,6 +18,12 @@ namespace {
 // The phone's units for one tick at a speed; the song's first note starts one unit late.
 int unitsPerTick(int speed) { return std::max(1, phoneUnit(speed) / 3); }
 
+PlayResult nothingToPlay(MessageKey key) { return {PlayResult::Kind::NothingToPlay, 0, {}, SoundReason{key, {}}}; }
+
+bool anySounding(const std::vector<ToneNote>& notes) {
+  return std::any_of(notes.begin(), notes.end(), [](const ToneNote& n) { return n.amplitude > 0; });
+}
+
 // Play refuses what the phone cannot hold, so a song that sounds is far below INT_MAX ticks.
 int lastTickOf(const SongState& st) {
   Tick length = 0;
@@ -34,15 +40,17 @@ int toneAmplitude(int pitchIndex, int normalisedVolume) {
 
 SongPlayer::SongPlayer(SoundSink& sink) : m_sink(sink) {
   m_sink.finished = [this] { onFinished(); };
+  m_sink.lost = [this] { onLost(); };
 }
 
 SongPlayer::~SongPlayer() {
   m_sink.finished = nullptr;
+  m_sink.lost = nullptr;
   m_sink.stop();
 }
 
 int SongPlayer::songNotes(const SongState& st, int fromTick, std::vector<ToneNote>& notes, long& units) {
-  if (!st.SongHasNotes) return 2;
+  if (!st.SongHasNotes) return kNothingToSend;
   ForwardFile phone;
   const int result = makeForwardData(st, false, phone);
   if (result != kForwardOk) return result;
@@ -67,7 +75,9 @@ PlayResult SongPlayer::playSong(const SongState& st, int fromTick) {
   long units = 0;
   fromTick = std::clamp(fromTick, 0, lastTickOf(st));
   const int result = songNotes(st, fromTick, notes, units);
+  if (result == kNothingToSend) return nothingToPlay(kNothingInSong);
   if (result != 0) return {PlayResult::Kind::Refused, result, {}, {}};
+  if (!anySounding(notes)) return nothingToPlay(kNothingInListened);
   return startNotes(std::move(notes), units, Mode::Song, fromTick, st.song.Speed, lastTickOf(st));
 }
 
@@ -91,7 +101,9 @@ PlayResult SongPlayer::playPart(const SongState& st, int part, const EditBuffer&
   const int last = lastTickOf(alone);
   fromTick = std::clamp(fromTick, 0, last);
   const int result = songNotes(alone, fromTick, notes, units);
+  if (result == kNothingToSend) return nothingToPlay(kNothingInPart);
   if (result != 0) return {PlayResult::Kind::Refused, result, {}, {}};
+  if (!anySounding(notes)) return nothingToPlay(kNothingInPart);
   std::vector<ToneNote> sounding;
   for (const ToneNote& n : notes)
     if (n.amplitude > 0) sounding.push_back(n);
@@ -153,6 +165,13 @@ void SongPlayer::onFinished() {
   m_source.reset();
   m_mode = Mode::None;
   if (wasSong && finished) finished();
+}
+
+void SongPlayer::onLost() {
+  const bool wasSong = m_mode == Mode::Song;
+  m_source.reset();
+  m_mode = Mode::None;
+  if (lost) lost(wasSong);
 }
 
 bool previewOfToken(const SongState& st, const EditBuffer& edit, int part, const std::string& token, bool held,

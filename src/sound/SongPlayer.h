@@ -12,13 +12,19 @@ namespace nt {
 
 class ToneSource;
 
-// What a play request came to: started, or the number of the message that explains
-// why not (Err2 no notes, Err6 and Err7 the phone's limits), or no sound output.
+// Why there is nothing to play, as message keys.
+inline constexpr MessageKey kNothingInSong = MessageKey::NothingInSong;              // the song has no notes
+inline constexpr MessageKey kNothingInListened = MessageKey::NothingInListenedParts;  // no part listened to sounds
+inline constexpr MessageKey kNothingInPart = MessageKey::NothingInPart;              // the part, from the cursor on
+
+// What a play request came to: started; nothing to play (the reason names why);
+// refused with the number of the message that explains why (Err6 and Err7 the phone's
+// limits); or no sound output.
 struct PlayResult {
-  enum class Kind { Started, Refused, NoOutput } kind = Kind::Started;
+  enum class Kind { Started, NothingToPlay, Refused, NoOutput } kind = Kind::Started;
   int message = 0;  // ErrN when refused
   std::string why;  // the sink's reason when there is no output
-  SoundReason reason;  // the same, for the user's language
+  SoundReason reason;  // the same, for the user's language; why nothing plays
   bool started() const { return kind == Kind::Started; }
 };
 
@@ -60,14 +66,18 @@ class SongPlayer {
 
   // Called when a song or part has played to its end by itself (not after stop()).
   std::function<void()> finished;
+  // Called when the output failed while a song, a part (true) or a note (false) sounded.
+  std::function<void(bool song)> lost;
 
-  // The tone generator's notes of a play request, as playSong would hand them over.
+  // The tone generator's notes of a play request, as playSong would hand them over
+  // (0, 2 for a song without notes, or the refusal of the phone conversion).
   static int songNotes(const SongState& st, int fromTick, std::vector<ToneNote>& notes, long& units);
 
  private:
   enum class Mode { None, Song, Preview };
   PlayResult startNotes(std::vector<ToneNote> notes, long units, Mode mode, int fromTick, int speed, int lastTick);
   void onFinished();
+  void onLost();
 
   SoundSink& m_sink;
   std::shared_ptr<ToneSource> m_source;

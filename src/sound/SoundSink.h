@@ -43,6 +43,7 @@ inline constexpr MessageKey kNoSoundDevice = MessageKey::NoSoundDevice;         
 inline constexpr MessageKey kSoundFormatRefused = MessageKey::SoundFormatRefused;  // device name, rate
 inline constexpr MessageKey kSoundDeviceFailed = MessageKey::SoundOutputNotOpened;  // device name
 inline constexpr MessageKey kSoundWrongThread = MessageKey::SoundFromOtherThread;
+inline constexpr MessageKey kSoundOutputLost = MessageKey::SoundOutputNotBack;  // worked earlier in the run, not now
 
 // A failed start for a reason of the table above.
 SoundStatus noSound(MessageKey key, std::vector<std::string> arguments = {});
@@ -70,6 +71,9 @@ class SoundSink {
   // Called on the thread that started the sound when it has ended by itself (not
   // after stop()).
   std::function<void()> finished;
+  // Called on that thread instead of `finished` when the output failed while it
+  // sounded (the sound server went away): the sound has ended.
+  std::function<void()> lost;
 };
 
 }  // namespace nt

@@ -31,9 +31,10 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, main, "Setting", 0, 1);
   addNamed(k, main, {"Speed", "Slow", "Fast", "Shift", "Vol", "Melody", "Filter", "Midi", "Song",
                      "Forward", "Load", "Port"});
-  // Sound: the Play menu, File > Export Sound and its filter, the play buttons' tips.
+  // Sound: the Play menu, File > Export Sound with its dialog's filter and title, the play
+  // buttons' tips.
   addNumbered(k, main, "Play", 0, 3);
-  addNamed(k, main, {"ExportSound", "SoundFilter", "PlayTip", "StopTip"});
+  addNamed(k, main, {"ExportSound", "SoundFilter", "SoundTitle", "PlayTip", "StopTip"});
   // Help > Keyboard Shortcuts and the keys that no menu item shows.
   addNamed(k, main, {"help3", "KeysHelp"});
   // Scores and ringtone text: File > Import's filter, the two exports and their filters.
@@ -89,7 +90,7 @@ std::vector<TextKey> makeKeys() {
   addNumbered(k, "MSG-Information", "Information", 0, 4);
   addNumbered(k, "MSG-Confirm", "Confirm", 0, 6);
   addNumbered(k, "MSG-Title", "Title", 0, 5);
-  addNumbered(k, "MSG-System", "System", 0, 20);
+  addNumbered(k, "MSG-System", "System", 0, 26);
   addNumbered(k, "MSG-File", "File", 0, 12);
   for (const char* font : {"Font-Information", "Font-Other", "Font-Button"})
     addNamed(k, font, {"Name", "Size"});

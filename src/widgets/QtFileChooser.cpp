@@ -26,6 +26,7 @@ std::optional<FileChoice> QtFileChooser::run(const FileRequest& request, bool sa
   if (!request.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!request.initialFolder.empty()) dialog.setDirectory(QString::fromStdString(request.initialFolder));
   if (!request.fileName.empty()) dialog.selectFile(QString::fromStdString(request.fileName));
+  if (!request.title.empty()) dialog.setWindowTitle(QString::fromStdString(request.title));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   const QString path = dialog.selectedFiles().front();
   return FileChoice{path.toStdString(), QFileInfo(path).fileName().toStdString()};

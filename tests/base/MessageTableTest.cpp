@@ -42,7 +42,8 @@ TEST(MessageTable, EveryMessageHasItsOwnLanguageKey) {
   EXPECT_EQ(languageKey(MessageKey::OpenFileTitle), "Title5");
   EXPECT_EQ(languageKey(MessageKey::SoundFromOtherThread), "System20");
   EXPECT_EQ(languageKey(MessageKey::TransferCancelled), "System21");
-  for (const char* none : {"Err20", "System22", "Title", "", "err0"}) EXPECT_FALSE(messageKeyOf(none)) << none;
+  EXPECT_EQ(languageKey(MessageKey::SoundOutputNotBack), "System26");
+  for (const char* none : {"Err20", "System27", "Title", "", "err0"}) EXPECT_FALSE(messageKeyOf(none)) << none;
   MessageTable t;
   t.set("Err20", "nobody reads this");
   EXPECT_EQ(t.text("Err20"), "");

@@ -123,13 +123,42 @@ TEST(SongPlayer, stopEndsTheStreamAndFinishedIsNotCalled) {
 TEST(SongPlayer, refusalsAndAMissingOutput) {
   RecordingSink sink;
   SongPlayer player(sink);
+  // Nothing to play, each for its own reason.
   SongState empty;
   newSong(empty, 2);
   relayoutSong(empty);
-  PlayResult r = player.playSong(empty);
-  EXPECT_EQ(r.kind, PlayResult::Kind::Refused);
-  EXPECT_EQ(r.message, 2);
+  SongState unheard = sample("Chime.sng");
+  unheard.ListenParts.fill(false);
+  unheard.ListenParts[2] = true;  // a part without notes
+  SongState silent = sample("Chime.sng");
+  silent.ListenParts.fill(false);
+  silent.ListenParts[0] = true;
+  silent.song.Parts[0].Volume = 0;
+  relayoutSong(silent);
+  const SongState chime = sample("Chime.sng");
+  EditBuffer emptyPart = chime.edit;
+  emptyPart.NoteText.clear();
+  EditBuffer chimePart;
+  chimePart.NoteText = chime.song.Parts[0].Notes;
+  struct Case {
+    const char* what;
+    PlayResult result;
+    MessageKey key;
+  };
+  const Case nothing[] = {
+      {"an empty song", player.playSong(empty), kNothingInSong},
+      {"a part alone, empty in an empty song", player.playPart(empty, 0, empty.edit, 0), kNothingInPart},
+      {"no part listened to has notes", player.playSong(unheard), kNothingInListened},
+      {"the part listened to is at volume 0", player.playSong(silent), kNothingInListened},
+      {"an empty part of a song", player.playPart(chime, 3, emptyPart, 0), kNothingInPart},
+      {"a part from past its last note", player.playPart(chime, 0, chimePart, 4 * 48), kNothingInPart},
+  };
+  for (const Case& c : nothing) {
+    EXPECT_EQ(c.result.kind, PlayResult::Kind::NothingToPlay) << c.what;
+    EXPECT_EQ(c.result.reason.key, c.key) << c.what;
+  }
   EXPECT_EQ(sink.starts, 0);
+  PlayResult r;
 
   // A whole rest at speed 1 is a gap of 192 units, more than a phone step can wait.
   SongState gap = test::randomSong(*std::make_unique<std::mt19937>(5));

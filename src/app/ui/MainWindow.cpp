@@ -863,6 +863,10 @@ void MainWindow::exportSound() {
   // What the phone cannot hold is not written, as `ninetone-cli render` refuses it.
   if (m_st.SongHasNotes && !checkSongSize(m_st, m_ctx.checks())) return;
   const SoundFile sound = songSoundFile(m_st, false);
+  if (sound.message == kNothingToSend) {
+    m_ctx.prompter.information(m_ctx.texts.messages().message(MessageKey::NothingInSong, MessageKey::InformationTitle));
+    return;
+  }
   if (sound.message != 0) {
     m_ctx.prompter.error(m_ctx.texts.messages().error(refusalMessage(sound.message)));
     return;
@@ -870,8 +874,10 @@ void MainWindow::exportSound() {
   std::string proposal = m_title;
   if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
   std::string filter = m_ctx.texts.text("Form-Zizodir", "SoundFilter");
-  if (filter.empty()) filter = "Sound (*.wav)|*.wav";
-  m_lastRequest = FileRequest{m_dialogFolder, proposal + ".wav", filter, "wav", true};
+  if (filter.empty()) filter = "WAV sound of the song, 8000 Hz mono (*.wav)|*.wav";
+  std::string title = m_ctx.texts.text("Form-Zizodir", "SoundTitle");
+  if (title.empty()) title = "Export the Song's Sound as WAV";
+  m_lastRequest = FileRequest{m_dialogFolder, proposal + ".wav", filter, "wav", true, title};
   std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
   if (!choice) return;
   const WriteResult written = writeFileAtomically(choice->path, sound.bytes);

@@ -1,50 +1,15 @@
 #include "sound/ui/QtSoundSink.h"
 
-#include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QIODevice>
-#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QLocalSocket>
 #include <QMediaDevices>
 #include <QThread>
 #include <algorithm>
 
 namespace nt {
-
-// The source as the device the output reads from. When the source has ended it reads
-// as at its end; the output then drains and goes idle.
-class SourceDevice : public QIODevice {
- public:
-  SourceDevice(std::shared_ptr<SampleSource> source, QObject* parent)
-      : QIODevice(parent), m_source(std::move(source)) {}
-
-  bool isSequential() const override { return true; }
-  bool atEnd() const override { return m_ended; }
-  qint64 bytesAvailable() const override { return m_ended ? 0 : 4096 + QIODevice::bytesAvailable(); }
-  bool ended() const { return m_ended; }
-  long produced() const { return m_produced; }
-
- protected:
-  qint64 readData(char* data, qint64 maxSize) override {
-    if (m_ended || maxSize < 2) return 0;
-    const size_t want = static_cast<size_t>(maxSize / 2);
-    std::vector<int16_t> block(want);
-    const size_t got = m_source->read(block.data(), want);
-    if (got < want) m_ended = true;
-    // QAudioFormat::Int16 is the machine's byte order, as the samples are.
-    std::copy_n(reinterpret_cast<const char*>(block.data()), got * 2, data);
-    m_produced += static_cast<long>(got);
-    return static_cast<qint64>(got * 2);
-  }
-  qint64 writeData(const char*, qint64) override { return -1; }
-
- private:
-  std::shared_ptr<SampleSource> m_source;
-  bool m_ended = false;
-  long m_produced = 0;
-};
 
 namespace {
 
@@ -74,11 +39,18 @@ void awaitSoundServer() {
   }
 }
 
+bool failed(const QAudioSink& output) {
+  return output.error() != QAudio::NoError && output.error() != QAudio::UnderrunError;
+}
+
 }  // namespace
 
 QtSoundSink::QtSoundSink(QObject* parent) : QObject(parent) {
-  m_watch.setInterval(20);
-  connect(&m_watch, &QTimer::timeout, this, &QtSoundSink::checkEnd);
+  // A coarse timer may fire late by 5% of its interval and more; the feed must keep a
+  // queue of a few milliseconds filled.
+  m_feed.setTimerType(Qt::PreciseTimer);
+  m_feed.setInterval(kFeedMilliseconds);
+  connect(&m_feed, &QTimer::timeout, this, &QtSoundSink::feed);
 }
 
 QtSoundSink::~QtSoundSink() { closeOutput(); }
@@ -86,12 +58,29 @@ QtSoundSink::~QtSoundSink() { closeOutput(); }
 SoundStatus QtSoundSink::start(std::shared_ptr<SampleSource> source, int rate) {
   // The audio back end is only ever called from the thread that owns this sink.
   if (QThread::currentThread() != thread()) return noSound(kSoundWrongThread);
-  closeOutput();
+  // What sounded before ends here; its queued few milliseconds still play, and the new
+  // sound follows them.
+  m_source.reset();
+  m_draining = false;
+  if (m_output && (rate != m_rate || failed(*m_output))) closeOutput();
+  if (!m_output) {
+    const SoundStatus opened = openOutput(rate);
+    if (!opened.ok) return opened;
+  }
+  m_source = std::move(source);
+  m_soundFrom = m_written;
+  m_soundEnd = 0;
+  fill();
+  m_feed.start();
+  return {};
+}
+
+SoundStatus QtSoundSink::openOutput(int rate) {
   awaitSoundServer();
   // The device list comes from the sound server: an empty list means it does not
   // answer (or there is no sound card), and then no output is opened at all.
   const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-  if (device.isNull()) return noSound(kNoSoundDevice);
+  if (device.isNull()) return noSound(m_everWorked ? kSoundOutputLost : kNoSoundDevice);
   QAudioFormat format;
   format.setSampleRate(rate);
   format.setChannelCount(1);
@@ -99,71 +88,119 @@ SoundStatus QtSoundSink::start(std::shared_ptr<SampleSource> source, int rate) {
   if (!device.isFormatSupported(format))
     return noSound(kSoundFormatRefused, {device.description().toStdString(), std::to_string(rate)});
 
-  m_rate = rate;
   m_output = new QAudioSink(device, format, this);
-  // About 100 ms ahead: short enough that Stop is heard at once.
-  m_output->setBufferSize(rate * 2 / 10);
-  m_device = new SourceDevice(std::move(source), this);
-  m_device->open(QIODevice::ReadOnly);
-  // Queued: the output tells its state from inside its own feeding, and is never
-  // stopped from there.
-  connect(m_output, &QAudioSink::stateChanged, this, &QtSoundSink::onStateChanged, Qt::QueuedConnection);
-  m_output->start(m_device);
-  if (m_output->error() != QAudio::NoError || m_output->state() == QAudio::StoppedState) {
+  // The server keeps about this much queued; the feed keeps it there.
+  m_output->setBufferSize(static_cast<qsizetype>(rate) * 2 * kAheadMilliseconds / 1000);
+  m_io = m_output->start();
+  if (!m_io || failed(*m_output) || m_output->state() == QAudio::StoppedState) {
     const std::string name = device.description().toStdString();
     closeOutput();
-    return noSound(kSoundDeviceFailed, {name});
+    // Once sound has played in this run, an output that no longer opens was lost with
+    // its server; Qt may not connect to the server again until the program restarts.
+    return m_everWorked ? noSound(kSoundOutputLost) : noSound(kSoundDeviceFailed, {name});
   }
-  m_watch.start();
+  m_device = device;
+  m_rate = rate;
+  m_written = 0;
+  m_soundFrom = 0;
+  m_everWorked = true;
+  ++m_opened;
+  m_block.resize(static_cast<size_t>(rate) * kAheadMilliseconds / 1000 + 1);
   return {};
 }
 
 void QtSoundSink::stop() {
-  if (QThread::currentThread() == thread()) closeOutput();
-  else QMetaObject::invokeMethod(this, [this] { closeOutput(); }, Qt::BlockingQueuedConnection);
+  if (QThread::currentThread() != thread()) {
+    QMetaObject::invokeMethod(this, [this] { stop(); }, Qt::BlockingQueuedConnection);
+    return;
+  }
+  // Nothing more is written; the output keeps its last few milliseconds and stays open
+  // for the next sound.
+  m_source.reset();
+  m_draining = false;
+  m_idleClock.start();
+}
+
+long QtSoundSink::heardSamples() const {
+  if (!m_output) return 0;
+  const long heard = static_cast<long>(m_output->processedUSecs() * m_rate / 1'000'000);
+  return std::clamp(heard, 0L, m_written);
 }
 
 long QtSoundSink::played() const {
-  if (!m_output || !m_device || QThread::currentThread() != thread()) return 0;
-  const long heard = static_cast<long>(m_output->processedUSecs() * m_rate / 1'000'000);
-  return std::clamp(heard, 0L, m_device->produced());
+  if (!playing() || QThread::currentThread() != thread()) return 0;
+  const long end = m_draining ? m_soundEnd : m_written;
+  return std::clamp(heardSamples() - m_soundFrom, 0L, end - m_soundFrom);
 }
 
-void QtSoundSink::onStateChanged() {
-  if (!m_output) return;
-  // A failure on the way (the server went away): the output is closed, not used again.
-  if (m_output->error() != QAudio::NoError && m_output->error() != QAudio::UnderrunError) {
-    closeOutput();
-    if (finished) finished();
+// Writes what keeps the queue at its length: no more than the server asks for, and no
+// more than kAheadMilliseconds past what it has played, whichever is less.
+void QtSoundSink::fill() {
+  if (!m_source || !m_output) return;
+  const long ahead = m_written - heardSamples();
+  const long limit = static_cast<long>(m_rate) * kAheadMilliseconds / 1000;
+  const long want = std::min<long>(m_output->bytesFree() / 2, limit - ahead);
+  if (want <= 0) return;
+  const size_t asked = std::min(static_cast<size_t>(want), m_block.size());
+  const size_t got = m_source->read(m_block.data(), asked);
+  if (got > 0) {
+    // QAudioFormat::Int16 is the machine's byte order, as the samples are.
+    const qint64 bytes = m_io->write(reinterpret_cast<const char*>(m_block.data()), static_cast<qint64>(got * 2));
+    m_written += static_cast<long>(std::max<qint64>(0, bytes) / 2);
+  }
+  if (got < asked) {
+    m_source.reset();
+    m_draining = true;
+    m_soundEnd = m_written;
+    m_drainClock.start();
+  }
+}
+
+void QtSoundSink::feed() {
+  if (!m_output) {
+    m_feed.stop();
     return;
   }
-  checkEnd();
+  if (failed(*m_output)) {
+    loseOutput();
+    return;
+  }
+  fill();
+  if (m_draining) {
+    // The server's count of played samples can lag behind; the queue has surely played
+    // out well within a few times its length.
+    const bool over = heardSamples() >= m_soundEnd || m_drainClock.elapsed() > 4 * kAheadMilliseconds + 200;
+    if (over) endSound();
+    return;
+  }
+  if (!m_source && (!m_idleClock.isValid() || m_idleClock.elapsed() > kIdleCloseMilliseconds)) closeOutput();
 }
 
-// The sound has ended once the source has ended and the output has run dry.
-void QtSoundSink::checkEnd() {
-  if (!m_output || !m_device || !m_device->ended()) return;
-  const bool drained = m_output->state() == QAudio::IdleState ||
-                       m_output->processedUSecs() * m_rate / 1'000'000 >= m_device->produced();
-  if (!drained) return;
-  closeOutput();
+void QtSoundSink::endSound() {
+  m_draining = false;
+  m_idleClock.start();
   if (finished) finished();
 }
 
+void QtSoundSink::loseOutput() {
+  const bool sounding = playing();
+  m_source.reset();
+  m_draining = false;
+  closeOutput();
+  if (sounding && lost) lost();
+}
+
 void QtSoundSink::closeOutput() {
-  m_watch.stop();
+  m_feed.stop();
+  m_io = nullptr;
   if (m_output) {
-    disconnect(m_output, nullptr, this, nullptr);
     m_output->stop();
-    // Deleted later, with its pending calls, once the current event is done with it.
+    // Deleted later, once the current event is done with it.
     m_output->deleteLater();
     m_output = nullptr;
   }
-  if (m_device) {
-    m_device->close();
-    m_device->deleteLater();
-    m_device = nullptr;
-  }
+  m_written = 0;
+  m_soundFrom = 0;
 }
 
 }  // namespace nt

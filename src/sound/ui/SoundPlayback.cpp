@@ -10,16 +10,22 @@ namespace nt {
 SoundPlayback::SoundPlayback(SoundSink& sink, Prompter& prompter, const MessageTable& messages, QObject* parent)
     : QObject(parent), m_prompter(prompter), m_messages(messages), m_player(sink) {
   m_player.finished = [this] { endForOwner(); };
+  m_player.lost = [this](bool) { onOutputLost(); };
   // The play line moves about 30 times a second; the sound itself does not wait on it.
   m_poll.setInterval(33);
   connect(&m_poll, &QTimer::timeout, this, &SoundPlayback::poll);
 }
 
-SoundPlayback::~SoundPlayback() { m_player.finished = nullptr; }
+SoundPlayback::~SoundPlayback() {
+  m_player.finished = nullptr;
+  m_player.lost = nullptr;
+}
 
 bool SoundPlayback::report(const PlayResult& r) {
   if (r.started()) return true;
-  if (r.kind == PlayResult::Kind::Refused) {
+  if (r.kind == PlayResult::Kind::NothingToPlay) {
+    m_prompter.information(m_messages.message(*r.reason.key, MessageKey::InformationTitle));
+  } else if (r.kind == PlayResult::Kind::Refused) {
     m_prompter.error(m_messages.error(refusalMessage(r.message)));
   } else {
     m_prompter.error(Message{std::string(languageKey(MessageKey::SongInaudible)), m_messages.text(MessageKey::ErrorTitle),
@@ -61,6 +67,14 @@ void SoundPlayback::previewToken(const SongState& st, const EditBuffer& edit, in
     m_prompter.error(Message{std::string(languageKey(MessageKey::PreviewInaudible)), m_messages.text(MessageKey::ErrorTitle),
                              fillPlaceholders(m_messages.text(MessageKey::PreviewInaudible), {reasonText(r.reason, m_messages, r.why)})});
   }
+}
+
+// The sound server went away while something sounded: the play line stops, and the
+// user learns why the sound broke off and what brings it back.
+void SoundPlayback::onOutputLost() {
+  endForOwner();
+  // Told once the sink's own call has returned, not from inside it.
+  QTimer::singleShot(0, this, [this] { m_prompter.error(m_messages.error(MessageKey::SoundOutputLost)); });
 }
 
 void SoundPlayback::endPreview() { m_player.releasePreview(); }

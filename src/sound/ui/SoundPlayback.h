@@ -59,6 +59,7 @@ class SoundPlayback : public QObject {
   // A song or part that started: the play line follows it for `owner`.
   bool followPlay(QObject* owner, const PlayResult& result);
   void endForOwner();
+  void onOutputLost();
   void poll();
 
   Prompter& m_prompter;

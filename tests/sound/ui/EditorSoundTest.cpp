@@ -1,7 +1,9 @@
 // The editor's sound through the recording sink: Play from the cursor with its play
 // line, and the preview of every note entered.
 #include <QAction>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "dialogs/StandardDialogs.h"
@@ -68,6 +70,34 @@ std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const 
 
 int indexOf(const std::string& token, int shift) { return pitchIndexOf(token, shift).index; }
 
+// A device that plays in real time: every 2 ms the sink is pulled for the samples the
+// clock has reached since the sound started, and no further.
+struct RealTimeDevice {
+  RecordingSink& sink;
+  QElapsedTimer clock;
+  QTimer timer;
+  explicit RealTimeDevice(RecordingSink& s) : sink(s) {
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [this] { catchUp(); });
+  }
+  void begin() {
+    clock.start();
+    timer.start();
+  }
+  void catchUp() {
+    if (!sink.playing()) return;
+    const long due = static_cast<long>(clock.nsecsElapsed() * kToneSampleRate / 1'000'000'000);
+    if (due > static_cast<long>(sink.samples.size())) sink.pull(static_cast<size_t>(due) - sink.samples.size());
+  }
+};
+
+size_t lastSounding(const std::vector<int16_t>& s) {
+  for (size_t i = s.size(); i > 0; --i)
+    if (s[i - 1] != 0) return i - 1;
+  return 0;
+}
+
 }  // namespace
 
 class EditorSoundTest : public QObject {
@@ -76,6 +106,7 @@ class EditorSoundTest : public QObject {
   void playFromTheCursorSoundsThePartAloneWithItsLine();
   void everyPianoKeySoundsItsNoteWhileHeld();
   void aComputerPianoKeySoundsItsNoteWhileHeld();
+  void aHeldKeyEndsWithinItsReleaseOfLettingGoInRealTime();
   void aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLength();
   void previewsCanBeTurnedOffAndNeverOverlap();
   void anEditStopsThePlayingPart();
@@ -169,6 +200,36 @@ void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
     QVERIFY2(h.sink.samples == oneNote(4, indexOf(token, 0), 7, 1, h.envelope()), token.c_str());
     const std::string& text = h.st.edit.NoteText;
     QCOMPARE(QString::fromStdString(text.substr(text.size() - 8, 4)), QString::fromStdString(token.substr(0, 4)));
+  }
+}
+
+void EditorSoundTest::aHeldKeyEndsWithinItsReleaseOfLettingGoInRealTime() {
+  // On-screen and computer keys, releases short and long, both waves: the sound goes on
+  // for the part's release after the key is let go, and no longer than 30 ms beyond it.
+  struct Case {
+    bool computerKey;
+    int release, wave;
+  };
+  for (const Case c : {Case{false, 1, 1}, Case{true, 1, 0}, Case{false, 6, 0}, Case{true, 25, 1}}) {
+    Heard h("", 3);
+    h.st.edit.EditRelease = c.release;
+    h.st.edit.EditWave = c.wave;
+    h.st.edit.EditSustain = 20;
+    RealTimeDevice device(h.sink);
+    if (c.computerKey) QTest::keyPress(h.w, Qt::Key_X);
+    else QTest::mousePress(h.w->whiteKey(9), Qt::LeftButton);
+    QVERIFY(h.sink.playing());
+    device.begin();
+    QTest::qWait(250);
+    device.catchUp();
+    const size_t atRelease = h.sink.samples.size();
+    if (c.computerKey) QTest::keyRelease(h.w, Qt::Key_X);
+    else QTest::mouseRelease(h.w->whiteKey(9), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!h.sink.playing(), 3000);
+    const long after = static_cast<long>(lastSounding(h.sink.samples)) - static_cast<long>(atRelease);
+    const long release = c.release * kSamplesPerUnit, margin = 30 * kToneSampleRate / 1000;
+    const QString figures = QString("release %1 units, sounded %2 ms after the key").arg(c.release).arg(after / 8.0);
+    QVERIFY2(after >= release - kSamplesPerUnit && after <= release + margin, qPrintable(figures));
   }
 }
 

@@ -23,7 +23,10 @@
 #include "song/SongFile.h"
 #include "song/SongState.h"
 #include "sound/SongPlayer.h"
+#include "base/MessageTable.h"
+#include "base/ScriptedPrompter.h"
 #include "sound/ui/QtSoundSink.h"
+#include "sound/ui/SoundPlayback.h"
 
 using namespace nt;
 
@@ -48,6 +51,83 @@ size_t firstLoud(const std::vector<int16_t>& s, int threshold) {
   return s.size();
 }
 
+size_t lastLoud(const std::vector<int16_t>& s, int threshold) {
+  for (size_t i = s.size(); i > 0; --i)
+    if (std::abs(s[i - 1]) > threshold) return i - 1;
+  return s.size();
+}
+
+// The null sink's monitor recorded as it plays, each block with the time it came in on
+// the test's clock. The server hands the monitor's samples over as the sink renders
+// them; a block can only come in late (the recorder's scheduling), never early, so the
+// time of a sample is found from the block that was least late.
+class MonitorRecording {
+ public:
+  explicit MonitorRecording(const QElapsedTimer& clock) : m_clock(clock) {
+    QObject::connect(&m_parec, &QProcess::readyReadStandardOutput, [this] { take(); });
+  }
+  ~MonitorRecording() { stop(); }
+
+  // Starts, and waits until the sink renders at the recorder's pace: an idle null sink
+  // first sleeps out a block of up to two seconds.
+  bool start() {
+    m_parec.start("parec", {"-d", "nul.monitor", "--rate=8000", "--channels=1", "--format=s16le", "--raw",
+                            "--latency-msec=5"});
+    if (!m_parec.waitForStarted(5000)) return false;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+      QTest::qWait(20);
+      if (m_samples.size() >= 2400 && m_arrivals.size() >= 20) return true;
+    }
+    return false;
+  }
+  void stop() {
+    if (m_parec.state() == QProcess::NotRunning) return;
+    take();
+    m_parec.terminate();
+    if (!m_parec.waitForFinished(3000)) m_parec.kill();
+    m_parec.waitForFinished(1000);
+  }
+  const std::vector<int16_t>& samples() const { return m_samples; }
+  // The time a recorded sample was rendered, in milliseconds of the test's clock.
+  double msOf(size_t index) const {
+    double offset = 1e300;
+    for (const auto& [end, ns] : m_arrivals) offset = std::min(offset, ns / 1e6 - end / 8.0);
+    return offset + index / 8.0;
+  }
+
+ private:
+  void take() {
+    m_pending += m_parec.readAllStandardOutput();
+    const qsizetype whole = m_pending.size() / 2 * 2;
+    if (whole == 0) return;
+    const size_t at = m_samples.size();
+    m_samples.resize(at + static_cast<size_t>(whole / 2));
+    std::memcpy(m_samples.data() + at, m_pending.constData(), static_cast<size_t>(whole));
+    m_pending.remove(0, whole);
+    m_arrivals.push_back({m_samples.size(), m_clock.nsecsElapsed()});
+  }
+
+  const QElapsedTimer& m_clock;
+  QProcess m_parec;
+  QByteArray m_pending;
+  std::vector<int16_t> m_samples;
+  std::vector<std::pair<size_t, qint64>> m_arrivals;  // samples so far, when they came
+};
+
+PreviewNote heldNote(int index, int wave, int release) {
+  PreviewNote note;
+  note.channel = 0;
+  note.pitchIndex = index;
+  note.wave = wave;
+  note.envelope = {1, 127, release, 24};
+  note.units = kHeldPreviewUnits;
+  return note;
+}
+
+double nowMs(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
+
 }  // namespace
 
 class PulseSoundTest : public QObject {
@@ -58,12 +138,17 @@ class PulseSoundTest : public QObject {
   void aSampleSongIsHeardAtItsPitches();
   void stopEndsTheStreamAtOnce();
   void theProgramPlaysToTheServerAndEndsByItself();
+  void aHeldNoteEndsWithinItsReleaseOfLettingGo();
+  void quickPreviewsFollowEachOtherWithoutAGap();
+  void aLostServerIsToldAndSoundComesBackWithIt();
 
  private:
   bool run(const QString& program, const QStringList& args, int timeoutMs = 5000);
+  bool startServer();
   QTemporaryDir m_runtime;
   QProcess m_server;
   QString m_serverLog;
+  QElapsedTimer m_clock;
 };
 
 bool PulseSoundTest::run(const QString& program, const QStringList& args, int timeoutMs) {
@@ -84,10 +169,21 @@ void PulseSoundTest::initTestCase() {
   qputenv("PULSE_RUNTIME_PATH", (m_runtime.path() + "/pulse").toLocal8Bit());
   qunsetenv("PULSE_SERVER");
   qputenv("HOME", m_runtime.path().toLocal8Bit());
+  m_clock.start();
+  if (!startServer()) {
+    // A server that gave up is a machine without one; a running one that never
+    // answers is a fault.
+    if (m_server.state() != QProcess::Running) QSKIP(qPrintable("pulseaudio did not start: " + m_serverLog.left(400)));
+    QFAIL(qPrintable("pulseaudio runs but does not answer: " + m_serverLog.left(400)));
+  }
+}
+
+bool PulseSoundTest::startServer() {
+  const QString pulseaudio = QStandardPaths::findExecutable("pulseaudio");
   m_server.setProcessChannelMode(QProcess::MergedChannels);
   m_server.start(pulseaudio, {"-n", "--daemonize=no", "--exit-idle-time=-1", "--log-target=stderr",
                               "--load=module-null-sink sink_name=nul", "--load=module-native-protocol-unix"});
-  if (!m_server.waitForStarted(5000)) QSKIP("pulseaudio could not be started");
+  if (!m_server.waitForStarted(5000)) return false;
   // Sound starts only once the server answers: the first stream must find it ready.
   QElapsedTimer waited;
   waited.start();
@@ -98,12 +194,9 @@ void PulseSoundTest::initTestCase() {
   }
   if (!answers) {
     m_serverLog = QString::fromLocal8Bit(m_server.readAll());
-    // A server that gave up is a machine without one; a running one that never
-    // answers is a fault.
-    if (m_server.state() != QProcess::Running) QSKIP(qPrintable("pulseaudio did not start: " + m_serverLog.left(400)));
-    QFAIL(qPrintable("pulseaudio runs but does not answer: " + m_serverLog.left(400)));
+    return false;
   }
-  QVERIFY(run("pactl", {"set-default-sink", "nul"}));
+  return run("pactl", {"set-default-sink", "nul"});
 }
 
 void PulseSoundTest::cleanupTestCase() {
@@ -234,6 +327,119 @@ void PulseSoundTest::theProgramPlaysToTheServerAndEndsByItself() {
   QVERIFY(furthest > 48);  // the line went along with the sound
   QCOMPARE(app.main->overview()->playTick(), -1);
   QVERIFY(prompter.shown.empty());
+}
+
+void PulseSoundTest::aHeldNoteEndsWithinItsReleaseOfLettingGo() {
+  // Let go after a while, the note is heard for its release and at most 30 ms more; it
+  // starts at once, and a note pressed right after the output opened keeps its attack.
+  struct Case {
+    int index, wave, release;
+  };
+  for (const Case c : {Case{12, 1, 1}, Case{3, 0, 1}, Case{20, 0, 6}, Case{30, 1, 25}}) {
+    MonitorRecording recording(m_clock);
+    QVERIFY2(recording.start(), "the monitor does not record");
+    QtSoundSink sink;
+    SongPlayer player(sink);
+    const double pressed = nowMs(m_clock);
+    QVERIFY(player.preview(heldNote(c.index, c.wave, c.release)).started());
+    QTest::qWait(400);
+    const double released = nowMs(m_clock);
+    player.releasePreview();
+    QTRY_VERIFY_WITH_TIMEOUT(!sink.playing(), 3000);
+    QTest::qWait(150);
+    recording.stop();
+    const std::vector<int16_t>& heard = recording.samples();
+    const size_t first = firstLoud(heard, 30), last = lastLoud(heard, 30);
+    QVERIFY2(first < heard.size(), "nothing was heard");
+    const double startLag = recording.msOf(first) - pressed, endLag = recording.msOf(last) - released;
+    const QString figures = QString("release %1 units: heard %2 ms after the press, until %3 ms after the release")
+                                .arg(c.release).arg(startLag, 0, 'f', 1).arg(endLag, 0, 'f', 1);
+    qInfo("%s", qPrintable(figures));
+    QVERIFY2(endLag <= 20.0 * c.release + 30, qPrintable(figures));
+    QVERIFY2(endLag >= 20.0 * c.release - 20, qPrintable(figures));  // the release was not cut
+    QVERIFY2(startLag <= 60, qPrintable(figures));
+  }
+}
+
+void PulseSoundTest::quickPreviewsFollowEachOtherWithoutAGap() {
+  // Six keys played quickly, each let go 5 ms before the next: one output carries them
+  // all, the sound never falls silent between them, and it lasts as long as they were
+  // played (no note's start is lost).
+  MonitorRecording recording(m_clock);
+  QVERIFY2(recording.start(), "the monitor does not record");
+  QtSoundSink sink;
+  SongPlayer player(sink);
+  const int release = 2;
+  const double first = nowMs(m_clock);
+  double lastRelease = 0;
+  for (int index : {12, 16, 19, 24, 19, 16}) {
+    QVERIFY(player.preview(heldNote(index, 0, release)).started());
+    QTest::qWait(70);
+    lastRelease = nowMs(m_clock);
+    player.releasePreview();
+    QTest::qWait(5);
+  }
+  QTRY_VERIFY_WITH_TIMEOUT(!sink.playing(), 3000);
+  QCOMPARE(sink.outputsOpened(), 1);
+  QTest::qWait(150);
+  recording.stop();
+  const std::vector<int16_t>& heard = recording.samples();
+  const size_t from = firstLoud(heard, 30), to = lastLoud(heard, 30);
+  QVERIFY2(from < heard.size(), "nothing was heard");
+  size_t quiet = 0, longestQuiet = 0;
+  for (size_t i = from; i <= to; ++i) {
+    quiet = std::abs(heard[i]) <= 30 ? quiet + 1 : 0;
+    longestQuiet = std::max(longestQuiet, quiet);
+  }
+  const double span = (to - from) / 8.0, played = lastRelease - first + 20.0 * release;
+  const QString figures = QString("longest silence %1 ms; heard %2 ms of %3 ms played")
+                              .arg(longestQuiet / 8.0).arg(span, 0, 'f', 1).arg(played, 0, 'f', 1);
+  qInfo("%s", qPrintable(figures));
+  QVERIFY2(longestQuiet <= 24, qPrintable(figures));  // 3 ms: a wave's zero crossing, not a gap
+  QVERIFY2(std::abs(span - played) <= 30, qPrintable(figures));
+}
+
+void PulseSoundTest::aLostServerIsToldAndSoundComesBackWithIt() {
+  SongState st;
+  newSong(st, 2);
+  QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/LittleWaltz.sng").ok());
+  takeSongSettings(st);
+  relayoutSong(st);
+  QtSoundSink sink;
+  ScriptedPrompter prompter;
+  MessageTable messages;
+  SoundPlayback playback(sink, prompter, messages);
+  QObject owner;
+  QVERIFY(playback.playSong(&owner, st, 0));
+  QTest::qWait(300);
+
+  // The server goes away while the song plays: the play ends and the user is told.
+  m_server.kill();
+  QVERIFY(m_server.waitForFinished(5000));
+  QTRY_VERIFY_WITH_TIMEOUT(!prompter.shown.empty(), 5000);
+  QCOMPARE(prompter.keys(), std::vector<std::string>{"System25"});
+  QVERIFY(!playback.playing());
+  QVERIFY(!sink.outputOpen());
+
+  // Without a server, Play says the output was lost and what to do about it.
+  prompter.shown.clear();
+  QVERIFY(!playback.playSong(&owner, st, 0));
+  QCOMPARE(prompter.keys(), std::vector<std::string>{"System15"});
+  QVERIFY2(prompter.shown[0].text.find(messages.text(MessageKey::SoundOutputNotBack)) != std::string::npos, prompter.shown[0].text.c_str());
+
+  // The server is back: Qt connects to it again, and Play is heard without a restart.
+  QVERIFY2(startServer(), qPrintable(m_serverLog.left(400)));
+  QElapsedTimer waited;
+  waited.start();
+  bool again = false;
+  while (!again && waited.elapsed() < 15000) {
+    again = playback.playSong(&owner, st, 0);
+    if (!again) QTest::qWait(250);
+  }
+  QVERIFY2(again, "sound did not come back with the server");
+  QTRY_VERIFY_WITH_TIMEOUT(sink.played() > 800, 5000);
+  QVERIFY(playback.playing());
+  playback.stop();
 }
 
 QTEST_MAIN(PulseSoundTest)

@@ -152,6 +152,7 @@ void SoundTextsTest::japaneseOnTheMenusTipsAndMessages() {
   s.chooser.answer(unwritable);
   s.w->action("exportSound")->trigger();
   QCOMPARE(s.chooser.saved.back().filter, s.fileText("Japanese.ini", "Form-Zizodir", "SoundFilter"));
+  QCOMPARE(s.chooser.saved.back().title, s.fileText("Japanese.ini", "Form-Zizodir", "SoundTitle"));
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System14"});
   QVERIFY(s.prompter.shown[0].text.find(s.fileText("Japanese.ini", "MSG-System", "System14") + "\n" + unwritable) == 0);
 

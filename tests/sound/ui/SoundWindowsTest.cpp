@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <QToolButton>
 
 #include "ProgramRun.h"
@@ -60,6 +61,8 @@ class SoundWindowsTest : public QObject {
   void spaceStopsAndEditingCommandsStopFirst();
   void playLineFollowsTheSongAndTheViewScrollsAlong();
   void noSoundOutputIsToldOnceAndNothingHangs();
+  void nothingToPlayIsSaidInWordsOfItsOwn();
+  void aLostOutputEndsThePlayAndSaysSo();
   void exportSoundWritesWhatRenderWrites();
   void screenshotsOnRequest();
 };
@@ -162,13 +165,72 @@ void SoundWindowsTest::noSoundOutputIsToldOnceAndNothingHangs() {
   QVERIFY(s.button("cmdPlay")->isEnabled());
   QCOMPARE(s.w->overview()->playTick(), -1);
 
-  // An empty song says there is nothing to hear, and starts nothing.
-  s.prompter.shown.clear();
-  s.sink.available = true;
-  s.w->startNewSong();
+}
+
+void SoundWindowsTest::nothingToPlayIsSaidInWordsOfItsOwn() {
+  // Each way to have nothing to hear names its own reason (not the phone's "no data to
+  // send"), and starts nothing.
+  struct Case {
+    const char* what;
+    std::function<void(Started&)> set;
+    std::function<void(Started&)> play;
+    const char* key;
+  };
+  const auto play = [](Started& s) { s.button("cmdPlay")->click(); };
+  const auto exportSound = [](Started& s) { s.w->exportSound(); };
+  const auto editorPlay = [](Started& s) {
+    s.app.st.SelectedPart = 4;  // a part without notes
+    s.w->editMelody();
+    auto* editor = qobject_cast<EditorWindow*>(s.w->editor.data());
+    QVERIFY(editor);
+    editor->playFromCursor();
+    editor->close();
+    QTRY_VERIFY(!s.w->editor);  // gone before the program it belongs to
+  };
+  const Case cases[] = {
+      {"an empty song", [](Started& s) { s.w->startNewSong(); }, play, "System22"},
+      {"an empty song exported", [](Started& s) { s.w->startNewSong(); }, exportSound, "System22"},
+      {"no part listened to", [](Started& s) { s.app.st.ListenParts.fill(false); }, play, "System23"},
+      {"the only part listened to is silent",
+       [](Started& s) {
+         s.app.st.ListenParts.fill(false);
+         s.app.st.ListenParts[0] = true;
+         s.app.st.song.Parts[0].Volume = 0;
+       },
+       play, "System23"},
+      {"the editor's part has no notes", [](Started&) {}, editorPlay, "System24"},
+  };
+  for (const Case& c : cases) {
+    Started s;
+    s.open("Sample/Chime.sng");
+    c.set(s);
+    c.play(s);
+    QVERIFY2(s.prompter.keys() == std::vector<std::string>{c.key}, c.what);
+    QCOMPARE(s.prompter.shown[0].title, std::string("Information"));
+    QVERIFY2(s.prompter.shown[0].text.find("nothing to play") != std::string::npos, c.what);
+    QCOMPARE(s.sink.starts, 0);
+    QVERIFY(s.chooser.saved.empty());
+    QVERIFY(s.button("cmdPlay")->isEnabled());
+  }
+}
+
+void SoundWindowsTest::aLostOutputEndsThePlayAndSaysSo() {
+  Started s;
+  s.open("Sample/Chime.sng");
   s.button("cmdPlay")->click();
-  QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err2"});
-  QCOMPARE(s.sink.starts, 0);
+  s.sink.pull(4000);
+  QVERIFY(s.w->playing());
+  s.sink.loseOutput();
+  // The play ends at once; the message follows once the sink's call is over.
+  QVERIFY(!s.w->playing());
+  QVERIFY(s.button("cmdPlay")->isEnabled());
+  QCOMPARE(s.w->overview()->playTick(), -1);
+  QTRY_COMPARE(s.prompter.keys(), std::vector<std::string>{"System25"});
+  QVERIFY(s.prompter.shown[0].text.find("restart the program") != std::string::npos);
+  QCOMPARE(s.prompter.shown[0].title, std::string("Error"));
+  // Played again, it starts again (the sink opens what it can).
+  s.button("cmdPlay")->click();
+  QVERIFY(s.w->playing());
 }
 
 void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
@@ -180,6 +242,9 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   s.chooser.answer(out);
   s.w->action("exportSound")->trigger();
   QCOMPARE(s.chooser.saved.back().fileName, std::string("NineVoices.wav"));
+  // The dialog says what it writes.
+  QCOMPARE(s.chooser.saved.back().title, std::string("Export the Song's Sound as WAV"));
+  QCOMPARE(s.chooser.saved.back().filter, std::string("WAV sound of the song, 8000 Hz mono (*.wav)|*.wav"));
   QVERIFY(s.prompter.shown.empty());
   const std::string fromCli = s.folder.file("cli.wav");
   const RunResult r =
