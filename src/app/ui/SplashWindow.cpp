@@ -23,10 +23,19 @@ SplashWindow::SplashWindow(const QPixmap& picture, int milliseconds, QWidget* pa
   }
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
-  auto* timer = new QTimer(this);
-  timer->setSingleShot(true);
-  connect(timer, &QTimer::timeout, this, &QDialog::accept);
-  timer->start(milliseconds);
+  // A coarse timer may fire 5% early or late (150 ms of 3 s); a precise one keeps to the
+  // millisecond. It runs from the moment the window is shown.
+  m_timer = new QTimer(this);
+  m_timer->setTimerType(Qt::PreciseTimer);
+  m_timer->setSingleShot(true);
+  m_timer->setInterval(milliseconds);
+  connect(m_timer, &QTimer::timeout, this, &QDialog::accept);
+}
+
+void SplashWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!m_shown) m_timer->start();
+  m_shown = true;
 }
 
 }  // namespace nt

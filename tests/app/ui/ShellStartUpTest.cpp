@@ -93,19 +93,31 @@ void ShellStartUpTest::splashShowsForThreeSecondsBeforeTheMainWindow() {
     const auto timers = splash.findChildren<QTimer*>();
     QCOMPARE(timers.size(), 1);
     QCOMPARE(timers[0]->interval(), 3000);
-    QVERIFY(timers[0]->isSingleShot() && timers[0]->isActive());
+    // A coarse timer may end it 150 ms early or late; a precise one within a frame.
+    QCOMPARE(timers[0]->timerType(), Qt::PreciseTimer);
+    QVERIFY(timers[0]->isSingleShot() && !timers[0]->isActive());  // it runs once shown
     checked = true;
   };
   shell.start({}, options);
   QVERIFY(checked);
   QVERIFY(shell.app.main->isVisible());
 
-  // The timer itself ends the splash.
-  SplashWindow quick(QPixmap(), 30);
-  QElapsedTimer clock;
-  clock.start();
+  // The timer itself ends the splash, never before its time has passed since it was
+  // shown (a coarse timer of 400 ms may end it at 380).
+  SplashWindow quick(QPixmap(), 400);
+  QElapsedTimer shown;
+  struct OnShow : QObject {
+    QElapsedTimer& clock;
+    explicit OnShow(QElapsedTimer& c) : clock(c) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Show) clock.start();
+      return false;
+    }
+  } onShow(shown);
+  quick.installEventFilter(&onShow);
   QCOMPARE(quick.exec(), int(QDialog::Accepted));
-  QVERIFY(clock.elapsed() >= 25);
+  QVERIFY(shown.isValid());
+  QVERIFY2(shown.elapsed() >= 400, qPrintable(QString::number(shown.elapsed())));
 }
 
 void ShellStartUpTest::firstStartPreselectsEnglishAndKeepsTheChoice() {
