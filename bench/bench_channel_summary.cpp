@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "BenchMain.h"
 #include "../tests/midi/import/MidiFixtures.h"
 #include "midi/import/ChannelSummary.h"
 
@@ -62,4 +63,4 @@ BENCHMARK(BM_SummaryOfHangingDrums)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return nt::bench::run(argc, argv); }

@@ -6,10 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QWindow>
 #include <memory>
 #include <string>
 
+#include "BenchMain.h"
 #include "dialogs/StandardDialogs.h"
 #include "texts/UiTexts.h"
 #include "base/ScriptedFileChooser.h"
@@ -65,14 +68,20 @@ struct Editor {
 void entry(benchmark::State& state, int ticks, int cursorCell) {
   Editor e(ticks);
   e.model.scrollTo(cursorCell / 12);
+  const size_t before = e.model.noteText().size();
+  bool entered = true;
   for (auto _ : state) {
     e.model.moveCursorTo(cursorCell - e.model.topCell());
     e.model.keyboardNote(kWhiteKey, 2);
     state.PauseTiming();
+    // Only a note that went in counts: the melody grew by one token, and undo takes it out.
+    entered = entered && e.model.noteText().size() == before + 8;
     e.model.editUndo();
+    entered = entered && e.model.noteText().size() == before;
     state.ResumeTiming();
+    if (!entered) break;
   }
-  if (!e.prompter.shown.empty()) state.SkipWithError("the melody did not fit");
+  if (!entered || !e.prompter.shown.empty()) state.SkipWithError("the key did not enter its note");
   state.counters["ticks"] = ticks;
 }
 
@@ -102,13 +111,39 @@ void BM_BuildGridByLength(benchmark::State& state) {
   const int ticks = EditGrid::kCellCount * static_cast<int>(state.range(0)) / 100;
   Editor e(ticks);
   const std::string text = e.model.noteText();
-  for (auto _ : state) benchmark::DoNotOptimize(e.model.buildGrid(text));
+  for (auto _ : state) {
+    if (!e.model.buildGrid(text)) {
+      state.SkipWithError("the melody did not fit the grid");
+      break;
+    }
+  }
   state.SetComplexityN(ticks);
 }
 BENCHMARK(BM_BuildGridByLength)
     ->DenseRange(5, 95, 30)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity(benchmark::oN);
+
+// Counts the paint events a widget is given.
+struct PaintCounter : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// Until the window system shows the window: a window that is not shown paints nothing.
+bool waitUntilExposed(QWidget* w) {
+  QElapsedTimer waited;
+  waited.start();
+  while (!(w->windowHandle() && w->windowHandle()->isExposed())) {
+    if (waited.elapsed() > 5000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  QCoreApplication::processEvents();
+  return true;
+}
 
 // The window: a key press goes through the window's key handling, the model, the
 // budget and the menus, and the score is repainted before the press counts.
@@ -130,7 +165,9 @@ struct Window {
     loadEditBuffer(st);
     w = std::make_unique<EditorWindow>(ctx, chooser, NT_APP_DIR "/", &clipboard);
     w->show();
+    exposed = waitUntilExposed(w.get());
   }
+  bool exposed = false;
 };
 
 void BM_KeyPressInWindowFullPart(benchmark::State& state) {
@@ -139,21 +176,33 @@ void BM_KeyPressInWindowFullPart(benchmark::State& state) {
   e.w->model().scrollTo(ticks / 2 / 12);
   const int cell = ticks / 2 / 48 * 48;
   const size_t before = e.st.edit.NoteText.size();
+  if (!e.exposed) {
+    state.SkipWithError("the editor window was never shown, so nothing would be painted");
+    return;
+  }
+  PaintCounter counter;
+  e.w->score()->installEventFilter(&counter);
   bool complete = true;
   for (auto _ : state) {
     e.w->model().moveCursorTo(cell - e.w->model().topCell());
+    const int paints = counter.paints;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z");
     QApplication::sendEvent(e.w.get(), &press);
     e.w->score()->repaint();
     state.PauseTiming();
-    // Only a note entered and drawn counts: the melody grew by one token.
-    complete = complete && e.st.edit.NoteText.size() == before + 8 && e.prompter.shown.empty();
+    // Only a note entered and drawn counts: the melody grew by one token, and the score
+    // was painted.
+    complete = complete && e.st.edit.NoteText.size() == before + 8 && e.prompter.shown.empty() &&
+               counter.paints > paints;
     e.w->model().editUndo();
     e.w->refresh();  // as after any change, so that the next press is measured whole
     state.ResumeTiming();
+    if (!complete) break;
   }
-  if (!complete) state.SkipWithError("a key press did not enter its note");
+  e.w->score()->removeEventFilter(&counter);
+  if (!complete) state.SkipWithError("a key press did not enter its note, or the score was not painted");
   state.counters["ticks"] = ticks;
+  state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_KeyPressInWindowFullPart)->Unit(benchmark::kMillisecond);
 
@@ -177,9 +226,5 @@ int main(int argc, char** argv) {
   // The window needs an application; offscreen unless a display is asked for.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return nt::bench::run(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMain.h"
 #include "base/MessageTable.h"
 #include "base/ScriptedPrompter.h"
 #include "midi/import/ImportMidi.h"
@@ -182,6 +183,11 @@ void BM_ImportMidi(benchmark::State& state) {
                                                                  : "the import did not complete");
       return;
     }
+    // Each chosen channel fills the first melody of its three.
+    if (st.song.Parts[0].Notes.empty() || st.song.Parts[3].Notes.empty() || st.song.Parts[6].Notes.empty()) {
+      state.SkipWithError("a chosen channel brought no notes");
+      return;
+    }
   }
   state.counters["notes"] = kNotes;
 }
@@ -281,29 +287,26 @@ void BM_CliImportBesideMidicsv(benchmark::State& state) {
   sideBySide(state, {NT_APP_DIR "/ninetone-cli", "import", benchFile("bench.mid"), benchFile("turns.sng"), "--channels", "1,2,3"},
              "bench.mid");
 }
-BENCHMARK(BM_CliImportBesideMidicsv)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_CliImportBesideMidicsv)->Unit(benchmark::kMillisecond)->Iterations(nt::bench::iterations(40));
 void BM_CliCleanHangingBesideMidicsv(benchmark::State& state) {
   sideBySide(state, {NT_APP_DIR "/ninetone-cli", "clean", benchFile("hanging.mid"), benchFile("turns.mid")}, "hanging.mid");
 }
-BENCHMARK(BM_CliCleanHangingBesideMidicsv)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_CliCleanHangingBesideMidicsv)->Unit(benchmark::kMillisecond)->Iterations(nt::bench::iterations(200));
 
 // Keeps each benchmark's time per iteration and the side-by-side ratios, for the
 // comparisons printed at the end, and which benchmarks did not complete.
-class RecordingReporter : public benchmark::ConsoleReporter {
+class RecordingReporter : public nt::bench::Reporter {
  public:
   std::map<std::string, double> seconds;
   std::map<std::string, double> ratios;
-  std::set<std::string> failed;
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.error_occurred) {
-        failed.insert(r.run_name.function_name);
-      } else if (r.iterations > 0) {
+      if (!r.error_occurred && r.iterations > 0) {
         seconds[r.run_name.function_name] = r.real_accumulated_time / static_cast<double>(r.iterations);
         if (const auto c = r.counters.find("ratio"); c != r.counters.end()) ratios[r.run_name.function_name] = c->second;
       }
     }
-    ConsoleReporter::ReportRuns(runs);
+    nt::bench::Reporter::ReportRuns(runs);
   }
 };
 
@@ -311,7 +314,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 // not complete; one left out by a filter is only reported.
 bool judge(const RecordingReporter& rep, const std::string& what, const std::string& ours, const std::string& theirs,
            std::optional<double> ratio, double allowed) {
-  if (rep.failed.count(ours) || rep.failed.count(theirs)) {
+  if (rep.failedFunctions.count(ours) || rep.failedFunctions.count(theirs)) {
     std::printf("%s: FAILED, a run did not complete\n", what.c_str());
     return false;
   }
@@ -340,18 +343,19 @@ bool compareSideBySide(const RecordingReporter& rep, const std::string& name, do
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   RecordingReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  bool ok = true;
-  ok &= compare(reporter, "BM_CliImport", "BM_Midicsv", 1.0);
-  ok &= compare(reporter, "BM_ImportMidi", "BM_Midicsv", 1.0);
-  ok &= compare(reporter, "BM_CliCleanHanging", "BM_MidicsvHanging", 2.0);
-  ok &= compare(reporter, "BM_CleanHanging", "BM_MidicsvHanging", 2.0);
-  ok &= compareSideBySide(reporter, "BM_CliImportBesideMidicsv", 1.0);
-  ok &= compareSideBySide(reporter, "BM_CliCleanHangingBesideMidicsv", 2.0);
-  benchmark::Shutdown();
+  // The comparisons are the figures: a smoke run only sees that every run completes.
+  const int status = nt::bench::run(argc, argv, reporter, [&reporter] {
+    bool ok = true;
+    ok &= compare(reporter, "BM_CliImport", "BM_Midicsv", 1.0);
+    ok &= compare(reporter, "BM_ImportMidi", "BM_Midicsv", 1.0);
+    ok &= compare(reporter, "BM_CliCleanHanging", "BM_MidicsvHanging", 2.0);
+    ok &= compare(reporter, "BM_CleanHanging", "BM_MidicsvHanging", 2.0);
+    ok &= compareSideBySide(reporter, "BM_CliImportBesideMidicsv", 1.0);
+    ok &= compareSideBySide(reporter, "BM_CliCleanHangingBesideMidicsv", 2.0);
+    return ok;
+  });
   std::error_code ec;
   fs::remove_all(benchFolder(), ec);
-  return ok ? 0 : 1;
+  return status;
 }

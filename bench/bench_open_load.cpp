@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchMain.h"
 #include "base/AtomicFile.h"
 #include "base/MessageTable.h"
 #include "base/ScriptedPrompter.h"
@@ -150,4 +151,4 @@ BENCHMARK(BM_LoadLargestPhoneFile216)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return nt::bench::run(argc, argv); }

@@ -6,8 +6,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "dialogs/StandardDialogs.h"
+#include "../NoteAlone.h"
 #include "EditorWindowFixture.h"
+#include "dialogs/StandardDialogs.h"
 #include "editor/EditorKeys.h"
 #include "phone/ForwardConversion.h"
 #include "phone/PhoneSound.h"
@@ -56,17 +57,6 @@ struct Heard {
     return {st.edit.EditAttack, st.edit.EditDecay, st.edit.EditRelease, st.edit.EditSustain};
   }
 };
-
-// The generator's note on its own: one step of the phone's format.
-std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const ToneEnvelope& e) {
-  ForwardFile f;
-  ForwardStep s;
-  s.Active[channel] = true;
-  s.Channels[channel] = {true, true, toneCoefficientTable()[static_cast<size_t>(index)], units,
-                         toneAmplitude(index, 460), wave, e.Attack, e.Decay, e.Release, e.Sustain};
-  f.Steps.push_back(s);
-  return renderSong(f).samples;
-}
 
 int indexOf(const std::string& token, int shift) { return pitchIndexOf(token, shift).index; }
 
@@ -173,7 +163,7 @@ void EditorSoundTest::everyPianoKeySoundsItsNoteWhileHeld() {
       h.sink.pullAll();
       const int index = indexOf(token, 0);
       QVERIFY(index >= 0 && index <= 38);
-      QVERIFY2(h.sink.samples == oneNote(4, index, 3 + k, 1, h.envelope()), token.c_str());
+      QVERIFY2(h.sink.samples == noteAlone(4, index, 3 + k, 1, h.envelope()), token.c_str());
       // The key entered the note it sounded.
       const std::string& text = h.st.edit.NoteText;
       QVERIFY(text.size() >= 8);
@@ -197,7 +187,7 @@ void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
     h.sink.pull(static_cast<size_t>(7 * kSamplesPerUnit));  // held 7 units
     QTest::keyRelease(h.w, qtKey);
     h.sink.pullAll();
-    QVERIFY2(h.sink.samples == oneNote(4, indexOf(token, 0), 7, 1, h.envelope()), token.c_str());
+    QVERIFY2(h.sink.samples == noteAlone(4, indexOf(token, 0), 7, 1, h.envelope()), token.c_str());
     const std::string& text = h.st.edit.NoteText;
     QCOMPARE(QString::fromStdString(text.substr(text.size() - 8, 4)), QString::fromStdString(token.substr(0, 4)));
   }
@@ -242,7 +232,7 @@ void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLeng
   QVERIFY(h.sink.playing());
   h.sink.pullAll();
   // A dotted eighth at speed 2: 36 units, less the release of 2.
-  QVERIFY(h.sink.samples == oneNote(1, indexOf("  E  8. ", 0), 34, 1, h.envelope()));
+  QVERIFY(h.sink.samples == noteAlone(1, indexOf("  E  8. ", 0), 34, 1, h.envelope()));
 
   // The handle dragged up one place: the note a step higher sounds at once.
   QWidget* handle = h.score()->handle();
@@ -256,7 +246,7 @@ void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLeng
   OpenEditor::send(handle, QEvent::MouseButtonRelease, grab + QPoint(0, -4), Qt::LeftButton, {});
   const std::string& text = h.st.edit.NoteText;
   const std::string now = text.substr(8, 8);
-  QVERIFY2(h.sink.samples == oneNote(1, indexOf(now, 0), 34, 1, h.envelope()), now.c_str());
+  QVERIFY2(h.sink.samples == noteAlone(1, indexOf(now, 0), 34, 1, h.envelope()), now.c_str());
   QCOMPARE(indexOf(now, 0), indexOf("  E  8. ", 0) + 1);  // F above E
 }
 
@@ -285,7 +275,7 @@ void EditorSoundTest::previewsCanBeTurnedOffAndNeverOverlap() {
   h.sink.pull(5 * kSamplesPerUnit);
   QTest::mouseRelease(h.w->whiteKey(2), Qt::LeftButton);
   h.sink.pullAll();
-  QVERIFY(h.sink.samples == oneNote(0, indexOf(EditorWindow::keyToken(kWhiteKey, 2), 0), 5, 1, h.envelope()));
+  QVERIFY(h.sink.samples == noteAlone(0, indexOf(EditorWindow::keyToken(kWhiteKey, 2), 0), 5, 1, h.envelope()));
 }
 
 void EditorSoundTest::anEditStopsThePlayingPart() {
