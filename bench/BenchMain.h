@@ -26,6 +26,9 @@ inline bool smoke() {
 // Counts that a benchmark asks for itself; one in a smoke run.
 inline int repetitions(int n) { return smoke() ? 1 : n; }
 inline int iterations(int n) { return smoke() ? 1 : n; }
+// No fit in a smoke run: Google Benchmark 1.7 crashes (SIGSEGV) fitting a family whose
+// every run reported an error, and a smoke run must fail with its message instead.
+inline benchmark::BigO complexity(benchmark::BigO fit) { return smoke() ? benchmark::oNone : fit; }
 
 // Prints as the console does and keeps which benchmarks reported an error: by their
 // whole names, and by the names of their functions.

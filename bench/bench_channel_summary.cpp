@@ -41,8 +41,12 @@ void summarise(benchmark::State& state, const std::string& file, int notes) {
     int counted = 0;
     for (const auto& c : s.channels) counted += c.notes;
     // A summary that refused the file or lost notes is no result.
-    if (!s.accepted() || counted != notes) {
+    if (!s.accepted()) {
       state.SkipWithError(std::string(nt::refusalText(s.refusal).english).c_str());
+      return;
+    }
+    if (counted != notes) {
+      state.SkipWithError(("the summary counted " + std::to_string(counted) + " notes of " + std::to_string(notes)).c_str());
       return;
     }
   }

@@ -104,7 +104,7 @@ void BM_KeyEntryByLength(benchmark::State& state) {
 BENCHMARK(BM_KeyEntryByLength)
     ->DenseRange(10, 90, 20)
     ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oN);
+    ->Complexity(nt::bench::complexity(benchmark::oN));
 
 // The grid rebuild alone: every cell once and the note string once.
 void BM_BuildGridByLength(benchmark::State& state) {
@@ -122,7 +122,7 @@ void BM_BuildGridByLength(benchmark::State& state) {
 BENCHMARK(BM_BuildGridByLength)
     ->DenseRange(5, 95, 30)
     ->Unit(benchmark::kMicrosecond)
-    ->Complexity(benchmark::oN);
+    ->Complexity(nt::bench::complexity(benchmark::oN));
 
 // Counts the paint events a widget is given.
 struct PaintCounter : QObject {
