@@ -194,13 +194,14 @@ void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
 }
 
 void EditorSoundTest::aHeldKeyEndsWithinItsReleaseOfLettingGoInRealTime() {
-  // On-screen and computer keys, releases short and long, both waves: the sound goes on
-  // for the part's release after the key is let go, and no longer than 30 ms beyond it.
+  // On-screen and computer keys, the shortest and the longest release a part has (1 to 3
+  // units), both waves: the sound goes on for the part's release after the key is let
+  // go, and no longer than 30 ms beyond it.
   struct Case {
     bool computerKey;
     int release, wave;
   };
-  for (const Case c : {Case{false, 1, 1}, Case{true, 1, 0}, Case{false, 6, 0}, Case{true, 25, 1}}) {
+  for (const Case c : {Case{false, 1, 1}, Case{true, 1, 0}, Case{false, 2, 0}, Case{true, 3, 1}}) {
     Heard h("", 3);
     h.st.edit.EditRelease = c.release;
     h.st.edit.EditWave = c.wave;

@@ -330,12 +330,12 @@ void PulseSoundTest::theProgramPlaysToTheServerAndEndsByItself() {
 }
 
 void PulseSoundTest::aHeldNoteEndsWithinItsReleaseOfLettingGo() {
-  // Let go after a while, the note is heard for its release and at most 30 ms more; it
-  // starts at once, and a note pressed right after the output opened keeps its attack.
+  // Let go after a while, the note is heard for its release (a part's is 1 to 3 units)
+  // and at most 30 ms more; it starts at once.
   struct Case {
     int index, wave, release;
   };
-  for (const Case c : {Case{12, 1, 1}, Case{3, 0, 1}, Case{20, 0, 6}, Case{30, 1, 25}}) {
+  for (const Case c : {Case{12, 1, 1}, Case{3, 0, 1}, Case{20, 0, 2}, Case{30, 1, 3}}) {
     MonitorRecording recording(m_clock);
     QVERIFY2(recording.start(), "the monitor does not record");
     QtSoundSink sink;
