@@ -126,6 +126,15 @@ PreviewNote heldNote(int index, int wave, int release) {
   return note;
 }
 
+// A sample song as Open reads and lays it out.
+bool readSample(SongState& st, const char* name) {
+  newSong(st, 2);
+  if (!readSongFile(st, std::string(NT_SOURCE_DIR "/data/Sample/") + name).ok()) return false;
+  takeSongSettings(st);
+  relayoutSong(st);
+  return true;
+}
+
 double nowMs(const QElapsedTimer& clock) { return clock.nsecsElapsed() / 1e6; }
 
 }  // namespace
@@ -209,10 +218,7 @@ void PulseSoundTest::cleanupTestCase() {
 
 void PulseSoundTest::aSampleSongIsHeardAtItsPitches() {
   SongState st;
-  newSong(st, 2);
-  QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/Chime.sng").ok());
-  takeSongSettings(st);
-  relayoutSong(st);
+  QVERIFY(readSample(st, "Chime.sng"));
   ForwardFile phone;
   QCOMPARE(makeForwardData(st, false, phone), kForwardOk);
   const std::vector<ToneNote> notes = toneNotes(phone);
@@ -279,10 +285,7 @@ void PulseSoundTest::aSampleSongIsHeardAtItsPitches() {
 
 void PulseSoundTest::stopEndsTheStreamAtOnce() {
   SongState st;
-  newSong(st, 2);
-  QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/NineVoices.sng").ok());
-  takeSongSettings(st);
-  relayoutSong(st);
+  QVERIFY(readSample(st, "NineVoices.sng"));
   QtSoundSink sink;
   SongPlayer player(sink);
   // Started and stopped over and over, and played again after a stop: no call reaches
@@ -401,10 +404,7 @@ void PulseSoundTest::quickPreviewsFollowEachOtherWithoutAGap() {
 
 void PulseSoundTest::aLostServerIsToldAndSoundComesBackWithIt() {
   SongState st;
-  newSong(st, 2);
-  QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/LittleWaltz.sng").ok());
-  takeSongSettings(st);
-  relayoutSong(st);
+  QVERIFY(readSample(st, "LittleWaltz.sng"));
   QtSoundSink sink;
   ScriptedPrompter prompter;
   MessageTable messages;
