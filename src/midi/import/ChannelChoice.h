@@ -13,6 +13,9 @@ struct ChannelChoice {
   // Move each chosen channel by whole octaves so that most of its notes fall in the
   // phone's range (the dialog's option, off by default).
   bool fitOctaves = false;
+  // Leave out the whole bars of silence before the first note of the chosen channels
+  // (the dialog's "Start at the bar of the first note", off by default).
+  bool fromFirstNote = false;
 
   // From the three rows of the dialog: a channel 1..16 each, or kNoChoice.
   static ChannelChoice fromRows(const std::array<int, 3>& rows);

@@ -7,7 +7,7 @@
 
 #include "midi/import/ImportTokens.h"
 #include "midi/VarLen.h"
-#include "midi/import/VoiceLine.h"
+#include "song/SongLimits.h"
 
 namespace nt {
 
@@ -15,35 +15,35 @@ namespace {
 
 constexpr int kLines = 10;
 
-class ChannelConverter {
+// The notes of a normalised channel track. Its ends carry only a key: each ends the
+// lowest of ten lines that sounds the key, the lines taken as the conversion takes them
+// (the lowest silent line; none when ten sound), so that a note start without an end
+// holds its line and a later end of its key may end it instead. The length is undone
+// from the nine tenths the track plays.
+class TrackNotes {
  public:
-  ChannelConverter(int channel, int keyShift)
-      : m_noteStatus(static_cast<std::uint8_t>(0x90 | (channel & 0x0F))), m_keyShift(keyShift) {}
+  explicit TrackNotes(int channel) : m_noteStatus(static_cast<std::uint8_t>(0x90 | (channel & 0x0F))) {
+    m_lines.fill(-1);
+  }
 
-  const ConversionCounts& counts() const { return m_counts; }
-
-  // Reads the track; false when it stopped early.
-  bool read(std::string_view track) {
+  std::vector<TimedNote> read(std::string_view track) {
     size_t pos = 0;
-    int pendingStart = -1;  // a note start waits for the delta that follows it
+    std::int64_t now = 0;
     while (pos < track.size()) {
       std::uint32_t delta;
       if (!readVarLen(track, pos, delta)) break;
-      const bool ok = pendingStart >= 0 ? noteStart(pendingStart, delta) : restStep(delta);
-      pendingStart = -1;
-      if (!ok) return false;
+      now += delta;
       if (pos >= track.size()) break;
       const std::uint8_t status = static_cast<std::uint8_t>(track[pos]);
       if (status == m_noteStatus) {
         if (pos + 3 > track.size()) break;
-        const int key = static_cast<std::uint8_t>(track[pos + 1]) + m_keyShift;
+        const int key = static_cast<std::uint8_t>(track[pos + 1]);
         const int velocity = static_cast<std::uint8_t>(track[pos + 2]);
         pos += 3;
-        if (velocity != 0) {
-          pendingStart = key;
-        } else if (!noteEnd(key)) {
-          return false;
-        }
+        if (velocity != 0)
+          start(key, now);
+        else
+          end(key, now);
       } else if (status == 0xFF) {
         if (pos + 2 > track.size()) break;
         const std::uint8_t type = static_cast<std::uint8_t>(track[pos + 1]);
@@ -55,22 +55,7 @@ class ChannelConverter {
         break;
       }
     }
-    return true;
-  }
-
-  // The used lines become the result: three at most directly, more through the reduction.
-  bool finish(int k, WorkLines& work, NotePicker& picker, const ChordClock& clock) {
-    std::vector<const VoiceLine*> used;
-    for (const auto& line : m_lines)
-      if (line.used) used.push_back(&line);
-    if (used.size() <= 3) {
-      for (size_t i = 0; i < 3; ++i) work[static_cast<size_t>(k) + i] = i < used.size() ? used[i]->text : "";
-      return true;
-    }
-    if (used.size() > 9) return false;
-    std::vector<std::int64_t> marks = m_timeMarks;
-    std::sort(marks.begin(), marks.end());
-    return ReduceVoices(used, marks, k, work, picker, clock);
+    return std::move(m_notes);
   }
 
  private:
@@ -95,103 +80,25 @@ class ChannelConverter {
     return true;
   }
 
-  bool give(VoiceLine& line, const TokenRun& run) {
-    line.append(run.text);
-    return true;
+  void start(int key, std::int64_t now) {
+    const auto line = std::find(m_lines.begin(), m_lines.end(), -1);
+    if (line != m_lines.end()) *line = static_cast<std::int64_t>(m_notes.size());
+    m_notes.push_back({now, 0, key});
   }
 
-  // A run that does not fit into the line's room cuts the conversion there.
-  bool fits(bool built) {
-    if (!built) m_counts.cut = true;
-    return built;
-  }
-
-  bool appendRestTicks(VoiceLine& line, std::int64_t ticks) {
-    TokenRun run;
-    if (!fits(restRunTicks(ticks, line.endsWithTriplet(), line.room(), run))) return false;
-    return give(line, run);
-  }
-
-  bool appendRestUnits(VoiceLine& line, std::int64_t units) {
-    TokenRun run;
-    if (!fits(restRunUnits(units, line.endsWithTriplet(), line.room(), run))) return false;
-    return give(line, run);
-  }
-
-  bool noteStart(int key, std::int64_t d) {
-    for (auto& line : m_lines)
-      if (line.sounding()) line.soundingTicks += d;
+  void end(int key, std::int64_t now) {
     for (auto& line : m_lines) {
-      if (line.sounding()) continue;
-      if (m_pendingRest > 0 && !appendRestTicks(line, m_pendingRest)) return false;
-      line.soundingKey = key;
-      line.soundingTicks = d;
-      m_pendingRest += d;
-      return true;
+      if (line < 0 || m_notes[static_cast<size_t>(line)].key != key) continue;
+      TimedNote& n = m_notes[static_cast<size_t>(line)];
+      n.length = roundHalfEven(10 * (now - n.start), 9);
+      line = -1;
+      return;
     }
-    ++m_counts.dropped;  // ten notes sound already: this one is dropped
-    return true;
-  }
-
-  bool noteEnd(int key) {
-    m_pendingRest = 0;
-    auto it = std::find_if(m_lines.begin(), m_lines.end(),
-                           [&](const VoiceLine& l) { return l.sounding() && l.soundingKey == key; });
-    if (it == m_lines.end()) return true;
-    VoiceLine& line = *it;
-    // The normalised file shortened the note by a tenth; its gap comes back later.
-    const std::int64_t length = roundHalfEven(line.soundingTicks * 10, 9);
-    m_gap = roundHalfEven(length, 10);
-    TokenRun run;
-    const std::string head = noteHeadOfKey(key);
-    if (!fits(noteRun(length, head, line.endsWithTriplet(), line.room(), run))) return false;
-    give(line, run);
-    if (head[2] == 'R' && !run.text.empty()) ++m_counts.outOfRange;
-    for (auto& other : m_lines) {
-      if (&other == &line || other.sounding() || other.position >= line.position) continue;
-      if (!appendRestUnits(other, line.position - other.position)) return false;
-    }
-    if (m_timeMarks.back() != line.position) m_timeMarks.push_back(line.position);
-    line.soundingKey = -1;
-    line.soundingTicks = 0;
-    line.used = true;
-    return true;
-  }
-
-  bool restStep(std::int64_t d) {
-    if (d == 0) return true;
-    bool anySounding = false;
-    for (auto& line : m_lines)
-      if (line.sounding()) {
-        line.soundingTicks += d;
-        anySounding = true;
-      }
-    // A silence of exactly a sixteenth is snapped too, or it stays as a stray sixteenth.
-    if (d >= 120) {
-      if (anySounding) {
-        if (m_gap == 0) return false;
-        // Snapped to a multiple of the length of the note that just ended.
-        d = 10 * m_gap * roundHalfEven(d, 10 * m_gap);
-      } else {
-        d -= m_gap;
-      }
-    }
-    m_gap = 0;
-    const std::int64_t units = restUnitsForTicks(d);
-    if (units == 0) return true;
-    for (auto& line : m_lines)
-      if (!line.sounding() && !appendRestUnits(line, units)) return false;
-    m_timeMarks.push_back(m_timeMarks.back() + units);
-    return true;
   }
 
   std::uint8_t m_noteStatus;
-  int m_keyShift;
-  ConversionCounts m_counts;
-  std::array<VoiceLine, kLines> m_lines;
-  std::int64_t m_gap = 0;
-  std::int64_t m_pendingRest = 0;
-  std::vector<std::int64_t> m_timeMarks{0};
+  std::array<std::int64_t, kLines> m_lines;  // the note a line sounds, -1 when silent
+  std::vector<TimedNote> m_notes;
 };
 
 }  // namespace
@@ -199,11 +106,13 @@ class ChannelConverter {
 bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
                          int keyShift, ConversionCounts& counts, const ChordClock& clock) {
   if (k < 0 || k > 6) return false;
-  ChannelConverter conv(channel, keyShift);
-  const bool complete = conv.read(track);
-  const bool finished = conv.finish(k, work, picker, clock);
-  counts = conv.counts();
-  return complete && finished;
+  const std::vector<TimedNote> notes = TrackNotes(channel).read(track);
+  ChannelLinesOptions options;
+  options.keyShift = keyShift;
+  const ChannelLines lines = reduceToThreeLines(notes, picker, clock, options);
+  for (size_t i = 0; i < 3; ++i) work[static_cast<size_t>(k) + i] = lines.lines[i];
+  counts = lines.counts;
+  return lines.complete;
 }
 
 bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& work, NotePicker& picker,
@@ -212,19 +121,11 @@ bool ConvertChannelTrack(std::string_view track, int channel, int k, WorkLines& 
   return ConvertChannelTrack(track, channel, k, work, picker, 0, counts, clock);
 }
 
-int bestOctaveShift(std::string_view track, int channel) {
-  // Keys of the note starts; the normalised track gives every event its own status.
+std::vector<TimedNote> notesOfTrack(std::string_view track, int channel) { return TrackNotes(channel).read(track); }
+
+int bestOctaveShift(std::span<const TimedNote> notes) {
   std::array<int, 256> keys{};
-  const auto status = static_cast<std::uint8_t>(0x90 | (channel & 0x0F));
-  size_t pos = 0;
-  while (pos < track.size()) {
-    std::uint32_t delta;
-    if (!readVarLen(track, pos, delta) || pos + 3 > track.size()) break;
-    const auto b = [&](size_t i) { return static_cast<std::uint8_t>(track[pos + i]); };
-    if (b(0) != status) break;  // the end of track, or nothing a normalised track holds
-    if (b(2) != 0) ++keys[b(1)];
-    pos += 3;
-  }
+  for (const TimedNote& n : notes) ++keys[static_cast<size_t>(n.key & 0xFF)];
   return bestOctaveShift(keys);
 }
 
@@ -243,6 +144,8 @@ int bestOctaveShift(const std::array<int, 256>& keys) {
     }
   return best;
 }
+
+int bestOctaveShift(std::string_view track, int channel) { return bestOctaveShift(notesOfTrack(track, channel)); }
 
 void CompleteTriplets(WorkLines& work) {
   for (auto& line : work) {

@@ -15,6 +15,7 @@
 #include "base/LegacyText.h"
 #include "midi/import/ImportTokens.h"
 #include "midi/VarLen.h"
+#include "midi/import/LineWriter.h"
 #include "midi/import/MidiCleaner.h"
 #include "song/SongChecks.h"
 #include "song/SongName.h"
@@ -155,7 +156,7 @@ void ReadSongSettings(std::string_view track, Song& song) {
 }
 
 ImportResult importNormalised(std::string_view normalised, const ChannelChoice& choice, NotePicker& picker,
-                              Song& song, WorkLines& work) {
+                              Song& song, WorkLines& work, const MidiCleaner* cleaned) {
   ImportResult result;
   if (normalised.size() < 14) return failure(ImportStatus::Rejected, SmfFault::PastEnd);
   if (byteAt(normalised, 9) > 1) return failure(ImportStatus::BadFormat, SmfFault::None);
@@ -165,23 +166,47 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
   bool failed = false;
   if (byteAt(normalised, 9) == 1) {
     const auto tracks = normalisedTracks(normalised);
-    for (int t = 1; t <= static_cast<int>(tracks.size()); ++t) {
-      const std::string_view data = tracks[static_cast<size_t>(t - 1)];
-      for (int s = 0; s < 4; ++s) {
-        if (choice.tracks[static_cast<size_t>(s)] != t) continue;
-        if (s == 0) {
-          ReadSongSettings(data, song);
-          continue;
-        }
-        const size_t row = static_cast<size_t>(s - 1);
-        shifts[row] = choice.fitOctaves ? bestOctaveShift(data, t - 2) : 0;
-        const ChordClock clock{t - 1, song.RhythmNumerator, song.RhythmDenominator};
-        if (!ConvertChannelTrack(data, t - 2, 3 * (s - 1), work, picker, 12 * shifts[row], counts[row], clock))
-          failed = true;
+    // The conductor first: the rhythm places chords and bars.
+    if (choice.tracks[0] >= 1 && choice.tracks[0] <= static_cast<int>(tracks.size()))
+      ReadSongSettings(tracks[static_cast<size_t>(choice.tracks[0] - 1)], song);
+    // The notes of each chosen row: the cleaner's own where it hands them on (each end
+    // belongs to its note), else read back from the track.
+    std::array<std::vector<TimedNote>, 3> notes;
+    std::int64_t first = -1;
+    for (size_t row = 0; row < 3; ++row) {
+      const int t = choice.tracks[row + 1];
+      if (t < 2 || t > static_cast<int>(tracks.size())) continue;
+      if (cleaned) {
+        for (const CleanNote& n : cleaned->notes(t - 2)) notes[row].push_back({n.start, n.length, n.key});
+        counts[row].tooShort = cleaned->notesTooShort(t - 2);
+      } else {
+        notes[row] = notesOfTrack(tracks[static_cast<size_t>(t - 1)], t - 2);
       }
+      for (const TimedNote& n : notes[row])
+        if (first < 0 || n.start < first) first = n.start;
+    }
+    ChannelLinesOptions options;
+    if (choice.fromFirstNote && first > 0) {
+      // Whole bars of silence before the first note of all chosen channels are left out.
+      const std::int64_t bar = 1920LL * song.RhythmNumerator / std::max(song.RhythmDenominator, 1);
+      if (bar > 0) options.leaveOut = (first / bar) * bar;
+    }
+    for (size_t row = 0; row < 3; ++row) {
+      const int t = choice.tracks[row + 1];
+      if (t < 2 || t > static_cast<int>(tracks.size())) continue;
+      shifts[row] = choice.fitOctaves ? bestOctaveShift(notes[row]) : 0;
+      options.keyShift = 12 * shifts[row];
+      const ChordClock clock{t - 1, song.RhythmNumerator, song.RhythmDenominator};
+      const ChannelLines lines = reduceToThreeLines(notes[row], picker, clock, options);
+      for (size_t i = 0; i < 3; ++i) work[3 * row + i] = lines.lines[i];
+      const int tooShort = counts[row].tooShort;
+      counts[row] = lines.counts;
+      counts[row].tooShort = tooShort;
+      if (!lines.complete) failed = true;
     }
   }
   CompleteTriplets(work);
+  for (auto& line : work) dropTiesIntoRests(line);
   for (size_t j = 0; j < work.size(); ++j)
     if (hasNote(work[j])) song.Parts[j].Notes = work[j];
   if (failed) result.status = ImportStatus::Incomplete;
@@ -195,6 +220,8 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
     for (size_t i = 0; i < 3; ++i) r.notesTaken += noteCount(work[3 * row + i]);
     r.notesOutOfRange = counts[row].outOfRange;
     r.notesDropped = counts[row].dropped;
+    r.notesDroppedFromChords = counts[row].droppedFromChords;
+    r.notesTooShort = counts[row].tooShort;
     r.cut = counts[row].cut;
     r.octaveShift = shifts[row];
     result.report.channels.push_back(r);
@@ -210,9 +237,9 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
 
   ImportResult result;
   std::vector<std::uint8_t> bytes;
+  MidiCleaner cleaner;
   {
     std::string source;
-    MidiCleaner cleaner;
     if (!readUserFile(path, kMaxMidiFileBytes, source).ok())
       result = failure(ImportStatus::Rejected, SmfFault::CannotRead);
     else if (cleaner.cleanMidiBytes(source, bytes) != 0)
@@ -234,7 +261,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   }
 
   WorkLines work;
-  result = importNormalised(normalised, choice, ctx.picker, st.song, work);
+  result = importNormalised(normalised, choice, ctx.picker, st.song, work, &cleaner);
   copy.reset();
   if (result.status == ImportStatus::Rejected)
     ctx.prompter.error(ctx.texts.error(MessageKey::MidiUnreadable));

@@ -32,11 +32,15 @@ struct ImportResult {
 // file (the track's data, without its chunk header).
 void ReadSongSettings(std::string_view track, Song& song);
 
+class MidiCleaner;
+
 // The conversion of a normalised file: settings from track 1, the chosen channels into
-// WorkLines (moved by octaves when the choice asks), triplets completed, every line with
-// a note copied into its part, and the report of what became of each chosen channel.
+// WorkLines (moved by octaves, and the leading whole bars left out, when the choice
+// asks), triplets completed, every line with a note copied into its part, and the report
+// of what became of each chosen channel. With the cleaner that made the file, its notes
+// are taken as it placed them.
 ImportResult importNormalised(std::string_view normalised, const ChannelChoice& choice, NotePicker& picker,
-                              Song& song, WorkLines& work);
+                              Song& song, WorkLines& work, const MidiCleaner* cleaned = nullptr);
 
 struct ImportContext {
   // Where "clean.mid" lives during the import; when it cannot be written there, a

@@ -9,6 +9,8 @@ struct ChannelImportReport {
   int notesDropped = 0;     // notes dropped because more than ten sounded at once
   bool cut = false;         // a line was cut at 1000 tokens
   int octaveShift = 0;      // whole octaves the channel was moved (fit option), 0 if off
+  int notesDroppedFromChords = 0;  // notes left out where more than three sounded together
+  int notesTooShort = 0;           // notes of one voice too short for the phone's grid
 };
 struct ImportReport {
   std::vector<ChannelImportReport> channels;  // one per chosen row, in row order

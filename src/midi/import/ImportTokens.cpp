@@ -121,36 +121,4 @@ std::int64_t restUnitsForTicks(std::int64_t ticks) {
   return units;
 }
 
-std::string silenceText(std::int64_t units) {
-  struct Piece {
-    int units;
-    std::string_view text;
-  };
-  static constexpr std::array<Piece, 11> pieces = {{
-      {72, "  R  1. "}, {48, "  R  1  "}, {36, "  R  2. "}, {24, "  R  2  "}, {18, "  R  4. "}, {12, "  R  4  "},
-      {9, "  R  8. "}, {8, "  R 12    R 12  "}, {6, "  R  8  "}, {4, "  R 12  "}, {3, "  R 16  "},
-  }};
-  std::string text;
-  // Silences come from differences of positions within one line, so they stay small;
-  // the whole rests are counted rather than looped over.
-  if (units >= 72) {
-    const std::int64_t n = units / 72;
-    text.reserve(static_cast<size_t>(n) * 8 + 64);
-    for (std::int64_t i = 0; i < n; ++i) text += pieces[0].text;
-    units -= n * 72;
-  }
-  while (units >= 3) {
-    for (const Piece& p : pieces) {
-      if (p.units > units) continue;
-      if (p.units == 8)
-        text.insert(0, p.text);
-      else
-        text += p.text;
-      units -= p.units;
-      break;
-    }
-  }
-  return text;
-}
-
 }  // namespace nt

@@ -49,9 +49,5 @@ bool restRunUnits(std::int64_t units, bool afterTriplet, std::int64_t maxTokens,
 // Units of table R for ticks (what the rest step adds to every silent line).
 std::int64_t restUnitsForTicks(std::int64_t ticks);
 
-// The reduction's silencing rests for units: the largest piece that fits, dotted ones
-// included; a pair of triplet rests goes in front.
-std::string silenceText(std::int64_t units);
-
 
 }  // namespace nt

@@ -10,6 +10,7 @@
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
 #include "midi/MidiWriter.h"
+#include "midi/import/NoteGrid.h"
 
 namespace nt {
 
@@ -151,20 +152,6 @@ class NotePairing {
   std::vector<int> m_touched;
 };
 
-// Twelfths of a quarter, raised to a sixteenth from one twelfth on, rounded down to
-// sixteenths, in ticks of 480 per quarter.
-std::int64_t quantise(std::int64_t v, int division) {
-  std::int64_t u = (12 * v) / division;
-  if (u > 0 && u < 3) u = 3;
-  u = 3 * (u / 3);
-  return 40 * u;
-}
-
-constexpr std::int64_t kSixteenth = 120;
-
-// Source start times of the note-ons of each channel, over all tracks, ascending.
-using ChannelStarts = std::array<std::vector<std::int64_t>, kChannels>;
-
 // Note-ons per channel, so that the lists built per channel are made to size at once.
 using ChannelCounts = std::array<size_t, kChannels>;
 
@@ -176,68 +163,39 @@ ChannelCounts noteOnCounts(const std::vector<SmfTrackList>& tracks) {
   return n;
 }
 
-ChannelStarts channelStarts(const std::vector<SmfTrackList>& tracks, const ChannelCounts& counts) {
-  ChannelStarts starts;
-  for (size_t c = 0; c < starts.size(); ++c) starts[c].reserve(counts[c]);
-  // A channel whose notes stand in one track comes in order and needs no sorting.
-  std::array<bool, kChannels> unsorted{};
-  for (const auto& track : tracks)
-    for (const auto& e : track)
-      if (isNoteOn(e)) {
-        auto& s = starts[static_cast<size_t>(e.channel())];
-        if (!s.empty() && e.absTime < s.back()) unsorted[static_cast<size_t>(e.channel())] = true;
-        s.push_back(e.absTime);
-      }
-  for (size_t c = 0; c < starts.size(); ++c) {
-    auto& s = starts[c];
-    if (unsorted[c]) std::sort(s.begin(), s.end());
-    s.erase(std::unique(s.begin(), s.end()), s.end());
-  }
-  return starts;
-}
-
-// The length of a note on the grid: stretched by a ninth, but a note that ended by the
-// channel's next start keeps ending there (legato notes would otherwise drift a
-// sixteenth each), and a note that sounded at all lasts at least a sixteenth.
-// The channel's first start later than t; starts are visited in time order within a
-// track, so the search goes on from where it stopped the last time.
-class NextStart {
- public:
-  explicit NextStart(const std::vector<std::int64_t>& starts) : m_starts(starts), m_at(starts.begin()) {}
-  std::vector<std::int64_t>::const_iterator after(std::int64_t t) {
-    for (int step = 0; step < 8 && m_at != m_starts.end() && *m_at <= t; ++step) ++m_at;
-    if (m_at != m_starts.end() && *m_at <= t) m_at = std::upper_bound(m_at, m_starts.end(), t);
-    return m_at;
-  }
-  std::vector<std::int64_t>::const_iterator end() const { return m_starts.end(); }
-
- private:
-  const std::vector<std::int64_t>& m_starts;
-  std::vector<std::int64_t>::const_iterator m_at;
-};
-
-std::int64_t gridLength(const SmfEvent& e, std::int64_t start, NextStart& starts, int division) {
-  const std::int64_t stretched = (e.duration * 10) / 9;
-  std::int64_t length = quantise(stretched, division);
-  const auto next = starts.after(e.absTime);
-  if (next != starts.end() && e.absTime + e.duration <= *next && e.absTime + stretched > *next) {
-    const std::int64_t cut = quantise(*next, division) - start;
-    if (cut >= kSixteenth) length = cut;
-  }
-  if (e.duration > 0 && length < kSixteenth) length = kSixteenth;
-  return length;
-}
-
-SmfFault grid(SmfTrackList& track, int division, const ChannelStarts& starts) {
-  std::vector<NextStart> next;
-  for (const auto& s : starts) next.emplace_back(s);
-  for (auto& e : track) {
-    if (!isNoteOn(e)) continue;
+// Where the notes of each channel go on the grid. Every channel is placed with all its
+// notes of every track known: a note's length looks at the channel's next start in any
+// track, and the grid of a beat at all of the channel's starts in it. A note dropped
+// from a one-voice channel stops being a note-on.
+SmfFault placeOnGrid(std::vector<SmfTrackList>& tracks, int division, std::int64_t barTicks,
+                     const ChannelCounts& counts, std::array<int, kChannels>& dropped) {
+  std::array<std::vector<SmfEvent*>, kChannels> byChannel;
+  for (size_t c = 0; c < byChannel.size(); ++c) byChannel[c].reserve(counts[c]);
+  for (auto& track : tracks)
+    for (auto& e : track)
+      if (isNoteOn(e)) byChannel[static_cast<size_t>(e.channel())].push_back(&e);
+  std::vector<SourceNote> notes;
+  for (size_t c = 0; c < byChannel.size(); ++c) {
+    auto& events = byChannel[c];
+    if (events.empty()) continue;
     if (division == 0) return SmfFault::ZeroDivision;
-    const std::int64_t start = quantise(e.absTime, division);
-    e.duration = gridLength(e, start, next[static_cast<size_t>(e.channel())], division);
-    e.absTime = start;
-    if (e.absTime + e.duration > kLatestNoteEnd) return SmfFault::TimeTooLarge;
+    // Tracks come in order: a channel of one track needs no sorting.
+    if (!std::is_sorted(events.begin(), events.end(), [](const SmfEvent* a, const SmfEvent* b) { return a->absTime < b->absTime; }))
+      std::stable_sort(events.begin(), events.end(), [](const SmfEvent* a, const SmfEvent* b) { return a->absTime < b->absTime; });
+    notes.clear();
+    for (const SmfEvent* e : events) notes.push_back({e->absTime, e->duration});
+    const std::vector<GridNote> placed = ChannelGrid(notes, division, barTicks).place();
+    for (size_t i = 0; i < events.size(); ++i) {
+      SmfEvent& e = *events[i];
+      if (placed[i].dropped) {
+        e.status = static_cast<std::uint8_t>(0x80 | e.channel());
+        ++dropped[c];
+        continue;
+      }
+      e.absTime = placed[i].start;
+      e.duration = placed[i].length;
+      if (e.absTime + e.duration > kLatestNoteEnd) return SmfFault::TimeTooLarge;
+    }
   }
   return SmfFault::None;
 }
@@ -303,6 +261,25 @@ void fitTimeSignature(int& n, int& p) {
   static constexpr int hi[] = {0, 3, 7, 15, 16};
   if (n < lo[p]) n = lo[p];
   if (n > hi[p]) n = hi[p];
+}
+
+// The bar of the first time signature (by time, then track), in source ticks, as the
+// conductor will hold it: the grid's triplet beats must not cross it.
+std::int64_t firstBarTicks(const std::vector<SmfTrackList>& tracks, const Image& img, int division) {
+  const SmfEvent* first = nullptr;
+  for (const auto& track : tracks)
+    for (const auto& e : track)
+      if (img.startsWith(e, 0xFF, 0x58)) {
+        if (!first || e.absTime < first->absTime) first = &e;
+        break;
+      }
+  int n = 4, p = 2;
+  if (first && first->dataLength == 6 && img.at(*first, 1) == 0x04) {
+    n = img.at(*first, 2);
+    p = img.at(*first, 3);
+    fitTimeSignature(n, p);
+  }
+  return static_cast<std::int64_t>(n) * 4 * division / (1 << p);
 }
 
 int fittedVolume(int v) {
@@ -467,8 +444,8 @@ size_t normalisedSizeBound(const std::vector<std::vector<std::uint8_t>>& conduct
   return n;
 }
 
-void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m, const Image& img,
-                     std::vector<std::uint8_t>& out) {
+void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m,
+                     const std::array<std::vector<CleanNote>, kChannels>& notes, std::vector<std::uint8_t>& out) {
   out.clear();
   out.reserve(normalisedSizeBound(conductor, m));
   out.insert(out.end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1 + kChannels,
@@ -482,11 +459,8 @@ void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, co
   endChunk(out, lengthAt);
   EndQueue ends;
   for (int c = 0; c < kChannels; ++c) {
-    const auto& notes = m.notes[static_cast<size_t>(c)];
-    writeNoteTrack(out, c, notes.size(), [&](size_t i) {
-      const SmfEvent& e = *notes[i];
-      return CleanNote{e.absTime, static_cast<std::int32_t>(e.duration), img.at(e, 0)};
-    }, ends);
+    const auto& n = notes[static_cast<size_t>(c)];
+    writeNoteTrack(out, c, n.size(), [&](size_t i) { return n[i]; }, ends);
   }
 }
 
@@ -509,13 +483,20 @@ SmfFault MidiCleaner::clean(std::string_view source, std::vector<std::uint8_t>& 
   // Every track's starts are known before any is snapped: a note's length looks at the
   // channel's next start in any track.
   const ChannelCounts counts = noteOnCounts(smf.tracks);
-  const ChannelStarts starts = channelStarts(smf.tracks, counts);
-  for (auto& track : smf.tracks)
-    if (SmfFault f = grid(track, smf.division, starts); f != SmfFault::None) return f;
+  m_tooShort = {};
+  const std::int64_t bar = smf.division > 0 ? firstBarTicks(smf.tracks, img, smf.division) : 0;
+  if (SmfFault f = placeOnGrid(smf.tracks, smf.division, bar, counts, m_tooShort); f != SmfFault::None) return f;
   const MergeResult merged = merge(smf.tracks, img, counts);
   std::vector<std::vector<std::uint8_t>> conductor;
   if (SmfFault f = conductorEvents(merged, img, conductor); f != SmfFault::None) return f;
-  writeNormalised(conductor, merged, img, normalised);
+  for (int c = 0; c < kChannels; ++c) {
+    auto& out = m_notes[static_cast<size_t>(c)];
+    const auto& events = merged.notes[static_cast<size_t>(c)];
+    out.clear();
+    out.reserve(events.size());
+    for (const SmfEvent* e : events) out.push_back({e->absTime, static_cast<std::int32_t>(e->duration), img.at(*e, 0)});
+  }
+  writeNormalised(conductor, merged, m_notes, normalised);
   return SmfFault::None;
 }
 

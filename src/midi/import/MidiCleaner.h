@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -26,7 +27,8 @@ void appendNoteTrack(std::vector<std::uint8_t>& out, int channel, std::span<cons
 
 // Normalises a Standard MIDI File for the import: one conductor track (name, tempo,
 // time signature, a main volume per channel, all at time 0) and one track of note-ons
-// per MIDI channel, format 1 at 480 ticks per quarter, notes snapped to sixteenths.
+// per MIDI channel, format 1 at 480 ticks per quarter, notes snapped to the grid of
+// sixteenths and, in triplet beats, triplet eighths (ChannelGrid).
 // One object serves one call.
 class MidiCleaner {
  public:
@@ -40,10 +42,18 @@ class MidiCleaner {
   // Why the last call returned -1.
   SmfFault fault() const { return m_fault; }
 
+  // After a successful call: the notes of MIDI channel c (0..15) as the normalised file
+  // holds them, in its order, and how many of its notes were too short for the grid
+  // (dropped where two starts of one voice fell in one slot).
+  const std::vector<CleanNote>& notes(int c) const { return m_notes[static_cast<size_t>(c & 15)]; }
+  int notesTooShort(int c) const { return m_tooShort[static_cast<size_t>(c & 15)]; }
+
  private:
   SmfFault clean(std::string_view source, std::vector<std::uint8_t>& normalised);
 
   SmfFault m_fault = SmfFault::None;
+  std::array<std::vector<CleanNote>, 16> m_notes;
+  std::array<int, 16> m_tooShort{};
 };
 
 }  // namespace nt

@@ -23,10 +23,27 @@ std::string pickerPitchCode(PickerKey key) {
   return noteHead(pianoKeyPitch(key.black ? PianoKey::Black : PianoKey::White, key.index));
 }
 
-std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates) {
+std::vector<size_t> tuneOnTop(const std::vector<int>& keys) {
+  std::vector<size_t> distinct;
+  for (size_t i = 0; i < keys.size(); ++i)
+    if (std::none_of(distinct.begin(), distinct.end(), [&](size_t d) { return keys[d] == keys[i]; })) distinct.push_back(i);
+  std::stable_sort(distinct.begin(), distinct.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+  if (distinct.size() <= 3) return distinct;
+  // The tune is on top, the bass at the bottom; the inner voice nearest the tune stays.
+  return {distinct.back(), distinct.front(), distinct[distinct.size() - 2]};
+}
+
+std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates, ChordChoice how) {
   std::vector<PickerKey> shown;
   for (const auto& c : candidates)
     if (auto k = pickerKeyOf(c)) shown.push_back(*k);
+  if (how == ChordChoice::TuneOnTop) {
+    std::vector<int> keys;
+    for (PickerKey k : shown) keys.push_back(pianoKeyPitch(k.black ? PianoKey::Black : PianoKey::White, k.index));
+    std::vector<PickerKey> chosen;
+    for (size_t i : tuneOnTop(keys)) chosen.push_back(shown[i]);
+    return chosen;
+  }
   std::vector<PickerKey> chosen;
   auto take = [&](PickerKey k) {
     if (chosen.size() < 3 && std::find(shown.begin(), shown.end(), k) != shown.end()) chosen.push_back(k);

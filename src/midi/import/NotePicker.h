@@ -25,9 +25,17 @@ struct PickerKey {
 std::optional<PickerKey> pickerKeyOf(std::string_view entry);
 // The four-character pitch code of a box.
 std::string pickerPitchCode(PickerKey key);
-// The boxes the automatic first choice takes: the shown ones in the order white 0,
-// black 0, white 1, black 1, ... white 22, until three are chosen.
-std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates);
+// How the picker's automatic choice takes three of four or more pitches.
+enum class ChordChoice {
+  TuneOnTop,   // the highest, the lowest, then the highest of the rest
+  FromBottom,  // the shown boxes in the order white 0, black 0, white 1, black 1, ...
+};
+
+// The boxes the automatic first choice takes, three at most.
+std::vector<PickerKey> automaticChoice(const NoteCandidates& candidates, ChordChoice how = ChordChoice::TuneOnTop);
+// The same for plain pitches (MIDI keys): the indexes of the three kept, in the order
+// they are taken; pitches that repeat count once (their first index).
+std::vector<size_t> tuneOnTop(const std::vector<int>& keys);
 // OK of the picker: every entry whose pitch is not among the chosen becomes empty (two
 // entries of one chosen pitch both stay).
 void keepChosen(NoteCandidates& candidates, const std::vector<PickerKey>& chosen);
@@ -60,9 +68,13 @@ class NotePicker {
 // The picker with its automatic first choice taken as the answer.
 class AutoNotePicker : public NotePicker {
  public:
+  explicit AutoNotePicker(ChordChoice how = ChordChoice::TuneOnTop) : m_how(how) {}
   void selectNotes(NoteCandidates& candidates, const ChordPlace&) override {
-    keepChosen(candidates, automaticChoice(candidates));
+    keepChosen(candidates, automaticChoice(candidates, m_how));
   }
+
+ private:
+  ChordChoice m_how;
 };
 
 }  // namespace nt

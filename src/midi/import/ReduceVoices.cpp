@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "midi/import/ImportTokens.h"
+#include "midi/import/LineWriter.h"
 #include "song/NoteToken.h"
 
 namespace nt {
@@ -25,15 +26,10 @@ int durationNumber(std::string_view token) {
   return t.Dot == '.' ? static_cast<int>(roundHalfEven(3 * t.Duration, 2)) : t.Duration;
 }
 
-int lastTokenUnits(const std::string& out) {
-  return out.size() < 8 ? 0 : tokenUnits(std::string_view(out).substr(out.size() - 8));
-}
-
 class Reducer {
  public:
-  Reducer(const std::vector<const VoiceLine*>& lines, int k, WorkLines& work, NotePicker& picker,
-          const ChordClock& clock)
-      : m_lines(lines), m_k(k), m_work(work), m_picker(picker), m_clock(clock) {}
+  Reducer(const std::vector<const VoiceLine*>& lines, ReducedOutputs& out, NotePicker& picker, const ChordClock& clock)
+      : m_lines(lines), m_out(out), m_picker(picker), m_clock(clock) {}
 
   void position(std::int64_t t) {
     findCandidates(t);
@@ -57,7 +53,7 @@ class Reducer {
         if (const std::int64_t m = line->boundaryAt(m_p); m >= 0) a = m + 1;
       }
       if (line && a < line->tokenCount()) {
-        m_work[static_cast<size_t>(m_k + received)] += std::string_view(line->text).substr(static_cast<size_t>(a) * 8);
+        for (std::int64_t j = a; j < line->tokenCount(); ++j) place(m_out[static_cast<size_t>(received)], *line, j);
         ++received;
       }
     }
@@ -156,7 +152,7 @@ class Reducer {
     }
     bool filled = false;
     for (size_t e = 0; e < entries.size() && e < 3; ++e) {
-      std::string& out = m_work[static_cast<size_t>(m_k) + e];
+      std::vector<PlacedToken>& out = m_out[e];
       const Entry& en = entries[e];
       if (en.first == longest)
         keepLongest(en.line, en.start, out, filled);
@@ -167,7 +163,7 @@ class Reducer {
 
   // The line with the longest first note keeps its tokens; the first such line also
   // takes notes of other lines into its rests where they start and last alike.
-  void keepLongest(int i, std::int64_t s, std::string& out, bool& filled) {
+  void keepLongest(int i, std::int64_t s, std::vector<PlacedToken>& out, bool& filled) {
     const VoiceLine& line = *m_lines[static_cast<size_t>(i)];
     const Candidate& cand = m_cand[static_cast<size_t>(i)];
     const std::int64_t from = m_chordWritten ? s + 1 : s;
@@ -177,15 +173,14 @@ class Reducer {
     filled = true;
     for (std::int64_t j = from; j <= to; ++j) {
       const std::string_view tok = tokenAt(line.text, j);
-      if (fill && j < cand.index && !isNote(tok))
-        out += noteForRest(line.boundaries[static_cast<size_t>(j)], tok);
-      else
-        out += tok;
+      const std::int64_t at = line.boundaries[static_cast<size_t>(j)];
+      out.push_back({at, fill && j < cand.index && !isNote(tok) ? noteForRest(at, tok) : tok});
     }
   }
 
   // A shorter line is silent until the longest note has ended, then keeps its tokens.
-  void silenceUntilLongest(int i, std::int64_t s, int longest, std::string& out) {
+  // The silence needs no tokens: an output's rests are written from its notes' places.
+  void silenceUntilLongest(int i, std::int64_t s, int longest, std::vector<PlacedToken>& out) {
     const VoiceLine& line = *m_lines[static_cast<size_t>(i)];
     const Candidate& cand = m_cand[static_cast<size_t>(i)];
     std::int64_t sum = 0;
@@ -195,21 +190,21 @@ class Reducer {
       sum += tokenUnits(tok);
       if (sum == longest) {
         flag = true;
-        out += silenceText(sum - lastTokenUnits(out));
       } else if (sum > longest) {
-        if (flag || tok == cand.text) {
-          out += tok;
-        } else {
+        if (flag || tok == cand.text)
+          place(out, line, j);
+        else
           flag = true;
-          out += silenceText(sum - lastTokenUnits(out));
-        }
       }
     }
   }
 
+  static void place(std::vector<PlacedToken>& out, const VoiceLine& line, std::int64_t j) {
+    out.push_back({line.boundaries[static_cast<size_t>(j)], tokenAt(line.text, j)});
+  }
+
   const std::vector<const VoiceLine*>& m_lines;
-  int m_k;
-  WorkLines& m_work;
+  ReducedOutputs& m_out;
   NotePicker& m_picker;
   ChordClock m_clock;
   std::array<Candidate, kSlots> m_cand;
@@ -219,13 +214,64 @@ class Reducer {
 
 }  // namespace
 
-bool ReduceVoices(const std::vector<const VoiceLine*>& lines, const std::vector<std::int64_t>& timeMarks, int k,
-                  WorkLines& work, NotePicker& picker, const ChordClock& clock) {
-  if (lines.empty() || lines.size() > kSlots || k < 0 || k > 6) return false;
-  Reducer r(lines, k, work, picker, clock);
+bool reduceVoicesPlaced(const std::vector<const VoiceLine*>& lines, const std::vector<std::int64_t>& timeMarks,
+                        ReducedOutputs& out, NotePicker& picker, const ChordClock& clock) {
+  for (auto& o : out) o.clear();
+  if (lines.empty() || lines.size() > kSlots) return false;
+  Reducer r(lines, out, picker, clock);
   for (std::int64_t t : timeMarks) r.position(t);
   r.tails();
   return true;
+}
+
+bool writePlaced(const std::vector<PlacedToken>& tokens, const LineGrid& grid, VoiceLine& out) {
+  struct Note {
+    std::int64_t start, end;
+    std::string_view head;
+  };
+  std::vector<Note> notes;
+  bool tied = false;
+  for (const PlacedToken& p : tokens) {
+    const int units = tokenUnits(p.token);
+    if (!isNote(p.token) || units == 0) {
+      tied = false;
+      continue;
+    }
+    const std::string_view head = p.token.substr(0, 4);
+    // A piece tied on from the one before it, where that one ends, goes on the same note.
+    if (tied && notes.back().head == head && notes.back().end == p.position)
+      notes.back().end += units;
+    else
+      notes.push_back({p.position, p.position + units, head});
+    tied = p.token[7] == '=' || p.token[7] == '|';
+  }
+  std::stable_sort(notes.begin(), notes.end(), [](const Note& a, const Note& b) { return a.start < b.start; });
+  LineWriter writer(out, grid);
+  for (size_t i = 0; i < notes.size(); ++i) {
+    if (i > 0 && notes[i].start == notes[i - 1].start) continue;  // one note a place
+    std::int64_t end = notes[i].end;
+    for (size_t j = i + 1; j < notes.size(); ++j)
+      if (notes[j].start > notes[i].start) {
+        end = std::min(end, notes[j].start);
+        break;
+      }
+    if (!writer.restUpTo(notes[i].start) || !writer.noteUpTo(end, notes[i].head)) return false;
+  }
+  return true;
+}
+
+bool ReduceVoices(const std::vector<const VoiceLine*>& lines, const std::vector<std::int64_t>& timeMarks, int k,
+                  WorkLines& work, NotePicker& picker, const ChordClock& clock, const LineGrid& grid) {
+  if (k < 0 || k > 6) return false;
+  ReducedOutputs out;
+  if (!reduceVoicesPlaced(lines, timeMarks, out, picker, clock)) return false;
+  bool fits = true;
+  for (size_t i = 0; i < 3; ++i) {
+    VoiceLine line;
+    fits = writePlaced(out[i], grid, line) && fits;
+    work[static_cast<size_t>(k) + i] = line.text;
+  }
+  return fits;
 }
 
 }  // namespace nt

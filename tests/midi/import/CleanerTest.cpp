@@ -133,13 +133,13 @@ TEST(Cleaner, StretchStopsAtTheChannelsNextStart) {
     std::vector<std::int64_t> lengths;
   };
   const Case cases[] = {
-      {"four legato whole notes", {{0, 1920, 60}, {1920, 1920, 62}, {3840, 1920, 64}, {5760, 1920, 65}},
+      {"four legato whole notes, the last played short", {{0, 1920, 60}, {1920, 1920, 62}, {3840, 1920, 64}, {5760, 1900, 65}},
        {1920, 1920, 1920, 2040}},  // the last keeps its stretch
       {"ends a little early", {{0, 1900, 60}, {1920, 480, 62}}, {1920, 480}},
       {"staccato: the stretch stays short of the next start", {{0, 1700, 60}, {1920, 480, 62}}, {1800, 480}},
       {"overlapping the next start: the stretch stays", {{0, 2000, 60}, {1920, 480, 62}}, {2160, 480}},
       {"a chord ends at the next start", {{0, 960, 60}, {0, 960, 64}, {960, 480, 67}}, {960, 960, 480}},
-      {"a cut shorter than a sixteenth is not used", {{0, 30, 60}, {30, 30, 62}}, {120, 120}},
+      {"a cut shorter than a sixteenth is not used", {{0, 30, 60}, {30, 30, 62}, {30, 30, 64}}, {120, 120, 120}},
   };
   for (const Case& k : cases) {
     const auto notes = cleanedNotes(smf(0, 480, {noteEvents(k.notes)}));
@@ -149,9 +149,10 @@ TEST(Cleaner, StretchStopsAtTheChannelsNextStart) {
   }
   // The next start may lie in another track of the channel; another channel's does not count.
   const std::string tempo = ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}) + endOfTrack();
-  const std::string a = noteEvents({{0, 1920, 60}}), b = noteEvents({{1920, 480, 62}});
-  EXPECT_EQ(cleanedNotes(smf(1, 480, {tempo, a, b})).at(0).length, 1920 - 192);
-  EXPECT_EQ(cleanedNotes(smf(1, 480, {tempo, a, noteEvents({{1920, 480, 62}}, 1)})).at(0).length, 2040 - 204);
+  const std::string b = noteEvents({{1920, 480, 62}});
+  const std::string shortA = noteEvents({{0, 1900, 60}});
+  EXPECT_EQ(cleanedNotes(smf(1, 480, {tempo, shortA, b})).at(0).length, 1920 - 192);
+  EXPECT_EQ(cleanedNotes(smf(1, 480, {tempo, shortA, noteEvents({{1920, 480, 62}}, 1)})).at(0).length, 2040 - 204);
 }
 
 TEST(Cleaner, NoteOffNeverEndsANoteOfItsOwnInstantWhileAnEarlierIsOpen) {

@@ -73,7 +73,9 @@ TEST(ConvertChannelTrack, ChordsSpreadOverAlignedLines) {
       {"silences snapped to the ended note",
        {{0, 1920, 60}, {0, 480, 64}, {960, 480, 67}},
        {"  C  1  ", "  E  4    R  4    G  4    R  4  ", ""}},
-      {"triplet piece next to a triplet", {{0, 160, 60}, {160, 640, 62}}, {"  C 12    D 12 =  D  4  ", "", ""}},
+      // The D ends on a third of the next beat: both beats are written in triplets.
+      {"triplet beats written beat by beat", {{0, 160, 60}, {160, 640, 62}},
+       {"  C 12    D 12 =  D 12 =  D 12 =  D 12  ", "", ""}},
   };
   for (const Case& k : cases) {
     const Converted c = convert(k.notes);
@@ -86,7 +88,8 @@ TEST(ConvertChannelTrack, RestPiecesOfNineAndEightUnitsAreWrittenOnce) {
   const Case cases[] = {
       // A quarter ends at 432 and leaves 48 of its length silent: 840 - 432 - 48 = 360.
       {"nine units from a silence", {{0, 480, 60}, {840, 480, 62}}, {"  C  4    R  8    R 16    D  4  ", "", ""}},
-      {"eight units from a silence", {{0, 480, 60}, {800, 480, 62}}, {"  C  4    R 12    R 12    D  4  ", "", ""}},
+      {"eight units from a silence", {{0, 480, 60}, {800, 480, 62}},
+       {"  C  4    R 12    R 12    D 12 =  D 12 =  D 12  ", "", ""}},
       // The silent line is padded up to the line that ended a note 9 or 8 units later.
       {"nine units of padding",
        {{0, 480, 60}, {0, 480, 64}, {480, 360, 62}},
@@ -164,7 +167,8 @@ TEST(ConvertChannelTrack, FourPitchesGoToThePicker) {
   EXPECT_TRUE(c.complete);
   ASSERT_EQ(picker.asked.size(), 1u);
   EXPECT_EQ(picker.asked[0][3], "  B  1  ");
-  EXPECT_EQ(threeLines(c), (Three{"  C  1  ", "  E  1  ", "  G  1  "}));
+  // The tune on top: the highest, the lowest, the highest of the rest.
+  EXPECT_EQ(threeLines(c), (Three{"  C  1  ", "  G  1  ", "  B  1  "}));
 }
 
 TEST(CompleteTriplets, FillsEveryGroupOfThree) {

@@ -150,8 +150,8 @@ TEST_F(ImportMidiTest, ChordsOfFourPitchesAskThePicker) {
   ASSERT_TRUE(import(write("chord.mid", file), {1, kNoChoice, kNoChoice}).ok());
   EXPECT_EQ(m_picker.shown, 1);
   EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  1  > C  4  ");
-  EXPECT_EQ(m_state.song.Parts[1].Notes, "  E  1    R  4  ");
-  EXPECT_EQ(m_state.song.Parts[2].Notes, "  G  1    R  4  ");
+  EXPECT_EQ(m_state.song.Parts[1].Notes, "  G  1  ");
+  EXPECT_EQ(m_state.song.Parts[2].Notes, "  B  1  ");
 }
 
 TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
@@ -162,9 +162,10 @@ TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
   };
   const Case cases[] = {
       {"a silence of a dotted eighth", {{0, 480, 60}, {840, 480, 62}}, "  C  4    R  8    R 16    D  4  "},
+      // Written at full length: the last note is not stretched either.
       {"legato whole notes", {{0, 1920, 60}, {1920, 1920, 62}, {3840, 1920, 64}, {5760, 1920, 65}},
-       "  C  1    D  1    E  1    F  1 =  F 16  "},
-      {"legato quarters of 1200", {{0, 1200, 60}, {1200, 1200, 62}}, "  C  2 =  C  8    D  2 =  D  8. "},
+       "  C  1    D  1    E  1    F  1  "},
+      {"legato notes of 1200", {{0, 1200, 60}, {1200, 1200, 62}}, "  C  2 =  C  8    D  2 =  D  8  "},
       {"a grace note of a thirty-second", {{0, 60, 60}, {120, 480, 62}}, "  C 16    D  4  "},
   };
   for (const Case& k : cases) {

@@ -38,20 +38,21 @@ Reduced reduce(const std::vector<std::string>& texts, const std::vector<std::int
 TEST(ReduceVoices, MoreThanThreePitchesAskThePicker) {
   const Reduced r = reduce({"  C  1  ", "  E  1  ", "  G  1  ", "  B  1  "}, {0, 48});
   EXPECT_EQ(r.pickerShown, 1);
-  EXPECT_EQ(r.lines, (Three{"  C  1  ", "  E  1  ", "  G  1  "}));
+  EXPECT_EQ(r.lines, (Three{"  C  1  ", "  G  1  ", "  B  1  "}));
 }
 
 TEST(ReduceVoices, EqualPitchesLoseTheirLongerNote) {
   // The whole C (number 1) goes against the quarter C (number 4); three remain.
   const Reduced r = reduce({"  C  1  ", "  E  4    R  2. ", "  G  4    R  2. ", "  C  4    R  2. "}, {0, 12, 48});
   EXPECT_EQ(r.pickerShown, 0);
-  EXPECT_EQ(r.lines, (Three{"  E  4    R  2. ", "  G  4    R  2. ", "  C  4    R  2. "}));
+  EXPECT_EQ(r.lines, (Three{"  E  4  ", "  G  4  ", "  C  4  "}));  // rests only where a note follows
 }
 
 TEST(ReduceVoices, AChordNeedsLinesFromZeroWithoutAGap) {
-  // At 12 lines 0, 1 and 3 start notes but line 2 rests: no chord there.
+  // At 12 lines 0, 1 and 3 start notes but line 2 rests: no chord there, and the tails
+  // after the chord at 0 come from the lowest lines.
   const Reduced r = reduce({"  C  4    D  4  ", "  E  4    F  4  ", "  G  4    R  4  ", "  B  4    A  4  "}, {0, 12, 24});
-  EXPECT_EQ(r.lines, (Three{"  C  4    D  4  ", "  E  4    F  4  ", "  G  4    R  4  "}));
+  EXPECT_EQ(r.lines, (Three{"  C  4    D  4  ", "  G  4    F  4  ", "  B  4  "}));
 }
 
 TEST(ReduceVoices, ShorterLinesAreSilencedUntilTheLongestNoteEnds) {
@@ -59,7 +60,7 @@ TEST(ReduceVoices, ShorterLinesAreSilencedUntilTheLongestNoteEnds) {
                             "  B  4    R  2.   B  4  "},
                            {0, 12, 24, 48, 60});
   EXPECT_EQ(r.pickerShown, 2);
-  EXPECT_EQ(r.lines, (Three{"  C  1    C  4  ", "  R  1    E  4  ", "  R  1    G  4  "}));
+  EXPECT_EQ(r.lines, (Three{"  C  1    C  4  ", "  R  1    G  4  ", "  R  1    B  4  "}));
 }
 
 TEST(ReduceVoices, TheLongestLineTakesNotesIntoItsRests) {
@@ -67,7 +68,7 @@ TEST(ReduceVoices, TheLongestLineTakesNotesIntoItsRests) {
   const Reduced r = reduce({"  C  4    R  4    C  2  ", "  E  4    R  4    E  2  ", "  G  4    R  4    G  2  ",
                             "  B  4    A  4    B  2  "},
                            {0, 12, 24, 48});
-  EXPECT_EQ(r.lines, (Three{"  C  4    A  4    C  2  ", "  E  4    R  4    E  2  ", "  G  4    R  4    G  2  "}));
+  EXPECT_EQ(r.lines, (Three{"  C  4    A  4    C  2  ", "  G  4    R  4    G  2  ", "  B  4    A  4    B  2  "}));
 }
 
 TEST(ReduceVoices, WithoutAChordTheLowestThreeLinesStay) {
@@ -76,30 +77,33 @@ TEST(ReduceVoices, WithoutAChordTheLowestThreeLinesStay) {
   EXPECT_EQ(r.lines, (Three{"  C  1  ", "  R  4    E  2. ", "  R  2    G  2  "}));
 }
 
-TEST(ReduceVoices, SilenceTextTakesTheLargestPieces) {
-  EXPECT_EQ(silenceText(60), "  R  1    R  4  ");
-  EXPECT_EQ(silenceText(32), "  R 12    R 12    R  2  ");
-  EXPECT_EQ(silenceText(2), "");
-  EXPECT_EQ(silenceText(153), "  R  1.   R  1.   R  8. ");
-}
-
-TEST(NotePicker, AutomaticChoiceTakesTheFirstThreeInStaffOrder) {
+TEST(NotePicker, AutomaticChoicesOfBothOrders) {
   struct Case {
+    ChordChoice how;
     NoteCandidates in;
     NoteCandidates out;
   };
   const Case cases[] = {
-      {{"  C  1  ", "  E  1  ", "  G  1  ", "  B  1  "}, {"  C  1  ", "  E  1  ", "  G  1  ", ""}},
-      {{"  C  4  ", "< B  4  ", "< A# 4  ", "< A  4  "}, {"", "< B  4  ", "< A# 4  ", "< A  4  "}},
+      // The tune on top: the highest, the lowest, the highest of the rest.
+      {ChordChoice::TuneOnTop, {"  C  1  ", "  E  1  ", "  G  1  ", "  B  1  "}, {"  C  1  ", "", "  G  1  ", "  B  1  "}},
+      {ChordChoice::TuneOnTop, {">>B  4  ", "< A  4  ", "> C# 4  ", "> C  4  ", "  B  4  "},
+       {">>B  4  ", "< A  4  ", "> C# 4  ", "", ""}},
+      {ChordChoice::TuneOnTop, {"> D  4  ", "  D  2  ", "> D  8  ", ">>B  4  ", "  F# 4  "},
+       {"> D  4  ", "  D  2  ", "> D  8  ", ">>B  4  ", ""}},
+      // From the bottom, white and black keys alternating.
+      {ChordChoice::FromBottom, {"  C  1  ", "  E  1  ", "  G  1  ", "  B  1  "}, {"  C  1  ", "  E  1  ", "  G  1  ", ""}},
+      {ChordChoice::FromBottom, {"  C  4  ", "< B  4  ", "< A# 4  ", "< A  4  "}, {"", "< B  4  ", "< A# 4  ", "< A  4  "}},
       // Two parts of one chosen pitch both stay.
-      {{"> D  4  ", "  D  2  ", "> D  8  ", ">>B  4  ", "  F# 4  "},
+      {ChordChoice::FromBottom, {"> D  4  ", "  D  2  ", "> D  8  ", ">>B  4  ", "  F# 4  "},
        {"> D  4  ", "  D  2  ", "> D  8  ", "", "  F# 4  "}},
   };
   for (const Case& k : cases) {
     NoteCandidates c = k.in;
-    AutoNotePicker().selectNotes(c, {});
+    AutoNotePicker(k.how).selectNotes(c, {});
     EXPECT_EQ(c, k.out) << k.in[0];
   }
+  EXPECT_EQ(tuneOnTop({60, 72, 64, 72, 55}), (std::vector<size_t>{1, 4, 2}));
+  EXPECT_EQ(tuneOnTop({67, 60}), (std::vector<size_t>{1, 0}));
 }
 
 TEST(NotePicker, StaffIndexesOfPitches) {

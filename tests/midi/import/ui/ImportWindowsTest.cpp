@@ -106,8 +106,8 @@ class ImportWindowsTest : public QObject {
   void channelRows();
   void channelDialogIsLeftOnlyWithOk();
 
-  void pickerTakesTheFirstThreeInStaffOrder_data();
-  void pickerTakesTheFirstThreeInStaffOrder();
+  void pickerTakesTheTuneOnTop_data();
+  void pickerTakesTheTuneOnTop();
   void pickerHoldsAtMostThreeAndOkOnlyAtThree();
   void pickerKeepsBothPartsOfAChosenPitch();
   void pickerWithoutAutomaticChoiceStartsEmpty();
@@ -205,18 +205,19 @@ void ImportWindowsTest::channelDialogIsLeftOnlyWithOk() {
   QCOMPARE(d.choice().tracks, (std::array<int, 4>{1, -1, 5, -1}));
 }
 
-void ImportWindowsTest::pickerTakesTheFirstThreeInStaffOrder_data() {
+void ImportWindowsTest::pickerTakesTheTuneOnTop_data() {
   QTest::addColumn<QStringList>("entries");
   QTest::addColumn<QList<PickerKey>>("chosen");
+  // The highest, the lowest, then the highest of the rest.
   QTest::newRow("C E G B") << QStringList{"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}
-                           << QList<PickerKey>{white(2), white(4), white(6)};
+                           << QList<PickerKey>{white(8), white(2), white(6)};
   QTest::newRow("A A# B of the low octave and C") << QStringList{"  C  4  ", "< B  4  ", "< A# 4  ", "< A  4  "}
-                                                  << QList<PickerKey>{white(0), black(0), white(1)};
+                                                  << QList<PickerKey>{white(2), white(0), white(1)};
   QTest::newRow("sharps of the top octave") << QStringList{">>A# 8  ", ">>G# 8  ", ">>F# 8  ", ">>B  8  "}
-                                            << QList<PickerKey>{black(13), black(14), black(15)};
+                                            << QList<PickerKey>{white(22), black(13), black(15)};
 }
 
-void ImportWindowsTest::pickerTakesTheFirstThreeInStaffOrder() {
+void ImportWindowsTest::pickerTakesTheTuneOnTop() {
   QFETCH(QStringList, entries);
   QFETCH(QList<PickerKey>, chosen);
   NoteCandidates c;
@@ -235,8 +236,8 @@ void ImportWindowsTest::pickerHoldsAtMostThreeAndOkOnlyAtThree() {
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   // A fourth pitch cannot be taken while three are chosen; the click is real.
-  QTest::mouseClick(d.box(white(8)), Qt::LeftButton);
-  QVERIFY(!d.isChosen(white(8)));
+  QTest::mouseClick(d.box(white(4)), Qt::LeftButton);
+  QVERIFY(!d.isChosen(white(4)));
   QCOMPARE(d.chosenCount(), 3);
   QTest::mouseClick(d.box(white(2)), Qt::LeftButton);
   QCOMPARE(d.chosenCount(), 2);
@@ -246,7 +247,7 @@ void ImportWindowsTest::pickerHoldsAtMostThreeAndOkOnlyAtThree() {
   // A box without a candidate does nothing.
   d.pressBox(white(3));
   QCOMPARE(d.chosenCount(), 2);
-  QTest::mouseClick(d.box(white(8)), Qt::LeftButton);
+  QTest::mouseClick(d.box(white(4)), Qt::LeftButton);
   QVERIFY(d.okButton()->isEnabled());
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
   QVERIFY(!d.isVisible());
@@ -257,10 +258,10 @@ void ImportWindowsTest::pickerHoldsAtMostThreeAndOkOnlyAtThree() {
 
 void ImportWindowsTest::pickerKeepsBothPartsOfAChosenPitch() {
   NotePickerDialog d(m_pictures);
-  d.setCandidates(candidatesOf({"  C  2  ", "  E  4  ", "  G  2  ", "  B  2  ", "  E  2  "}));
+  d.setCandidates(candidatesOf({"  C  2  ", "  G  4  ", "  E  2  ", "  B  2  ", "  G  2  "}));
   d.show();
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
-  QCOMPARE(d.candidates(), candidatesOf({"  C  2  ", "  E  4  ", "  G  2  ", "", "  E  2  "}));
+  QCOMPARE(d.candidates(), candidatesOf({"  C  2  ", "  G  4  ", "", "  B  2  ", "  G  2  "}));
 }
 
 void ImportWindowsTest::pickerWithoutAutomaticChoiceStartsEmpty() {
@@ -289,11 +290,11 @@ void ImportWindowsTest::pickerShowsOnlyTheCandidatesAndMarksTheChosen() {
   QCOMPARE(d.box(black(3))->geometry(), QRect(72, 124, 17, 7));
   QCOMPARE(d.box(white(22))->geometry(), QRect(57, 5, 10, 7));
   // Chosen heads are drawn in colour, the one left out in black.
-  QVERIFY(d.isChosen(white(0)) && d.isChosen(black(1)) && d.isChosen(black(3)));
-  for (PickerKey k : {white(0), black(1), black(3)}) QVERIFY(drawnChosen(d.box(k)));
-  QVERIFY(!drawnChosen(d.box(white(22))));
-  d.pressBox(black(1));
+  QVERIFY(d.isChosen(white(0)) && d.isChosen(black(3)) && d.isChosen(white(22)));
+  for (PickerKey k : {white(0), black(3), white(22)}) QVERIFY(drawnChosen(d.box(k)));
   QVERIFY(!drawnChosen(d.box(black(1))));
+  d.pressBox(black(3));
+  QVERIFY(!drawnChosen(d.box(black(3))));
 }
 
 void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
@@ -309,7 +310,7 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
   UiTexts texts;
   ScriptedPrompter prompter;
   std::vector<QString> windows;
-  // The user chooses channel 1 in the first row, and in the picker frees C for B.
+  // The user chooses channel 1 in the first row, and in the picker frees C for E.
   auto run = [&](QDialog& d) {
     windows.push_back(d.objectName());
     d.show();
@@ -318,7 +319,7 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
       QTest::mouseClick(s->okButton(), Qt::LeftButton);
     } else if (auto* n = qobject_cast<NotePickerDialog*>(&d)) {
       n->pressBox(white(2));
-      n->pressBox(white(8));
+      n->pressBox(white(4));
       QTest::mouseClick(n->okButton(), Qt::LeftButton);
     }
     return d.result();
@@ -328,8 +329,8 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
   QCOMPARE(windows, (std::vector<QString>{"ChannelDialog", "NotePickerDialog", "ImportReportDialog"}));
   QVERIFY(prompter.shown.empty());
   QCOMPARE(st.song.Parts[0].Notes, std::string("  E  1  > C  4  "));
-  QCOMPARE(st.song.Parts[1].Notes, std::string("  G  1    R  4  "));
-  QCOMPARE(st.song.Parts[2].Notes, std::string("  B  1    R  4  "));
+  QCOMPARE(st.song.Parts[1].Notes, std::string("  G  1  "));
+  QCOMPARE(st.song.Parts[2].Notes, std::string("  B  1  "));
   QVERIFY(!fs::exists(dir / "clean.mid"));
   fs::remove_all(dir);
 }
@@ -486,7 +487,7 @@ void ImportWindowsTest::pickerAutoButtonKeepsAChoiceOfThree() {
   d.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
   d.show();
   d.pressBox(white(2));
-  d.pressBox(white(8));
+  d.pressBox(white(4));
   QTest::mouseClick(d.autoButton(), Qt::LeftButton);
   QVERIFY(!d.isVisible());
   QVERIFY(d.automaticForTheRest());
@@ -495,10 +496,10 @@ void ImportWindowsTest::pickerAutoButtonKeepsAChoiceOfThree() {
   NotePickerDialog e(m_pictures);
   e.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));
   e.show();
-  e.pressBox(white(4));
+  e.pressBox(white(6));
   QTest::mouseClick(e.autoButton(), Qt::LeftButton);
   QVERIFY(e.automaticForTheRest());
-  QCOMPARE(e.candidates(), candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", ""}));
+  QCOMPARE(e.candidates(), candidatesOf({"  C  2  ", "", "  G  2  ", "  B  2  "}));
   // OK alone does not ask for it.
   NotePickerDialog f(m_pictures);
   f.setCandidates(candidatesOf({"  C  2  ", "  E  2  ", "  G  2  ", "  B  2  "}));

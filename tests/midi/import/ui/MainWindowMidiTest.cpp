@@ -159,7 +159,7 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   QCOMPARE(m_nameUnderReport, QString("Song"));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string());
   QCOMPARE(m_st->song.Parts[3].Notes, std::string("  E  1  "));  // row 1: channel 10
-  QCOMPARE(m_st->song.Parts[5].Notes, std::string("  B  1  "));
+  QCOMPARE(m_st->song.Parts[5].Notes, std::string("> D  1  "));  // the tune on top
   QCOMPARE(m_st->song.Parts[6].Notes, std::string("  C  4    D  4  "));  // row 2: channel 1
   // Imported and not saved yet: the title marks the song as changed.
   QVERIFY(m_main->windowTitle().endsWith(" - *Song.mid"));
