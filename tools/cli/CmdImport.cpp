@@ -1,6 +1,7 @@
-// import IN.mid OUT.sng --channels A,B,C [--fit-octaves]: a MIDI file (.mid, .midi or
-// .kar) into a song, as the program's Import does with the channels chosen in the
-// dialog and the picker's first choice; prints what became of each channel.
+// import IN.mid OUT.sng --channels A,B,C [--fit-octaves] [--from-first-note]
+// [--chords top|lowest]: a MIDI file (.mid, .midi or .kar) into a song, as the program's
+// Import does with the channels chosen in the dialog and the picker's automatic choice;
+// prints what became of each channel.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -64,9 +65,10 @@ const char* plural(int n, const char* one, const char* many) { return n == 1 ? o
 void printReport(const ImportReport& report) {
   for (const ChannelImportReport& c : report.channels) {
     std::printf("melodies %d-%d: channel %d: %d %s taken, %d outside the phone's range written as rests, "
-                "%d dropped (more than ten at once), %s",
+                "%d dropped (more than ten at once), %d dropped from chords, %d too short for the phone's grid, %s",
                 3 * c.row + 1, 3 * c.row + 3, c.channel, c.notesTaken, plural(c.notesTaken, "note", "notes"),
-                c.notesOutOfRange, c.notesDropped, c.cut ? "cut at 1000 tokens" : "not cut");
+                c.notesOutOfRange, c.notesDropped, c.notesDroppedFromChords, c.notesTooShort,
+                c.cut ? "cut at 1000 tokens" : "not cut");
     if (c.octaveShift != 0)
       std::printf(", moved %s %d %s", c.octaveShift > 0 ? "up" : "down", std::abs(c.octaveShift),
                   plural(std::abs(c.octaveShift), "octave", "octaves"));
@@ -81,12 +83,17 @@ int runImport(const std::vector<std::string>& args) {
   if (const std::optional<int> notation = runNotationImport(args)) return *notation;
   std::vector<std::string> files;
   std::string channels;
-  bool fitOctaves = false;
+  bool fitOctaves = false, fromFirstNote = false;
+  ChordChoice chords = ChordChoice::TuneOnTop;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--channels" && i + 1 < args.size())
       channels = args[++i];
     else if (args[i] == "--fit-octaves")
       fitOctaves = true;
+    else if (args[i] == "--from-first-note")
+      fromFirstNote = true;
+    else if (args[i] == "--chords" && i + 1 < args.size() && (args[i + 1] == "top" || args[i + 1] == "lowest"))
+      chords = args[++i] == "top" ? ChordChoice::TuneOnTop : ChordChoice::FromBottom;
     else if (!args[i].empty() && args[i][0] != '-')
       files.push_back(args[i]);
     else
@@ -104,9 +111,10 @@ int runImport(const std::vector<std::string>& args) {
   newSong(st, 2);
   MessageTable texts;
   CollectingPrompter prompter;
-  AutoNotePicker picker;
+  AutoNotePicker picker(chords);
   ChannelChoice choice = ChannelChoice::fromRows(rows);
   choice.fitOctaves = fitOctaves;
+  choice.fromFirstNote = fromFirstNote;
   const ImportResult r = ImportMidi(st, files[0], choice, ImportContext{folder.path(), texts, prompter, picker});
   if (r.status == ImportStatus::Rejected) {
     std::fprintf(stderr, "ninetone-cli import: Err18: '%s' is refused: %s\n", files[0].c_str(), smfFaultText(r.fault));
@@ -117,19 +125,34 @@ int runImport(const std::vector<std::string>& args) {
     return 1;
   }
   printReport(r.report);
-  return writeImportedSong(st, files[1], r.status == ImportStatus::Incomplete,
-                           "a channel did not convert completely (a line would pass 1000 tokens, or it sounds ten "
-                           "notes at once)");
+  const int written = writeImportedSong(st, files[1], r.status == ImportStatus::Incomplete,
+                                        "a channel did not convert completely (a line would pass 1000 tokens, or it "
+                                        "sounds ten notes at once)");
+  if (written != 0) return written;
+  // Notes there were, but none the phone can play: written, yet not a success.
+  int taken = 0, outside = 0;
+  for (const ChannelImportReport& c : r.report.channels) {
+    taken += c.notesTaken;
+    outside += c.notesOutOfRange;
+  }
+  if (taken == 0 && outside > 0) {
+    std::fprintf(stderr,
+                 "ninetone-cli import: every note of the chosen channels lies outside the phone's range (A4 to B7); "
+                 "the song has no notes (try --fit-octaves)\n");
+    return 5;
+  }
+  return 0;
 }
 
 const Command kImport{"import",
-                      "import IN OUT.sng (--channels A,B,C | --parts A,B,C | --tune N) [--fit-octaves]",
+                      "import IN OUT.sng (--channels A,B,C [--from-first-note] [--chords top|lowest] | --parts A,B,C | "
+                      "--tune N) [--fit-octaves]",
                       "import MIDI channels (1-16 or -) or MusicXML parts (1.. or -) into melodies 1-3, 4-6, 7-9, "
                       "or a ringtone tune into melody 1",
                       runImport,
                       "0 written; 1 nothing written; 2 wrong arguments; 3 written, a channel did not convert "
                       "completely (a score: chords not reduced); 4 written, more than 340 counted notes (too large for "
-                      "the phone)"};
+                      "the phone); 5 written, nothing of the chosen MIDI channels in the phone's range"};
 
 const CommandRegistration kRegistration{kImport};
 

@@ -154,8 +154,11 @@ std::vector<std::uint8_t> partTrack(const MidiSong& song, int k, int volumeLevel
   const auto cc = static_cast<std::uint8_t>(0xB0 | ch);
   std::vector<std::uint8_t> body{0x00, cc, 0x07, volume, 0x00, cc, 0x0A, 0x40, 0x00, cc, 0x0B, 0x7F,
                                  0x00, static_cast<std::uint8_t>(0xC0 | ch), 0x00};
-  // The parts start one bar of numerator quarters after the conductor's settings.
-  appendVarLen(body, static_cast<std::uint32_t>(song.numerator * kTicksPerQuarter));
+  // The parts start after a lead-in of numerator quarters, whole bars of the rhythm. In
+  // halves that would be half a bar, which would put every note off its bar in the file:
+  // there the lead-in is the whole bar.
+  const int leadIn = song.numerator * kTicksPerQuarter * (song.denominator == 2 ? 2 : 1);
+  appendVarLen(body, static_cast<std::uint32_t>(leadIn));
   const auto& notes = song.tracks[static_cast<size_t>(k - 1)];
   body.insert(body.end(), notes.begin(), notes.end());
   body.insert(body.end(), {0xFF, 0x2F, 0x00});

@@ -121,9 +121,10 @@ inline std::string toHex(const std::vector<std::uint8_t>& bytes) {
 
 // What a listener should hear from a laid-out song, worked out from its timelines:
 // a note sounds from its cell for nine tenths of its length, tied tokens join the
-// note before them, and the parts begin after a lead-in of numerator quarters.
+// note before them, and the parts begin after a lead-in of numerator quarters (whole
+// bars: in halves, one bar).
 inline std::vector<HeardNote> expectedNotes(const SongState& st) {
-  const long lead = 480L * st.song.RhythmNumerator;
+  const long lead = 480L * st.song.RhythmNumerator * (st.song.RhythmDenominator == 2 ? 2 : 1);
   std::vector<HeardNote> notes;
   for (int p = 0; p < kPartCount; ++p) {
     const PartTimeline& tl = st.Timelines[static_cast<size_t>(p)];

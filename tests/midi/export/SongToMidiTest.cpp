@@ -111,7 +111,7 @@ TEST(SongToMidi, RhythmSpeedAndVolumeSettings) {
       {1, "4/4", "1D 4C 00", "04 02", "8F 00"},  // 31.25 beats a minute, half of speed 2
       {2, "3/4", "0E A6 00", "03 02", "8B 20"},
       {3, "6/8", "07 53 00", "06 03", "96 40"},
-      {4, "2/2", "03 A9 80", "02 01", "87 40"},
+      {4, "2/2", "03 A9 80", "02 01", "8F 00"},  // a whole bar of halves, not half of it
       {4, "3/16", "03 A9 80", "03 04", "8B 20"},
   };
   for (const auto& c : cases) {

@@ -110,7 +110,7 @@ TEST_F(CliTest, ImportPrintsItsReportAndChecksTheSongSize) {
     EXPECT_TRUE(fs::exists(song));
     EXPECT_EQ(read(out), "melodies 1-3: channel 1: " + std::to_string(k.notes) +
                              " notes taken, 0 outside the phone's range written as rests, 0 dropped (more than ten "
-                             "at once), not cut\nsong: " +
+                             "at once), 0 dropped from chords, 0 too short for the phone's grid, not cut\nsong: " +
                              std::to_string(k.notes) + " counted notes of 340\n");
   }
   // An incomplete import is not checked for size: it already warns.
@@ -130,8 +130,14 @@ TEST_F(CliTest, ImportFitsOctavesAndReadsMidiAndKaraokeNames) {
     EXPECT_NE(read(out).find(", moved up 2 octaves\n"), std::string::npos) << read(out);
     EXPECT_NE(read(song).find("\r\n  C  4    G  4  \r\n"), std::string::npos) << name;
   }
-  ASSERT_EQ(run({"import", file("bass.mid", bass), song, "--channels", "-,4,-"}, out), 0);
+  // Without the move every note lies outside the phone's range: written, but not a success.
+  ASSERT_EQ(run({"import", file("bass.mid", bass), song, "--channels", "-,4,-"}, out), 5);
   EXPECT_NE(read(out).find("channel 4: 0 notes taken, 2 outside the phone's range"), std::string::npos);
+  EXPECT_TRUE(fs::exists(song));
+  // One note in range is enough; a channel without notes is no failure either.
+  const std::string oneIn = smf(0, 480, {noteEvents({{0, 432, 36}, {480, 432, 60}}, 3)});
+  EXPECT_EQ(run({"import", file("one.mid", oneIn), song, "--channels", "-,4,-"}), 0);
+  EXPECT_EQ(run({"import", file("one.mid", oneIn), song, "--channels", "1,-,-"}), 0);
 }
 
 TEST_F(CliTest, RealFilesImportAndReadBack) {
