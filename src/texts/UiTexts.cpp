@@ -68,13 +68,13 @@ std::vector<TextKey> makeKeys() {
   // picker and the import report.
   addNamed(k, "Form-Select",
            {"Form", "Row", "Channel", "NoChoice", "ColChannel", "ColNotes", "ColRange", "ColInRange",
-            "ColInstrument", "Empty", "Drums", "Fit", "PhoneRange", "NotFile", "TooLarge", "CannotRead",
+            "ColInstrument", "Empty", "Drums", "Fit", "FirstNote", "PhoneRange", "NotFile", "TooLarge", "CannotRead",
             "NoHeader", "HeaderCut", "TrackCut", "UnknownChunk", "Format2", "FormatUnknown", "Format0Tracks",
             "TimeCode", "Division", "ZeroDivision", "trackCount", "BadStatus", "EventPastChunk", "BadTempo",
             "BadTimeSignature", "BadVolume", "TimeTooLarge", "NoTrack"});
   addNamed(k, "Form-SelectNote", {"Form", "Text", "Place", "Auto"});
   addNamed(k, "Form-ImportReport",
-           {"Form", "Text", "ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange", "ColDropped", "ColCut",
+           {"Form", "Text", "ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange", "ColDropped", "ColChords", "ColTooShort", "ColCut",
             "ColShift", "Yes", "No", "Counted", "Over"});
   // The score import: the parts dialog, the list of tunes, the report.
   addNamed(k, "Form-SelectPart",

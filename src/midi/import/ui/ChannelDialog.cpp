@@ -81,11 +81,16 @@ ChannelDialog::ChannelDialog(QWidget* parent, const MidiFileSummary* summary, co
   m_fitOctaves->setObjectName("chkOctave");
   m_fitOctaves->setGeometry(20, 476, kWidth - 40, 22);
   m_fitOctaves->setChecked(false);
+  m_fromFirstNote = new QCheckBox(importText(texts, kSelectSection, "FirstNote", "Start at the bar of the first note"),
+                                 this);
+  m_fromFirstNote->setObjectName("chkFirstNote");
+  m_fromFirstNote->setGeometry(20, 500, kWidth - 40, 22);
+  m_fromFirstNote->setChecked(false);
   m_rangeLabel = new QLabel(importText(texts, kSelectSection, "PhoneRange",
                                      "The phone plays A4 to B7. Notes outside become rests."),
                           this);
   m_rangeLabel->setObjectName("lblRange");
-  m_rangeLabel->setGeometry(20, 500, kWidth - 40, 20);
+  m_rangeLabel->setGeometry(20, 524, kWidth - 40, 20);
 
   m_okButton = new QPushButton(texts ? QString::fromStdString(texts->button("Ok")) : QString("OK"), this);
   m_okButton->setObjectName("cmdOK");
@@ -93,7 +98,7 @@ ChannelDialog::ChannelDialog(QWidget* parent, const MidiFileSummary* summary, co
   okFont.setPointSizeF(11.25);
   okFont.setBold(true);
   m_okButton->setFont(okFont);
-  m_okButton->setGeometry((kWidth - 100) / 2, 530, 100, 30);
+  m_okButton->setGeometry((kWidth - 100) / 2, 554, 100, 30);
   m_okButton->setDefault(true);
   m_okButton->setAutoDefault(true);
   connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -101,7 +106,7 @@ ChannelDialog::ChannelDialog(QWidget* parent, const MidiFileSummary* summary, co
   m_cancelButton = new QPushButton("Cancel", this);
   m_cancelButton->setObjectName("cmdCancel");
   m_cancelButton->hide();
-  setFixedSize(kWidth, 574);
+  setFixedSize(kWidth, 598);
 
   for (QComboBox* c : m_cmb) {
     c->setCurrentIndex(0);
@@ -174,6 +179,7 @@ std::array<int, 3> ChannelDialog::rows() const {
 ChannelChoice ChannelDialog::choice() const {
   ChannelChoice c = ChannelChoice::fromRows(rows());
   c.fitOctaves = m_fitOctaves->isChecked();
+  c.fromFirstNote = m_fromFirstNote->isChecked();
   return c;
 }
 

@@ -30,8 +30,8 @@ class ChannelDialog : public QDialog {
 
   // The rows as chosen: a channel 1..16 or kNoChoice each.
   std::array<int, 3> rows() const;
-  // The tracks of the normalised file the rows stand for, and the octave option (valid
-  // after OK).
+  // The tracks of the normalised file the rows stand for, and the options (valid after
+  // OK).
   ChannelChoice choice() const;
   bool isMarked(int row) const { return m_marked[static_cast<size_t>(row)]; }
   // A double click on a channel of the table: the first row still without a channel
@@ -41,6 +41,7 @@ class ChannelDialog : public QDialog {
   QComboBox* cmbChannel(int row) const { return m_cmb[static_cast<size_t>(row)]; }
   QPushButton* okButton() const { return m_okButton; }
   QCheckBox* chkOctave() const { return m_fitOctaves; }
+  QCheckBox* chkFirstNote() const { return m_fromFirstNote; }
   QTableWidget* channelTable() const { return m_tblChannels; }
 
   // Columns of the channel table.
@@ -64,6 +65,7 @@ class ChannelDialog : public QDialog {
   std::array<bool, 3> m_marked{};
   QTableWidget* m_tblChannels = nullptr;
   QCheckBox* m_fitOctaves = nullptr;
+  QCheckBox* m_fromFirstNote = nullptr;
   QLabel* m_rangeLabel = nullptr;
   QPushButton* m_okButton = nullptr;
   QPushButton* m_cancelButton = nullptr;

@@ -37,10 +37,17 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
   m_tblReport = new QTableWidget(rows, ColumnCount, this);
   m_tblReport->setObjectName("tblReport");
   const int tableHeight = 28 + kRowHeight * std::max(rows, 1);
-  const char* keys[ColumnCount] = {"ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange",
-                                   "ColDropped", "ColCut", "ColShift"};
-  const char* english[ColumnCount] = {"Melodies", "Ch", "Notes taken", "Out of range (rests)",
-                                      "Dropped (over ten at once)", "Cut at 1000 tokens", "Octave shift"};
+  const char* keys[ColumnCount] = {"ColMelodies", "ColChannel",  "ColTaken", "ColOutOfRange", "ColDropped",
+                                   "ColChords",   "ColTooShort", "ColCut",   "ColShift"};
+  const char* english[ColumnCount] = {"Melodies",
+                                      "Ch",
+                                      "Notes taken",
+                                      "Out of range (rests)",
+                                      "Dropped (over ten at once)",
+                                      "Dropped from chords",
+                                      "Too short for the phone's grid",
+                                      "Cut at 1000 tokens",
+                                      "Octave shift"};
   QStringList headers;
   for (int c = 0; c < ColumnCount; ++c) headers << importText(texts, kReportSection, keys[c], english[c]);
   m_tblReport->setHorizontalHeaderLabels(headers);
@@ -62,6 +69,8 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
                                         QString::number(ch.notesTaken),
                                         QString::number(ch.notesOutOfRange),
                                         QString::number(ch.notesDropped),
+                                        QString::number(ch.notesDroppedFromChords),
+                                        QString::number(ch.notesTooShort),
                                         ch.cut ? yes : no,
                                         signedNumber(ch.octaveShift)};
     for (int c = 0; c < ColumnCount; ++c) {
@@ -69,7 +78,8 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
       item->setTextAlignment(Qt::AlignCenter);
       // What the user lost is drawn in red.
       const bool loss = (c == ColOutOfRange && ch.notesOutOfRange > 0) || (c == ColDropped && ch.notesDropped > 0) ||
-                        (c == ColCut && ch.cut);
+                        (c == ColFromChords && ch.notesDroppedFromChords > 0) ||
+                        (c == ColTooShort && ch.notesTooShort > 0) || (c == ColCut && ch.cut);
       if (loss) item->setForeground(QColor(192, 0, 0));
       m_tblReport->setItem(r, c, item);
     }

@@ -20,7 +20,18 @@ class ImportReportDialog : public QDialog {
   // Without texts the built-in English ones are shown.
   explicit ImportReportDialog(const ImportReport& report, const UiTexts* texts = nullptr, QWidget* parent = nullptr);
 
-  enum Column { ColMelodies, ColChannel, ColTaken, ColOutOfRange, ColDropped, ColCut, ColShift, ColumnCount };
+  enum Column {
+    ColMelodies,
+    ColChannel,
+    ColTaken,
+    ColOutOfRange,
+    ColDropped,
+    ColFromChords,
+    ColTooShort,
+    ColCut,
+    ColShift,
+    ColumnCount
+  };
 
   QTableWidget* table() const { return m_tblReport; }
   QLabel* countedLabel() const { return m_countedLabel; }

@@ -117,7 +117,7 @@ class ImportWindowsTest : public QObject {
 
   void channelDialogShowsWhatEachChannelHolds();
   void channelDialogSpeaksTheUsersLanguage();
-  void octaveOptionIsOffByDefaultAndSetsTheChoice();
+  void optionsAreOffByDefaultAndSetTheChoice();
   void highlightedItemOfAnOpenListIsReadable();
   void everyRefusalHasItsTextInBothLanguages();
 
@@ -401,24 +401,33 @@ void ImportWindowsTest::channelDialogSpeaksTheUsersLanguage() {
   QCOMPARE(cell(d.channelTable(), 9, ChannelDialog::ColInstrument), QString("ドラム"));
   QCOMPARE(d.channelTable()->horizontalHeaderItem(ChannelDialog::ColInstrument)->text(), QString("楽器"));
   QVERIFY(d.chkOctave()->text().startsWith("各チャンネル"));
+  QCOMPARE(d.chkFirstNote()->text(), QString("最初の音符の小節から始める"));
   // The translated first item is still "no choice".
   d.cmbChannel(0)->setCurrentIndex(0);
   QCOMPARE(d.rows()[0], kNoChoice);
 }
 
-void ImportWindowsTest::octaveOptionIsOffByDefaultAndSetsTheChoice() {
+void ImportWindowsTest::optionsAreOffByDefaultAndSetTheChoice() {
   ChannelDialog d;
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QVERIFY(!d.chkOctave()->isChecked());
+  QVERIFY(!d.chkFirstNote()->isChecked());
+  QCOMPARE(d.chkFirstNote()->text(), QString("Start at the bar of the first note"));
   d.cmbChannel(0)->setCurrentIndex(2);
   QVERIFY(!d.choice().fitOctaves);
+  QVERIFY(!d.choice().fromFirstNote);
   QTest::mouseClick(d.chkOctave(), Qt::LeftButton, {}, QPoint(8, d.chkOctave()->height() / 2));
   QVERIFY(d.chkOctave()->isChecked());
+  QVERIFY(!d.choice().fromFirstNote);
+  QTest::mouseClick(d.chkFirstNote(), Qt::LeftButton, {}, QPoint(8, d.chkFirstNote()->height() / 2));
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
   const ChannelChoice c = d.choice();
   QVERIFY(c.fitOctaves);
+  QVERIFY(c.fromFirstNote);
   QCOMPARE(c.tracks, (std::array<int, 4>{1, 3, -1, -1}));
+  // Each option keeps its whole text on the dialog.
+  for (QCheckBox* box : {d.chkOctave(), d.chkFirstNote()}) QVERIFY(box->sizeHint().width() <= box->width());
 }
 
 void ImportWindowsTest::highlightedItemOfAnOpenListIsReadable() {
@@ -553,21 +562,22 @@ void ImportWindowsTest::pickerAutoButtonChoosesForTheRestOfTheImport() {
 
 void ImportWindowsTest::reportShowsEachChosenChannel() {
   ImportReport report;
-  report.channels = {{0, 3, 120, 5, 2, true, -1}, {2, 10, 40, 0, 0, false, 2}};
+  report.channels = {{0, 3, 120, 5, 2, true, -1, 7, 4}, {2, 10, 40, 0, 0, false, 2, 0, 0}};
   report.countedNotes = 160;
   ImportReportDialog d(report);
   d.show();
   QVERIFY(QTest::qWaitForWindowExposed(&d));
   QTableWidget* t = d.table();
   QCOMPARE(t->rowCount(), 2);
-  const QStringList first{"1-3", "3", "120", "5", "2", "yes", "-1"};
-  const QStringList second{"7-9", "10", "40", "0", "0", "no", "+2"};
+  const QStringList first{"1-3", "3", "120", "5", "2", "7", "4", "yes", "-1"};
+  const QStringList second{"7-9", "10", "40", "0", "0", "0", "0", "no", "+2"};
   for (int c = 0; c < ImportReportDialog::ColumnCount; ++c) {
     QCOMPARE(cell(t, 0, c), first[c]);
     QCOMPARE(cell(t, 1, c), second[c]);
   }
   // What was lost is drawn in red; nothing lost stays plain.
-  for (int c : {ImportReportDialog::ColOutOfRange, ImportReportDialog::ColDropped, ImportReportDialog::ColCut}) {
+  for (int c : {ImportReportDialog::ColOutOfRange, ImportReportDialog::ColDropped, ImportReportDialog::ColFromChords,
+                ImportReportDialog::ColTooShort, ImportReportDialog::ColCut}) {
     QCOMPARE(t->item(0, c)->foreground().color(), QColor(192, 0, 0));
     QVERIFY(t->item(1, c)->foreground().color() != QColor(192, 0, 0));
   }
@@ -611,6 +621,7 @@ void ImportWindowsTest::reportSpeaksTheUsersLanguage() {
   QCOMPARE(d.countedLabel()->text(), QString("曲の音符数は 400 です。携帯電話は最大 340 まで扱えます。"));
   QVERIFY(d.overLabel()->isVisible());
   QCOMPARE(d.table()->horizontalHeaderItem(ImportReportDialog::ColTaken)->text(), QString("取り込んだ音符"));
+  QCOMPARE(d.table()->horizontalHeaderItem(ImportReportDialog::ColFromChords)->text(), QString("和音から削除"));
   QVERIFY(fitsWhole(d, d.table(), {d.countedLabel(), d.overLabel()}));
 }
 

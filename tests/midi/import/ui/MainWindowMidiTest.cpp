@@ -375,7 +375,7 @@ void MainWindowMidiTest::reportShowsWhatTheImportCounted() {
   // The report is given by the import; without one there is nothing to compare yet.
   if (m_reportRows.isEmpty()) QSKIP("the import gave no report");
   QCOMPARE(m_reportRows.size(), 2);
-  QCOMPARE(m_reportRows[0], (QStringList{"1-3", "1", "2", "1", "0", "no", "0"}));
+  QCOMPARE(m_reportRows[0], (QStringList{"1-3", "1", "2", "1", "0", "0", "0", "no", "0"}));
   QCOMPARE(m_reportRows[1].mid(0, 2), (QStringList{"7-9", "3"}));
   QCOMPARE(m_reportRows[1][ImportReportDialog::ColDropped], QString("1"));
   QVERIFY(m_reportCounted.startsWith("The song counts "));
