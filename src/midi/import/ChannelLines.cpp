@@ -157,7 +157,10 @@ ChannelLines reduceToThreeLines(std::span<const TimedNote> source, NotePicker& p
     if (line.used) LineWriter(line, grid).restUpTo(end);
 
   if (used.size() <= 3) {
-    for (size_t i = 0; i < used.size(); ++i) result.lines[i] = used[i]->text;
+    for (size_t i = 0; i < used.size(); ++i) {
+      result.lines[i] = used[i]->text;
+      dropTiesIntoRests(result.lines[i]);  // a note off the phone is a rest, never tied
+    }
     return result;
   }
   if (used.size() > 9) {

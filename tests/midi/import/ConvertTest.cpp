@@ -47,8 +47,8 @@ TEST(ConvertChannelTrack, LongNotesBecomeTiedTokens) {
       {600, 60, "  C  4 =  C 16  "},
       {2880, 60, "  C  1. "},
       {3840, 60, "  C  1.=  C  2  "},
-      {600, 56, "  R  4 =  R 16  "},  // below A of octave 4: a rest of the note's length
-      {600, 96, "  R  4 =  R 16  "},  // above B of octave 7
+      {600, 56, "  R  4    R 16  "},  // below A of octave 4: a rest of the note's length
+      {600, 96, "  R  4    R 16  "},  // above B of octave 7
       {480, 57, "< A  4  "},
       {480, 95, ">>B  4  "},
       {960, 70, "  A# 2  "},

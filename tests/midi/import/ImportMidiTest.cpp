@@ -147,8 +147,10 @@ TEST_F(ImportMidiTest, UnfinishedChannelShowsErr17AndKeepsItsLines) {
 TEST_F(ImportMidiTest, ChordsOfFourPitchesAskThePicker) {
   const std::string file =
       smf(0, 480, {noteEvents({{0, 1728, 60}, {0, 1728, 64}, {0, 1728, 67}, {0, 1728, 71}, {1920, 432, 72}})});
-  ASSERT_TRUE(import(write("chord.mid", file), {1, kNoChoice, kNoChoice}).ok());
+  const ImportResult r = import(write("chord.mid", file), {1, kNoChoice, kNoChoice});
+  ASSERT_TRUE(r.ok());
   EXPECT_EQ(m_picker.shown, 1);
+  EXPECT_EQ(r.report.channels.at(0).notesDroppedFromChords, 1);  // the E
   EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  1  > C  4  ");
   EXPECT_EQ(m_state.song.Parts[1].Notes, "  G  1  ");
   EXPECT_EQ(m_state.song.Parts[2].Notes, "  B  1  ");
@@ -172,6 +174,57 @@ TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
     newSong(m_state, 2);
     ASSERT_TRUE(import(write("beats.mid", smf(0, 480, {noteEvents(k.notes)})), {1, kNoChoice, kNoChoice}).ok()) << k.what;
     EXPECT_EQ(m_state.song.Parts[0].Notes, k.line) << k.what;
+  }
+}
+
+// Notes keep their places on the grid: written lengths, triplet beats, one voice on
+// one line (division 480, channel 1, 4/4 unless a case says otherwise).
+TEST_F(ImportMidiTest, NotesKeepTheirPlacesOnTheGrid) {
+  struct Case {
+    const char* what;
+    std::vector<Note> notes;
+    std::array<std::string, 2> lines;
+    int tooShort = 0;
+    std::string conductor = "";
+  };
+  const std::string threeEight = ev(0, {0xFF, 0x58, 0x04, 3, 3, 24, 8});
+  const Case cases[] = {
+      {"a whole note before a rest is not stretched", {{0, 1920, 60}, {2880, 480, 62}},
+       {"  C  1    R  2    D  4  ", ""}},
+      {"three triplet eighths", {{0, 160, 60}, {160, 160, 62}, {320, 160, 64}, {480, 480, 65}},
+       {"  C 12    D 12    E 12    F  4  ", ""}},
+      {"triplets played short and a little off", {{0, 140, 60}, {165, 130, 62}, {318, 150, 64}, {480, 432, 65}},
+       {"  C 12    D 12    E 12    F  4  ", ""}},
+      {"a start far from a third leaves the beat in sixteenths", {{0, 240, 60}, {260, 100, 62}, {480, 432, 64}},
+       {"  C  8    D 16    R 16    E  4  ", ""}},
+      {"a triplet beat cut by a bar line of 3/8 stays in sixteenths",
+       {{0, 240, 60}, {240, 240, 62}, {480, 160, 64}, {640, 160, 65}, {800, 160, 67}, {960, 240, 69}},
+       {"  C  8    D  8    E 16    F 16    G  8    A  8  ", ""}, 0, threeEight},
+      {"a run of triplet sixteenths stays one line, its first note of each slot kept",
+       {{0, 80, 60}, {80, 80, 62}, {160, 80, 64}, {240, 80, 65}, {320, 80, 67}, {400, 80, 69}, {480, 480, 71}},
+       {"  C 16    E 16    F 16    A 16    B  4  ", ""}, 2},
+      {"a note near the track's start keeps its own slot", {{60, 40, 60}, {120, 480, 62}}, {"  C 16    D  4  ", ""}},
+      {"unison voices keep their lengths", {{0, 960, 60}, {240, 480, 60}, {960, 480, 64}},
+       {"  C  2    E  4  ", "  R  8    C  4    R  4    R  8  "}},
+      {"a note off the phone is a rest, never tied", {{0, 600, 56}, {600, 480, 60}}, {"  R  4    R 16    C  4  ", ""}},
+      // Nine tenths of 1200 end on a sixteenth too: a channel that never plays legato
+      // is taken as played short ...
+      {"an export's nine tenths", {{0, 1080, 60}, {1920, 432, 62}}, {"  C  2 =  C  8    R  4    R  8    D  4  ", ""}},
+      // ... one with notes that end where the next starts as written.
+      {"written at full length", {{0, 1080, 60}, {1920, 480, 62}, {2400, 480, 64}},
+       {"  C  2 =  C 16    R  4    R  8    R 16    D  4    E  4  ", ""}},
+  };
+  for (const Case& k : cases) {
+    newSong(m_state, 2);
+    const std::string file = k.conductor.empty() ? smf(0, 480, {noteEvents(k.notes)})
+                                                 : smf(1, 480, {k.conductor + endOfTrack(), noteEvents(k.notes)});
+    const ImportResult r = import(write("grid.mid", file), {1, kNoChoice, kNoChoice});
+    ASSERT_TRUE(r.ok()) << k.what;
+    EXPECT_EQ(m_state.song.Parts[0].Notes, k.lines[0]) << k.what;
+    EXPECT_EQ(m_state.song.Parts[1].Notes, k.lines[1]) << k.what;
+    EXPECT_EQ(m_state.song.Parts[2].Notes, "") << k.what;
+    ASSERT_EQ(r.report.channels.size(), 1u);
+    EXPECT_EQ(r.report.channels[0].notesTooShort, k.tooShort) << k.what;
   }
 }
 
