@@ -38,8 +38,10 @@ ChannelGrid::ChannelGrid(std::span<const SourceNote> notes, int division, std::i
     latestEnd = std::max(latestEnd, n.start + n.length);
     if (m_starts.empty() || m_starts.back() != n.start) m_starts.push_back(n.start);
   }
+  // Notes come by start, so the channel's next start is found walking along.
+  auto next = m_starts.begin();
   for (const SourceNote& n : notes) {
-    const auto next = std::upper_bound(m_starts.begin(), m_starts.end(), n.start);
+    while (next != m_starts.end() && *next <= n.start) ++next;
     if (n.length > 0 && next != m_starts.end() && *next == n.start + n.length) {
       m_fullLength = true;
       break;
@@ -48,24 +50,25 @@ ChannelGrid::ChannelGrid(std::span<const SourceNote> notes, int division, std::i
   // Triplet beats: every start near a third of the beat, one far from every sixteenth.
   const std::int64_t third = m_division / 3, quarterOfBeat = m_division / 4;
   for (size_t i = 0; i < m_starts.size();) {
-    const std::int64_t beat = m_starts[i] / m_division, from = beat * m_division;
+    const std::int64_t beat = m_starts[i] / m_division, from = beat * m_division, to = from + m_division;
     bool nearThirds = true, offSixteenths = false;
-    for (; i < m_starts.size() && m_starts[i] / m_division == beat; ++i) {
+    for (; i < m_starts.size() && m_starts[i] < to; ++i) {
+      if (!nearThirds) continue;
       const std::int64_t r = m_starts[i] - from;
       if (48 * distanceToLines(r, third, 2) > m_division) nearThirds = false;
-      if (48 * distanceToLines(r, quarterOfBeat, 4) > m_division) offSixteenths = true;
+      else if (48 * distanceToLines(r, quarterOfBeat, 4) > m_division) offSixteenths = true;
     }
-    const bool cutByBar = barTicks > 0 && (from / barTicks + 1) * barTicks < from + m_division;
+    const bool cutByBar = barTicks > 0 && (from / barTicks + 1) * barTicks < to;
     if (nearThirds && offSixteenths && !cutByBar) m_tripletBeats.push_back(beat);
   }
 }
 
 bool ChannelGrid::tripletBeat(std::int64_t beat) const {
-  return std::binary_search(m_tripletBeats.begin(), m_tripletBeats.end(), beat);
+  return !m_tripletBeats.empty() && std::binary_search(m_tripletBeats.begin(), m_tripletBeats.end(), beat);
 }
 
 std::int64_t ChannelGrid::startOnGrid(std::int64_t t) const {
-  const std::int64_t beat = t / m_division;
+  const std::int64_t beat = m_tripletBeats.empty() ? -1 : t / m_division;
   if (tripletBeat(beat)) {
     const std::int64_t r = t - beat * m_division;
     std::int64_t line = 0;
@@ -77,13 +80,13 @@ std::int64_t ChannelGrid::startOnGrid(std::int64_t t) const {
 }
 
 std::int64_t ChannelGrid::endOnGrid(std::int64_t t) const {
-  const std::int64_t beat = t / m_division;
+  const std::int64_t beat = m_tripletBeats.empty() ? -1 : t / m_division;
   if (tripletBeat(beat)) return beat * kGridQuarter + kGridTriplet * ((3 * (t - beat * m_division)) / m_division);
   return kGridSixteenth * ((4 * t) / m_division);
 }
 
 bool ChannelGrid::onLine(std::int64_t t) const {
-  const std::int64_t beat = t / m_division;
+  const std::int64_t beat = m_tripletBeats.empty() ? -1 : t / m_division;
   if (tripletBeat(beat)) return (3 * (t - beat * m_division)) % m_division == 0;
   return (4 * t) % m_division == 0;
 }
@@ -99,7 +102,7 @@ GridNote ChannelGrid::placeOne(const SourceNote& n, const std::int64_t* next) co
   const std::int64_t length = written ? d : stretched;
   const bool legatoCut = !written && next && s + d <= *next && s + stretched > *next;
 
-  const bool tripletStart = tripletBeat(s / m_division);
+  const bool tripletStart = !m_tripletBeats.empty() && tripletBeat(s / m_division);
   const std::int64_t start = startOnGrid(s);
   const std::int64_t shortest = d > 0 ? (tripletStart ? kGridTriplet : kGridSixteenth) : 0;
   const std::int64_t cutEnd = legatoCut ? startOnGrid(*next) : 0;
@@ -108,7 +111,7 @@ GridNote ChannelGrid::placeOne(const SourceNote& n, const std::int64_t* next) co
     std::int64_t l = useCut ? cutEnd - start : quantise(length, m_division);
     l = std::max(l, shortest);
     const std::int64_t end = start + l;
-    if (end % kGridQuarter == 0 || !tripletBeat(end / kGridQuarter)) return {start, l, false};
+    if (m_tripletBeats.empty() || end % kGridQuarter == 0 || !tripletBeat(end / kGridQuarter)) return {start, l, false};
   }
   // The end falls in a triplet beat, or the note starts in one: its end goes down to a line.
   const std::int64_t end = useCut ? cutEnd : endOnGrid(s + length);

@@ -11,6 +11,7 @@
 #include "MidiFixtures.h"
 #include "base/AtomicFile.h"
 #include "midi/import/MidiCleaner.h"
+#include "song/NoteTokens.h"
 #include "song/SongFile.h"
 
 #include <unistd.h>
@@ -138,6 +139,32 @@ TEST_F(CliTest, ImportFitsOctavesAndReadsMidiAndKaraokeNames) {
   const std::string oneIn = smf(0, 480, {noteEvents({{0, 432, 36}, {480, 432, 60}}, 3)});
   EXPECT_EQ(run({"import", file("one.mid", oneIn), song, "--channels", "-,4,-"}), 0);
   EXPECT_EQ(run({"import", file("one.mid", oneIn), song, "--channels", "1,-,-"}), 0);
+}
+
+TEST_F(CliTest, AnExportedSongComesBackWithoutItsLeadIn) {
+  // 6/8: the export leads in with two bars; part 2 opens with a bar of rest, which
+  // stays. Notes come back, the tokens they are spelt with may differ.
+  const std::string notes1 = std::string("> C  4  ") + "> D 12  " + "> E 12  " + "> F 12  " + "  R  4  " + "> G  2.|" +
+                             "> G  4. ";
+  const std::string part1 = notes1 + "  R  4. ";
+  const std::string part2 = std::string("  R  2. ") + "  C  4. " + "  E  4. ";
+  const std::string song = "{\r\nName:[Trip]\r\nSpeed:3\r\nRhythm:6/8\r\nShift:0\r\n}\r\n@1 W:0 V:2 N:[NoName] A:1 "
+                           "D:127 R:1 S:1\r\n" + part1 + "\r\n@2 W:0 V:2 N:[NoName] A:1 D:127 R:1 S:1\r\n" + part2 +
+                           "\r\n";
+  const std::string midi = (m_dir / "trip.mid").string(), back = (m_dir / "back.sng").string();
+  ASSERT_EQ(run({"export", file("trip.sng", song), midi}), 0);
+  ASSERT_EQ(run({"import", midi, back, "--channels", "1,2,-", "--from-first-note"}), 0);
+  SongState st;
+  ASSERT_TRUE(readSongFile(st, back).ok());
+  EXPECT_EQ(st.song.RhythmNumerator, 6);
+  EXPECT_EQ(st.song.RhythmDenominator, 8);
+  EXPECT_EQ(songNotesOf(st.song.Parts[0].Notes), songNotesOf(part1));
+  EXPECT_EQ(songNotesOf(st.song.Parts[3].Notes), songNotesOf(part2));
+  // Without the option every part gains the two bars of the lead-in.
+  ASSERT_EQ(run({"import", midi, back, "--channels", "1,2,-"}), 0);
+  SongState again;
+  ASSERT_TRUE(readSongFile(again, back).ok());
+  EXPECT_EQ(songNotesOf(again.song.Parts[3].Notes), songNotesOf("  R  2.   R  2. " + part2));
 }
 
 TEST_F(CliTest, RealFilesImportAndReadBack) {

@@ -3,10 +3,12 @@
 // Small Standard MIDI Files built in the tests, and a reader for normalised files.
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "song/NoteTokens.h"
 
 namespace nt::test {
 
@@ -78,6 +80,37 @@ std::vector<Note> notesOf(const std::vector<TimedEvent>& track);
 
 inline bool operator==(const Note& a, const Note& b) {
   return a.start == b.start && a.length == b.length && a.key == b.key;
+}
+
+struct SongNote {
+  int start, length;  // song ticks (48 a whole note)
+  std::string head;   // octave, letter, accidental
+  bool operator==(const SongNote&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const SongNote& n) {
+  return os << "{" << n.start << " " << n.length << " '" << n.head << "'}";
+}
+
+// The notes of a note string: tied tokens of one pitch are one note; rests are left out.
+inline std::vector<SongNote> songNotesOf(std::string_view text) {
+  std::vector<SongNote> notes;
+  int at = 0;
+  bool tied = false;
+  for (size_t i = 0; i + 8 <= text.size(); i += 8) {
+    const std::string_view t = text.substr(i, 8);
+    const int ticks = tokenTicks(t);
+    if (t[2] != 'R') {
+      const std::string head(t.substr(0, 4));
+      if (tied && notes.back().head == head && notes.back().start + notes.back().length == at)
+        notes.back().length += ticks;
+      else
+        notes.push_back({at, ticks, head});
+    }
+    tied = t[2] != 'R' && (t[7] == '=' || t[7] == '|');
+    at += ticks;
+  }
+  return notes;
 }
 
 }  // namespace nt::test

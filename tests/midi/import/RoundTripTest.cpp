@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "MidiFixtures.h"
 #include "midi/export/SongToMidi.h"
 #include "midi/import/ImportMidi.h"
 #include "midi/import/ImportTokens.h"
@@ -14,37 +15,6 @@
 
 namespace nt::test {
 namespace {
-
-struct SongNote {
-  int start, length;  // song ticks (48 a whole note)
-  std::string head;   // octave, letter, accidental
-  bool operator==(const SongNote&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const SongNote& n) {
-  return os << "{" << n.start << " " << n.length << " '" << n.head << "'}";
-}
-
-// The notes of a note string: tied tokens of one pitch are one note; rests are left out.
-std::vector<SongNote> notesOf(std::string_view text) {
-  std::vector<SongNote> notes;
-  int at = 0;
-  bool tied = false;
-  for (size_t i = 0; i + 8 <= text.size(); i += 8) {
-    const std::string_view t = text.substr(i, 8);
-    const int ticks = tokenTicks(t);
-    if (t[2] != 'R') {
-      const std::string head(t.substr(0, 4));
-      if (tied && notes.back().head == head && notes.back().start + notes.back().length == at)
-        notes.back().length += ticks;
-      else
-        notes.push_back({at, ticks, head});
-    }
-    tied = t[2] != 'R' && (t[7] == '=' || t[7] == '|');
-    at += ticks;
-  }
-  return notes;
-}
 
 // A random part for a rhythm: notes and rests of every length the editor writes, notes
 // tied over bar lines, and beats of triplet eighths where no bar line cuts the beat.
@@ -162,16 +132,16 @@ TEST(ImportRoundTrip, ExportedSongsComeBackNoteForNote) {
           // The whole bars of silence before the group's first note are left out.
           int first = -1;
           for (int row = 0; row < 3; ++row) {
-            const auto n = notesOf(written.Parts[static_cast<size_t>(3 * group + row)].Notes);
+            const auto n = songNotesOf(written.Parts[static_cast<size_t>(3 * group + row)].Notes);
             if (!n.empty() && (first < 0 || n.front().start < first)) first = n.front().start;
           }
           const int shift = first < 0 ? 0 : first / bar * bar;
           for (int row = 0; row < 3; ++row) {
-            std::vector<SongNote> expected = notesOf(written.Parts[static_cast<size_t>(3 * group + row)].Notes);
+            std::vector<SongNote> expected = songNotesOf(written.Parts[static_cast<size_t>(3 * group + row)].Notes);
             for (auto& n : expected) n.start -= shift;
             const auto& line = imported.Parts[static_cast<size_t>(3 * row)].Notes;
             // Laid out for its rhythm, as the song is saved and shown.
-            const std::vector<SongNote> got = notesOf(layoutBars(line, numerator, denominator));
+            const std::vector<SongNote> got = songNotesOf(layoutBars(line, numerator, denominator));
             EXPECT_EQ(got, expected) << numerator << "/" << denominator << " seed " << seed << " part "
                                      << 3 * group + row + 1 << "\n  source " << written.Parts[static_cast<size_t>(3 * group + row)].Notes
                                      << "\n  import " << line;
