@@ -35,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::array<int, 3> rows{first, first + 1 <= 16 ? first + 1 : 0, first + 2 <= 16 ? first + 2 : 0};
       nt::ChannelChoice choice = nt::ChannelChoice::fromRows(rows);
       choice.fitOctaves = first % 2 == 0;
-      nt::importNormalised(clean, choice, picker, song, work);
+      choice.fromFirstNote = first % 3 == 1;
+      // The import takes the cleaner's own notes; the file read back must do as well.
+      nt::importNormalised(clean, choice, picker, song, work, first < 8 ? &cleaner : nullptr);
       checkLines(work, song);
     }
   } else if (!normalised.empty()) {
