@@ -170,7 +170,7 @@ ChannelLines reduceToThreeLines(std::span<const TimedNote> source, NotePicker& p
   std::sort(marks.begin(), marks.end());
   marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
   WorkLines work;
-  if (!ReduceVoices(used, marks, 0, work, picker, clock, grid)) result.complete = false;
+  if (!ReduceVoices(used, marks, 0, work, picker, clock, &grid)) result.complete = false;
   std::vector<const VoiceLine*> outputs;
   std::array<VoiceLine, 3> reduced;
   for (size_t i = 0; i < 3; ++i) {

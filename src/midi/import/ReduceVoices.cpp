@@ -261,10 +261,19 @@ bool writePlaced(const std::vector<PlacedToken>& tokens, const LineGrid& grid, V
 }
 
 bool ReduceVoices(const std::vector<const VoiceLine*>& lines, const std::vector<std::int64_t>& timeMarks, int k,
-                  WorkLines& work, NotePicker& picker, const ChordClock& clock, const LineGrid& grid) {
+                  WorkLines& work, NotePicker& picker, const ChordClock& clock, const LineGrid* given) {
   if (k < 0 || k > 6) return false;
   ReducedOutputs out;
   if (!reduceVoicesPlaced(lines, timeMarks, out, picker, clock)) return false;
+  LineGrid ofLines;
+  if (!given) {
+    std::vector<std::int64_t> beats;
+    for (const VoiceLine* line : lines)
+      for (const std::int32_t b : line->boundaries)
+        if (b % 12 == 4 || b % 12 == 8) beats.push_back(b / 12);
+    ofLines = LineGrid(std::move(beats), 0);
+  }
+  const LineGrid& grid = given ? *given : ofLines;
   bool fits = true;
   for (size_t i = 0; i < 3; ++i) {
     VoiceLine line;

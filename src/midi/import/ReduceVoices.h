@@ -23,8 +23,10 @@ using WorkLines = std::array<std::string, 9>;
 // Every note of the outputs keeps the place it had in its line: the outputs are written
 // from the places of the tokens they took, with rests between them (in triplets inside
 // the grid's triplet beats) and each note cut where the next one starts.
+// Without a grid, the beats of the lines in which a token starts on a third are taken
+// as their triplet beats.
 bool ReduceVoices(const std::vector<const VoiceLine*>& lines, const std::vector<std::int64_t>& timeMarks, int k,
-                  WorkLines& work, NotePicker& picker, const ChordClock& clock = {}, const LineGrid& grid = {});
+                  WorkLines& work, NotePicker& picker, const ChordClock& clock = {}, const LineGrid* grid = nullptr);
 
 // A token an output of the reduction takes, at the position (units) it had in its line.
 struct PlacedToken {

@@ -77,6 +77,16 @@ TEST(ReduceVoices, WithoutAChordTheLowestThreeLinesStay) {
   EXPECT_EQ(r.lines, (Three{"  C  1  ", "  R  4    E  2. ", "  R  2    G  2  "}));
 }
 
+TEST(ReduceVoices, NotesKeepTheirPlacesInTripletBeats) {
+  // The silence from a third to a sixteenth line is written as the beats have it:
+  // a triplet rest, then a sixteenth rest; the E stays at 15.
+  const Reduced r = reduce({"  C 12    D 12    R 12    R 16    E 16    F  4  ", "  E 12    F 12    R 12    R 16    G 16    A  4  ",
+                            "  G 12    A 12    R 12    R 16    B 16  > C  4  ", "> C 12  > D 12    R 12    R 16  > E 16  > F  4  "},
+                           {0, 4, 15, 18});
+  EXPECT_EQ(r.lines, (Three{"  C 12    D 12    R 12    R 16    E 16    F  4  ", "  G 12    A 12    R 12    R 16    B 16  > C  4  ",
+                            "> C 12  > D 12    R 12    R 16  > E 16  > F  4  "}));
+}
+
 TEST(NotePicker, AutomaticChoicesOfBothOrders) {
   struct Case {
     ChordChoice how;
