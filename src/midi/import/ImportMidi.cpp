@@ -128,6 +128,14 @@ class NormalisedCopy {
   std::filesystem::path m_folder;
 };
 
+// The MIDI channels of the rows chosen, as the cleaner's mask of channels.
+std::uint16_t chosenChannels(const ChannelChoice& choice) {
+  std::uint16_t mask = 0;
+  for (size_t s = 1; s < 4; ++s)
+    if (choice.tracks[s] >= 2 && choice.tracks[s] <= 17) mask |= static_cast<std::uint16_t>(1u << (choice.tracks[s] - 2));
+  return mask;
+}
+
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
   std::error_code ec;
   return std::filesystem::equivalent(a, b, ec) && !ec;
@@ -238,6 +246,7 @@ ImportResult ImportMidi(SongState& st, const std::string& path, const ChannelCho
   ImportResult result;
   std::vector<std::uint8_t> bytes;
   MidiCleaner cleaner;
+  cleaner.keepNotesOf(chosenChannels(choice));  // only the chosen channels are converted
   {
     std::string source;
     if (!readUserFile(path, kMaxMidiFileBytes, source).ok())

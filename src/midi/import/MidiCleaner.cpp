@@ -175,6 +175,7 @@ SmfFault placeOnGrid(std::vector<SmfTrackList>& tracks, int division, std::int64
     for (auto& e : track)
       if (isNoteOn(e)) byChannel[static_cast<size_t>(e.channel())].push_back(&e);
   std::vector<SourceNote> notes;
+  std::vector<GridNote> placed;
   for (size_t c = 0; c < byChannel.size(); ++c) {
     auto& events = byChannel[c];
     if (events.empty()) continue;
@@ -184,7 +185,7 @@ SmfFault placeOnGrid(std::vector<SmfTrackList>& tracks, int division, std::int64
       std::stable_sort(events.begin(), events.end(), [](const SmfEvent* a, const SmfEvent* b) { return a->absTime < b->absTime; });
     notes.clear();
     for (const SmfEvent* e : events) notes.push_back({e->absTime, e->duration});
-    const std::vector<GridNote> placed = ChannelGrid(notes, division, barTicks).place();
+    ChannelGrid(notes, division, barTicks).place(placed);
     for (size_t i = 0; i < events.size(); ++i) {
       SmfEvent& e = *events[i];
       if (placed[i].dropped) {
@@ -436,6 +437,10 @@ void writeNoteTrack(std::vector<std::uint8_t>& out, int channel, size_t count, N
   endChunk(out, lengthAt);
 }
 
+CleanNote cleanNote(const SmfEvent& e, const Image& img) {
+  return CleanNote{e.absTime, static_cast<std::int32_t>(e.duration), img.at(e, 0)};
+}
+
 // Upper bound of the normalised file's size: two events of at most seven bytes a note.
 size_t normalisedSizeBound(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m) {
   size_t n = 14 + 8 + 4;
@@ -444,8 +449,8 @@ size_t normalisedSizeBound(const std::vector<std::vector<std::uint8_t>>& conduct
   return n;
 }
 
-void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m,
-                     const std::array<std::vector<CleanNote>, kChannels>& notes, std::vector<std::uint8_t>& out) {
+void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, const MergeResult& m, const Image& img,
+                     std::vector<std::uint8_t>& out) {
   out.clear();
   out.reserve(normalisedSizeBound(conductor, m));
   out.insert(out.end(), {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1, 0, 1 + kChannels,
@@ -459,8 +464,8 @@ void writeNormalised(const std::vector<std::vector<std::uint8_t>>& conductor, co
   endChunk(out, lengthAt);
   EndQueue ends;
   for (int c = 0; c < kChannels; ++c) {
-    const auto& n = notes[static_cast<size_t>(c)];
-    writeNoteTrack(out, c, n.size(), [&](size_t i) { return n[i]; }, ends);
+    const auto& notes = m.notes[static_cast<size_t>(c)];
+    writeNoteTrack(out, c, notes.size(), [&](size_t i) { return cleanNote(*notes[i], img); }, ends);
   }
 }
 
@@ -491,12 +496,13 @@ SmfFault MidiCleaner::clean(std::string_view source, std::vector<std::uint8_t>& 
   if (SmfFault f = conductorEvents(merged, img, conductor); f != SmfFault::None) return f;
   for (int c = 0; c < kChannels; ++c) {
     auto& out = m_notes[static_cast<size_t>(c)];
-    const auto& events = merged.notes[static_cast<size_t>(c)];
     out.clear();
+    if (!(m_keep & (1u << c))) continue;
+    const auto& events = merged.notes[static_cast<size_t>(c)];
     out.reserve(events.size());
-    for (const SmfEvent* e : events) out.push_back({e->absTime, static_cast<std::int32_t>(e->duration), img.at(*e, 0)});
+    for (const SmfEvent* e : events) out.push_back(cleanNote(*e, img));
   }
-  writeNormalised(conductor, merged, m_notes, normalised);
+  writeNormalised(conductor, merged, img, normalised);
   return SmfFault::None;
 }
 

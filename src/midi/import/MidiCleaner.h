@@ -42,9 +42,13 @@ class MidiCleaner {
   // Why the last call returned -1.
   SmfFault fault() const { return m_fault; }
 
+  // The channels (bit c for MIDI channel c, 0..15) whose notes the next call keeps for
+  // notes(c); all unless set.
+  void keepNotesOf(std::uint16_t channels) { m_keep = channels; }
+
   // After a successful call: the notes of MIDI channel c (0..15) as the normalised file
-  // holds them, in its order, and how many of its notes were too short for the grid
-  // (dropped where two starts of one voice fell in one slot).
+  // holds them, in its order (empty for a channel not kept), and how many of its notes
+  // were too short for the grid (dropped where two starts of one voice fell in one slot).
   const std::vector<CleanNote>& notes(int c) const { return m_notes[static_cast<size_t>(c & 15)]; }
   int notesTooShort(int c) const { return m_tooShort[static_cast<size_t>(c & 15)]; }
 
@@ -54,6 +58,7 @@ class MidiCleaner {
   SmfFault m_fault = SmfFault::None;
   std::array<std::vector<CleanNote>, 16> m_notes;
   std::array<int, 16> m_tooShort{};
+  std::uint16_t m_keep = 0xFFFF;
 };
 
 }  // namespace nt

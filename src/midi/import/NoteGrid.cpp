@@ -118,15 +118,15 @@ GridNote ChannelGrid::placeOne(const SourceNote& n, const std::int64_t* next) co
   return {start, std::max(end - start, shortest), false};
 }
 
-std::vector<GridNote> ChannelGrid::place() const {
-  std::vector<GridNote> out;
+void ChannelGrid::place(std::vector<GridNote>& out) const {
+  out.clear();
   out.reserve(m_notes.size());
   auto next = m_starts.begin();
   for (const SourceNote& n : m_notes) {
     while (next != m_starts.end() && *next <= n.start) ++next;
     out.push_back(placeOne(n, next != m_starts.end() ? &*next : nullptr));
   }
-  if (!m_oneVoice) return out;
+  if (!m_oneVoice) return;
   // One voice stays on one line: the first start of a slot is kept, cut at the next kept one.
   GridNote* kept = nullptr;
   for (GridNote& g : out) {
@@ -137,7 +137,6 @@ std::vector<GridNote> ChannelGrid::place() const {
     if (kept) kept->length = std::min(kept->length, g.start - kept->start);
     kept = &g;
   }
-  return out;
 }
 
 }  // namespace nt

@@ -37,8 +37,8 @@ class ChannelGrid {
   // time signature in source ticks.
   ChannelGrid(std::span<const SourceNote> notes, int division, std::int64_t barTicks);
 
-  // The notes on the grid, in the order given.
-  std::vector<GridNote> place() const;
+  // The notes on the grid, in the order given (out is reused).
+  void place(std::vector<GridNote>& out) const;
 
   bool oneVoice() const { return m_oneVoice; }
   bool tripletBeat(std::int64_t beat) const;
