@@ -16,6 +16,7 @@
 #include "widgets/ShiftDrag.h"
 #include "widgets/WindowTexts.h"
 #include "editor/EnvelopeFile.h"
+#include "song/SongDocument.h"
 #include "song/SongName.h"
 
 namespace nt {
@@ -270,24 +271,19 @@ void EnvelopeWindow::saveFileAs() {
 }
 
 void EnvelopeWindow::closeEvent(QCloseEvent* event) {
-  if (m_changed) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
-      case Answer::Cancel:
-        event->ignore();
-        return;
-      case Answer::No:
-        break;
-      case Answer::Yes: {
-        EditBuffer& e = m_ctx.st.edit;
-        e.EditAttack = value(0);
-        e.EditDecay = value(1);
-        e.EditRelease = value(2);
-        e.EditSustain = value(3);
-        if (!m_title.empty()) takeName(m_title);
-        setDirty();
-        break;
-      }
-    }
+  const Closing closing = closeWithChanges(m_ctx.prompter, m_ctx.texts.messages(), m_changed, [this] {
+    EditBuffer& e = m_ctx.st.edit;
+    e.EditAttack = value(0);
+    e.EditDecay = value(1);
+    e.EditRelease = value(2);
+    e.EditSustain = value(3);
+    if (!m_title.empty()) takeName(m_title);
+    setDirty();
+    return true;
+  });
+  if (closing == Closing::Stays) {
+    event->ignore();
+    return;
   }
   m_changed = false;
   m_path.clear();

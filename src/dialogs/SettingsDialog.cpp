@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "base/Prompter.h"
+#include "song/SongDocument.h"
 #include "widgets/ShiftDrag.h"
 #include "widgets/WindowTexts.h"
 
@@ -78,32 +79,25 @@ void SettingsDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
-  if (!m_changed) {
-    QDialog::closeEvent(event);  // closes as Cancel does
-    return;
-  }
-  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
-    case Answer::Cancel:
+  switch (closeWithChanges(m_ctx.prompter, m_ctx.texts.messages(), m_changed, [this] { return apply(); },
+                           !staysOpenWhenRefused())) {
+    case Closing::Unchanged:
+      QDialog::closeEvent(event);  // closes as Cancel does
+      return;
+    case Closing::Stays:
       event->ignore();
       return;
-    case Answer::No:
-      break;
-    case Answer::Yes:
-      if (apply()) {
-        m_changed = false;
-        accept();
-        event->accept();
-        return;
-      }
-      if (staysOpenWhenRefused()) {
-        event->ignore();
-        return;
-      }
-      break;
+    case Closing::Applied:
+      m_changed = false;
+      accept();
+      event->accept();
+      return;
+    case Closing::Dropped:
+      m_changed = false;
+      reject();
+      event->accept();
+      return;
   }
-  m_changed = false;
-  reject();
-  event->accept();
 }
 
 }  // namespace nt

@@ -64,6 +64,35 @@ PhoneFiles phoneFiles(const AppPaths& p) {
   return PhoneFiles(p.runFolder.toStdString(), p.settingsFolder.toStdString(), p.transferProgram.toStdString());
 }
 
+// The imports run their windows over the main window and show the song in it.
+class WindowImports : public SongImports {
+ public:
+  WindowImports(MainWindow& window, const UiContext& ctx, std::string runFolder, std::function<int(QDialog&)> runModal)
+      : m_window(window), m_ctx(ctx), m_runFolder(std::move(runFolder)), m_runModal(std::move(runModal)) {}
+
+  bool isScore(const std::string& bytes) const override {
+    const ImportKind kind = importKindOf(bytes);
+    return kind == ImportKind::MusicXml || kind == ImportKind::Rtttl;
+  }
+  void importScore(const std::string& bytes, const FileChoice& file) override {
+    SongDocument& doc = m_window.document();
+    const NotationCommandContext ctx{m_ctx, &m_window, m_runModal, [&] { doc.beginImport(file); },
+                                     [&] { doc.showImport(); }};
+    runNotationImport(ctx, importKindOf(bytes), bytes);
+  }
+  bool importMidi(const std::string& path) override {
+    SongDocument& doc = m_window.document();
+    return runMidiImport({m_ctx, m_runFolder, &m_window, m_runModal, [&] { doc.showImport(); }}, path);
+  }
+  bool exportMidi(const std::string& path) override { return runMidiExport(m_ctx, path); }
+
+ private:
+  MainWindow& m_window;
+  const UiContext& m_ctx;
+  std::string m_runFolder;
+  std::function<int(QDialog&)> m_runModal;
+};
+
 }  // namespace
 
 namespace {
@@ -76,18 +105,16 @@ constexpr const char* kBuiltInKeysHelp =
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-bool fileExists(const std::string& path) {
-  QFileInfo info(q(path));
-  return info.exists() && info.isFile();
-}
-
 }  // namespace
 
 MainWindow::MainWindow(UiContext ctx, AppPaths paths, FileChooser& chooser, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
-      m_ctx(ctx), m_st(ctx.st), m_paths(std::move(paths)), m_chooser(chooser) {
+      m_ctx(ctx), m_st(ctx.st), m_paths(std::move(paths)), m_chooser(chooser),
+      m_imports(std::make_unique<WindowImports>(*this, m_ctx, m_paths.runFolder.toStdString(),
+                                                [this](QDialog& d) { return runModal(d); })),
+      m_document(ctx.st, ctx.prompter, ctx.texts.messages(), chooser, *m_imports, *this) {
   // The program's windows open the settings dialogs of the dialogs library.
   if (!m_ctx.dialogs) m_ctx.dialogs = &standardDialogs();
   setObjectName("MainWindow");
@@ -100,15 +127,7 @@ MainWindow::MainWindow(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   m_st.display = this;
-  importMidi = [this](const std::string& path) {
-    return runMidiImport({m_ctx, m_paths.runFolder.toStdString(), this, [this](QDialog& d) { return runModal(d); },
-                          [this] {
-                            showSongSettings();
-                            relayoutSong(m_st);
-                          }},
-                         path);
-  };
-  exportMidi = [this](const std::string& path) { return runMidiExport(m_ctx, path); };
+  m_document.setFolders(m_paths.documentFolder.toStdString(), m_paths.sampleFolder.toStdString());
   applyTexts();
   refreshTitle();
   if (m_ctx.sound) {
@@ -303,10 +322,8 @@ void MainWindow::buildMenus() {
   connect(load, &QAction::triggered, this, [this, phone] {
     auto commands = phone();
     stopPlayback();
-    if (!saveFirst() || !commands->loadFromPhone()) return;
-    resetDisplay();
-    takePhoneSongName();
-    showSongSettings();
+    if (!m_document.saveFirst() || !commands->loadFromPhone()) return;
+    m_document.takeSongFromPhone();
     notesFromTimelines(m_st);
     relayoutSong(m_st);
     commands->deleteInterchangeFiles();
@@ -350,8 +367,7 @@ void MainWindow::applyTexts() {
     caption->adjustSize();
     value->move(caption->x() + caption->width() + 10, caption->y());
   }
-  m_dialogFolder = m_paths.documentFolder.toStdString();
-  m_dialogFilter = songFilter();
+  m_document.setFilters({songFilter(), midiFilterText(m_ctx.texts), importFilterText(m_ctx.texts)});
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
@@ -369,21 +385,16 @@ int MainWindow::runModal(QDialog& d) {
   return result;
 }
 
-std::string MainWindow::dialogFilter() const { return m_midiMode ? midiFilterText(m_ctx.texts) : m_dialogFilter; }
-
 // ---------------------------------------------------------------- display
 
 void MainWindow::retranslate() {
-  // A new language changes the words, not where the file dialogs are.
-  const std::string folder = m_dialogFolder;
   applyTexts();
-  m_dialogFolder = folder;
   refreshTitle();
 }
 
 void MainWindow::refreshTitle() {
   // A leading star marks a song with changes that are not saved.
-  setWindowTitle(q(nt::windowTitle(captionText(), (m_st.SongChanged ? "*" : "") + m_title)));
+  setWindowTitle(q(nt::windowTitle(captionText(), (m_st.SongChanged ? "*" : "") + m_document.title())));
 }
 
 void MainWindow::refreshBudget() {
@@ -410,8 +421,6 @@ void MainWindow::resetDisplay() {
   m_history.clear();
   refreshHistoryMenu();
   m_partSelector->setHighlighted(m_st.SelectedPart);
-  m_path.clear();
-  m_title = "Untitled";
   refreshTitle();
   m_songName->setText("NoTitle");
   refreshLabels();
@@ -419,29 +428,8 @@ void MainWindow::resetDisplay() {
 }
 
 void MainWindow::showSongSettings() {
-  takeSongSettings(m_st);
   m_songName->setText(q(m_st.song.Name));
   refreshLabels();
-}
-
-void MainWindow::setCurrentFile(const std::string& dialogPath, const std::string& dialogTitle) {
-  CurrentFile f = takeCurrentFile(dialogPath, dialogTitle);
-  m_path = f.path;
-  m_title = f.title;
-  refreshTitle();
-  m_dialogFolder = f.folder;
-  m_dialogFileName = f.title;
-  if (!f.folder.empty()) m_lastFolder = f.folder;
-}
-
-void MainWindow::takePhoneSongName() {
-  // The song has no file yet, so Save asks where. Its name came from the phone: it
-  // only proposes a file name, in the last folder used, and never becomes a path.
-  m_path.clear();
-  m_title = phoneSongFileName(m_st.song.Name);
-  refreshTitle();
-  if (!m_lastFolder.empty()) m_dialogFolder = m_lastFolder;
-  m_dialogFileName = m_title;
 }
 
 void MainWindow::lockForEditor(bool on) {
@@ -492,155 +480,31 @@ void MainWindow::volumesChanged() { m_volumeValues->setText(q("(" + volumesText(
 
 // ---------------------------------------------------------------- file commands
 
-bool MainWindow::saveFirst() {
-  if (!m_st.SongChanged) return true;
-  switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::SaveChanges))) {
-    case Answer::Cancel: return false;
-    case Answer::No: return true;
-    case Answer::Yes: return saveFile();
-  }
-  return false;
-}
-
 void MainWindow::startNewSong() {
   stopPlayback();
-  m_midiMode = false;
-  if (saveFirst()) {
-    newSong(m_st, 2);
-    resetDisplay();
-    m_dialogFolder.clear();
-    m_dialogFileName.clear();
-    clearOverview();
-  }
-  m_dialogFilter = songFilter();
+  m_document.startNew();
 }
 
-void MainWindow::openSong(bool midi) {
+void MainWindow::openFile() {
   stopPlayback();
-  m_midiMode = false;
-  if (!saveFirst()) return;
-  // Set after the save-first question, whose Save would clear it.
-  m_midiMode = midi;
-  m_dialogFileName.clear();
-  if (!m_midiMode && m_firstOpen) {
-    if (QFileInfo(m_paths.sampleFolder).isDir()) m_dialogFolder = m_paths.sampleFolder.toStdString();
-    m_firstOpen = false;
-  }
-  // Import reads MIDI files, scores and ringtone text, told apart by their content.
-  const std::string filter = m_midiMode ? importFilterText(m_ctx.texts) : dialogFilter();
-  m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, filter, m_midiMode ? "mid" : "sng", false};
-  std::optional<FileChoice> choice = m_chooser.open(m_lastRequest);
-  m_dialogFilter = songFilter();
-  if (!choice) return;
-  // Read before anything changes: a file that is refused leaves the song as it was.
-  std::string bytes;
-  const bool midiFile = isMidiFileName(choice->path);
-  if (const ReadResult r = midiFile ? readUserFile(choice->path, kMaxMidiFileBytes, bytes) : readSongBytes(choice->path, bytes);
-      !r.ok()) {
-    m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, choice->path, r));
-    return;
-  }
-  if (const ImportKind kind = importKindOf(bytes); kind == ImportKind::MusicXml || kind == ImportKind::Rtttl) {
-    importNotation(kind, bytes, *choice);
-    return;
-  }
-  newSong(m_st, 2);
-  resetDisplay();
-  setCurrentFile(choice->path, choice->title);
-  // The file is read under its own name: the current path's lower-cased ending names
-  // another file on a case-sensitive file system ("Song.MID" is not "Song.mid").
-  if (isMidiFileName(m_path)) {
-    if (!importMidi) {
-      m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle),
-                                   "MIDI files are read by File > Import, which is not available yet."});
-    } else if (importMidi(choice->path)) {
-      checkSongSize(m_st, m_ctx.checks());
-    }
-  } else {
-    readSongText(m_st.song, bytes);
-  }
-  showSongSettings();
-  relayoutSong(m_st);
+  m_document.open();
 }
 
-bool MainWindow::writeTo(const std::string& path) {
-  WriteResult r = writeSongFile(m_st, path);
-  if (r.ok()) {
-    refreshTitle();  // saved: no longer marked
-    tellOtherNames(path, r);
-    return true;
-  }
-  if (r.status == WriteStatus::TooLarge) {
-    // The file Open could not read again is not written; the song stays as it is.
-    m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::SongTooLarge));
-    return false;
-  }
-  // Saying nothing would let the user believe the song is safe.
-  m_ctx.prompter.error(writeFailureMessage(m_ctx.texts.messages(), MessageKey::SongNotSaved, path, r));
-  return false;
+void MainWindow::importFile() {
+  stopPlayback();
+  m_document.import();
 }
 
-bool MainWindow::saveFile() {
-  m_midiMode = false;
-  bool ok = [&] {
-    if (!checkSongForSave(m_st, m_ctx.checks())) return false;
-    if (m_path.empty() || isMidiFileName(m_path)) {
-      if (std::string proposal = saveFileName(m_path); !proposal.empty()) m_dialogFileName = proposal;
-      m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, m_dialogFilter, "sng", false};
-      std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
-      if (!choice) return false;
-      if (fileExists(choice->path)) {
-        Message m = m_ctx.texts.messages().message(MessageKey::ReplaceFile, MessageKey::SaveAsTitle);
-        m.text = choice->path + " " + m.text;
-        if (!m_ctx.prompter.askYesNo(m)) return false;
-      }
-      setCurrentFile(choice->path, choice->title);
-    }
-    return writeTo(m_path);
-  }();
-  m_dialogFilter = songFilter();
-  return ok;
-}
-
-void MainWindow::saveSongAs(bool midi) {
-  m_midiMode = midi;
-  [&] {
-    if (!checkSongForSave(m_st, m_ctx.checks())) return;
-    if (std::string proposal = saveAsFileName(m_title, m_midiMode); !proposal.empty())
-      m_dialogFileName = proposal;
-    // The dialog itself warns before it replaces a file.
-    m_lastRequest = FileRequest{m_dialogFolder, m_dialogFileName, dialogFilter(), m_midiMode ? "mid" : "sng", true};
-    std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
-    if (!choice) return;
-    setCurrentFile(choice->path, choice->title);
-    if (isMidiFileName(m_path)) {
-      if (!exportMidi) {
-        m_ctx.prompter.error(Message{"", m_ctx.texts.messages().text(MessageKey::ErrorTitle),
-                                     "MIDI files are written by File > Export, which is not available yet."});
-        return;
-      }
-      exportMidi(m_path);
-      return;
-    }
-    writeTo(m_path);
-  }();
-  m_dialogFilter = songFilter();
-}
+bool MainWindow::saveFile() { return m_document.save(); }
+void MainWindow::saveFileAs() { m_document.saveAs(); }
+void MainWindow::exportFile() { m_document.exportMidi(); }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
   if (editor) {  // hidden behind the envelope editor it still holds the edit
     event->ignore();
     return;
   }
-  bool end = true;
-  if (m_st.SongChanged) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::SaveChanges))) {
-      case Answer::Cancel: end = false; break;
-      case Answer::No: end = true; break;
-      case Answer::Yes: end = saveFile(); break;
-    }
-  }
-  if (!end) {
+  if (!m_document.saveFirst()) {
     event->ignore();
     return;
   }
@@ -649,26 +513,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 }
 
 void MainWindow::openCommandLineFile(const std::string& commandLine) {
-  const std::string p = commandLineFile(commandLine);
-  std::string bytes;
-  ReadResult read;
-  if (!p.empty()) read = readSongBytes(p, bytes);
-  if (!p.empty() && !read.ok())
-    m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, p, read));
-  if (p.empty() || !read.ok()) {
-    newSong(m_st, 2);
-    resetDisplay();
-    clearOverview();
-    return;
-  }
-  m_dialogFileName = p;
-  m_dialogFolder = p;
-  newSong(m_st, 2);
-  resetDisplay();
-  setCurrentFile(p, "");
-  readSongText(m_st.song, bytes);
-  showSongSettings();
-  relayoutSong(m_st);
+  m_document.openAtStart(commandLineFile(commandLine));
 }
 
 // ---------------------------------------------------------------- song commands
@@ -871,14 +716,14 @@ void MainWindow::exportSound() {
     m_ctx.prompter.error(m_ctx.texts.messages().error(refusalMessage(sound.message)));
     return;
   }
-  std::string proposal = m_title;
+  std::string proposal = m_document.title();
   if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
   std::string filter = m_ctx.texts.text("Form-Zizodir", "SoundFilter");
   if (filter.empty()) filter = "WAV sound of the song, 8000 Hz mono (*.wav)|*.wav";
   std::string title = m_ctx.texts.text("Form-Zizodir", "SoundTitle");
   if (title.empty()) title = "Export the Song's Sound as WAV";
-  m_lastRequest = FileRequest{m_dialogFolder, proposal + ".wav", filter, "wav", true, title};
-  std::optional<FileChoice> choice = m_chooser.save(m_lastRequest);
+  std::optional<FileChoice> choice =
+      m_chooser.save(FileRequest{m_document.dialogFolder(), proposal + ".wav", filter, "wav", true, title});
   if (!choice) return;
   const WriteResult written = writeFileAtomically(choice->path, sound.bytes);
   if (written.ok()) {
@@ -894,34 +739,9 @@ void MainWindow::tellOtherNames(const std::string& path, const WriteResult& writ
   if (written.otherNames > 0) m_ctx.prompter.information(otherNamesMessage(m_ctx.texts.messages(), path, written.otherNames));
 }
 
-void MainWindow::importNotation(ImportKind kind, const std::string& bytes, const FileChoice& choice) {
-  const NotationCommandContext ctx{m_ctx, this, [this](QDialog& d) { return runModal(d); },
-                                   [&] {
-                                     newSong(m_st, 2);
-                                     resetDisplay();
-                                     takeImportedFileName(choice);
-                                   },
-                                   [this] {
-                                     showSongSettings();
-                                     relayoutSong(m_st);
-                                   }};
-  runNotationImport(ctx, kind, bytes);
-}
-
-void MainWindow::takeImportedFileName(const FileChoice& choice) {
-  // A score or ringtone file is not the song's file: Save asks where, proposing its
-  // name as a song file beside it.
-  setCurrentFile(choice.path, choice.title);
-  m_path.clear();
-  if (const size_t dot = m_title.rfind('.'); dot != std::string::npos) m_title = m_title.substr(0, dot);
-  m_title += ".sng";
-  m_dialogFileName = m_title;
-  refreshTitle();
-}
-
 // The file name an export proposes: the song's file name with the export's ending.
 std::string MainWindow::exportProposal(const char* ending) const {
-  std::string proposal = m_title;
+  std::string proposal = m_document.title();
   if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
   return proposal.empty() ? std::string() : proposal + "." + ending;
 }
@@ -929,15 +749,15 @@ std::string MainWindow::exportProposal(const char* ending) const {
 void MainWindow::exportMusicXml() {
   stopPlayback();
   if (!checkSongForSave(m_st, m_ctx.checks())) return;
-  m_lastRequest = FileRequest{m_dialogFolder, exportProposal("musicxml"), musicXmlFilterText(m_ctx.texts), "musicxml", true};
-  if (const std::optional<FileChoice> choice = m_chooser.save(m_lastRequest)) runMusicXmlExport(m_ctx, choice->path);
+  const FileRequest request{m_document.dialogFolder(), exportProposal("musicxml"), musicXmlFilterText(m_ctx.texts), "musicxml", true};
+  if (const std::optional<FileChoice> choice = m_chooser.save(request)) runMusicXmlExport(m_ctx, choice->path);
 }
 
 void MainWindow::exportRingtone() {
   stopPlayback();
   if (!checkSongForSave(m_st, m_ctx.checks())) return;
-  m_lastRequest = FileRequest{m_dialogFolder, exportProposal("rtttl"), ringtoneFilterText(m_ctx.texts), "rtttl", true};
-  if (const std::optional<FileChoice> choice = m_chooser.save(m_lastRequest))
+  const FileRequest request{m_document.dialogFolder(), exportProposal("rtttl"), ringtoneFilterText(m_ctx.texts), "rtttl", true};
+  if (const std::optional<FileChoice> choice = m_chooser.save(request))
     runRingtoneExport(m_ctx, choice->path, m_st.SelectedPart - 1);
 }
 

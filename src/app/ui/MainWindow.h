@@ -3,14 +3,15 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/ui/AppPaths.h"
 #include "base/FileChooser.h"
-#include "notation/NotationFile.h"
 #include "base/AtomicFile.h"
 #include "widgets/UiContext.h"
 #include "song/SettingsHistory.h"
+#include "song/SongDocument.h"
 #include "song/SongState.h"
 
 class QAction;
@@ -27,9 +28,9 @@ class PartSelector;
 class OverviewScore;
 
 // The main window: the current song's name, the part selector and the overview score,
-// the current file, and every command. It refreshes itself when the song operations
-// lay the song out or change the volumes.
-class MainWindow : public QMainWindow, public SongDisplay {
+// and every command; the song's file and its life as a document are the SongDocument's.
+// It refreshes itself when the song operations lay the song out or change the volumes.
+class MainWindow : public QMainWindow, public SongDisplay, public DocumentView {
   Q_OBJECT
  public:
   MainWindow(UiContext ctx, AppPaths paths, FileChooser& chooser, QWidget* parent = nullptr);
@@ -38,10 +39,6 @@ class MainWindow : public QMainWindow, public SongDisplay {
   // Runs a modal window; tests replace it to answer the dialogs.
   using ModalRunner = std::function<int(QDialog&)>;
   void setModalRunner(ModalRunner run) { m_runModal = std::move(run); }
-  // The MIDI import and export (set by the window to the MIDI commands) and the melody
-  // editor; a command whose part is missing refuses with a message.
-  std::function<bool(const std::string& path)> importMidi;
-  std::function<bool(const std::string& midiPath)> exportMidi;
   // Opens a document with the desktop's program; false when none took it. Tests
   // record the path here.
   std::function<bool(const QString& path)> openDocument;
@@ -54,19 +51,16 @@ class MainWindow : public QMainWindow, public SongDisplay {
   // Display operations.
   void resetDisplay();
   void showSongSettings();
-  void setCurrentFile(const std::string& dialogPath, const std::string& dialogTitle);
-  // After a load from the phone: no file, the song's name as the proposed file.
-  void takePhoneSongName();
   void lockForEditor(bool on);
   void clearOverview();
 
   // Commands.
   void startNewSong();
-  void openFile() { openSong(false); }
-  void importFile() { openSong(true); }
+  void openFile();
+  void importFile();
   bool saveFile();
-  void saveFileAs() { saveSongAs(false); }
-  void exportFile() { saveSongAs(true); }
+  void saveFileAs();
+  void exportFile();
   void editMelody();
   void editSpeed();
   void editShift();
@@ -93,18 +87,15 @@ class MainWindow : public QMainWindow, public SongDisplay {
   // File > Export MusicXML: the song as a score; Export Ringtone: the selected melody.
   void exportMusicXml();
   void exportRingtone();
-  void importNotation(ImportKind kind, const std::string& bytes, const FileChoice& choice);
-  void takeImportedFileName(const FileChoice& choice);
-  std::string exportProposal(const char* ending) const;
   bool playing() const;
 
   // Start-up: the file named on the command line (missing files reported).
   void openCommandLineFile(const std::string& commandLine);
-  void setFirstOpen(bool on) { m_firstOpen = on; }
+  void setFirstOpen(bool on) { m_document.setFirstOpen(on); }
 
-  const std::string& currentPath() const { return m_path; }
-  const std::string& currentTitle() const { return m_title; }
-  const FileRequest& lastRequest() const { return m_lastRequest; }
+  SongDocument& document() { return m_document; }
+  const std::string& currentPath() const { return m_document.path(); }
+  const std::string& currentTitle() const { return m_document.title(); }
   QString songNameShown() const;
   QString volumesShown() const;
   QString shiftShown() const;
@@ -120,6 +111,11 @@ class MainWindow : public QMainWindow, public SongDisplay {
   int overviewScrollMax() const override;
   void setOverviewScroll(int quarterSteps) override;
   void volumesChanged() override;
+  // DocumentView
+  void songReplaced() override { resetDisplay(); }
+  void songCleared() override { clearOverview(); }
+  void songRead() override { showSongSettings(); }
+  void titleChanged() override { refreshTitle(); }
 
  signals:
   void ending();
@@ -134,13 +130,10 @@ class MainWindow : public QMainWindow, public SongDisplay {
   void applyTexts();
   void refreshTitle();
   void refreshLabels();
-  bool saveFirst();
-  void openSong(bool midi);
-  void saveSongAs(bool midi);
-  std::string dialogFilter() const;
-  bool writeTo(const std::string& path);
   // A save that parted a hard-linked file from its other names says so, once.
   void tellOtherNames(const std::string& path, const WriteResult& written);
+  // The file name an export proposes: the song's file name with the export's ending.
+  std::string exportProposal(const char* ending) const;
   std::string captionText() const;
   std::string songFilter() const;
   int runModal(QDialog& d);
@@ -160,16 +153,8 @@ class MainWindow : public QMainWindow, public SongDisplay {
   FileChooser& m_chooser;
   ModalRunner m_runModal;
   SettingsHistory m_history;
-
-  std::string m_path;
-  std::string m_title = "Untitled";
-  std::string m_dialogFolder;
-  std::string m_lastFolder;  // of the last file opened or saved
-  std::string m_dialogFileName;
-  std::string m_dialogFilter;
-  FileRequest m_lastRequest;
-  bool m_midiMode = false;
-  bool m_firstOpen = true;
+  std::unique_ptr<SongImports> m_imports;  // the import windows, run over this one
+  SongDocument m_document;
 
   PartSelector* m_partSelector = nullptr;
   QLabel* m_songName = nullptr;

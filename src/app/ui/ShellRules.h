@@ -13,32 +13,6 @@ std::string commandLineFile(std::string_view commandLine);
 // The main window's title: the caption, then " - " and the file title when there is one.
 std::string windowTitle(std::string_view caption, std::string_view fileTitle);
 
-// The current file after a file dialog (or the command line): the path as chosen (names
-// that differ only in case are different files here) and the title with its last three
-// characters in lower case; the title is the part of the path after the last folder
-// separator when the dialog gives none.
-struct CurrentFile {
-  std::string path;
-  std::string title;
-  std::string folder;  // the path without the title: the dialog's next initial folder
-};
-CurrentFile takeCurrentFile(std::string_view dialogPath, std::string_view dialogTitle);
-
-// A name the program reads and writes as MIDI: ending in "mid", ".midi" or ".kar" (a
-// karaoke file is a Standard MIDI File), in any case.
-bool isMidiFileName(std::string_view path);
-// Save of an untitled or MIDI song: the path up to its last "." followed by "sng";
-// empty when the path has no ".".
-std::string saveFileName(std::string_view path);
-// Save As and Export: the title up to its first "." followed by "mid" or "sng";
-// empty when the title has no ".".
-std::string saveAsFileName(std::string_view title, bool midi);
-
-// The file name proposed for a song loaded from the phone: its name and ".sng", with
-// every folder separator, control character and leading dot made "_" so that the
-// name cannot lead out of the folder the user chooses.
-std::string phoneSongFileName(std::string_view songName);
-
 // The part under x in the part selector (cells of 25 pixels, melodies 1 to 9).
 int partAtX(int x);
 std::string partToolTip(std::string_view melodyWord, int x);

@@ -25,6 +25,7 @@
 #include "widgets/DialogOpener.h"
 #include "editor/ui/PaletteView.h"
 #include "editor/ui/ScoreView.h"
+#include "song/SongDocument.h"
 
 namespace nt {
 
@@ -596,19 +597,15 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   EditorState& st = m_model.state();
-  if (st.Dirty) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
-      case Answer::Cancel:
-        event->ignore();
-        return;
-      case Answer::No:
-        st.Dirty = false;
-        break;
-      case Answer::Yes:
-        m_model.reflect();
-        break;
-    }
+  const Closing closing = closeWithChanges(m_ctx.prompter, m_ctx.texts.messages(), st.Dirty, [this] {
+    m_model.reflect();
+    return true;
+  });
+  if (closing == Closing::Stays) {
+    event->ignore();
+    return;
   }
+  if (closing == Closing::Dropped) st.Dirty = false;
   event->accept();
   emit closed();
 }

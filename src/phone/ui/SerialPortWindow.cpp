@@ -16,6 +16,7 @@
 #include "phone/PortMapping.h"
 #include "phone/SerialPortSetup.h"
 #include "phone/ui/PhoneWindow.h"
+#include "song/SongDocument.h"
 
 namespace nt {
 
@@ -173,19 +174,15 @@ void SerialPortWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   normalise();
-  if (m_changed) {
-    switch (m_ctx.prompter.askYesNoCancel(m_ctx.texts.messages().question(MessageKey::ApplyChanges))) {
-      case Answer::Cancel:
-        event->ignore();
-        return;
-      case Answer::Yes:
-        store();
-        break;
-      case Answer::No:
-        break;
-    }
-    m_changed = false;
+  const Closing closing = closeWithChanges(m_ctx.prompter, m_ctx.texts.messages(), m_changed, [this] {
+    store();
+    return true;
+  });
+  if (closing == Closing::Stays) {
+    event->ignore();
+    return;
   }
+  m_changed = false;
   QDialog::closeEvent(event);
 }
 
