@@ -66,7 +66,6 @@ void open(benchmark::State& state, const char* rhythm, Tick piecesPerRest) {
       state.SkipWithError("the song file was not read");
       break;
     }
-    takeSongSettings(st);
     relayoutSong(st);
     const PartTimeline& rests = st.Timelines[0];
     if (rests.Length != song.rests * kTicksPerWhole ||
@@ -131,7 +130,6 @@ void load(benchmark::State& state, int numerator, int denominator) {
       state.SkipWithError("the silence was not placed whole");
       break;
     }
-    takeSongSettings(st);
     notesFromTimelines(st);
     relayoutSong(st);
     rests = st.Timelines[0].tokens().size();

@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nt::StringClipboard clipboard(
       std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
   nt::EditorModel m(st, texts, prompter, clipboard);
-  st.RhythmWork = {4, 4};
+  st.edit.EditRhythm = {4, 4};
   st.edit.NoteText = kMelodies[data[0] % std::size(kMelodies)];
   st.edit.TopCell = 0;
   m.open();

@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   nt::SongState st;
   nt::applyForwardFile(st, parsed);
-  nt::takeSongSettings(st);
   nt::notesFromTimelines(st);
   nt::relayoutSong(st);
   check(st.song.Speed >= 1 && st.song.Speed <= 4);

@@ -99,7 +99,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     total += kTokenSize;
   }
 
-  takeSongSettings(st);
   relayoutSong(st);
 
   Tick longest = 0;

@@ -12,7 +12,8 @@
 
 namespace nt {
 
-RhythmDialog::RhythmDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, parent) {
+RhythmDialog::RhythmDialog(UiContext ctx, Rhythm& rhythm, QWidget* parent)
+    : SettingsDialog(ctx, parent), m_rhythm(rhythm) {
   setObjectName("RhythmDialog");
   setWindowTitle("Rhythm");
   setFixedSize(384, 200);
@@ -48,7 +49,7 @@ RhythmDialog::RhythmDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx,
   m_numbers = ctx.pictures.image("Rhythm.bmp").toImage().convertToFormat(QImage::Format_RGB32);
   placeButtons(262, 154);
 
-  const Rhythm start = ctx.st.RhythmWork;
+  const Rhythm start = m_rhythm;
   m_num[static_cast<size_t>(std::clamp(start.Numerator, 1, 16) - 1)]->setChecked(true);
   m_den[static_cast<size_t>(denominatorIndex(start.Denominator))]->setChecked(true);
   applyDenominatorRule();
@@ -113,8 +114,7 @@ void RhythmDialog::drawPreview() {
 QPixmap RhythmDialog::preview() const { return m_rhythmPicture->pixmap(); }
 
 bool RhythmDialog::apply() {
-  m_ctx.st.RhythmWork = Rhythm{numerator(), denominator()};
-  m_ctx.st.RhythmChanged = true;
+  m_rhythm = Rhythm{numerator(), denominator()};
   return true;
 }
 

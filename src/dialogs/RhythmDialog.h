@@ -13,11 +13,12 @@ class QRadioButton;
 namespace nt {
 
 // The time signature: numerators 1 to 16 over 2, 4, 8 or 16, only the allowed pairs
-// selectable. OK sets RhythmWork and RhythmChanged; the caller commits the rhythm.
+// selectable. It starts from the rhythm it is given and writes the choice there on OK
+// (the dialog is then accepted); the caller commits it.
 class RhythmDialog : public SettingsDialog {
   Q_OBJECT
  public:
-  RhythmDialog(UiContext ctx, QWidget* parent = nullptr);
+  RhythmDialog(UiContext ctx, Rhythm& rhythm, QWidget* parent = nullptr);
 
   int numerator() const;
   int denominator() const;
@@ -36,6 +37,7 @@ class RhythmDialog : public SettingsDialog {
   void applyDenominatorRule();
   void drawPreview();
 
+  Rhythm& m_rhythm;
   std::array<QRadioButton*, 16> m_num{};
   std::array<QRadioButton*, 4> m_den{};
   QLabel* m_rhythmPicture;

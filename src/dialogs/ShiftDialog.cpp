@@ -46,7 +46,7 @@ ShiftDialog::ShiftDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   bool fixed = m_range.minimum == m_range.maximum;
   m_upDown1->setVisible(!fixed);
   m_upDown2->setVisible(fixed);
-  showValue(shiftValue(ctx.st.ShiftText));
+  showValue(ctx.st.song.Shift);
 
   connect(m_upDown1, &UpDown::stepped, this, &ShiftDialog::step);
   connect(m_upDown2, &UpDown::stepped, this, [this](int) {
@@ -71,7 +71,6 @@ bool ShiftDialog::apply() {
     m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::ShiftOutOfRange));
     return false;
   }
-  m_ctx.st.ShiftText = shiftText(v);
   m_ctx.st.song.Shift = v;
   m_ctx.st.SongChanged = true;
   return true;

@@ -32,7 +32,7 @@ SpeedDialog::SpeedDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   }
   placeButtons(216, 56);
 
-  selectSpeed(ctx.st.SpeedLevel);
+  selectSpeed(ctx.st.song.Speed);
   connect(group, &QButtonGroup::idClicked, this, [this](int) { markChanged(); });
   finishLoading("Speed");
 }
@@ -48,8 +48,7 @@ int SpeedDialog::chosenSpeed() const {
 }
 
 bool SpeedDialog::apply() {
-  m_ctx.st.SpeedLevel = chosenSpeed();
-  m_ctx.st.song.Speed = m_ctx.st.SpeedLevel;
+  m_ctx.st.song.Speed = chosenSpeed();
   m_ctx.st.SongChanged = true;
   return true;
 }

@@ -11,8 +11,8 @@ std::unique_ptr<QDialog> StandardDialogs::waveDialog(const UiContext& ctx, QWidg
   return std::make_unique<WaveDialog>(ctx, parent);
 }
 
-std::unique_ptr<QDialog> StandardDialogs::rhythmDialog(const UiContext& ctx, QWidget* parent) const {
-  return std::make_unique<RhythmDialog>(ctx, parent);
+std::unique_ptr<QDialog> StandardDialogs::rhythmDialog(const UiContext& ctx, Rhythm& rhythm, QWidget* parent) const {
+  return std::make_unique<RhythmDialog>(ctx, rhythm, parent);
 }
 
 std::unique_ptr<QDialog> StandardDialogs::melodyDialog(const UiContext& ctx, QWidget* parent) const {

@@ -8,7 +8,7 @@ namespace nt {
 class StandardDialogs : public DialogOpener {
  public:
   std::unique_ptr<QDialog> waveDialog(const UiContext& ctx, QWidget* parent) const override;
-  std::unique_ptr<QDialog> rhythmDialog(const UiContext& ctx, QWidget* parent) const override;
+  std::unique_ptr<QDialog> rhythmDialog(const UiContext& ctx, Rhythm& rhythm, QWidget* parent) const override;
   std::unique_ptr<QDialog> melodyDialog(const UiContext& ctx, QWidget* parent) const override;
   QWidget* envelopeWindow(const UiContext& ctx, FileChooser& chooser, std::string appFolder,
                           QWidget* parent, std::function<void()> markEditorDirty,

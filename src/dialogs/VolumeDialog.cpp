@@ -31,7 +31,7 @@ VolumeDialog::VolumeDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx,
     track->setObjectName(QString("pctVol_%1").arg(i));
     track->knob()->setObjectName(QString("imgVolRebar_%1").arg(i));
     track->move(16 + 44 * i, 100);
-    track->setVolume(ctx.st.VolumeLevels[static_cast<size_t>(i)]);
+    track->setVolume(ctx.st.song.Parts[static_cast<size_t>(i)].Volume);
     connect(track, &VolumeTrack::changed, this, [this] { markChanged(); });
     m_tracks[static_cast<size_t>(i)] = track;
   }
@@ -44,23 +44,17 @@ VolumeDialog::VolumeDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx,
   line->raise();
 
   placeButtons(432, 160, true);
-  m_levelsAtOpening = ctx.st.VolumeLevels;
   finishLoading("Volume");
 }
 
 bool VolumeDialog::apply() {
   m_ctx.st.SongChanged = true;
-  for (int i = 0; i < 9; ++i) m_ctx.st.VolumeLevels[static_cast<size_t>(i)] = m_tracks[static_cast<size_t>(i)]->volume();
-  if (!checkVolumes(m_ctx.st, m_ctx.checks())) return false;
-  m_committed = true;
-  return true;
-}
-
-void VolumeDialog::done(int r) {
-  // Levels read from the knobs but never committed are not left behind: the volume
-  // label and a later check would otherwise disagree with the parts.
-  if (!m_committed) m_ctx.st.VolumeLevels = m_levelsAtOpening;
-  SettingsDialog::done(r);
+  const std::array<int, kPartCount> before = partVolumes(m_ctx.st.song);
+  for (int i = 0; i < 9; ++i) m_ctx.st.song.Parts[static_cast<size_t>(i)].Volume = m_tracks[static_cast<size_t>(i)]->volume();
+  if (checkVolumes(m_ctx.st, m_ctx.checks())) return true;
+  // Refused: the parts keep their volumes, the knobs what the user set.
+  setPartVolumes(m_ctx.st.song, before);
+  return false;
 }
 
 }  // namespace nt

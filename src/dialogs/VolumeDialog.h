@@ -19,12 +19,9 @@ class VolumeDialog : public SettingsDialog {
 
  protected:
   bool apply() override;
-  void done(int r) override;
 
  private:
   std::array<VolumeTrack*, 9> m_tracks{};
-  std::array<int, 9> m_levelsAtOpening{};
-  bool m_committed = false;
 };
 
 }  // namespace nt

@@ -97,7 +97,7 @@ int EditorModel::durationCode(char letter, int& duration) {
 void EditorModel::refreshScore() {
   if (m_st.Rebuild) {
     std::string& text = m_song.edit.NoteText;
-    text = layoutBars(text, m_song.RhythmWork.Numerator, m_song.RhythmWork.Denominator);
+    text = layoutBars(text, m_song.edit.EditRhythm.Numerator, m_song.edit.EditRhythm.Denominator);
     // Cleared first: taking a change back and the scroll below refresh again.
     m_st.Rebuild = false;
     const bool fits = buildGrid(text);
@@ -108,7 +108,7 @@ void EditorModel::refreshScore() {
       return;  // the melody put back has been drawn
     }
     m_fits = fits;
-    m_builtRhythm = m_song.RhythmWork;
+    m_builtRhythm = m_song.edit.EditRhythm;
     // A change that leaves the melody as it was (a rest over a rest) is no step.
     if (m_beforeEdit && m_recordEdit && m_beforeEdit->notes != text)
       m_history.record(std::move(*m_beforeEdit));
@@ -156,14 +156,13 @@ void EditorModel::advanceCursor(int s, int d, char sharp, char mark) {
   if (s != m_st.CursorCell) return;
   if (sharp != '!' && mark != '|')
     m_st.NextCell = std::min(s + d, kLast);
-  else if (!m_song.RhythmChanged)
+  else if (!m_rhythmChanging)
     m_st.CursorCell += d;  // pass over filler rests and the pieces of a split note
 }
 
 bool EditorModel::buildGrid(std::string_view text) {
   m_grid.clear();
-  m_st.BarTicks = std::max(1, ticksPerBar(m_song.RhythmWork.Numerator,
-                                        m_song.RhythmWork.Denominator));
+  m_st.BarTicks = std::max(1, ticksPerBar(m_song.edit.EditRhythm.Numerator, m_song.edit.EditRhythm.Denominator));
   for (int i = 0; i <= kLast; i += m_st.BarTicks) m_grid[i].BarTop = 1;
   m_st.EndCell = 0;
   const int count = static_cast<int>(text.size() / kTokenSize);
@@ -246,7 +245,7 @@ void EditorModel::takeBackRefusedEdit() {
   m_beforeEdit.reset();
   m_refused = true;
   m_fits = true;
-  if (m_rhythmBefore) m_song.RhythmWork = *m_rhythmBefore;
+  if (m_rhythmBefore) m_song.edit.EditRhythm = *m_rhythmBefore;
   const bool wasQuiet = std::exchange(m_quietOverflow, true);  // told once is enough
   restore(before);
   m_quietOverflow = wasQuiet;
@@ -836,24 +835,21 @@ void EditorModel::applyRhythmChange(bool fromPicture) {
   m_rhythmBefore = m_builtRhythm;
   m_st.Rebuild = true;
   if (fromPicture) m_st.CursorCell = 0;
+  m_rhythmChanging = true;
   refreshScore();
+  m_rhythmChanging = false;
   m_rhythmBefore.reset();
   m_beforeEdit.reset();
-  if (m_refused) {
-    m_song.RhythmChanged = false;
-    return;
-  }
+  if (m_refused) return;
   if (fromPicture) {
     scrollTo(0);
-    m_song.song.RhythmNumerator = m_song.RhythmWork.Numerator;
-    m_song.song.RhythmDenominator = m_song.RhythmWork.Denominator;
+    setSongRhythm(m_song.song, m_song.edit.EditRhythm);
     relayoutSong(m_song);
   }
-  m_song.RhythmChanged = false;
 }
 
 void EditorModel::followRhythm() {
-  const Rhythm r = m_song.RhythmWork;
+  const Rhythm r = m_song.edit.EditRhythm;
   if (r.Denominator <= 0 || m_st.BarTicks == r.Numerator * 48 / r.Denominator) return;
   m_st.Rebuild = true;
   refreshScore();

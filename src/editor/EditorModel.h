@@ -121,7 +121,7 @@ class EditorModel {
   // A selection from one cell to another, as the keyboard makes it (the rules of a
   // drag: whole groups and whole split notes).
   void selectRange(int anchorCell, int otherCell);
-  // The rhythm dialog changed RhythmWork. From the rhythm picture the cursor goes back
+  // The rhythm dialog changed the edit's rhythm. From the rhythm picture the cursor goes back
   // to cell 0 and the whole song is re-split for the new rhythm.
   void applyRhythmChange(bool fromPicture);
   // The rhythm was changed elsewhere (the main window's rhythm pictures stay usable
@@ -173,6 +173,8 @@ class EditorModel {
   bool m_quietOverflow = false;
   Rhythm m_builtRhythm{4, 4};          // the rhythm the grid shown was built for
   std::optional<Rhythm> m_rhythmBefore;  // put back when a new rhythm does not fit
+  // While a new rhythm is laid out the cursor stays on the cell it was on.
+  bool m_rhythmChanging = false;
 };
 
 }  // namespace nt

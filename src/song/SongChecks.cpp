@@ -83,13 +83,12 @@ bool checkSongSize(const SongState& st, CheckContext ctx) {
 bool checkVolumes(SongState& st, CheckContext ctx) {
   bool silentPartSounds = false;
   for (size_t i = 0; i < kPartCount; ++i)
-    if (!st.PartHasNotes[i] && st.VolumeLevels[i] > 0) silentPartSounds = true;
+    if (!st.PartHasNotes[i] && st.song.Parts[i].Volume > 0) silentPartSounds = true;
   if (silentPartSounds) {
     if (!ctx.prompter.askYesNo(ctx.texts.message(MessageKey::SilentPartsToVolumeZero, MessageKey::InformationTitle))) return false;
     for (size_t i = 0; i < kPartCount; ++i)
-      if (!st.PartHasNotes[i]) st.VolumeLevels[i] = 0;
+      if (!st.PartHasNotes[i]) st.song.Parts[i].Volume = 0;
   }
-  for (size_t i = 0; i < kPartCount; ++i) st.song.Parts[i].Volume = st.VolumeLevels[i];
   if (st.display) st.display->volumesChanged();
   return true;
 }

@@ -118,7 +118,6 @@ bool SongDocument::openFile(const FileChoice& file) {
   } else {
     readSongText(m_st.song, bytes);
   }
-  takeSongSettings(m_st);
   m_view.songRead();
   relayoutSong(m_st);
   return true;
@@ -138,7 +137,6 @@ void SongDocument::beginImport(const FileChoice& file) {
 }
 
 void SongDocument::showImport() {
-  takeSongSettings(m_st);
   m_view.songRead();
   relayoutSong(m_st);
 }
@@ -152,7 +150,6 @@ void SongDocument::takeSongFromPhone() {
   if (!m_lastFolder.empty()) m_dialogFolder = m_lastFolder;
   m_dialogFileName = m_title;
   m_view.titleChanged();
-  takeSongSettings(m_st);
   m_view.songRead();
 }
 

@@ -8,15 +8,14 @@
 namespace nt {
 
 // The song's settings the main window changes: name, speed, shift, rhythm and the
-// volumes (the levels shown and the parts' own). Notes are not part of them.
+// parts' volumes. Notes are not part of them.
 struct SongSettings {
   std::string Name;
   int Speed = 0;
   int Shift = 0;
   int RhythmNumerator = 0;
   int RhythmDenominator = 0;
-  std::array<int, kPartCount> VolumeLevels{};
-  std::array<int, kPartCount> PartVolumes{};
+  std::array<int, kPartCount> Volumes{};
 
   bool operator==(const SongSettings&) const = default;
 };

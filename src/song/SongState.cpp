@@ -30,15 +30,10 @@ void newSong(SongState& st, int volume) {
   for (PartTimeline& timeline : st.Timelines) timeline.clear();
   st.edit.NoteText.clear();
 
-  st.VolumeLevels.fill(volume);
-
-  st.SpeedLevel = 3;
-  st.RhythmWork = Rhythm{4, 4};
+  st.edit.EditRhythm = Rhythm{4, 4};
   st.edit.EditWave = 0;
   st.edit.EditPartName = "NoName";
   st.SelectedPart = 1;
-  st.RhythmChanged = false;
-  st.ShiftText = "0";
 
   st.song.Name = "NoTitle";
   st.song.RhythmNumerator = 4;
@@ -62,13 +57,6 @@ void newSong(SongState& st, int volume) {
   st.SongChanged = false;
 }
 
-void takeSongSettings(SongState& st) {
-  st.SpeedLevel = st.song.Speed;
-  st.RhythmWork = Rhythm{st.song.RhythmNumerator, st.song.RhythmDenominator};
-  st.ShiftText = shiftText(st.song.Shift);
-  for (int i = 0; i < kPartCount; ++i) st.VolumeLevels[i] = st.song.Parts[i].Volume;
-}
-
 void loadEditBuffer(SongState& st) {
   const MelodyPart& part = selectedPart(st);
   st.edit.NoteText = part.Notes;
@@ -78,6 +66,7 @@ void loadEditBuffer(SongState& st) {
   st.edit.EditDecay = part.Decay;
   st.edit.EditRelease = part.Release;
   st.edit.EditSustain = part.Sustain;
+  st.edit.EditRhythm = songRhythm(st.song);
   st.edit.TopCell = st.FirstTick;
 }
 
@@ -90,8 +79,7 @@ void storeEditBuffer(SongState& st) {
   part.Decay = st.edit.EditDecay;
   part.Release = st.edit.EditRelease;
   part.Sustain = st.edit.EditSustain;
-  st.song.RhythmNumerator = st.RhythmWork.Numerator;
-  st.song.RhythmDenominator = st.RhythmWork.Denominator;
+  setSongRhythm(st.song, st.edit.EditRhythm);
 }
 
 void applyEditedPart(SongState& st) {
@@ -101,10 +89,7 @@ void applyEditedPart(SongState& st) {
   if (st.display) st.display->setOverviewScroll(0);
   relayoutSong(st);
   for (int i = 0; i < kPartCount; ++i) {
-    if (st.PartHasNotes[i] && st.song.Parts[i].Volume == 0) {
-      st.song.Parts[i].Volume = 2;
-      st.VolumeLevels[i] = 2;
-    }
+    if (st.PartHasNotes[i] && st.song.Parts[i].Volume == 0) st.song.Parts[i].Volume = 2;
   }
   if (st.display) {
     // Back to where the editor was, in quarter steps of 12 ticks.
@@ -134,9 +119,19 @@ std::string volumesText(const SongState& st) {
   std::string out;
   for (int i = 0; i < kPartCount; ++i) {
     if (i > 0) out += ',';
-    out += std::to_string(st.VolumeLevels[i]);
+    out += std::to_string(st.song.Parts[i].Volume);
   }
   return out;
+}
+
+std::array<int, kPartCount> partVolumes(const Song& song) {
+  std::array<int, kPartCount> volumes{};
+  for (int i = 0; i < kPartCount; ++i) volumes[i] = song.Parts[i].Volume;
+  return volumes;
+}
+
+void setPartVolumes(Song& song, const std::array<int, kPartCount>& volumes) {
+  for (int i = 0; i < kPartCount; ++i) song.Parts[i].Volume = volumes[i];
 }
 
 std::string shiftText(int shift) {

@@ -9,6 +9,7 @@
 namespace nt {
 
 class FileChooser;
+struct Rhythm;
 struct UiContext;
 
 // The settings dialogs as the windows below them open them: the dialogs library
@@ -19,7 +20,8 @@ class DialogOpener {
   virtual ~DialogOpener() = default;
   // Modal dialogs, for the caller to run.
   virtual std::unique_ptr<QDialog> waveDialog(const UiContext& ctx, QWidget* parent) const = 0;
-  virtual std::unique_ptr<QDialog> rhythmDialog(const UiContext& ctx, QWidget* parent) const = 0;
+  // The rhythm dialog edits rhythm, which it changes when it is accepted.
+  virtual std::unique_ptr<QDialog> rhythmDialog(const UiContext& ctx, Rhythm& rhythm, QWidget* parent) const = 0;
   virtual std::unique_ptr<QDialog> melodyDialog(const UiContext& ctx, QWidget* parent) const = 0;
   // The envelope editor of the edit buffer, a window of its own that deletes itself
   // when closed: markEditorDirty when it changes the buffer, onClosed once it is gone.

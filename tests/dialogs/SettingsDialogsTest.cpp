@@ -32,6 +32,7 @@ struct Context {
   UiTexts texts;
   ScriptedPrompter prompter;
   PictureStore pictures{QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"), &prompter};
+  Rhythm rhythm;  // what the rhythm dialog edits
 
   explicit Context(std::initializer_list<std::pair<int, std::string>> parts = {},
                    const std::string& language = "English.ini") {
@@ -81,9 +82,9 @@ class SettingsDialogsTest : public QObject {
 
 // Each dialog: how to change it, and whether its value has reached the song.
 struct DialogCase {
-  std::function<std::unique_ptr<SettingsDialog>(UiContext)> make;
+  std::function<std::unique_ptr<SettingsDialog>(Context&)> make;
   std::function<void(SettingsDialog&)> change;
-  std::function<bool(const SongState&)> applied;
+  std::function<bool(const Context&)> applied;
 };
 Q_DECLARE_METATYPE(DialogCase)
 
@@ -94,23 +95,23 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges_data() {
   QTest::addColumn<bool>("closes");
   QTest::addColumn<bool>("applies");
   const DialogCase cases[] = {
-      {[](UiContext c) { return std::make_unique<SpeedDialog>(c); },
+      {[](Context& c) { return std::make_unique<SpeedDialog>(c.ui()); },
        [](SettingsDialog& d) { static_cast<SpeedDialog&>(d).option(2)->click(); },
-       [](const SongState& st) { return st.song.Speed == 4; }},
-      {[](UiContext c) { return std::make_unique<ShiftDialog>(c); },
+       [](const Context& c) { return c.st.song.Speed == 4; }},
+      {[](Context& c) { return std::make_unique<ShiftDialog>(c.ui()); },
        [](SettingsDialog& d) { static_cast<ShiftDialog&>(d).stepper()->upButton()->click(); },
-       [](const SongState& st) { return st.song.Shift == 1 && st.ShiftText == "+1"; }},
-      {[](UiContext c) { return std::make_unique<RhythmDialog>(c); },
+       [](const Context& c) { return c.st.song.Shift == 1; }},
+      {[](Context& c) { return std::make_unique<RhythmDialog>(c.ui(), c.rhythm); },
        [](SettingsDialog& d) { static_cast<RhythmDialog&>(d).numeratorOption(3)->click(); },
-       [](const SongState& st) { return st.RhythmChanged && st.RhythmWork == Rhythm{3, 4}; }},
-      {[](UiContext c) { return std::make_unique<VolumeDialog>(c); },
+       [](const Context& c) { return c.rhythm == Rhythm{3, 4}; }},
+      {[](Context& c) { return std::make_unique<VolumeDialog>(c.ui()); },
        [](SettingsDialog& d) {
          QTest::mouseClick(static_cast<VolumeDialog&>(d).track(0), Qt::LeftButton, {}, QPoint(18, 3));
        },
-       [](const SongState& st) { return st.song.Parts[0].Volume == 5; }},
-      {[](UiContext c) { return std::make_unique<ListenPartsDialog>(c); },
+       [](const Context& c) { return c.st.song.Parts[0].Volume == 5; }},
+      {[](Context& c) { return std::make_unique<ListenPartsDialog>(c.ui()); },
        [](SettingsDialog& d) { static_cast<ListenPartsDialog&>(d).box(4)->click(); },
-       [](const SongState& st) { return st.ListenParts[4]; }},
+       [](const Context& c) { return c.st.ListenParts[4]; }},
   };
   const char* names[] = {"speed", "shift", "rhythm", "volume", "melody"};
   for (int i = 0; i < 5; ++i) {
@@ -130,16 +131,16 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges() {
   QFETCH(bool, applies);
   Context c({{1, "  C  4  "}});
   c.st.ListenParts.fill(false);
-  c.st.VolumeLevels.fill(0);
-  c.st.VolumeLevels[0] = 2;
+  for (MelodyPart& p : c.st.song.Parts) p.Volume = 0;
+  c.st.song.Parts[0].Volume = 2;
   if (answer >= 0) c.prompter.answers.push_back(Answer(answer));
-  std::unique_ptr<SettingsDialog> d = dialog.make(c.ui());
+  std::unique_ptr<SettingsDialog> d = dialog.make(c);
   d->show();
   if (change) dialog.change(*d);
   QCOMPARE(closeBox(*d), closes);
   QCOMPARE(c.prompter.keys(), answer >= 0 ? Keys{"Confirm1"} : Keys{});
   if (answer >= 0) QCOMPARE(c.prompter.shown[0].title, std::string("Confirm"));
-  QCOMPARE(dialog.applied(c.st), applies);
+  QCOMPARE(dialog.applied(c), applies);
   if (closes) QCOMPARE(d->result(), applies ? int(QDialog::Accepted) : int(QDialog::Rejected));
   QCOMPARE(c.st.SongChanged, applies && !qobject_cast<ListenPartsDialog*>(d.get()) &&
                                  !qobject_cast<RhythmDialog*>(d.get()));
@@ -158,13 +159,12 @@ void SettingsDialogsTest::speedOptions() {
   QFETCH(int, speed);
   QFETCH(int, option);
   Context c;
-  c.st.SpeedLevel = speed;
+  c.st.song.Speed = speed;
   SpeedDialog d(c.ui());
   QCOMPARE(d.size().width(), 308);
   for (int i = 0; i < 3; ++i) QCOMPARE(d.option(i)->isChecked(), i == option);
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
   QCOMPARE(c.st.song.Speed, 2 + option);
-  QCOMPARE(c.st.SpeedLevel, 2 + option);
   QVERIFY(c.st.SongChanged);
 }
 
@@ -191,8 +191,8 @@ void SettingsDialogsTest::rhythmDenominatorRule() {
   QFETCH(int, lowest);
   QFETCH(int, highest);
   Context c;
-  c.st.RhythmWork = {numerator, denominator};
-  RhythmDialog d(c.ui());
+  c.rhythm = {numerator, denominator};
+  RhythmDialog d(c.ui(), c.rhythm);
   QCOMPARE(d.numerator(), numerator);
   QCOMPARE(d.denominator(), denominator);
   QVERIFY(!d.changed());
@@ -203,15 +203,15 @@ void SettingsDialogsTest::rhythmDenominatorRule() {
   for (int n = 1; n <= 16; ++n) QCOMPARE(d.numeratorOption(n)->isEnabled(), n >= lowest && n <= highest);
   QVERIFY(d.changed());
   d.okClicked();
-  QCOMPARE(c.st.RhythmWork, (Rhythm{kept, chosen}));
-  QVERIFY(c.st.RhythmChanged);
+  QCOMPARE(c.rhythm, (Rhythm{kept, chosen}));
+  QCOMPARE(d.result(), int(QDialog::Accepted));
   QCOMPARE(c.st.song.RhythmNumerator, 4);  // the caller commits it
 }
 
 void SettingsDialogsTest::rhythmPreviewShowsTheSignature() {
   Context c;
-  c.st.RhythmWork = {3, 8};
-  RhythmDialog d(c.ui());
+  c.rhythm = {3, 8};
+  RhythmDialog d(c.ui(), c.rhythm);
   const QImage before = d.preview().toImage();
   QCOMPARE(before.size(), QSize(145, 129));
   QCOMPARE(QColor(before.pixel(120, 48)), QColor(Qt::black));  // staff line
@@ -247,7 +247,7 @@ void SettingsDialogsTest::shiftRange() {
 
 void SettingsDialogsTest::shiftStepsStayInsideTheRangeAndOkStores() {
   Context c({{1, "  C  4  >>G  4  "}});  // room for 4 up
-  c.st.ShiftText = "+3";
+  c.st.song.Shift = 3;
   ShiftDialog d(c.ui());
   d.show();
   QCOMPARE(d.shownValue(), 3);
@@ -258,7 +258,6 @@ void SettingsDialogsTest::shiftStepsStayInsideTheRangeAndOkStores() {
   d.okClicked();
   QVERIFY(!d.isVisible());
   QCOMPARE(c.st.song.Shift, 3);
-  QCOMPARE(c.st.ShiftText, std::string("+3"));
   QVERIFY(c.st.SongChanged);
   QVERIFY(c.prompter.shown.empty());
 }
@@ -266,7 +265,6 @@ void SettingsDialogsTest::shiftStepsStayInsideTheRangeAndOkStores() {
 void SettingsDialogsTest::shiftOutOfRangeIsRefused() {
   // The shift of a file no longer fits the notes: OK refuses and the dialog stays.
   Context c({{1, ">>A  4  "}});
-  c.st.ShiftText = "+5";
   c.st.song.Shift = 5;
   ShiftDialog d(c.ui());
   d.show();
@@ -289,7 +287,7 @@ void SettingsDialogsTest::volumeKnobPositions() {
   QFETCH(int, volume);
   QFETCH(int, top);
   Context c;
-  c.st.VolumeLevels.fill(volume);
+  for (MelodyPart& p : c.st.song.Parts) p.Volume = volume;
   VolumeDialog d(c.ui());
   QCOMPARE(d.size(), QSize(500, 273));
   for (int i = 0; i < 9; ++i) {
@@ -323,7 +321,7 @@ void SettingsDialogsTest::volumeClickAndDragMoveInWholeBands() {
   QFETCH(int, drag);
   QFETCH(int, volume);
   Context c;
-  c.st.VolumeLevels.fill(start);
+  for (MelodyPart& p : c.st.song.Parts) p.Volume = start;
   VolumeDialog d(c.ui());
   d.show();
   VolumeTrack* t = d.track(4);
@@ -350,7 +348,7 @@ void SettingsDialogsTest::volumeConfirm4_data() {
   QTest::addColumn<int>("stored");  // part 3's volume afterwards
   QTest::newRow("silent part at 0 asks nothing") << 0 << -1 << true << 0;
   QTest::newRow("Yes silences it") << 2 << int(Answer::Yes) << true << 0;
-  QTest::newRow("No keeps the dialog open") << 2 << int(Answer::No) << false << 3;
+  QTest::newRow("No keeps the dialog open") << 2 << int(Answer::No) << false << 2;
 }
 
 void SettingsDialogsTest::volumeConfirm4() {
@@ -359,14 +357,11 @@ void SettingsDialogsTest::volumeConfirm4() {
   QFETCH(bool, closes);
   QFETCH(int, stored);
   Context c({{1, "  C  4  "}, {2, "  E  4  "}});
-  for (auto& p : c.st.song.Parts) p.Volume = 3;
-  c.st.VolumeLevels.fill(0);
-  c.st.VolumeLevels[0] = 2;
-  c.st.VolumeLevels[1] = 4;
-  c.st.VolumeLevels[2] = silentVolume;
+  setPartVolumes(c.st.song, {2, 4, silentVolume, 0, 0, 0, 0, 0, 0});
   if (answer >= 0) c.prompter.answers.push_back(Answer(answer));
   VolumeDialog d(c.ui());
   d.show();
+  d.track(1)->setVolume(5);  // committed only when the check lets the levels through
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
   QCOMPARE(!d.isVisible(), closes);
   QCOMPARE(c.prompter.keys(), answer >= 0 ? Keys{"Confirm4"} : Keys{});
@@ -375,7 +370,7 @@ void SettingsDialogsTest::volumeConfirm4() {
     QVERIFY(c.prompter.shown[0].text.find("\r\n") != std::string::npos);
   }
   QCOMPARE(c.st.song.Parts[2].Volume, stored);
-  QCOMPARE(c.st.song.Parts[1].Volume, closes ? 4 : 3);
+  QCOMPARE(c.st.song.Parts[1].Volume, closes ? 5 : 4);
   QVERIFY(c.st.SongChanged);  // set before the question, also when No keeps it open
   if (!closes) {
     // The knobs stay as they were; a second OK asks again.
@@ -413,7 +408,7 @@ void SettingsDialogsTest::dialogsTakeTheirTexts() {
   };
   Case cases[] = {{std::make_unique<SpeedDialog>(c.ui()), "Speed"},
                   {std::make_unique<ShiftDialog>(c.ui()), "Shift"},
-                  {std::make_unique<RhythmDialog>(c.ui()), "Rhythm"},
+                  {std::make_unique<RhythmDialog>(c.ui(), c.rhythm), "Rhythm"},
                   {std::make_unique<VolumeDialog>(c.ui()), "Volume"},
                   {std::make_unique<ListenPartsDialog>(c.ui()), "Melodies to Listen to"}};
   for (Case& k : cases) {
@@ -436,12 +431,12 @@ void SettingsDialogsTest::writesScreenshotsOnRequest() {
   if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
   const QString language = qEnvironmentVariable("NT_SCREENSHOT_LANGUAGE", "English.ini");
   Context c({{1, "  D  4  > B  4  "}, {2, "  C  2  "}}, language.toStdString());
-  c.st.VolumeLevels = {4, 2, 0, 0, 0, 0, 0, 0, 0};
+  setPartVolumes(c.st.song, {4, 2, 0, 0, 0, 0, 0, 0, 0});
   c.st.ListenParts = {true, true, false, false, false, false, false, false, false};
-  c.st.RhythmWork = {6, 8};
+  c.rhythm = {6, 8};
   std::pair<std::unique_ptr<SettingsDialog>, const char*> dialogs[] = {
       {std::make_unique<SpeedDialog>(c.ui()), "speed"},   {std::make_unique<ShiftDialog>(c.ui()), "shift"},
-      {std::make_unique<RhythmDialog>(c.ui()), "rhythm"}, {std::make_unique<VolumeDialog>(c.ui()), "volume"},
+      {std::make_unique<RhythmDialog>(c.ui(), c.rhythm), "rhythm"}, {std::make_unique<VolumeDialog>(c.ui()), "volume"},
       {std::make_unique<ListenPartsDialog>(c.ui()), "melody"}};
   for (auto& [d, name] : dialogs) {
     d->show();

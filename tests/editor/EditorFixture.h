@@ -39,7 +39,7 @@ class EditorFixture : public ::testing::Test {
 
   void open(const std::string& notes, int numerator = 4, int denominator = 4) {
     newSong(st, 2);
-    st.RhythmWork = {numerator, denominator};
+    st.edit.EditRhythm = {numerator, denominator};
     st.edit.NoteText = notes;
     st.edit.TopCell = 0;
     m.open();

@@ -175,7 +175,7 @@ TEST_F(EditorHistory, UndoRefusedWhenTheRhythmNowMakesItTooLong) {
   m.selectNoteAtCursor();
   m.editDelete();
   ASSERT_EQ(text(), repeat("  C  1  ", 695));
-  st.RhythmWork = {7, 16};
+  st.edit.EditRhythm = {7, 16};
   m.applyRhythmChange(false);
   const std::string shortOne = text();
   ASSERT_TRUE(prompter.shown.empty());
@@ -183,7 +183,7 @@ TEST_F(EditorHistory, UndoRefusedWhenTheRhythmNowMakesItTooLong) {
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err5"});
   EXPECT_EQ(text(), shortOne);
   EXPECT_TRUE(s().UndoEnabled);  // still there, for a rhythm it fits again
-  st.RhythmWork = {4, 4};
+  st.edit.EditRhythm = {4, 4};
   m.applyRhythmChange(false);
   m.editUndo();
   EXPECT_EQ(text(), withGroup);
@@ -194,17 +194,15 @@ TEST_F(EditorHistory, ARhythmThatNoLongerFitsIsRefused) {
   for (bool fromPicture : {false, true}) {
     open(withGroup);
     prompter.shown.clear();
-    st.RhythmWork = {7, 16};
-    st.RhythmChanged = true;
+    st.edit.EditRhythm = {7, 16};
     m.applyRhythmChange(fromPicture);
     EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err5"}) << fromPicture;
     EXPECT_EQ(text(), withGroup) << fromPicture;
-    EXPECT_EQ(st.RhythmWork.Numerator, 4) << fromPicture;
+    EXPECT_EQ(st.edit.EditRhythm.Numerator, 4) << fromPicture;
     EXPECT_EQ(s().BarTicks, 48) << fromPicture;
     EXPECT_EQ(st.song.RhythmNumerator, 4) << fromPicture;  // the song keeps its rhythm
-    EXPECT_FALSE(st.RhythmChanged) << fromPicture;
     // A rhythm that fits is taken.
-    st.RhythmWork = {3, 4};
+    st.edit.EditRhythm = {3, 4};
     m.applyRhythmChange(fromPicture);
     EXPECT_EQ(s().BarTicks, 36) << fromPicture;
     EXPECT_EQ(prompter.shown.size(), 1u) << fromPicture;

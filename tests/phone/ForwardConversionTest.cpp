@@ -142,7 +142,6 @@ TEST(ForwardConversionTest, ASongLongerThanAnIntCountsIsLaidOutAndRefusedBySend)
   st.song.Speed = 1;  // eight units a tick
   st.song.RhythmNumerator = 6;  // a dotted whole rest fills a bar of 6/4
   st.song.RhythmDenominator = 4;
-  takeSongSettings(st);
   constexpr Tick kRests = 3'800'000;
   std::string& notes = st.song.Parts[0].Notes;
   notes.reserve(static_cast<size_t>(kRests + 1) * kTokenSize);

@@ -27,7 +27,6 @@ SongState roundTrip(const SongState& sent) {
   const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(f));
   SongState st;
   applyForwardFile(st, parsed);
-  takeSongSettings(st);
   notesFromTimelines(st);
   relayoutSong(st);
   return st;

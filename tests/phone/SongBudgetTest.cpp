@@ -27,7 +27,6 @@ SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int sh
   for (const std::string& notes : parts) st.song.Parts[k++].Notes = notes;
   st.song.Speed = speed;
   st.song.Shift = shift;
-  takeSongSettings(st);
   relayoutSong(st);
   return st;
 }
@@ -59,7 +58,6 @@ TEST(SongBudget, TheSamplesAreMeasuredAsSaveAndSendJudgeThem) {
     SongState st;
     newSong(st, 2);
     ASSERT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + sample).ok());
-    takeSongSettings(st);
     relayoutSong(st);
     const SongBudget b = songBudget(st);
     EXPECT_FALSE(b.sendRefused()) << sample;  // the samples go to the phone
@@ -156,7 +154,6 @@ TEST(SongBudget, RandomSongsAreMeasuredAsSaveAndSendJudgeThem) {
     static const int kDenominators[] = {2, 4, 8, 16};
     st.song.RhythmNumerator = pick(1, 16);
     st.song.RhythmDenominator = kDenominators[pick(0, 3)];
-    takeSongSettings(st);
     relayoutSong(st);
     expectSameDecisions(st, "round " + std::to_string(round));
   }

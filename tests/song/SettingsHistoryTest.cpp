@@ -12,13 +12,10 @@ namespace {
 
 // Everything the settings touch, and the notes their rhythm lays out, as one string.
 std::string shown(const SongState& st) {
-  std::string s = st.song.Name + "|" + std::to_string(st.song.Speed) + "|" + std::to_string(st.SpeedLevel) +
-                  "|" + std::to_string(st.song.Shift) + "|" + st.ShiftText + "|" +
-                  std::to_string(st.song.RhythmNumerator) + "/" + std::to_string(st.song.RhythmDenominator) +
-                  "|" + std::to_string(st.RhythmWork.Numerator) + "/" + std::to_string(st.RhythmWork.Denominator);
+  std::string s = st.song.Name + "|" + std::to_string(st.song.Speed) + "|" + std::to_string(st.song.Shift) + "|" +
+                  std::to_string(st.song.RhythmNumerator) + "/" + std::to_string(st.song.RhythmDenominator);
   for (int i = 0; i < kPartCount; ++i)
-    s += "|" + std::to_string(st.VolumeLevels[static_cast<size_t>(i)]) + "," +
-         std::to_string(st.song.Parts[static_cast<size_t>(i)].Volume) + "," + st.song.Parts[static_cast<size_t>(i)].Notes;
+    s += "|" + std::to_string(st.song.Parts[static_cast<size_t>(i)].Volume) + "," + st.song.Parts[static_cast<size_t>(i)].Notes;
   return s;
 }
 
@@ -27,25 +24,16 @@ void randomChange(SongState& st, std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   switch (pick(0, 4)) {
     case 0: st.song.Name = "Tune" + std::to_string(pick(0, 999)); break;
-    case 1: st.song.Speed = st.SpeedLevel = pick(1, 4); break;
-    case 2:
-      st.song.Shift = pick(-5, 5);
-      st.ShiftText = shiftText(st.song.Shift);
-      break;
+    case 1: st.song.Speed = pick(1, 4); break;
+    case 2: st.song.Shift = pick(-5, 5); break;
     case 3: {
       static const int kDenominators[] = {2, 4, 8, 16};
-      st.RhythmWork = Rhythm{pick(1, 16), kDenominators[pick(0, 3)]};
-      st.song.RhythmNumerator = st.RhythmWork.Numerator;
-      st.song.RhythmDenominator = st.RhythmWork.Denominator;
+      const int numerator = pick(1, 16);
+      setSongRhythm(st.song, Rhythm{numerator, kDenominators[pick(0, 3)]});
       relayoutSong(st);
       break;
     }
-    case 4: {
-      const size_t part = static_cast<size_t>(pick(0, kPartCount - 1));
-      st.VolumeLevels[part] = pick(0, 5);
-      if (pick(0, 1)) st.song.Parts[part].Volume = st.VolumeLevels[part];
-      break;
-    }
+    case 4: st.song.Parts[static_cast<size_t>(pick(0, kPartCount - 1))].Volume = pick(0, 5); break;
   }
 }
 
@@ -54,7 +42,6 @@ TEST(SettingsHistory, HundredStepsBackAndForwardOnTheSamplesGiveTheSameStrings) 
     SongState st;
     newSong(st, 2);
     ASSERT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + sample).ok()) << sample;
-    takeSongSettings(st);  // as the main window shows an opened song
     SettingsHistory history;
     std::mt19937 rng(static_cast<unsigned>(std::string(sample).size()));
     std::vector<std::string> states{shown(st)};

@@ -138,7 +138,7 @@ TEST_F(SongChecksTest, SilentPartsWithVolumeAskConfirm4) {
 
 TEST_F(SongChecksTest, VolumesAreCommittedWithoutAQuestionWhenSilentPartsAreSilent) {
   setNotes(2, "  C  4  ");
-  st.VolumeLevels = {0, 0, 5, 0, 0, 0, 0, 0, 0};
+  setPartVolumes(st.song, {0, 0, 5, 0, 0, 0, 0, 0, 0});
   EXPECT_TRUE(checkVolumes(st, ctx()));
   EXPECT_TRUE(prompter.shown.empty());
   EXPECT_EQ(st.song.Parts[2].Volume, 5);
@@ -176,7 +176,7 @@ TEST_F(SongChecksTest, SaveCheckRunsVolumesThenShiftThenSize) {
 
   // No answer to Confirm4 is No: nothing else is checked.
   prompter.shown.clear();
-  st.VolumeLevels.fill(2);
+  setPartVolumes(st.song, {2, 2, 2, 2, 2, 2, 2, 2, 2});
   EXPECT_FALSE(checkSongForSave(st, ctx()));
   EXPECT_EQ(prompter.keys(), Keys{"Confirm4"});
 }

@@ -82,7 +82,6 @@ void makeSong(SongState& st, const std::string& name) {
   st.song.Name = name;
   st.song.Parts[0].Notes = "  C  4    E  4  ";
   st.song.Parts[0].Volume = 2;
-  st.VolumeLevels[0] = 2;
   relayoutSong(st);
 }
 

@@ -27,11 +27,10 @@ TEST(SongStateTest, NewSongResetsEverything) {
     st.song.Shift = 7;
     st.song.Parts[4].Notes = "  C  4  ";
     st.song.Parts[4].Wave = 1;
-    st.SongChanged = st.RhythmChanged = st.SongHasNotes = true;
+    st.SongChanged = st.SongHasNotes = true;
     st.SelectedPart = 5;
     st.FirstTick = 96;
-    st.ShiftText = "+7";
-    st.RhythmWork = {3, 8};
+    st.edit.EditRhythm = {3, 8};
     st.PartHasNotes[4] = true;
     st.Timelines[4].extendTo(12);
 
@@ -53,14 +52,11 @@ TEST(SongStateTest, NewSongResetsEverything) {
     }
     for (const PartTimeline& tl : st.Timelines) EXPECT_EQ(tl.Length, 0);
     EXPECT_EQ(volumesText(st), volume == 2 ? "2,2,2,2,2,2,2,2,2" : "0,0,0,0,0,0,0,0,0");
-    EXPECT_EQ(st.SpeedLevel, 3);
-    EXPECT_EQ(st.RhythmWork, (Rhythm{4, 4}));
+    EXPECT_EQ(st.edit.EditRhythm, (Rhythm{4, 4}));
     EXPECT_EQ(st.edit.EditWave, 0);
     EXPECT_EQ(st.edit.EditPartName, "NoName");
     EXPECT_EQ(st.SelectedPart, 1);
-    EXPECT_EQ(st.ShiftText, "0");
     EXPECT_EQ(st.FirstTick, 0);
-    EXPECT_FALSE(st.RhythmChanged);
     EXPECT_FALSE(st.SongChanged);
     EXPECT_FALSE(st.SongHasNotes);
     for (int i = 0; i < kPartCount; ++i) {
@@ -75,19 +71,12 @@ TEST(SongStateTest, ShiftText) {
     EXPECT_EQ(shiftText(shift), text);
 }
 
-TEST(SongStateTest, TakeSongSettingsFollowsTheSong) {
+TEST(SongStateTest, TheVolumesShownAreTheParts) {
   SongState st;
   newSong(st, 2);
-  st.song.Speed = 1;
-  st.song.RhythmNumerator = 6;
-  st.song.RhythmDenominator = 8;
-  st.song.Shift = -3;
   for (int i = 0; i < kPartCount; ++i) st.song.Parts[i].Volume = i % 6;
-  takeSongSettings(st);
-  EXPECT_EQ(st.SpeedLevel, 1);
-  EXPECT_EQ(st.RhythmWork, (Rhythm{6, 8}));
-  EXPECT_EQ(st.ShiftText, "-3");
   EXPECT_EQ(volumesText(st), "0,1,2,3,4,5,0,1,2");
+  EXPECT_EQ(partVolumes(st.song), (std::array<int, kPartCount>{0, 1, 2, 3, 4, 5, 0, 1, 2}));
 }
 
 TEST(SongStateTest, EditBufferRoundTripsTheSelectedPart) {
@@ -105,12 +94,13 @@ TEST(SongStateTest, EditBufferRoundTripsTheSelectedPart) {
   EXPECT_EQ(st.edit.EditRelease, 3);
   EXPECT_EQ(st.edit.EditSustain, 9);
   EXPECT_EQ(st.edit.TopCell, 60);
+  EXPECT_EQ(st.edit.EditRhythm, (Rhythm{4, 4}));
 
   st.edit.NoteText += "  D  4  ";
   st.edit.EditWave = 0;
   st.edit.EditPartName = "Lead";
   st.edit.EditSustain = 31;
-  st.RhythmWork = {3, 4};
+  st.edit.EditRhythm = {3, 4};
   storeEditBuffer(st);
   const MelodyPart& part = st.song.Parts[2];
   EXPECT_EQ(part.Notes, "< C  2    D  4  ");

@@ -51,7 +51,6 @@ inline SongState randomSongDraft(std::mt19937& rng) {
     st.ListenParts[static_cast<size_t>(k)] = rng() % 3 != 0;
   }
   st.ListenParts[0] = true;
-  takeSongSettings(st);
   relayoutSong(st);
   return st;
 }

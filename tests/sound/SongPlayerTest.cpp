@@ -29,7 +29,6 @@ SongState sample(const std::string& name) {
   SongState st;
   newSong(st, 2);
   EXPECT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + name).ok()) << name;
-  takeSongSettings(st);
   relayoutSong(st);
   return st;
 }

@@ -39,7 +39,6 @@ int runExport(const std::vector<std::string>& args) {
   nt::newSong(st, 2);
   if (const nt::ReadResult r = nt::readSongFile(st, songPath); !r.ok())
     return nt::cli::readError("export", songPath, r);
-  nt::takeSongSettings(st);
   nt::relayoutSong(st);
 
   nt::MessageTable texts;

@@ -43,7 +43,6 @@ int runFromPhone(const std::vector<std::string>& args) {
     return 1;
   }
   st.LoadedFromPhone = true;
-  takeSongSettings(st);
   notesFromTimelines(st);
   relayoutSong(st);
   const WriteResult written = writeSongFile(st, args[1]);

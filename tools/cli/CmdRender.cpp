@@ -73,7 +73,6 @@ int runRender(const std::vector<std::string>& given) {
   SongState st;
   newSong(st, 2);
   if (const ReadResult r = readSongFile(st, args[0]); !r.ok()) return readError("render", args[0], r);
-  takeSongSettings(st);
   relayoutSong(st);
   if (someParts) st.ListenParts = listen;
   // The phone's size check, as to-phone makes it: what it cannot hold is not rendered.

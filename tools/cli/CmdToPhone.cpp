@@ -73,7 +73,6 @@ int runToPhone(const std::vector<std::string>& args) {
   SongState st;
   newSong(st, 2);
   if (const ReadResult r = readSongFile(st, files[0]); !r.ok()) return readError("to-phone", files[0], r);
-  takeSongSettings(st);
   relayoutSong(st);
   if (listen) st.ListenParts = *listen;
 

@@ -187,7 +187,6 @@ std::optional<int> runNotationExport(const std::vector<std::string>& args) {
   SongState st;
   newSong(st, 2);
   if (const ReadResult r = readSongFile(st, files[0]); !r.ok()) return readError("export", files[0], r);
-  takeSongSettings(st);
   relayoutSong(st);
   MessageTable texts;
   StderrPrompter prompter;

@@ -411,8 +411,8 @@ bool MainWindow::event(QEvent* e) {
 
 void MainWindow::refreshLabels() {
   refreshBudget();
-  if (int level = speedBarLevel(m_st.SpeedLevel); level >= 0) m_barSpeed->setValue(level);
-  m_shiftValue->setText(q(m_st.ShiftText));
+  if (int level = speedBarLevel(m_st.song.Speed); level >= 0) m_barSpeed->setValue(level);
+  m_shiftValue->setText(q(shiftText(m_st.song.Shift)));
   volumesChanged();
 }
 
@@ -557,14 +557,15 @@ void MainWindow::editVolumes() {
 void MainWindow::editRhythm() {
   stopPlayback();
   changeSettings([this] {
-    RhythmDialog d(m_ctx, this);
+    Rhythm rhythm = songRhythm(m_st.song);
+    RhythmDialog d(m_ctx, rhythm, this);
     runModal(d);
-    if (!m_st.RhythmChanged) return;
-    m_st.song.RhythmNumerator = m_st.RhythmWork.Numerator;
-    m_st.song.RhythmDenominator = m_st.RhythmWork.Denominator;
+    if (d.result() != QDialog::Accepted) return;
+    setSongRhythm(m_st.song, rhythm);
+    // An open editor lays its melody out for the new rhythm when it is shown again.
+    if (editor) m_st.edit.EditRhythm = rhythm;
     m_st.SongChanged = true;
     relayoutSong(m_st);
-    m_st.RhythmChanged = false;
   });
 }
 

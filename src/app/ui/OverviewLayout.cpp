@@ -240,7 +240,7 @@ void notesAt(const SongState& st, int firstPart, int j, Visit visit) {
 OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   OverviewStripPlan plan;
   const Tick length = nOverviewLength(st);
-  const int barTicks = nOverviewBarTicks(st.RhythmWork);
+  const int barTicks = nOverviewBarTicks(songRhythm(st.song));
   const int firstPart = 3 * strip + 1;
   const bool holdsSelected = st.SelectedPart >= firstPart && st.SelectedPart < firstPart + 3;
   int x = kOverviewFirstX;

@@ -77,8 +77,8 @@ void OverviewScore::drawBackground(QImage& back) const {
     if (m_rhythm.isNull() || n < 1 || n > 16) return;
     p.drawImage(40, y, m_rhythm, kRhythmCellW * (n - 1), 0, kRhythmCellW, kRhythmCellH);
   };
-  number(m_state.RhythmWork.Numerator, 81);
-  number(m_state.RhythmWork.Denominator, 97);
+  number(m_state.song.RhythmNumerator, 81);
+  number(m_state.song.RhythmDenominator, 97);
 }
 
 QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {

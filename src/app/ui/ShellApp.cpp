@@ -108,9 +108,6 @@ void startUp(ShellApp& app, const std::string& commandLine, const StartUpOptions
   initLanguage(app, options);
   app.pictures.setMessages(&app.texts.messages());
   app.applyQtTranslations();
-  app.st.RhythmChanged = false;
-  app.st.ShiftText = shiftText(0);
-  app.st.RhythmWork = Rhythm{4, 4};
 
   app.main = std::make_unique<MainWindow>(UiContext{app.st, app.texts, app.prompter, app.pictures, &app.sound},
                                           app.paths, app.chooser);

@@ -458,9 +458,11 @@ void EditorWindow::editWave() {
 
 void EditorWindow::editRhythm(bool fromPicture) {
   if (!m_ctx.dialogs) return;
-  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->rhythmDialog(m_ctx, this);
+  // The dialog changes the rhythm the melody is laid out for; the song takes it when the
+  // edit is applied, or at once from the rhythm picture.
+  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->rhythmDialog(m_ctx, m_ctx.st.edit.EditRhythm, this);
   runModal(*dlg);
-  if (!m_ctx.st.RhythmChanged) return;
+  if (dlg->result() != QDialog::Accepted) return;
   m_model.applyRhythmChange(fromPicture);
   refresh();
 }

@@ -145,7 +145,7 @@ void ScoreView::drawStaff(QPainter& p) {
   p.drawLine(110, score::kRulerBase, 950, score::kRulerBase);
   for (int y = score::kStaffTop; y <= score::kStaffBottom; y += 8) p.drawLine(0, y, score::kWidth, y);
   andBlit(p, 5, 72, m_clef, {0, 0, 30, 50});
-  const Rhythm r = m_model.songState().RhythmWork;
+  const Rhythm r = m_model.songState().edit.EditRhythm;
   drawTimeSignatureNumber(p, m_numbers, 40, 81, r.Numerator);
   drawTimeSignatureNumber(p, m_numbers, 40, 97, r.Denominator);
 }

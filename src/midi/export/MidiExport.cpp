@@ -18,7 +18,7 @@ ExportResult fail(ExportStatus status, const std::string& midiPath, FileProblem 
 }  // namespace
 
 ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx) {
-  const WriteResult r = writeMidiFile(st.song, st.VolumeLevels, midiPath);
+  const WriteResult r = writeMidiFile(st.song, partVolumes(st.song), midiPath);
   if (!r.ok()) return fail(ExportStatus::WriteFailed, midiPath, r.problem, r.detail, ctx);
   st.SongChanged = false;
   if (r.otherNames > 0) ctx.prompter.information(otherNamesMessage(ctx.texts, midiPath, r.otherNames));

@@ -257,8 +257,7 @@ void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
   s.w.editName();  // no answer: name kept
   s.st.song.Parts[0].Notes = "  C  4  ";
   relayoutSong(s.st);
-  s.st.VolumeLevels.fill(0);
-  s.st.VolumeLevels[0] = 2;
+  setPartVolumes(s.st.song, {2, 0, 0, 0, 0, 0, 0, 0, 0});
   s.st.SongChanged = true;
   s.shell.prompter.shown.clear();
   s.folder.write("Taken.sng", "old");
@@ -400,7 +399,7 @@ void MainWindowTest::exit() {
   QFETCH(bool, ends);
   Started s;
   s.st.SongChanged = changed;
-  s.st.VolumeLevels.fill(0);  // the new song passes the checks before saving
+  setPartVolumes(s.st.song, {});  // the new song passes the checks before saving
   for (int a : answers) s.shell.prompter.answers.push_back(Answer(a));
   if (saveTo) s.shell.chooser.answer(s.folder.file("Kept.sng"));
   int endings = 0;
@@ -624,7 +623,6 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
   QCOMPARE(s.st.song.RhythmNumerator, 3);
   QCOMPARE(s.st.song.RhythmDenominator, 4);
   QVERIFY(s.st.SongChanged);
-  QVERIFY(!s.st.RhythmChanged);
   // The second half note now crosses the bar line at tick 36 and is split there; the
   // note string itself stays as it was.
   QCOMPARE(s.st.song.Parts[0].Notes, before);

@@ -220,7 +220,7 @@ void OverviewScoreTest::barLinesAfterEachBarFromAnyStart() {
   QVERIFY(hasLine(plan, {95 + 8 * 96, 80, 95 + 8 * 96, 112}));
   plan = planOverviewStrip(st, 0, 5);  // the view starts inside the first bar
   QVERIFY(hasLine(plan, {95 + 8 * 43, 80, 95 + 8 * 43, 112}));
-  st.RhythmWork = {3, 4};  // the rhythm being edited decides the bars
+  setSongRhythm(st.song, {3, 4});  // the song's rhythm decides the bars
   plan = planOverviewStrip(st, 0, 0);
   QVERIFY(hasLine(plan, {95 + 8 * 36, 80, 95 + 8 * 36, 112}));
 }
@@ -369,7 +369,6 @@ void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
   newSong(st, 2);
   st.song.RhythmNumerator = numerator;
   st.song.RhythmDenominator = denominator;
-  st.RhythmWork = {numerator, denominator};
   int part = -1, withNotes = 0;
   std::vector<QByteArray> noteLines[kPartCount];
   for (qsizetype i = 6; i < lines.size(); ++i) {

@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "dialogs/RhythmDialog.h"
 #include "dialogs/StandardDialogs.h"
 #include "app/ui/AppPaths.h"
 #include "app/ui/PartSelector.h"
@@ -26,7 +27,6 @@ struct OpenMainWindow {
 
   OpenMainWindow() {
     newSong(st, 2);
-    st.RhythmWork = Rhythm{4, 4};
     w = std::make_unique<MainWindow>(ctx, AppPaths::forFolder(NT_APP_DIR "/"), chooser);
     w->show();
   }
@@ -48,6 +48,7 @@ class EditMelodyTest : public QObject {
   void doubleClickOnThePartSelectorOpensTheEditor();
   void mainWindowStaysWhileTheEditorIsHiddenBehindTheEnvelope();
   void reflectedTuneSavesAndLaysOutToTheSameBytes();
+  void aRhythmChosenInTheEditorReachesTheSongOnlyWithTheEdit();
 };
 
 void EditMelodyTest::editMelodyLocksAndYesReflects() {
@@ -133,6 +134,47 @@ void EditMelodyTest::reflectedTuneSavesAndLaysOutToTheSameBytes() {
   QVERIFY(cli.waitForFinished(10000));
   QCOMPARE(cli.exitCode(), 0);
   QCOMPARE(cli.readAllStandardOutput().toStdString(), saved);
+}
+
+void EditMelodyTest::aRhythmChosenInTheEditorReachesTheSongOnlyWithTheEdit() {
+  OpenMainWindow m;
+  int numerator = 3;
+  auto chooseRhythm = [&](QDialog& d) {
+    auto& r = dynamic_cast<RhythmDialog&>(d);
+    r.chooseNumerator(numerator);
+    r.okClicked();
+    return r.result();
+  };
+  m.w->setModalRunner(chooseRhythm);
+  m.w->action("editMelody")->trigger();
+  EditorWindow* e = m.editor();
+  e->setModalRunner(chooseRhythm);
+  // The main window's rhythm pictures stay usable: the song takes the rhythm and the
+  // editor follows it.
+  m.w->editRhythm();
+  QCOMPARE(songRhythm(m.st.song), (Rhythm{3, 4}));
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(e, &activate);
+  QCOMPARE(e->model().state().BarTicks, 36);
+  // The editor's own rhythm lays out its melody; the song keeps its rhythm until the
+  // edit is applied, and dropping the edit drops it.
+  numerator = 2;
+  e->editRhythm(false);
+  QCOMPARE(e->model().state().BarTicks, 24);
+  QCOMPARE(songRhythm(m.st.song), (Rhythm{3, 4}));
+  QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
+  m.prompter.answers = {Answer::No};
+  e->close();
+  QCOMPARE(songRhythm(m.st.song), (Rhythm{3, 4}));
+  QTRY_VERIFY(!m.w->editor);
+  m.w->action("editMelody")->trigger();
+  QCOMPARE(m.editor()->model().state().BarTicks, 36);
+  m.editor()->setModalRunner(chooseRhythm);
+  m.editor()->editRhythm(false);
+  QTest::mouseClick(m.editor()->whiteKey(2), Qt::LeftButton);
+  m.prompter.answers = {Answer::Yes};
+  m.editor()->close();
+  QCOMPARE(songRhythm(m.st.song), (Rhythm{2, 4}));
 }
 
 QTEST_MAIN(EditMelodyTest)

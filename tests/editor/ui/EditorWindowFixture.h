@@ -49,7 +49,6 @@ struct OpenEditor {
     newSong(st, 2);
     st.song.RhythmNumerator = rhythm.Numerator;
     st.song.RhythmDenominator = rhythm.Denominator;
-    st.RhythmWork = rhythm;
     st.song.Parts[0].Notes = notes;
     relayoutSong(st);
     st.SelectedPart = 1;

@@ -531,7 +531,7 @@ void EditorWindowTest::rhythmFromMenuAndPicture() {
   QCOMPARE(e.s().BarTicks, 36);
   QCOMPARE(e.st.song.RhythmNumerator, 4);  // the menu leaves the song's rhythm to the reflect
   QCOMPARE(e.s().CursorCell, 24);
-  QVERIFY(!e.st.RhythmChanged);
+  QCOMPARE(e.st.edit.EditRhythm, (Rhythm{3, 4}));  // the edit's rhythm, taken by the reflect
 
   OpenEditor f(repeat(kC, 4));
   f.w->setModalRunner([](QDialog& d) {
@@ -550,7 +550,7 @@ void EditorWindowTest::rhythmFromMenuAndPicture() {
 void EditorWindowTest::rhythmChangedInTheMainWindowIsFollowed() {
   OpenEditor e(repeat(kC, 4));
   QCOMPARE(e.s().BarTicks, 48);
-  e.st.RhythmWork = Rhythm{3, 4};  // as the main window's rhythm pictures do
+  e.st.edit.EditRhythm = Rhythm{3, 4};  // as the main window's rhythm pictures do
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(e.w, &activate);
   QCOMPARE(e.s().BarTicks, 36);

@@ -73,7 +73,7 @@ class MidiExport : public ::testing::Test {
 TEST_F(MidiExport, SongNamedAIsExportedByteForByte) {
   st.song.Name = "A";
   notes(1, "  C  4  ");
-  st.VolumeLevels[0] = 3;
+  st.song.Parts[0].Volume = 3;
   st.SongChanged = true;
   prompter.answers = {Answer::Yes};  // silence the parts without notes
   const std::string path = out + "/A.mid";
@@ -106,16 +106,16 @@ TEST_F(MidiExport, TheFileHoldsTheSongsNotesAsLaidOutByBars) {
   // Two parts in 3/4 at speed 1; a dotted half crosses a bar line and is split there.
   st.song.Speed = 1;
   st.song.RhythmNumerator = 3;
-  st.song.Parts[1].Volume = st.VolumeLevels[1] = 3;
+  st.song.Parts[1].Volume = 3;
   st.song.Parts[0].Notes = "  C  4    E  4  > C  2.   G  4  ";
   notes(2, "  R  4  < A  4  < A# 4 =< A# 8    R  8  ");
-  for (int k = 2; k < kPartCount; ++k) st.VolumeLevels[static_cast<size_t>(k)] = 0;
+  for (int k = 2; k < kPartCount; ++k) st.song.Parts[static_cast<size_t>(k)].Volume = 0;
   const std::string path = out + "/tune.mid";
 
   ASSERT_TRUE(exportSongAsMidi(st, path, ctx()).ok());
   EXPECT_TRUE(prompter.shown.empty());
   const auto bytes = fileBytes(path);
-  EXPECT_EQ(bytes, midiFromSong(st.song, st.VolumeLevels));
+  EXPECT_EQ(bytes, midiFromSong(st.song, partVolumes(st.song)));
   EXPECT_NE(toHex(bytes).find("00 FF 51 03 1D 4C 00 00 FF 58 04 03 02 18 08"), std::string::npos);
 
   auto rb = test::readBackFile(path);
@@ -191,8 +191,7 @@ TEST_F(MidiExport, RefusedChecksWriteNothing) {
 
 TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
   notes(1, "  C  4    D  4  ");
-  for (auto& v : st.VolumeLevels) v = 0;
-  st.VolumeLevels[0] = 2;
+  setPartVolumes(st.song, {2, 0, 0, 0, 0, 0, 0, 0, 0});
   const std::string path = out + "/song.mid";
   { std::ofstream(path) << "the user's earlier file"; }
   st.SongChanged = true;
@@ -222,7 +221,7 @@ TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
 // used does not matter.
 TEST_F(MidiExport, AnUnusableTemporaryFolderDoesNotStopTheExport) {
   notes(1, "  C  4  ");
-  for (auto& v : st.VolumeLevels) v = 0;
+  setPartVolumes(st.song, {});
   { std::ofstream(out + "/plain-file") << "x"; }
   for (const std::string& bad : {tmp + "/gone", out + "/plain-file", std::string("relative/tmp"), std::string()}) {
     SCOPED_TRACE(bad);

@@ -77,7 +77,6 @@ std::vector<PhoneNote> phoneNotes(const std::string& bytes) {
 SongState loadBack(const std::string& bytes) {
   SongState st;
   applyForwardFile(st, parseForwardFile(bytes));
-  takeSongSettings(st);
   notesFromTimelines(st);
   return st;
 }
@@ -258,7 +257,6 @@ void expectSameAfterSaveAndOpen(SongState loaded) {
   SongState opened;
   newSong(opened, 2);
   readSongText(opened.song, saved);
-  takeSongSettings(opened);
   relayoutSong(opened);
   for (int k = 0; k < kPartCount; ++k) {
     SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << loaded.song.Parts[k].Notes);

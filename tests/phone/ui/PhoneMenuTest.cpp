@@ -135,7 +135,7 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
   });
   // The last folder used: a song saved there first.
   t.st.song.Parts[0].Notes = "  C  4  ";
-  t.st.VolumeLevels = {2};
+  setPartVolumes(t.st.song, {2});
   relayoutSong(t.st);
   chooser.answer((songs + "/First.sng").toStdString());
   main.action("saveSongAs")->trigger();

@@ -46,7 +46,6 @@ void portsTo(int port, const std::string& device) {
 void loadSample(SongState& st, const std::string& file) {
   newSong(st, 2);
   QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/" + file).ok());
-  takeSongSettings(st);
   relayoutSong(st);
 }
 
@@ -202,7 +201,6 @@ void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
   t->st.song.Speed = 1;
   t->st.song.Parts[0].Notes = "  C  2    C  2  ";
   t->st.song.Parts[0].Volume = 2;
-  takeSongSettings(t->st);
   relayoutSong(t->st);
   ForwardWindow w(t->ctx(), PhoneFiles(t->folder), runner, names);
   w.fileBox()->setCurrentIndex(0);  // holds Chime: a send would ask first

@@ -27,7 +27,6 @@ class NoSoundServerTest : public QObject {
     SongState st;
     newSong(st, 2);
     QVERIFY(readSongFile(st, NT_SOURCE_DIR "/data/Sample/Chime.sng").ok());
-    takeSongSettings(st);
     relayoutSong(st);
     QtSoundSink sink;
     SongPlayer player(sink);

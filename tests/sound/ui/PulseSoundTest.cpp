@@ -130,7 +130,6 @@ PreviewNote heldNote(int index, int wave, int release) {
 bool readSample(SongState& st, const char* name) {
   newSong(st, 2);
   if (!readSongFile(st, std::string(NT_SOURCE_DIR "/data/Sample/") + name).ok()) return false;
-  takeSongSettings(st);
   relayoutSong(st);
   return true;
 }

@@ -34,7 +34,6 @@ SongState readSong(const std::string& path) {
   SongState st;
   newSong(st, 2);
   EXPECT_TRUE(readSongFile(st, path).ok()) << path;
-  takeSongSettings(st);
   relayoutSong(st);
   return st;
 }

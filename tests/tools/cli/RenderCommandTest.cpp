@@ -138,7 +138,6 @@ TEST_F(RenderCommandTest, listenRendersTheNamedPartsOnly) {
     SongState st;
     newSong(st, 2);
     EXPECT_TRUE(readSongFile(st, song).ok());
-    takeSongSettings(st);
     relayoutSong(st);
     st.ListenParts.fill(false);
     for (int p : parts) st.ListenParts[static_cast<size_t>(p - 1)] = true;

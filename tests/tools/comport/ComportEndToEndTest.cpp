@@ -24,7 +24,6 @@ SongState sampleSong(const std::string& file) {
   SongState st;
   newSong(st, 2);
   EXPECT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/data/Sample/" + file).ok()) << file;
-  takeSongSettings(st);
   relayoutSong(st);
   return st;
 }
@@ -180,7 +179,6 @@ TEST(ComportEndToEnd, aMutedMelodyOneOfSixteenthsIsTakenAndLoadsWhole) {
   sent.song.Parts[0].Release = 2;
   sent.song.Parts[1].Notes = "  R  4    A  4    B  4  ";
   sent.song.Parts[1].Volume = 2;
-  takeSongSettings(sent);
   relayoutSong(sent);
   PhoneRig rig;
   rig.startPhone();
