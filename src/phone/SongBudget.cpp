@@ -14,25 +14,7 @@ namespace {
 
 
 int barOf(const SongState& st, Tick tick) {
-  const int barTicks = std::max(1, ticksPerBar(st.song.RhythmNumerator, st.song.RhythmDenominator));
-  return static_cast<int>(tick / barTicks + 1);
-}
-
-// The ticks where counted notes begin, in a part's note string: the rule of
-// noteCount, a tie at one pitch counted once.
-void countedNoteTicks(std::string_view notes, std::vector<int>& ticks) {
-  std::string_view head;
-  int tick = 0;
-  for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize) {
-    const std::string_view token = notes.substr(at, kTokenSize);
-    if (token[2] == 'R' || token[3] == '!') {
-      head = {};
-    } else {
-      if (head.empty() || head != token.substr(0, 4)) ticks.push_back(tick);
-      head = token[7] == '|' || token[7] == '=' ? token.substr(0, 4) : std::string_view{};
-    }
-    tick += std::max(0, tokenTicks(token));
-  }
+  return barOfTick(tick, st.song.RhythmNumerator, st.song.RhythmDenominator);
 }
 
 void measureNotes(const SongState& st, SongBudget& b) {
@@ -68,9 +50,10 @@ void measurePitches(const SongState& st, SongBudget& b) {
 }
 
 void measureSteps(const SongState& st, SongBudget& b) {
-  const ForwardFigures f = forwardFigures(st, true);
   b.waitLimit = kMaxDelay;
   b.noteLengthLimit = kMaxLength;
+  if (!st.SongHasNotes) return;
+  const ForwardFigures f = forwardFigures(st, true);
   b.longestWait = f.longestDelay;
   b.waitBar = barOf(st, f.delayTick);
   b.waitOver = f.longestDelay > kMaxDelay;
@@ -80,6 +63,26 @@ void measureSteps(const SongState& st, SongBudget& b) {
 }
 
 }  // namespace
+
+int barOfTick(Tick tick, int numerator, int denominator) {
+  const int barTicks = std::max(1, ticksPerBar(numerator, denominator));
+  return static_cast<int>(tick / barTicks + 1);
+}
+
+void countedNoteTicks(std::string_view notes, std::vector<int>& ticks) {
+  std::string_view head;
+  int tick = 0;
+  for (size_t at = 0; at + kTokenSize <= notes.size(); at += kTokenSize) {
+    const std::string_view token = notes.substr(at, kTokenSize);
+    if (token[2] == 'R' || token[3] == '!') {
+      head = {};
+    } else {
+      if (head.empty() || head != token.substr(0, 4)) ticks.push_back(tick);
+      head = token[7] == '|' || token[7] == '=' ? token.substr(0, 4) : std::string_view{};
+    }
+    tick += std::max(0, tokenTicks(token));
+  }
+}
 
 SongBudget songBudget(const SongState& st) {
   SongBudget b;
@@ -93,8 +96,9 @@ SongBudget editedSongBudget(const SongState& st) {
   // The song alone is laid out again; no window hears of a song that is only measured.
   SongState copy;
   copy.song = st.song;
-  const int part = std::clamp(st.SelectedPart, 1, kPartCount) - 1;
-  copy.song.Parts[static_cast<size_t>(part)].Notes = st.edit.NoteText;
+  copy.edit = st.edit;
+  copy.SelectedPart = st.SelectedPart;
+  storeEditBuffer(copy);
   relayoutSong(copy);
   return songBudget(copy);
 }

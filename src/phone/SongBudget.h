@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "song/SongState.h"
 
@@ -10,7 +12,8 @@ namespace nt {
 // limit, the pitch range against what the shift allows, and the longest wait and the
 // longest note of one phone step. Each figure is computed by the code that Save and
 // Send run, so "over" is exactly when they would refuse. Bars count from 1; 0 where
-// there is nothing to name.
+// there is nothing to name. A song without notes has no wait and no note length (Send
+// refuses it before it has any steps): both are 0.
 struct SongBudget {
   int notes = 0;
   int noteLimit = 0;
@@ -33,13 +36,21 @@ struct SongBudget {
 
   bool saveRefused() const { return notesOver || pitchOver; }
   bool sendRefused() const { return saveRefused() || waitOver || noteLengthOver; }
+  bool operator==(const SongBudget&) const = default;
 };
 
 // The budget of the song as laid out (Timelines).
 SongBudget songBudget(const SongState& st);
 // The budget with the edit buffer in place of the part under edit, as the song will be
-// when the editor closes with Yes.
+// when the editor closes with Yes: its notes and envelope, and the rhythm in force in
+// the editor for every part and for the bars named.
 SongBudget editedSongBudget(const SongState& st);
+
+// The bar (from 1) that holds a tick, in a rhythm.
+int barOfTick(Tick tick, int numerator, int denominator);
+// Appends the ticks where counted notes begin in a part's note string, in order: the
+// rule of noteCount, a tie at one pitch counted once.
+void countedNoteTicks(std::string_view notes, std::vector<int>& ticks);
 
 // The name of a pitch index: "A4", "C#5" ... "B7".
 std::string pitchName(int index);

@@ -1,5 +1,7 @@
 #include "widgets/BudgetLabel.h"
 
+#include <vector>
+
 namespace nt {
 
 namespace {
@@ -32,13 +34,17 @@ void BudgetLabel::showBudget(const SongBudget& b) {
                        .arg(QString::fromStdString(pitchName(b.lowest)), QString::fromStdString(pitchName(b.highest)),
                             signedNumber(b.shift), signedNumber(b.shiftMin), signedNumber(b.shiftMax))
                  : phrase("Budget5", "No notes");
-  const Part parts[] = {
+  std::vector<Part> parts = {
       {phrase("Budget0", "Notes %1/%2").arg(b.notes).arg(b.noteLimit), b.notesOver, b.notesOverBar},
       {range, b.pitchOver, b.pitchOverBar},
-      {phrase("Budget2", "Longest wait %1/%2").arg(b.longestWait).arg(b.waitLimit), b.waitOver, b.waitBar},
-      {phrase("Budget3", "Longest note %1/%2").arg(b.longestNote).arg(b.noteLengthLimit), b.noteLengthOver,
-       b.noteLengthBar},
   };
+  // Without notes there is nothing to wait between and no note to hold.
+  if (b.hasNotes) {
+    parts.push_back({phrase("Budget2", "Longest wait %1/%2").arg(b.longestWait).arg(b.waitLimit), b.waitOver,
+                     b.waitBar});
+    parts.push_back({phrase("Budget3", "Longest note %1/%2").arg(b.longestNote).arg(b.noteLengthLimit),
+                     b.noteLengthOver, b.noteLengthBar});
+  }
   QStringList rich, plain;
   m_over.clear();
   for (const Part& p : parts) {

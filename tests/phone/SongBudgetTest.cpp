@@ -171,12 +171,38 @@ TEST(SongBudget, TheEditorMeasuresTheSongAsItWillBeWithTheEdit) {
   applyEditedPart(st);
   EXPECT_EQ(songBudget(st).notes, 341);
   // Measured before the reflect or after it, every figure is the same.
-  const SongBudget applied = songBudget(st);
-  EXPECT_EQ(edited.longestWait, applied.longestWait);
-  EXPECT_EQ(edited.longestNote, applied.longestNote);
-  EXPECT_EQ(edited.notesOverBar, applied.notesOverBar);
-  EXPECT_EQ(edited.highest, applied.highest);
-  EXPECT_EQ(edited.lowest, applied.lowest);
+  EXPECT_EQ(edited, songBudget(st));
+}
+
+// The editor's rhythm and the part's envelope count as the song will take them: bars
+// in the rhythm in force, notes shortened by the release being edited.
+TEST(SongBudget, TheEditorsRhythmAndEnvelopeCountBeforeTheyAreReflected) {
+  SongState st = songOf({repeat("  C  4  ", 340) + "  D  1 =  D  1 =  D  1  ", "  E  4  "}, 1);
+  st.SelectedPart = 1;
+  loadEditBuffer(st);
+  st.edit.EditRhythm = Rhythm{3, 4};
+  st.edit.EditRelease = 40;
+  const SongBudget edited = editedSongBudget(st);
+  EXPECT_EQ(edited.notesOverBar, 114);  // the 341st note, at tick 4080, in bar 114 of 3/4
+  EXPECT_EQ(edited.longestNote, 3 * 384 - 40);
+  applyEditedPart(st);
+  EXPECT_EQ(edited, songBudget(st));
+  EXPECT_EQ(songBudget(st).notesOverBar, 114);
+}
+
+// An empty song has no steps to wait between and no note to hold.
+TEST(SongBudget, AnEmptySongHasNoWaitAndNoNoteLength) {
+  for (int speed = 1; speed <= 4; ++speed) {
+    const SongBudget b = songBudget(songOf({"", "  R  1  "}, speed));
+    EXPECT_FALSE(b.hasNotes);
+    EXPECT_EQ(b.longestWait, 0);
+    EXPECT_EQ(b.waitBar, 0);
+    EXPECT_EQ(b.longestNote, 0);
+    EXPECT_EQ(b.noteLengthBar, 0);
+    EXPECT_FALSE(b.sendRefused());
+    EXPECT_EQ(b.waitLimit, 127);
+  }
+  EXPECT_GT(songBudget(songOf({"  C 16  "}, 1)).longestWait, 0);
 }
 
 TEST(SongBudget, PitchNames) {
