@@ -23,10 +23,6 @@ namespace {
 
 constexpr int kTargetVolumeSum = 460;
 
-// Gaps far longer than any delay the phone takes are held at this many units: such a
-// song is refused all the same, and sums of held values stay inside an int.
-constexpr int kHeldUnits = 1 << 24;
-
 int heldUnits(Tick ticks, int slot) {
   return static_cast<int>(std::min<Tick>(std::min<Tick>(ticks, kHeldUnits) * slot, kHeldUnits));
 }
@@ -72,9 +68,28 @@ bool isSounding(const NoteToken* cell) {
 
 bool isRest(const NoteToken* cell) { return cell != nullptr && cell->Duration > 0 && !isSounding(cell); }
 
-int amplitudeOf(int index, int volume) {
-  const double f = frequencyTable()[static_cast<size_t>(index)];
-  return static_cast<int>(std::trunc(std::sin(2.0 * std::numbers::pi * f / 80000.0) * (8.0 * volume)));
+// The sine of each pitch's step at the phone's 8 kHz (frequencies are in tenths of a
+// hertz), computed once.
+const std::array<double, kPitchCount>& pitchSines() {
+  static const std::array<double, kPitchCount> sines = [] {
+    std::array<double, kPitchCount> s{};
+    for (int i = 0; i < kPitchCount; ++i)
+      s[static_cast<size_t>(i)] = std::sin(2.0 * std::numbers::pi * frequencyTable()[static_cast<size_t>(i)] / 80000.0);
+    return s;
+  }();
+  return sines;
+}
+
+// The amplitude of every pitch at each part's volume: a song has at most nine volumes
+// and 39 pitches, however many notes it holds.
+using AmplitudeTable = std::array<std::array<int, kPitchCount>, kPartCount>;
+AmplitudeTable amplitudeTable(const std::array<int, kPartCount>& volumes) {
+  AmplitudeTable table{};
+  const auto& sines = pitchSines();
+  for (int k = 0; k < kPartCount; ++k)
+    for (int i = 0; i < kPitchCount; ++i)
+      table[k][static_cast<size_t>(i)] = static_cast<int>(std::trunc(sines[static_cast<size_t>(i)] * (8.0 * volumes[k])));
+  return table;
 }
 
 // A tied note waiting for its continuation on one part.
@@ -97,6 +112,14 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
   for (const PartTimeline& timeline : st.Timelines) length = std::max(length, timeline.Length);
 
   Walk walk;
+  // At most one step a sounding token, and the closing step. Pages of the room that
+  // stays unused are never touched.
+  size_t sounding = 1;
+  for (const PartTimeline& timeline : st.Timelines)
+    for (const TimelineToken& token : timeline.tokens()) sounding += isSounding(&token.Cell);
+  walk.steps.reserve(sounding);
+  walk.ticks.reserve(sounding);
+  const AmplitudeTable amplitudes = amplitudeTable(volumes);
   std::array<OpenTie, kPartCount> ties{};
   std::array<bool, kPartCount> started{};
   StartWalk columns(st, length);
@@ -123,7 +146,7 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
       c.Sound = true;
       c.ToneCoefficient = toneCoefficientTable()[static_cast<size_t>(index)];
       c.Length = noteUnits(cell->Duration, cell->Dot, song.Speed);
-      c.Amplitude = amplitudeOf(index, volumes[k]);
+      c.Amplitude = amplitudes[k][static_cast<size_t>(index)];
       c.Wave = part.Wave;
 
       const bool tied = cell->Mark == '=' || cell->Mark == '|';

@@ -16,6 +16,10 @@ constexpr int kForwardTooLarge = 10;      // Err10: more step data than the 16-b
 // A song without notes, refused before any conversion.
 constexpr int kNothingToSend = 2;  // Err2
 
+// Gaps and notes far longer than any the phone takes are held at this many units: such
+// a song is refused all the same, and sums of held values stay inside an int.
+constexpr int kHeldUnits = 1 << 24;
+
 // The message that explains one of the refusals above.
 MessageKey refusalMessage(int result);
 

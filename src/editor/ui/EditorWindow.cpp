@@ -389,14 +389,12 @@ void EditorWindow::refresh() {
 }
 
 void EditorWindow::refreshBudget() {
-  // Measured again only when the melody or a setting it depends on changed.
-  const SongState& song = m_ctx.st;
-  const std::string of = song.edit.NoteText + '|' + std::to_string(song.song.Speed) + '|' +
-                         std::to_string(song.song.Shift) + '|' + std::to_string(song.song.RhythmNumerator) +
-                         '/' + std::to_string(song.song.RhythmDenominator);
-  if (of == m_budgetOf) return;
-  m_budgetOf = of;
-  m_budget->showBudget(editedSongBudget(song));
+  // The live budget measures only what changed; the label is rewritten only when a
+  // figure did.
+  const SongBudget& b = m_liveBudget.measure(m_ctx.st);
+  if (m_budgetShown && b == m_budget->budget()) return;
+  m_budgetShown = true;
+  m_budget->showBudget(b);
 }
 
 void EditorWindow::refreshMenus() {

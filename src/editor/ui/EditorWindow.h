@@ -11,6 +11,7 @@
 #include "editor/EditorModel.h"
 #include "editor/NotePalette.h"
 #include "editor/ui/QtClipboard.h"
+#include "phone/LiveSongBudget.h"
 
 class QAction;
 class QDialog;
@@ -146,7 +147,8 @@ class EditorWindow : public QMainWindow {
   QMenu* m_editMenu = nullptr;
   QPointer<QWidget> m_envelope;
   BudgetLabel* m_budget = nullptr;
-  std::string m_budgetOf;  // what the budget shown was measured on
+  LiveSongBudget m_liveBudget;
+  bool m_budgetShown = false;
   QString m_title;         // the window title without the mark of a change
 };
 
