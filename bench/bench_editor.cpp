@@ -1,8 +1,9 @@
 // Keyboard entry in the melody editor: the splice, the bar layout of the whole note
 // string and the rebuild of the grid of ticks, on a nearly full and on an empty melody,
-// and the rebuild alone over melody lengths; and one key press of the computer keyboard
-// in the editor window with its repaint, on a full part of a song whose nine parts are
-// full (the budget measures them all after every key).
+// and the rebuild alone over melody lengths; one key press of the computer keyboard in
+// the editor window with its paint and the live budget, on a song of nine full parts
+// and on the largest song the phone holds; and the budget after a key on both songs,
+// measured whole and live.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,8 +21,14 @@
 #include "widgets/UiContext.h"
 #include "editor/ui/ScoreView.h"
 #include "editor/ui/EditorWindow.h"
+#include "base/UserFile.h"
+#include "phone/ForwardReading.h"
+#include "phone/LiveSongBudget.h"
+#include "phone/PhoneFormat.h"
 #include "phone/SongBudget.h"
 #include "song/SongChecks.h"
+#include "widgets/BudgetLabel.h"
+#include "../tests/phone/LargestPhoneFile.h"
 
 #include "base/MessageTable.h"
 #include "base/ScriptedPrompter.h"
@@ -145,8 +152,27 @@ bool waitUntilExposed(QWidget* w) {
   return true;
 }
 
+// Nine parts of the same full melody, part 1 under edit.
+void nineFullParts(SongState& st) {
+  newSong(st, 2);
+  for (MelodyPart& part : st.song.Parts) part.Notes = melody(EditGrid::kCellCount * 95 / 100);
+  relayoutSong(st);
+  st.SelectedPart = 1;
+}
+
+// The largest song the phone holds (as Load builds it from the largest phone file):
+// melody 1 rests for 65,534 steps of the longest delay; melody 2, empty, under edit.
+bool largestPhoneSong(SongState& st) {
+  const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(test::largestPhoneFile(4, 4)));
+  newSong(st, 2);
+  if (!buildForwardSong(st, parsed, kMaxSongFileBytes)) return false;
+  relayoutSong(st);
+  st.SelectedPart = 2;
+  return st.Timelines[0].Length > 8'000'000;
+}
+
 // The window: a key press goes through the window's key handling, the model, the
-// budget and the menus, and the score is repainted before the press counts.
+// budget and the menus, and the score is painted before the press counts.
 struct Window {
   SongState st;
   UiTexts texts;
@@ -156,30 +182,25 @@ struct Window {
   UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
   StringClipboard clipboard;
   std::unique_ptr<EditorWindow> w;
+  bool exposed = false;
 
-  explicit Window(int ticks) {
-    newSong(st, 2);
-    for (MelodyPart& part : st.song.Parts) part.Notes = melody(ticks);
-    relayoutSong(st);
-    st.SelectedPart = 1;
+  void open() {
     loadEditBuffer(st);
     w = std::make_unique<EditorWindow>(ctx, chooser, NT_APP_DIR "/", &clipboard);
     w->show();
     exposed = waitUntilExposed(w.get());
   }
-  bool exposed = false;
 };
 
-void BM_KeyPressInWindowFullPart(benchmark::State& state) {
-  const int ticks = EditGrid::kCellCount * 95 / 100;
-  Window e(ticks);
-  e.w->model().scrollTo(ticks / 2 / 12);
-  const int cell = ticks / 2 / 48 * 48;
-  const size_t before = e.st.edit.NoteText.size();
+// One key press at a cell, undone outside the timing; only a note entered and drawn
+// counts.
+void keyPresses(benchmark::State& state, Window& e, int cell) {
   if (!e.exposed) {
     state.SkipWithError("the editor window was never shown, so nothing would be painted");
     return;
   }
+  e.w->model().scrollTo(cell / 12);
+  const size_t before = e.st.edit.NoteText.size();
   PaintCounter counter;
   e.w->score()->installEventFilter(&counter);
   bool complete = true;
@@ -190,35 +211,80 @@ void BM_KeyPressInWindowFullPart(benchmark::State& state) {
     QApplication::sendEvent(e.w.get(), &press);
     e.w->score()->repaint();
     state.PauseTiming();
-    // Only a note entered and drawn counts: the melody grew by one token, and the score
-    // was painted.
+    // The melody grew by one token, the budget counts it, and the score was painted.
     complete = complete && e.st.edit.NoteText.size() == before + 8 && e.prompter.shown.empty() &&
-               counter.paints > paints;
+               counter.paints > paints && e.w->budget()->budget() == editedSongBudget(e.st);
     e.w->model().editUndo();
     e.w->refresh();  // as after any change, so that the next press is measured whole
+    complete = complete && e.st.edit.NoteText.size() == before;
     state.ResumeTiming();
     if (!complete) break;
   }
   e.w->score()->removeEventFilter(&counter);
   if (!complete) state.SkipWithError("a key press did not enter its note, or the score was not painted");
-  state.counters["ticks"] = ticks;
   state.counters["paints"] = benchmark::Counter(counter.paints, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_KeyPressInWindowFullPart)->Unit(benchmark::kMillisecond);
 
-// The budget alone, as the editor measures it after a key: nine full parts laid out.
+void BM_KeyPressInWindowNineFullParts(benchmark::State& state) {
+  Window e;
+  nineFullParts(e.st);
+  e.open();
+  const int ticks = EditGrid::kCellCount * 95 / 100;
+  keyPresses(state, e, ticks / 2 / 48 * 48);
+  state.counters["ticks"] = ticks;
+}
+BENCHMARK(BM_KeyPressInWindowNineFullParts)->Unit(benchmark::kMillisecond);
+
+void BM_KeyPressInWindowLargestPhoneSong(benchmark::State& state) {
+  Window e;
+  if (!largestPhoneSong(e.st)) {
+    state.SkipWithError("the largest phone file was not built into a song");
+    return;
+  }
+  e.open();
+  keyPresses(state, e, 0);
+  state.counters["song_ticks"] = static_cast<double>(e.st.Timelines[0].Length);
+}
+BENCHMARK(BM_KeyPressInWindowLargestPhoneSong)->Unit(benchmark::kMillisecond);
+
+// The budget alone after a key, measured whole (as every key did before) and live.
+void budgetAfterAKey(benchmark::State& state, SongState& st, bool live) {
+  loadEditBuffer(st);
+  const std::string notes = st.edit.NoteText;
+  LiveSongBudget budget;
+  budget.measure(st);
+  SongBudget b;
+  bool right = true;
+  for (auto _ : state) {
+    st.edit.NoteText = notes + "  C  4  ";
+    b = live ? budget.measure(st) : editedSongBudget(st);
+    state.PauseTiming();
+    right = right && (!live || !budget.lastWasWhole()) && b == editedSongBudget(st);
+    st.edit.NoteText = notes;
+    if (live) budget.measure(st);
+    state.ResumeTiming();
+    if (!right) break;
+  }
+  if (!right) state.SkipWithError("the budget's figures are not those of the whole song");
+  state.counters["notes"] = b.notes;
+}
+
 void BM_BudgetOfNineFullParts(benchmark::State& state) {
   SongState st;
-  newSong(st, 2);
-  for (MelodyPart& part : st.song.Parts) part.Notes = melody(EditGrid::kCellCount * 95 / 100);
-  relayoutSong(st);
-  loadEditBuffer(st);
-  int notes = 0;
-  for (auto _ : state) notes = editedSongBudget(st).notes;
-  if (notes <= kMaxSongNotes) state.SkipWithError("the song was not measured whole");
-  state.counters["notes"] = notes;
+  nineFullParts(st);
+  budgetAfterAKey(state, st, state.range(0) != 0);
 }
-BENCHMARK(BM_BudgetOfNineFullParts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BudgetOfNineFullParts)->ArgName("live")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_BudgetOfTheLargestPhoneSong(benchmark::State& state) {
+  SongState st;
+  if (!largestPhoneSong(st)) {
+    state.SkipWithError("the largest phone file was not built into a song");
+    return;
+  }
+  budgetAfterAKey(state, st, state.range(0) != 0);
+}
+BENCHMARK(BM_BudgetOfTheLargestPhoneSong)->ArgName("live")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
