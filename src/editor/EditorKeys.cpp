@@ -183,16 +183,18 @@ void EditorKeys::moveCursor(bool forward, bool shift) {
 }
 
 void EditorKeys::moveNote(int semitones) {
-  const EditorState& st = m_model.state();
-  if (!st.MoveHandleShown || !m_model.cursorOnToken()) return;
-  const std::string& text = m_model.noteText();
-  const size_t at = static_cast<size_t>(st.CursorToken - 1) * kTokenSize;
-  if (at + kTokenSize > text.size()) return;
-  const PitchIndex pitch = pitchIndexOf(std::string_view(text).substr(at, kTokenSize), 0);
-  if (pitch.outside) return;
-  const std::string head = headOfPitch(pitch.index + semitones);
-  if (head.empty()) return;  // the ends of the phone's range hold, as the handle does
-  m_model.changeNoteHead(head);
+  // The whole note moves: a note split at bar lines with all its pieces.
+  std::string tokens = m_model.noteAtCursor();
+  if (tokens.empty()) return;
+  for (size_t at = 0; at < tokens.size(); at += kTokenSize) {
+    const PitchIndex pitch = pitchIndexOf(std::string_view(tokens).substr(at, kTokenSize), 0);
+    if (pitch.outside) return;
+    const std::string head = headOfPitch(pitch.index + semitones);
+    if (head.empty()) return;  // the ends of the phone's range hold, as the handle does
+    tokens.replace(at, head.size(), head);
+  }
+  m_pivot = -1;
+  m_model.replaceNoteAtCursor(tokens);
 }
 
 void EditorKeys::deleteBefore() {
@@ -208,6 +210,7 @@ void EditorKeys::deleteBefore() {
 }
 
 void EditorKeys::deleteAtCursor() {
+  if (m_model.state().TripletMode) return;  // inside a group only its members can be replaced
   m_pivot = -1;
   if (!m_model.state().SelActive) m_model.selectNoteAtCursor();
   if (m_model.state().SelActive) m_model.editDelete();

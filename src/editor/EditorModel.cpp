@@ -321,7 +321,9 @@ void EditorModel::fixReplaceEnd() {
     fixed = true;
   }
   if (m_st.Moving) {
-    m_st.ReplaceEnd = std::abs(m_grid.tokenNo(m_st.CursorCell)) + 1;
+    // A moved note replaces as many tokens as it has (the pieces of a split note).
+    const int tokens = std::max<int>(1, static_cast<int>(m_st.MoveToken.size() / kTokenSize));
+    m_st.ReplaceEnd = std::abs(m_grid.tokenNo(m_st.CursorCell)) + tokens;
     fixed = true;
   }
   // Without a range there is nothing to replace; an old ReplaceEnd would cut the melody.
@@ -670,7 +672,20 @@ int EditorModel::nextTokenStart(int cell) const {
 
 void EditorModel::selectNoteAtCursor() {
   // A split note is selected to its last piece, a triplet group from its first member
-  // to the last member it has.
+  // to the last member it has, whichever member the cursor is on.
+  if (EditGrid::contains(m_st.CursorCell) && m_grid[m_st.CursorCell].hasToken() && tripletNo(m_st.CursorCell) >= 2) {
+    int first = m_st.CursorCell;
+    for (int c = first - 1; c >= 0 && tripletNo(first) >= 2; --c)
+      if (m_grid[c].hasToken()) {
+        if (tripletNo(c) != tripletNo(first) - 1) return;  // a group cut short: no whole group
+        first = c;
+      }
+    if (tripletNo(first) != 1) return;
+    if (!cellVisible(first)) scrollToBarOf(first);
+    m_st.SelActive = false;
+    moveCursorTo(first - topCell());
+    if (m_st.CursorCell != first) return;
+  }
   int other = m_st.CursorCell + 1;
   const EditCell& at = m_grid[std::clamp(m_st.CursorCell, 0, kLast)];
   if (at.hasToken() && at.TripletNo == 1) {
@@ -808,12 +823,32 @@ void EditorModel::putMovedNote() {
   m_st.Moving = false;
 }
 
-void EditorModel::changeNoteHead(const std::string& head) {
-  if (!m_st.MoveHandleShown || !cursorOnToken() || head.size() != 4) return;
-  const std::string token = tokenAt(m_st.CursorToken);
-  if (token.size() != kTokenSize) return;
-  m_st.MoveToken = head + token.substr(4);
+std::string EditorModel::noteAtCursor() const {
+  if (!cursorOnToken() || m_grid[m_st.CursorCell].isRest()) return {};
+  std::string tokens;
+  for (int n = m_st.CursorToken;; ++n) {
+    const std::string token = tokenAt(n);
+    if (token.size() != kTokenSize || token[2] == 'R' || token[3] == '!') break;
+    tokens += token;
+    if (token[7] != '|') break;
+  }
+  return tokens;
+}
+
+bool EditorModel::replaceNoteAtCursor(const std::string& tokens) {
+  const std::string note = noteAtCursor();
+  if (note.empty() || tokens.size() != note.size()) return false;
+  if (tokens == note) return true;
+  // The pieces of a split note lead the cursor on as an entry would; it comes back.
+  const int cell = m_st.CursorCell;
+  m_st.MoveToken = tokens;
   putMovedNote();
+  if (m_refused) return false;
+  if (!cellVisible(cell)) scrollToBarOf(cell);
+  m_st.SelActive = false;
+  moveCursorTo(cell - topCell());
+  updateSelection();
+  return true;
 }
 
 void EditorModel::selectRange(int anchorCell, int otherCell) {

@@ -115,9 +115,12 @@ class EditorModel {
 
   // The drag handle was released at a new top: the note takes that pitch.
   void moveNote(int handleTop, bool sharp);
-  // The note at the cursor takes another head (octave prefix, letter, accidental) and
-  // keeps its length, as when its handle is dragged; only where the handle is shown.
-  void changeNoteHead(const std::string& head);
+  // The tokens of the note at the cursor: its own and, when it is split at bar lines,
+  // the pieces that continue it. Empty when the cursor is not on a note.
+  std::string noteAtCursor() const;
+  // The note at the cursor, all its pieces, replaced by as many tokens (the same
+  // lengths with other heads); the cursor stays on it. False when that is not so.
+  bool replaceNoteAtCursor(const std::string& tokens);
   // A selection from one cell to another, as the keyboard makes it (the rules of a
   // drag: whole groups and whole split notes).
   void selectRange(int anchorCell, int otherCell);

@@ -207,6 +207,36 @@ TEST_F(EditorKeyboard, UpAndDownMoveTheNoteASemitone) {
   }
 }
 
+// A note split at bar lines moves whole, each piece with it, as one step of the history;
+// at the ends of the range nothing moves.
+TEST_F(EditorKeyboard, UpAndDownMoveANoteSplitAtBarLinesWhole) {
+  // A dotted whole from beat 4 of bar 1 runs through bar 2 into bar 3.
+  open(join({"  C  4    C  4    C  4  ", "  E  1. ", "  G  4  "}));
+  const std::string split = join({"  E  4 |", "  E  1 |", "  E  4  "});
+  ASSERT_EQ(text().substr(24, 24), split);
+  cursorTo(36);
+  press(EditorKeys::kUp);
+  EXPECT_EQ(text().substr(24, 24), join({"  F  4 |", "  F  1 |", "  F  4  "}));
+  EXPECT_EQ(s().CursorCell, 36);  // on the note still, so that it can go on moving
+  press(EditorKeys::kUp);
+  press(EditorKeys::kDown);
+  press(EditorKeys::kDown);
+  press(EditorKeys::kDown);
+  EXPECT_EQ(text().substr(24, 24), join({"  D# 4 |", "  D# 1 |", "  D# 4  "}));
+  EXPECT_EQ(text().substr(48, 8), "  G  4  ");
+  m.editUndo();
+  EXPECT_EQ(text().substr(24, 24), split);  // one move, one step back
+  // A split note at the top of the range stays where it is.
+  open(join({"  C  2. ", ">>B  2  "}));
+  ASSERT_EQ(text().substr(8, 16), join({">>B  4 |", ">>B  4  "}));
+  cursorTo(36);
+  press(EditorKeys::kUp);
+  EXPECT_EQ(text().substr(8, 16), join({">>B  4 |", ">>B  4  "}));
+  EXPECT_EQ(m.undoSteps(), 0u);
+  press(EditorKeys::kDown);
+  EXPECT_EQ(text().substr(8, 16), join({">>A# 4 |", ">>A# 4  "}));
+}
+
 TEST_F(EditorKeyboard, BackspaceAndDeleteRemoveWholeNotes) {
   const std::string group = join({"  C 12  ", "  D 12  ", "  E 12  "});
   struct Row {

@@ -140,6 +140,33 @@ TEST_F(EditorSelection, ADoubleClickSelectsASplitNoteOrATripletGroupWhole) {
   EXPECT_EQ(text(), join({C4, "  D  2. ", E4}));
 }
 
+// Any member of a triplet group gives the whole group, the cursor on its first member.
+TEST_F(EditorSelection, ADoubleClickOnAnyMemberSelectsItsTripletGroup) {
+  for (int member : {12, 16, 20}) {
+    open(join({C4, "  C 12  ", "  D 12  ", "  E 12  ", "  D  2. ", E4}));
+    click(member);
+    m.selectNoteAtCursor();
+    ASSERT_TRUE(s().SelActive) << member;
+    EXPECT_EQ(s().CursorCell, 12) << member;
+    EXPECT_EQ(s().SelFirst, 12) << member;
+    EXPECT_EQ(s().SelLast, 20) << member;
+    EXPECT_FALSE(s().TripletMode) << member;
+    m.editCopy();
+    EXPECT_EQ(clipboard.text(), "Melody  C 12    D 12    E 12  ") << member;
+  }
+  // The first member scrolled out of the view comes back into it.
+  open(repeat("  C  1  ", 40) + join({"  R  8  ", "  C 12  ", "  D 12  ", "  E 12  "}));
+  const int group = 40 * 48 + 6;
+  m.scrollTo((group + 6) / 12);
+  ASSERT_FALSE(m.cellVisible(group));
+  click(group + 8);
+  m.selectNoteAtCursor();
+  EXPECT_TRUE(s().SelActive);
+  EXPECT_TRUE(m.cellVisible(group));
+  EXPECT_EQ(s().SelFirst, group);
+  EXPECT_EQ(s().SelLast, group + 8);
+}
+
 TEST_F(EditorSelection, AClickFindingNoPlaceKeepsTheTripletMembersModes) {
   // Open on the second member, then a click inside the long D: no place there.
   click(16);
