@@ -9,28 +9,33 @@ namespace nt {
 
 namespace {
 
-// Semitones above C of the lower row (Z S X D C V G B H N J M) and the upper row
-// (Q 2 W 3 E R 5 T 6 Y 7 U I, which ends on the next C).
-int semitoneOf(int key, int& row) {
-  static constexpr std::string_view kLower = "ZSXDCVGBHNJM";
-  static constexpr std::string_view kUpper = "Q2W3ER5T6Y7UI";
-  if (key < 0 || key > 127) return -1;
-  const char ch = static_cast<char>(key);
-  if (const size_t i = kLower.find(ch); i != std::string_view::npos) {
-    row = 0;
-    return static_cast<int>(i);
-  }
-  if (const size_t i = kUpper.find(ch); i != std::string_view::npos) {
-    row = 1;
-    return static_cast<int>(i);
-  }
-  return -1;
-}
-
-// Pitch index 0 is the A of octave "< ", nine semitones above its (missing) C.
-constexpr int kPitchOfLowC = -9;
+// The lower row Z S X D C V G B H N J M, the upper row Q 2 W 3 E R 5 T 6 Y 7 U I, which
+// ends on the next C: the places of a piano's white and black keys.
+constexpr EditorKeys::RowKey kPianoKeys[] = {
+    {52, 'Z', 'Z', 0, 0},  {39, 'S', 'S', 0, 1},  {53, 'X', 'X', 0, 2},  {40, 'D', 'D', 0, 3},
+    {54, 'C', 'C', 0, 4},  {55, 'V', 'V', 0, 5},  {42, 'G', 'G', 0, 6},  {56, 'B', 'B', 0, 7},
+    {43, 'H', 'H', 0, 8},  {57, 'N', 'N', 0, 9},  {44, 'J', 'J', 0, 10}, {58, 'M', 'M', 0, 11},
+    {24, 'Q', 'Q', 1, 0},  {11, '2', '@', 1, 1},  {25, 'W', 'W', 1, 2},  {12, '3', '#', 1, 3},
+    {26, 'E', 'E', 1, 4},  {27, 'R', 'R', 1, 5},  {14, '5', '%', 1, 6},  {28, 'T', 'T', 1, 7},
+    {15, '6', '^', 1, 8},  {29, 'Y', 'Y', 1, 9},  {16, '7', '&', 1, 10}, {30, 'U', 'U', 1, 11},
+    {31, 'I', 'I', 1, 12},
+};
 
 }  // namespace
+
+std::span<const EditorKeys::RowKey> EditorKeys::pianoKeys() { return kPianoKeys; }
+
+const EditorKeys::RowKey* EditorKeys::pianoKeyAt(int scanCode) {
+  for (const RowKey& k : kPianoKeys)
+    if (k.scanCode == scanCode) return &k;
+  return nullptr;
+}
+
+const EditorKeys::RowKey* EditorKeys::pianoKeyOf(int key) {
+  for (const RowKey& k : kPianoKeys)
+    if (key == k.usKey || key == k.usShifted) return &k;
+  return nullptr;
+}
 
 std::string EditorKeys::headOfPitch(int pitch) { return noteHead(pitch); }
 
@@ -45,12 +50,16 @@ bool EditorKeys::keyOfPitch(int pitch, int& kind, int& number) {
   return false;
 }
 
+std::optional<int> EditorKeys::rowPitchOf(int key) const {
+  // The piano keys are named by the upper-case letters and the digits of a US layout.
+  const RowKey* k = key >= 0 && key <= 127 ? pianoKeyOf(key) : nullptr;
+  if (k == nullptr || k->usKey != key) return std::nullopt;
+  return (m_octave + k->row) * 12 + k->semitone + kPitchOfLowC;
+}
+
 int EditorKeys::pitchOf(int key) const {
-  int row = 0;
-  const int semitone = semitoneOf(key, row);
-  if (semitone < 0) return -1;
-  const int pitch = (m_octave + row) * 12 + semitone + kPitchOfLowC;
-  return pitch >= 0 && pitch <= kHighestPitch ? pitch : -1;
+  const std::optional<int> pitch = rowPitchOf(key);
+  return pitch && *pitch >= 0 && *pitch <= kHighestPitch ? *pitch : -1;
 }
 
 bool EditorKeys::press(int key, bool shift) {
@@ -58,8 +67,7 @@ bool EditorKeys::press(int key, bool shift) {
     playPianoKey(pitch);
     return true;
   }
-  int row = 0;
-  if (semitoneOf(key, row) >= 0) return true;  // a piano key beyond the phone's range
+  if (rowPitchOf(key)) return true;  // a piano key beyond the phone's range
   switch (key) {
     case kPageDown:
       if (m_octave > kLowestOctave) --m_octave;

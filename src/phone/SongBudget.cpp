@@ -103,11 +103,5 @@ SongBudget editedSongBudget(const SongState& st) {
   return songBudget(copy);
 }
 
-std::string pitchName(int index) {
-  static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
-  index = std::clamp(index, 0, kHighestPitch);
-  const int fromC = index + 9;
-  return std::string(kNames[fromC % 12]) + std::to_string(4 + fromC / 12);
-}
 
 }  // namespace nt

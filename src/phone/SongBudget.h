@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "song/PitchTables.h"
 #include "song/SongState.h"
 
 namespace nt {
@@ -51,8 +52,5 @@ int barOfTick(Tick tick, int numerator, int denominator);
 // Appends the ticks where counted notes begin in a part's note string, in order: the
 // rule of noteCount, a tie at one pitch counted once.
 void countedNoteTicks(std::string_view notes, std::vector<int>& ticks);
-
-// The name of a pitch index: "A4", "C#5" ... "B7".
-std::string pitchName(int index);
 
 }  // namespace nt

@@ -34,6 +34,13 @@ const std::array<int, kPitchCount>& toneCoefficientTable() {
   return codes;
 }
 
+std::string pitchName(int index) {
+  static const char* const kNames[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+  const int fromC = index + 9 + 48;  // from the C four octaves below octave 4's
+  if (fromC < 0) return "?";
+  return std::string(kNames[fromC % 12]) + std::to_string(fromC / 12);
+}
+
 int nStaffNoteTop(char letter, int octaveNo) {
   int top = 93;
   switch (letter) {

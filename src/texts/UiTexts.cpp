@@ -48,7 +48,9 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, editor, {"Redo", "KeysHelp"});
   addNumbered(k, editor, "Play", 0, 2);
   addNamed(k, editor, {"Preview", "PlayTip", "StopTip"});
-  addNumbered(k, editor, "Input", 0, 11);
+  addNumbered(k, editor, "Input", 0, 21);
+  // The rows of the computer keyboard and the sign of a key beyond the phone's range.
+  addNamed(k, editor, {"Rows", "KeyBelow", "KeyAbove"});
   addNumbered(k, editor, "Help", 0, 1);
   const char* envelope = "Form-Envelope";
   addNamed(k, envelope, {"Form"});

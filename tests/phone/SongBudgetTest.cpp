@@ -210,6 +210,10 @@ TEST(SongBudget, PitchNames) {
   EXPECT_EQ(pitchName(3), "C5");
   EXPECT_EQ(pitchName(4), "C#5");
   EXPECT_EQ(pitchName(38), "B7");
+  // Beyond the phone's range, as the computer keyboard's rows reach.
+  EXPECT_EQ(pitchName(-9), "C4");
+  EXPECT_EQ(pitchName(-1), "G#4");
+  EXPECT_EQ(pitchName(39), "C8");
 }
 
 }  // namespace

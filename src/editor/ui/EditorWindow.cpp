@@ -16,13 +16,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
 #include <QToolButton>
+#include <tuple>
 
 #include "base/Prompter.h"
+#include "song/NoteTokens.h"
+#include "song/PitchTables.h"
 #include "widgets/BudgetLabel.h"
 #include "widgets/ShiftDrag.h"
 #include "widgets/WindowTexts.h"
 #include "widgets/DialogOpener.h"
+#include "editor/ui/KeyCaps.h"
 #include "editor/ui/PaletteView.h"
 #include "editor/ui/ScoreView.h"
 #include "song/SongDocument.h"
@@ -194,11 +200,64 @@ void EditorWindow::buildInputMenu() {
     const int key = it.key;
     connect(a, &QAction::triggered, this, [this, key] { pressKey(key, false); });
   }
+  buildPianoMenu(input);
+  // The keys that move the cursor and the notes, shown with their keys: the keys stay
+  // the window's (they repeat while held, Shift selects), so the items have no shortcut.
+  input->addSeparator();
+  const std::tuple<const char*, const char*, int, bool, QKeySequence> moves[] = {
+      {"previousNote", "Previous note", EditorKeys::kLeft, false, QKeySequence(Qt::Key_Left)},
+      {"nextNote", "Next note", EditorKeys::kRight, false, QKeySequence(Qt::Key_Right)},
+      {"selectPrevious", "Select the previous note too", EditorKeys::kLeft, true,
+       QKeySequence(Qt::ShiftModifier | Qt::Key_Left)},
+      {"selectNext", "Select the next note too", EditorKeys::kRight, true,
+       QKeySequence(Qt::ShiftModifier | Qt::Key_Right)},
+      {"goHead", "To the head", EditorKeys::kHome, false, QKeySequence(Qt::Key_Home)},
+      {"goTail", "To the tail", EditorKeys::kEnd, false, QKeySequence(Qt::Key_End)},
+      {"semitoneUp", "The note a semitone up", EditorKeys::kUp, false, QKeySequence(Qt::Key_Up)},
+      {"semitoneDown", "The note a semitone down", EditorKeys::kDown, false, QKeySequence(Qt::Key_Down)},
+      {"deleteBefore", "Delete the note before the cursor", EditorKeys::kBackspace, false,
+       QKeySequence(Qt::Key_Backspace)},
+  };
+  for (const auto& [name, text, key, shift, keys] : moves) {
+    QAction* a = input->addAction(text);
+    a->setObjectName(name);
+    m_shownKeys.emplace_back(a, keys.toString(QKeySequence::NativeText));
+    connect(a, &QAction::triggered, this, [this, key = key, shift = shift] { pressKey(key, shift); });
+  }
   QMenu* help = menuBar()->addMenu("Help(&H)");
   help->setObjectName("helpMenu");
   QAction* keys = help->addAction("Computer keyboard(&K)...");
   keys->setObjectName("keyboardHelp");
   connect(keys, &QAction::triggered, this, &EditorWindow::showKeyboardHelp);
+}
+
+void EditorWindow::buildPianoMenu(QMenu* input) {
+  // Every piano key with its note at the rows' octave, named as the keyboard in use
+  // labels it; the pitches the phone does not have are greyed.
+  input->addSeparator();
+  m_pianoMenu = input->addMenu("Piano keys");
+  m_pianoMenu->setObjectName("pianoKeys");
+  for (const EditorKeys::RowKey& k : EditorKeys::pianoKeys()) {
+    QAction* a = m_pianoMenu->addAction(QString());
+    a->setObjectName(QString("pianoKey_") + k.usKey);
+    const int key = k.usKey;
+    connect(a, &QAction::triggered, this, [this, key] { pressKey(key, false); });
+    if (k.semitone == 11) m_pianoMenu->addSeparator();
+  }
+  // The layout may have changed since the menu was last shown.
+  connect(input, &QMenu::aboutToShow, this, &EditorWindow::refreshPianoMenu);
+  connect(m_pianoMenu, &QMenu::aboutToShow, this, &EditorWindow::refreshPianoMenu);
+}
+
+void EditorWindow::refreshPianoMenu() {
+  const QStringList caps = pianoKeyCaps();
+  qsizetype i = 0;
+  for (const EditorKeys::RowKey& k : EditorKeys::pianoKeys()) {
+    QAction* a = action(QString("pianoKey_") + k.usKey);
+    const int pitch = *m_keys.rowPitchOf(k.usKey);
+    a->setText(q(pitchName(pitch)) + '\t' + caps[i++]);
+    a->setEnabled(pitch >= 0 && pitch < kPitchCount);
+  }
 }
 
 void EditorWindow::buildControls() {
@@ -305,6 +364,21 @@ void EditorWindow::buildButtonsAndLabels(QWidget* client) {
   m_waveLabels[0]->hide();
   m_waveLabels[1]->hide();
   m_waveLabels[0]->installEventFilter(this);
+  // The notes the computer keyboard's rows play, beside the on-screen keys, and the sign
+  // of a key pressed beyond the phone's range under it.
+  m_rowsLabel = label("lblRows", "", {892, 314});
+  m_rowsLabel->setFixedWidth(110);
+  m_rowsLabel->setWordWrap(true);
+  m_rangeSign = label("lblKeyOutOfRange", "", {892, 366});
+  m_rangeSign->setFixedSize(110, 46);
+  m_rangeSign->setWordWrap(true);
+  m_rangeSign->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_rangeSign->setStyleSheet("QLabel { color: #d00000; font-weight: bold; }");
+  m_rangeSign->hide();
+  m_rangeSignTimer = new QTimer(this);
+  m_rangeSignTimer->setSingleShot(true);
+  m_rangeSignTimer->setInterval(2500);
+  connect(m_rangeSignTimer, &QTimer::timeout, m_rangeSign, &QWidget::hide);
   // What the phone can take of the song with this melody, above everything else.
   m_budget = new BudgetLabel(m_ctx.texts, client);
   m_budget->setGeometry(20, 2, 965, 18);
@@ -321,7 +395,8 @@ void EditorWindow::buildKeyboard(QWidget* client) {
     b->setGeometry(56 + 36 * k, 312, 37, 101);
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet("QPushButton { background: white; border: 1px solid black; border-radius: 0; }"
-                     "QPushButton:pressed { background: #c8d8f0; }");
+                     "QPushButton:pressed { background: #c8d8f0; }"
+                     "QPushButton[pianoRow=\"true\"] { border-bottom: 6px solid #3c78d8; }");
     connect(b, &QPushButton::clicked, this, [this, k] {
       m_model.keyboardNote(kWhiteKey, k);
       refresh();
@@ -337,7 +412,8 @@ void EditorWindow::buildKeyboard(QWidget* client) {
     b->setGeometry(kBlackKeyX[k], 312, 27, 69);
     b->setFocusPolicy(Qt::NoFocus);
     b->setStyleSheet("QPushButton { background: black; border: 1px solid black; border-radius: 0; }"
-                     "QPushButton:pressed { background: #40506a; }");
+                     "QPushButton:pressed { background: #40506a; }"
+                     "QPushButton[pianoRow=\"true\"] { border-bottom: 6px solid #6d9eeb; }");
     b->raise();
     connect(b, &QPushButton::clicked, this, [this, k] {
       m_model.keyboardNote(kBlackKey, k);
@@ -351,6 +427,7 @@ void EditorWindow::buildKeyboard(QWidget* client) {
 
 void EditorWindow::applyTexts() {
   applyWindowTexts(*this, "Edit", m_ctx.texts);
+  for (auto& [item, keys] : m_shownKeys) item->setText(item->text() + '\t' + keys);
   m_title = windowTitle();
   // The values sit 7 pixels right of their captions.
   for (auto [caption, value] : {std::pair{m_melodyLabels[0], m_melodyLabels[1]}, std::pair{m_waveLabels[0], m_waveLabels[1]}}) {
@@ -383,6 +460,7 @@ void EditorWindow::refresh() {
   m_diag[1]->setText(QString::number(st.CursorCell));
   m_diag[2]->setText(QString::number(st.TokenCount));
   refreshMenus();
+  refreshRows();
   refreshBudget();
   // A leading star marks a melody changed since the editor opened.
   setWindowTitle((st.Dirty ? "*" : "") + m_title);
@@ -396,6 +474,48 @@ void EditorWindow::refreshBudget() {
   m_budgetShown = true;
   m_budget->showBudget(b);
 }
+
+void EditorWindow::refreshRows() {
+  if (m_keys.octave() == m_rowsOctave) return;
+  m_rowsOctave = m_keys.octave();
+  const int low = m_keys.rowsLowest(), high = m_keys.rowsHighest();
+  QString text = QString::fromStdString(m_ctx.texts.text("Form-Editor", "Rows"));
+  if (text.isEmpty()) text = "Computer keys: lower row %1-%2, upper row %3-%4";
+  text.replace("%1", q(pitchName(low))).replace("%2", q(pitchName(low + 11)));
+  text.replace("%3", q(pitchName(low + 12))).replace("%4", q(pitchName(high)));
+  m_rowsLabel->setText(text);
+  m_rowsLabel->adjustSize();
+  refreshPianoMenu();
+  // The on-screen keys the rows reach carry a band.
+  auto mark = [](QPushButton* b, bool on) {
+    if (b->property("pianoRow").toBool() == on) return;
+    b->setProperty("pianoRow", on);
+    b->style()->unpolish(b);
+    b->style()->polish(b);
+  };
+  for (int k = 0; k < 23; ++k) {
+    const int pitch = pianoKeyPitch(PianoKey::White, k);
+    mark(m_white[static_cast<size_t>(k)], pitch >= low && pitch <= high);
+  }
+  for (int k = 0; k < 16; ++k) {
+    const int pitch = pianoKeyPitch(PianoKey::Black, k);
+    mark(m_black[static_cast<size_t>(k)], pitch >= low && pitch <= high);
+  }
+}
+
+void EditorWindow::showOutOfRange(int pitch) {
+  const bool below = pitch < 0;
+  std::string text = m_ctx.texts.text("Form-Editor", below ? "KeyBelow" : "KeyAbove");
+  if (text.empty()) text = below ? "%1 is below the phone's range (%2 to %3)" : "%1 is above the phone's range (%2 to %3)";
+  m_rangeSign->setText(q(text).replace("%1", q(pitchName(pitch)))
+                           .replace("%2", q(pitchName(0)))
+                           .replace("%3", q(pitchName(kPitchCount - 1))));
+  m_rangeSign->show();
+  m_rangeSignTimer->start();
+}
+
+QString EditorWindow::rowsShown() const { return m_rowsLabel->text(); }
+QString EditorWindow::keyOutOfRangeShown() const { return m_rangeSign->isVisible() ? m_rangeSign->text() : QString(); }
 
 void EditorWindow::refreshMenus() {
   const EditorState& st = m_model.state();
@@ -471,10 +591,23 @@ void EditorWindow::pressKey(int key, bool shift) {
   if (m_keys.press(key, shift)) refresh();
 }
 
+int EditorWindow::pianoKeyOf(const QKeyEvent& event) {
+  // By the key's place where the platform tells it (every layout), else by the
+  // character a US layout types there.
+  const EditorKeys::RowKey* k = event.nativeScanCode() != 0 ? EditorKeys::pianoKeyAt(static_cast<int>(event.nativeScanCode()))
+                                                              : EditorKeys::pianoKeyOf(event.key());
+  return k ? k->usKey : 0;
+}
+
 void EditorWindow::keyPressEvent(QKeyEvent* event) {
   // Shortcuts with Ctrl or Alt belong to the menus.
   if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
     QMainWindow::keyPressEvent(event);
+    return;
+  }
+  if (const int piano = pianoKeyOf(*event); piano != 0) {
+    pressPianoKey(piano, *event);
+    event->accept();
     return;
   }
   static const std::pair<int, int> kNamed[] = {
@@ -488,34 +621,44 @@ void EditorWindow::keyPressEvent(QKeyEvent* event) {
       {Qt::Key_Period, EditorKeys::kDot},     {Qt::Key_Equal, EditorKeys::kTie},
       {Qt::Key_Space, EditorKeys::kRest},
   };
-  const int qtKey = event->key();
   int key = -1;
   for (auto [from, to] : kNamed)
-    if (from == qtKey) key = to;
-  const bool character = (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z);
-  if (character) key = qtKey;  // Qt's codes of letters and digits are their characters
-  // A held piano key enters one note, not a run of them; held arrows repeat.
-  if (key >= 0 && event->isAutoRepeat() && (character || key == EditorKeys::kRest)) {
+    if (from == event->key()) key = to;
+  // A held Space enters one rest; held arrows repeat.
+  if (key == EditorKeys::kRest && m_repeats.isRepeat(key, event->isAutoRepeat(), event->timestamp())) {
     event->accept();
     return;
   }
-  // A piano key sounds its note as the on-screen key does, while it is held.
-  const int pitch = key >= 0 ? m_keys.pitchOf(key) : -1;
   if (key >= 0 && m_keys.press(key, event->modifiers() & Qt::ShiftModifier)) {
     refresh();
-    int kind = 0, number = 0;
-    if (pitch >= 0 && EditorKeys::keyOfPitch(pitch, kind, number)) {
-      previewNote(keyToken(kind, number), true);
-      m_previewKey = qtKey;
-    }
     event->accept();
     return;
   }
   QMainWindow::keyPressEvent(event);
 }
 
+void EditorWindow::pressPianoKey(int key, const QKeyEvent& event) {
+  // A held key enters one note, not a run of them; the same key pressed again quickly,
+  // however quickly, is a note of its own.
+  if (m_repeats.isRepeat(key, event.isAutoRepeat(), event.timestamp())) return;
+  const std::optional<int> pitch = m_keys.rowPitchOf(key);
+  if (pitch && (*pitch < 0 || *pitch >= kPitchCount)) {
+    showOutOfRange(*pitch);
+    return;
+  }
+  m_rangeSign->hide();
+  if (!m_keys.press(key, event.modifiers() & Qt::ShiftModifier)) return;
+  refresh();
+  // The key sounds its note as the on-screen key does, while it is held.
+  int kind = 0, number = 0;
+  if (pitch && EditorKeys::keyOfPitch(*pitch, kind, number)) {
+    previewNote(keyToken(kind, number), true);
+    m_previewKey = key;
+  }
+}
+
 void EditorWindow::keyReleaseEvent(QKeyEvent* event) {
-  if (!event->isAutoRepeat() && event->key() == m_previewKey) {
+  if (!event->isAutoRepeat() && m_previewKey != -1 && pianoKeyOf(*event) == m_previewKey) {
     m_previewKey = -1;
     endPreviewNote();
   }
@@ -525,13 +668,19 @@ void EditorWindow::keyReleaseEvent(QKeyEvent* event) {
 QString EditorWindow::keyboardHelpText() const {
   std::string text = m_ctx.texts.text("Form-Editor", "KeysHelp");
   if (text.empty())
-    text = "Z S X D C V G B H N J M\tC to B\nQ 2 W 3 E R 5 T 6 Y 7 U I\tan octave higher\n"
+    text = "%1\tC to B\n%2\tan octave higher\n"
            "Page Up / Page Down\toctave\nF1 ... F6\tnote values\n.\tdot\n=\ttie\nSpace\trest\n"
            "Left / Right, Shift\tcursor, selection\nHome / End\thead, tail\nUp / Down\ta semitone\n"
            "Backspace / Delete\tdelete";
+  // The rows as the keyboard in use labels their places.
+  QStringList rows[2];
+  const QStringList caps = pianoKeyCaps();
+  qsizetype i = 0;
+  for (const EditorKeys::RowKey& k : EditorKeys::pianoKeys()) rows[k.row] << caps[i++];
   // One row a line, the key and what it does in two columns.
   QString html = "<table cellspacing='2'>";
-  for (QString line : QString::fromStdString(text).replace("\\n", "\n").replace("\r", "").split('\n')) {
+  const QString page = QString::fromStdString(text).replace("%1", rows[0].join(' ')).replace("%2", rows[1].join(' '));
+  for (QString line : QString(page).replace("\\n", "\n").replace("\r", "").split('\n')) {
     line.replace("\\t", "\t");
     const int tab = line.indexOf('\t');
     if (tab < 0)
@@ -577,6 +726,15 @@ bool EditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool EditorWindow::event(QEvent* event) {
+  // A piano key's place plays its note even where the layout types a character that a
+  // menu takes as its shortcut (the dot's "." on some layouts).
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && pianoKeyOf(*key) != 0) {
+      event->accept();
+      return true;
+    }
+  }
   // Coming back from the main window, whose rhythm pictures may have changed the rhythm.
   if (event->type() == QEvent::WindowActivate) {
     m_model.followRhythm();

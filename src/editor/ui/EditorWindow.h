@@ -5,9 +5,11 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "widgets/UiContext.h"
 #include "editor/EditorKeys.h"
+#include "editor/KeyRepeatFilter.h"
 #include "editor/EditorModel.h"
 #include "editor/NotePalette.h"
 #include "editor/ui/QtClipboard.h"
@@ -20,6 +22,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 class QToolButton;
 
 namespace nt {
@@ -82,6 +85,14 @@ class EditorWindow : public QMainWindow {
   // The token an on-screen key enters (kind kWhiteKey 0..22 or kBlackKey 0..15).
   static std::string keyToken(int kind, int key);
 
+  // What the rows of the computer keyboard play now, and the sign shown for a key
+  // pressed beyond the phone's range (empty when none shows).
+  QString rowsShown() const;
+  QString keyOutOfRangeShown() const;
+  // The piano key (its US character) of a key event: by the key's place when the
+  // platform gives its code, else by its character; 0 for other keys.
+  static int pianoKeyOf(const QKeyEvent& event);
+
   // Rewrites the envelope label from the edit buffer.
   void showEnvelope();
   // Every control follows the model's state again.
@@ -107,7 +118,12 @@ class EditorWindow : public QMainWindow {
   void buildButtonsAndLabels(QWidget* client);
   void buildMenus();
   void buildInputMenu();
+  void buildPianoMenu(QMenu* input);
+  void refreshPianoMenu();
   void pressKey(int key, bool shift);
+  void pressPianoKey(int key, const QKeyEvent& event);
+  void refreshRows();
+  void showOutOfRange(int pitch);
   void applyTexts();
   void refreshMenus();
   void refreshBudget();
@@ -125,6 +141,8 @@ class EditorWindow : public QMainWindow {
   NotePalette m_palette;
   EditorKeys m_keys{m_model, m_palette};
   int m_previewKey = -1;  // the computer key whose note sounds while it is held
+  KeyRepeatFilter m_repeats;
+  int m_rowsOctave = -1;   // the octave the rows label shows
   ModalRunner m_runModal;
   bool m_closing = false;
 
@@ -145,6 +163,11 @@ class EditorWindow : public QMainWindow {
   QLabel* m_waveLabels[2] = {nullptr, nullptr};
   QLabel* m_diag[3] = {nullptr, nullptr, nullptr};
   QMenu* m_editMenu = nullptr;
+  QMenu* m_pianoMenu = nullptr;
+  std::vector<std::pair<QAction*, QString>> m_shownKeys;  // items that show their key
+  QLabel* m_rowsLabel = nullptr;
+  QLabel* m_rangeSign = nullptr;
+  QTimer* m_rangeSignTimer = nullptr;
   QPointer<QWidget> m_envelope;
   BudgetLabel* m_budget = nullptr;
   LiveSongBudget m_liveBudget;
