@@ -57,6 +57,7 @@ class EditorWindowTest : public QObject {
   void edgeScrollingRunsUntilRelease();
   void rhythmFromMenuAndPicture();
   void rhythmChangedInTheMainWindowIsFollowed();
+  void budgetNamesBarsInTheRhythmInForceAndAnEmptySongHasNoWait();
   void rightPressPopsTheEditMenu();
   void envelopeButtonHidesTheEditorUntilTheEnvelopeCloses();
 };
@@ -555,6 +556,29 @@ void EditorWindowTest::rhythmChangedInTheMainWindowIsFollowed() {
   QApplication::sendEvent(e.w, &activate);
   QCOMPARE(e.s().BarTicks, 36);
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(repeat(kC, 4)));
+}
+
+void EditorWindowTest::budgetNamesBarsInTheRhythmInForceAndAnEmptySongHasNoWait() {
+  // The 341st quarter note begins at tick 4080: bar 86 of 4/4, bar 114 of 3/4.
+  OpenEditor e(repeat(kC, 341));
+  QCOMPARE(e.w->budget()->overParts(), QStringList{"Notes 341/340 in bar 86"});
+  e.w->setModalRunner([](QDialog& d) {
+    auto& r = static_cast<RhythmDialog&>(d);
+    r.chooseNumerator(3);
+    r.okClicked();
+    return r.result();
+  });
+  e.trigger("editRhythm");  // from the menu: the song takes the rhythm when the editor closes
+  QCOMPARE(e.st.song.RhythmNumerator, 4);
+  QCOMPARE(e.w->budget()->overParts(), QStringList{"Notes 341/340 in bar 114"});
+  QCOMPARE(e.w->barNumberShown(), QString("1"));
+
+  OpenEditor empty("");
+  QCOMPARE(empty.w->budget()->plainText(), QString("Notes 0/340  |  No notes"));
+  QTest::keyClick(empty.w, Qt::Key_Z);
+  QVERIFY2(empty.w->budget()->plainText().contains("Longest wait"), qPrintable(empty.w->budget()->plainText()));
+  empty.trigger("undo");
+  QCOMPARE(empty.w->budget()->plainText(), QString("Notes 0/340  |  No notes"));
 }
 
 void EditorWindowTest::rightPressPopsTheEditMenu() {
