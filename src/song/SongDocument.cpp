@@ -81,12 +81,13 @@ void SongDocument::chooseAndOpen(bool import) {
   if (!saveFirst()) return;
   m_dialogFileName.clear();
   if (!import && m_firstOpen) {
-    if (isFolder(m_sampleFolder)) m_dialogFolder = m_sampleFolder;
+    if (m_lastFolder.empty() && isFolder(m_sampleFolder)) m_dialogFolder = m_sampleFolder;
     m_firstOpen = false;
   }
-  // Import reads MIDI files, scores and ringtone text, told apart by their content.
-  const FileRequest request{m_dialogFolder, m_dialogFileName, import ? m_filters.import : m_filters.song,
-                            import ? "mid" : "sng", false};
+  // Import reads MIDI files, scores and ringtone text, told apart by their content;
+  // Open offers songs first, MIDI files and any file.
+  const std::string& filter = import ? m_filters.import : m_filters.open.empty() ? m_filters.song : m_filters.open;
+  const FileRequest request{m_dialogFolder, m_dialogFileName, filter, import ? "mid" : "sng", false};
   if (const std::optional<FileChoice> choice = m_chooser.open(request)) openFile(*choice);
 }
 
@@ -98,19 +99,31 @@ void SongDocument::openAtStart(const std::string& path) {
 
 bool SongDocument::openFile(const FileChoice& file) {
   // Read before anything changes: a file that is refused leaves the song as it was.
+  // What a file holds decides before its name, except that a name of MIDI is imported
+  // as MIDI; what is neither MIDI nor a score is read as a song, with a song's limits.
   std::string bytes;
-  const bool midi = isMidiFileName(file.path);
-  if (const ReadResult r = midi ? readUserFile(file.path, kMaxMidiFileBytes, bytes) : readSongBytes(file.path, bytes);
-      !r.ok()) {
+  ReadResult r = readUserFile(file.path, kMaxMidiFileBytes, bytes);
+  const bool midiName = isMidiFileName(file.path);
+  const bool midi = r.ok() && (midiName || m_imports.isMidi(bytes));
+  const bool score = r.ok() && !midi && m_imports.isScore(bytes);
+  if (r.ok() && !midi && !score) r = readSongBytes(file.path, bytes);
+  if (!r.ok()) {
     m_prompter.error(readFailureMessage(m_messages, MessageKey::FileNotOpened, MessageKey::OpenFileTitle, file.path, r));
     return false;
   }
-  if (m_imports.isScore(bytes)) {
+  if (score) {
     m_imports.importScore(bytes, file);
     return true;
   }
   renew();
   takeFile(file.path, file.title);
+  if (midi && !midiName) {
+    // Save must not put song text over the MIDI file: it asks where, proposing its name
+    // as a song file.
+    m_path.clear();
+    m_dialogFileName = songFileNameFor(m_title);
+    m_view.titleChanged();
+  }
   // The file is read under its own name: the current path's lower-cased ending names
   // another file on a case-sensitive file system ("Song.MID" is not "Song.mid").
   if (midi) {

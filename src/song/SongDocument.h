@@ -20,6 +20,8 @@ class SongImports {
   virtual ~SongImports() = default;
   // True when the bytes are a score or ringtone text rather than a song.
   virtual bool isScore(const std::string& bytes) const = 0;
+  // True when the bytes are a Standard MIDI File, whatever the file's name.
+  virtual bool isMidi(const std::string& bytes) const = 0;
   // Asks what to take of the score; once the user has chosen it calls the document's
   // beginImport(file), and showImport() when the song is read. Cancel changes nothing.
   virtual void importScore(const std::string& bytes, const FileChoice& file) = 0;
@@ -50,6 +52,7 @@ struct DocumentFilters {
   std::string song;
   std::string midi;    // Export and Save As to MIDI
   std::string import;  // every kind Import reads
+  std::string open;    // Open: songs, MIDI files, any file (empty: songs)
 };
 
 // The life of the song as a document: its file, the changed mark (SongState's
@@ -62,7 +65,8 @@ class SongDocument {
                SongImports& imports, DocumentView& view);
 
   // Where the dialogs start: the user's documents, and the samples for the first Open
-  // when that folder exists.
+  // when that folder exists and no file of the user's has been opened or saved yet
+  // (else the current song's folder).
   void setFolders(std::string documentFolder, std::string sampleFolder);
   void setFilters(DocumentFilters filters) { m_filters = std::move(filters); }
   // The first Open starts among the samples.
@@ -78,8 +82,10 @@ class SongDocument {
   void import() { chooseAndOpen(true); }
   // Start-up: a new song, then the file named (if any) read as Open reads it.
   void openAtStart(const std::string& path);
-  // Reads the file into the song, or hands it to its import. A file that cannot be
-  // read is refused with the reason and leaves the song as it was; false then.
+  // Reads the file into the song, or hands it to its import: a MIDI file is told by its
+  // name or its content, a score by its content. A MIDI file under another name is not
+  // the song's file (Save asks for one). A file that cannot be read is refused with the
+  // reason and leaves the song as it was; false then.
   bool openFile(const FileChoice& file);
   // File > Save: to the current file, or asking for one when the song has none (or
   // only a MIDI file). True when the song was written.

@@ -39,6 +39,8 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, main, {"help3", "KeysHelp"});
   // Scores and ringtone text: File > Import's filter, the two exports and their filters.
   addNamed(k, main, {"ImportFilter", "ExportMusicXml", "MusicXmlFilter", "ExportRingtone", "RingtoneFilter"});
+  // File > Open's third filter.
+  addNamed(k, main, {"AllFiles"});
   const char* editor = "Form-Editor";
   addNamed(k, editor, {"Form"});
   addNumbered(k, editor, "File", 0, 2);

@@ -19,7 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 using Keys = std::vector<std::string>;
 
-// Scores are told by a first line of their own here; MIDI files by their name.
+// Scores are told by a first line of their own here; MIDI files by their name or by
+// their first bytes.
 class ScriptedImports : public SongImports {
  public:
   SongDocument* doc = nullptr;
@@ -30,6 +31,7 @@ class ScriptedImports : public SongImports {
   int scoresAsked = 0;
 
   bool isScore(const std::string& bytes) const override { return bytes.rfind("SCORE", 0) == 0; }
+  bool isMidi(const std::string& bytes) const override { return bytes.rfind("MThd", 0) == 0; }
   void importScore(const std::string& bytes, const FileChoice& file) override {
     ++scoresAsked;
     if (!scoreChosen) return;
@@ -98,7 +100,7 @@ class SongDocumentTest : public ::testing::Test {
     imports.st = &st;
     fs::create_directory(dir + "/Sample");
     doc.setFolders(dir + "/", dir + "/Sample/");
-    doc.setFilters({"Songs|*.sng", "MIDI|*.mid", "All|*"});
+    doc.setFilters({"Songs|*.sng", "MIDI|*.mid", "All|*", "Songs|*.sng|MIDI|*.mid|Any|*"});
     writeText(dir + "/Sample/Chime.sng", songFileOf("Chime"));
     newSong(st, 2);
   }
@@ -219,7 +221,7 @@ TEST_F(SongDocumentTest, OpenStartsAmongTheSamplesThenInTheFolderOfTheLastFile) 
   doc.open();
   ASSERT_EQ(chooser.opened.size(), 2u);
   EXPECT_EQ(chooser.opened[0].initialFolder, file("Sample/"));
-  EXPECT_EQ(chooser.opened[0].filter, "Songs|*.sng");
+  EXPECT_EQ(chooser.opened[0].filter, "Songs|*.sng|MIDI|*.mid|Any|*");
   EXPECT_EQ(chooser.opened[0].defaultSuffix, "sng");
   EXPECT_FALSE(chooser.opened[0].confirmOverwrite);
   EXPECT_EQ(chooser.opened[1].initialFolder, file("Other/"));
@@ -240,6 +242,49 @@ TEST_F(SongDocumentTest, OpenStartsAmongTheSamplesThenInTheFolderOfTheLastFile) 
   EXPECT_EQ(chooser.opened.back().initialFolder, dir + "/");
   EXPECT_EQ(chooser.opened.back().filter, "All|*");
   EXPECT_EQ(chooser.opened.back().defaultSuffix, "mid");
+
+  // A song opened at the start (from the file manager): the first Open starts in its
+  // folder, not among the samples.
+  SongDocument started{st, prompter, messages, chooser, imports, view};
+  started.setFolders(dir + "/", dir + "/Sample/");
+  started.openAtStart(file("Other/Tune.SNG"));
+  chooser.cancel();
+  started.open();
+  EXPECT_EQ(chooser.opened.back().initialFolder, file("Other/"));
+}
+
+// What a file holds decides: MIDI content under any name is imported, and Save never
+// writes song text over it.
+TEST_F(SongDocumentTest, MidiContentUnderAnyNameIsImported) {
+  for (const std::string name : {"download", "tune.bin", "fake.sng"}) {
+    SCOPED_TRACE(name);
+    const std::string midi = std::string("MThd\0\0\0\6", 8) + std::string(6, '\0');
+    writeText(file(name), midi);
+    imports.midiImported.clear();
+    st.SongChanged = false;
+    chooser.answer(file(name));
+    doc.open();
+    EXPECT_EQ(imports.midiImported, Keys{file(name)});
+    EXPECT_TRUE(prompter.shown.empty());
+    EXPECT_EQ(st.song.Name, "Imported");
+    EXPECT_EQ(doc.path(), "");
+    chooser.cancel();
+    EXPECT_FALSE(doc.save());
+    EXPECT_EQ(fs::path(chooser.saved.back().fileName).filename().string(),
+              fs::path(name).stem().string() + ".sng");
+    EXPECT_EQ(readText(file(name)), midi);
+    // At the start too, as the file manager opens it.
+    imports.midiImported.clear();
+    doc.openAtStart(file(name));
+    EXPECT_EQ(imports.midiImported, Keys{file(name)});
+  }
+  // Bytes that are neither MIDI nor a song are refused as before.
+  writeText(file("garbage.bin"), std::string("\x01\0\x02", 3));
+  st.SongChanged = false;
+  chooser.answer(file("garbage.bin"));
+  doc.open();
+  EXPECT_EQ(prompter.keys(), Keys{"File6"});  // not a song file
+  EXPECT_EQ(st.song.Name, "Imported");
 }
 
 TEST_F(SongDocumentTest, OpenHandsMidiFilesAndScoresToTheirImports) {

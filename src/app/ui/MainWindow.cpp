@@ -74,6 +74,7 @@ class WindowImports : public SongImports {
     const ImportKind kind = importKindOf(bytes);
     return kind == ImportKind::MusicXml || kind == ImportKind::Rtttl;
   }
+  bool isMidi(const std::string& bytes) const override { return importKindOf(bytes) == ImportKind::Midi; }
   void importScore(const std::string& bytes, const FileChoice& file) override {
     SongDocument& doc = m_window.document();
     const NotationCommandContext ctx{m_ctx, &m_window, m_runModal, [&] { doc.beginImport(file); },
@@ -367,12 +368,20 @@ void MainWindow::applyTexts() {
     caption->adjustSize();
     value->move(caption->x() + caption->width() + 10, caption->y());
   }
-  m_document.setFilters({songFilter(), midiFilterText(m_ctx.texts), importFilterText(m_ctx.texts)});
+  m_document.setFilters({songFilter(), midiFilterText(m_ctx.texts), importFilterText(m_ctx.texts), openFilter()});
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
 
 std::string MainWindow::captionText() const { return m_ctx.texts.text("Form-Zizodir", "Form"); }
+
+std::string MainWindow::openFilter() const {
+  // Songs first; MIDI files are imported as Import does; any other file is read by
+  // what it holds.
+  std::string all = m_ctx.texts.text("Form-Zizodir", "AllFiles");
+  if (all.empty()) all = "All files (*)|*";
+  return songFilter() + "|" + midiFilterText(m_ctx.texts) + "|" + all;
+}
 
 std::string MainWindow::songFilter() const {
   std::string f = m_ctx.texts.text("Form-Zizodir", "Filter");

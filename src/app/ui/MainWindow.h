@@ -136,6 +136,7 @@ class MainWindow : public QMainWindow, public SongDisplay, public DocumentView {
   std::string exportProposal(const char* ending) const;
   std::string captionText() const;
   std::string songFilter() const;
+  std::string openFilter() const;
   int runModal(QDialog& d);
   void stopPlayback();
   void onPlayTick(QObject* owner, int tick);

@@ -112,6 +112,7 @@ void startUp(ShellApp& app, const std::string& commandLine, const StartUpOptions
   app.main = std::make_unique<MainWindow>(UiContext{app.st, app.texts, app.prompter, app.pictures, &app.sound},
                                           app.paths, app.chooser);
   app.main->setFirstOpen(true);
+  if (options.runModal) app.main->setModalRunner(options.runModal);
   app.main->changeLanguage = [&app, options] { switchLanguage(app, options); };
   frequencyTable();
   toneCoefficientTable();

@@ -15,6 +15,7 @@
 #include "sound/ui/QtSoundSink.h"
 #include "sound/ui/SoundPlayback.h"
 
+class QDialog;
 class QTranslator;
 
 namespace nt {
@@ -63,6 +64,9 @@ struct StartUpOptions {
   // How the modal windows of start-up are run; tests answer them here.
   std::function<void(LanguageWindow&)> runLanguage;
   std::function<void(SplashWindow&)> runSplash;
+  // How the main window runs its modal windows (the channel dialog of a MIDI file on
+  // the command line among them); empty: exec().
+  std::function<int(QDialog&)> runModal;
 };
 
 // The language set-up: the language choice when the active language file is

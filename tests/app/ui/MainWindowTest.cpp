@@ -18,6 +18,7 @@
 #include "ShellFixture.h"
 #include "app/ui/OverviewScore.h"
 #include "app/ui/PartSelector.h"
+#include "app/ui/ShellRules.h"
 #include "app/ui/LanguageWindow.h"
 #include "app/ui/MainWindow.h"
 #include "base/UserFile.h"
@@ -188,7 +189,11 @@ void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
   s.shell.chooser.answer(s.folder.file("Sample/LittleWaltz.sng"));
   s.w.openFile();
   QCOMPARE(s.shell.chooser.opened.at(0).initialFolder, s.folder.file("Sample"));
-  QCOMPARE(s.shell.chooser.opened.at(0).filter, std::string("Song files (*.sng)|*.sng"));
+  // Songs, MIDI files (imported) and anything else (read by what it holds).
+  QCOMPARE(s.shell.chooser.opened.at(0).filter,
+           std::string("Song files (*.sng)|*.sng|MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar|All files (*)|*"));
+  QCOMPARE(dialogFilters(s.shell.chooser.opened.at(0).filter),
+           (std::vector<std::string>{"Song files (*.sng)", "MIDI files (*.mid *.midi *.kar)", "All files (*)"}));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - LittleWaltz.sng"));
   QCOMPARE(s.st.song.RhythmNumerator, 3);
   QVERIFY(s.st.SongHasNotes);
@@ -202,6 +207,16 @@ void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
   QCOMPARE(s.shell.chooser.opened.at(2).initialFolder, s.folder.file("Other/"));
   QCOMPARE(s.w.songNameShown(), QString("Chime"));
   QVERIFY(s.shell.prompter.shown.empty());
+
+  // A song named on the command line: the first Open starts in its folder, not among
+  // the samples.
+  AppFolder folder;
+  QDir().mkpath(folder.path("Mine"));
+  QFile::copy(folder.path("Sample/Chime.sng"), folder.path("Mine/Chime.sng"));
+  Shell shell(folder);
+  shell.start(folder.file("Mine/Chime.sng"));
+  shell.app.main->openFile();
+  QCOMPARE(shell.chooser.opened.at(0).initialFolder, folder.file("Mine/"));
 }
 
 void MainWindowTest::openCancelMissingAndRefusedFiles() {

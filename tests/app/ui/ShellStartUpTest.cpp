@@ -1,7 +1,9 @@
 // Start-up of the whole program: the command line, the first-start language choice,
 // the splash, and an installation that is incomplete or damaged.
 #include <QAction>
+#include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +13,7 @@
 #include "app/ui/LanguageWindow.h"
 #include "app/ui/SplashWindow.h"
 #include "app/ui/MainWindow.h"
+#include "midi/import/ui/ChannelDialog.h"
 
 using namespace nt;
 using namespace nt::test;
@@ -26,6 +29,8 @@ class ShellStartUpTest : public QObject {
   }
   void commandLine_data();
   void commandLine();
+  void aMidiFileOnTheCommandLineOpensTheChannelDialog_data();
+  void aMidiFileOnTheCommandLineOpensTheChannelDialog();
   void splashShowsForThreeSecondsBeforeTheMainWindow();
   void firstStartPreselectsEnglishAndKeepsTheChoice();
   void firstStartWithoutEnglishPreselectsTheFirstFile();
@@ -77,6 +82,41 @@ void ShellStartUpTest::commandLine() {
   }
   QCOMPARE(shell.app.st.SongHasNotes, songName != "NoTitle");
   QVERIFY(!shell.app.st.SongChanged);
+}
+
+void ShellStartUpTest::aMidiFileOnTheCommandLineOpensTheChannelDialog_data() {
+  QTest::addColumn<QString>("name");
+  QTest::newRow("by its name") << "Tune.MID";
+  QTest::newRow("by its content") << "tune from the web";
+}
+
+void ShellStartUpTest::aMidiFileOnTheCommandLineOpensTheChannelDialog() {
+  // What the file manager does with the desktop entry's "ninetone %f".
+  QFETCH(QString, name);
+  AppFolder folder;
+  QVERIFY(QFile::copy(NT_SOURCE_DIR "/fuzz/corpus/midi_import/melody.mid", folder.path(name)));
+  Shell shell(folder);
+  StartUpOptions options;
+  QStringList shown;
+  bool mainVisible = false;
+  options.runModal = [&](QDialog& d) {
+    shown << d.objectName();
+    mainVisible = shell.app.main->isVisible();
+    d.show();
+    // The file's channel 1 into melodies 1 to 3, then the report.
+    if (auto* channels = qobject_cast<ChannelDialog*>(&d)) {
+      channels->cmbChannel(0)->setCurrentIndex(1);
+      QTest::mouseClick(channels->okButton(), Qt::LeftButton);
+    }
+    else d.accept();
+    return d.result();
+  };
+  shell.start(folder.file(name), options);
+  QCOMPARE(shown, (QStringList{"ChannelDialog", "ImportReportDialog"}));
+  QVERIFY(mainVisible);
+  QVERIFY(shell.prompter.shown.empty());
+  QVERIFY(shell.app.st.SongHasNotes);
+  QVERIFY(shell.app.st.SongChanged);
 }
 
 void ShellStartUpTest::splashShowsForThreeSecondsBeforeTheMainWindow() {

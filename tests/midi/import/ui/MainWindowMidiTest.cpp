@@ -42,6 +42,9 @@ class MainWindowMidiTest : public QObject {
   void importOfARejectedFileShowsErr18AndKeepsTheEmptySong();
   void importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines();
   void openOfAMidiFileImportsItToo();
+  void midiFromTheFileManagerOrOpenIsImported_data();
+  void midiFromTheFileManagerOrOpenIsImported();
+  void aSongOnTheCommandLineIsStillReadAsASong();
   void exportGivesTheBytesOfTheCommandLineTool();
   void exportThatCannotWriteSaysSo();
   void saveAsToAMidiNameExports();
@@ -233,9 +236,65 @@ void MainWindowMidiTest::openOfAMidiFileImportsItToo() {
   std::ofstream(file, std::ios::binary) << smf(0, 480, {noteEvents({{0, 432, 60}})});
   m_chooser->answers.push_back(choice(file));
   m_main->openFile();
-  QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
+  QCOMPARE(m_chooser->requests.back().filter,
+           std::string("Song files (*.sng)|*.sng|MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar|All files (*)|*"));
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
+}
+
+void MainWindowMidiTest::midiFromTheFileManagerOrOpenIsImported_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<bool>("commandLine");
+  QTest::addColumn<QString>("saveName");  // what Save proposes afterwards
+  QTest::newRow("command line .mid") << "one.mid" << true << "one.sng";
+  QTest::newRow("command line .KAR") << "Sing.KAR" << true << "Sing.sng";
+  QTest::newRow("command line, a name with spaces") << "My Tune.midi" << true << "My Tune.sng";
+  QTest::newRow("command line, MIDI under another name") << "download.bin" << true << "download.sng";
+  QTest::newRow("command line, MIDI named as a song") << "fake.sng" << true << "fake.sng";
+  QTest::newRow("Open, MIDI under another name") << "tune" << false << "";
+  QTest::newRow("Open, MIDI named as a song") << "fake.sng" << false << "fake.sng";
+}
+
+void MainWindowMidiTest::midiFromTheFileManagerOrOpenIsImported() {
+  using namespace nt::test;
+  QFETCH(QString, name);
+  QFETCH(bool, commandLine);
+  QFETCH(QString, saveName);
+  const fs::path file = m_dir / name.toStdString();
+  const std::string bytes = smf(0, 480, {noteEvents({{0, 432, 60}, {480, 432, 64}})});
+  std::ofstream(file, std::ios::binary) << bytes;
+  m_rows = {1, 0, 0};
+  if (commandLine) {
+    // As the desktop entry starts it: the whole command line, quoted by the shell's rules.
+    m_main->openCommandLineFile("\"" + file.string() + "\"");
+  } else {
+    m_chooser->answers.push_back(choice(file));
+    m_main->openFile();
+  }
+  // The channel dialog over the new song, then the import's report.
+  QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
+  QVERIFY(m_prompter->shown.empty());
+  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4    E  4  "));
+  QVERIFY(m_st->SongChanged);
+  // Save never writes song text over the MIDI file: it asks for a song file name.
+  m_chooser->answers.push_back(std::nullopt);
+  m_prompter->answers = {Answer::Yes};
+  m_main->saveFile();
+  QVERIFY(m_chooser->requests.size() >= 1);
+  const FileRequest& save = m_chooser->requests.back();
+  QCOMPARE(save.defaultSuffix, std::string("sng"));
+  if (!saveName.isEmpty()) QCOMPARE(fs::path(save.fileName).filename().string(), saveName.toStdString());
+  QCOMPARE(test::slurp(file.string()), bytes);
+}
+
+void MainWindowMidiTest::aSongOnTheCommandLineIsStillReadAsASong() {
+  const fs::path copy = m_dir / "tune.sng";
+  fs::copy_file(kTune, copy);
+  m_main->openCommandLineFile(copy.string());
+  QVERIFY(m_windows.empty());
+  QCOMPARE(m_st->song.Name, std::string("Tune"));
+  QCOMPARE(m_main->currentPath(), copy.string());
+  QVERIFY(!m_st->SongChanged);
 }
 
 void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
