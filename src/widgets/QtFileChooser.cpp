@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/ui/ShellRules.h"
+#include "widgets/FileDialogLocale.h"
 
 namespace nt {
 
@@ -19,6 +20,7 @@ std::optional<FileChoice> QtFileChooser::run(const FileRequest& request, bool sa
   QFileDialog dialog(m_parent);
   dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  followProgramLocale(dialog);
   QStringList filters;
   for (const std::string& f : dialogFilters(request.filter)) filters << QString::fromStdString(f);
   dialog.setNameFilters(filters);

@@ -398,6 +398,8 @@ int MainWindow::runModal(QDialog& d) {
 
 void MainWindow::retranslate() {
   applyTexts();
+  // Every text on show follows at once: the status line is written anew in its words.
+  refreshBudget();
   refreshTitle();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include "texts/LanguageSetup.h"
@@ -35,6 +36,11 @@ void ShellApp::applyQtTranslations() {
   m_translators.clear();
   m_qtLocale.clear();
   const std::string locale = localeLanguage(texts.locale());
+  // Numbers, dates and sizes in Qt's own windows follow the chosen language too; in the
+  // system's language the system's region stays (en_GB keeps its dates).
+  const QString language = QString::fromStdString(locale.empty() ? std::string("en") : locale);
+  const QLocale system = QLocale::system();
+  QLocale::setDefault(QLocale::languageToCode(system.language()) == language ? system : QLocale(language));
   if (locale.empty() || locale == "en") return;
   // Debian's qt6-translations-l10n; without it Qt's texts stay English.
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);

@@ -9,12 +9,17 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QDateTime>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <cstdlib>
 
 #include "ShellFixture.h"
 #include "app/ui/LanguageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "widgets/BudgetLabel.h"
+#include "widgets/FileDialogLocale.h"
 
 using namespace nt;
 using nt::test::AppFolder;
@@ -51,6 +56,54 @@ QString fileDialogLookIn() {
   QFileDialog dialog;
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   return dialog.labelText(QFileDialog::LookIn);
+}
+
+// A folder and a file of a known size and time, as Qt's file dialog lists them.
+struct ListedFolder {
+  QTemporaryDir dir;
+  QDateTime when = QDateTime(QDate(2024, 3, 9), QTime(17, 45));
+  ListedFolder() {
+    QDir(dir.path()).mkdir("Songs");
+    QFile f(dir.filePath("notes.txt"));
+    f.open(QIODevice::WriteOnly);
+    f.write(QByteArray(3000, 'x'));
+    f.flush();
+    f.setFileTime(when, QFileDevice::FileModificationTime);
+  }
+};
+
+// What the program's file dialog shows for them: size, kind and date of the file, and
+// the kind of the folder.
+QStringList fileDialogColumns() {
+  ListedFolder folder;
+  QFileDialog dialog(nullptr, QString(), folder.dir.path());
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setViewMode(QFileDialog::Detail);
+  followProgramLocale(dialog);
+  dialog.show();
+  auto* view = dialog.findChild<QTreeView*>("treeView");
+  if (!view) return {"no view"};
+  QAbstractItemModel* model = view->model();
+  QModelIndex file, songs;
+  QTest::qWaitFor([&] {
+    for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+      const QModelIndex i = model->index(r, 0, view->rootIndex());
+      if (i.data().toString() == "notes.txt") file = i;
+      if (i.data().toString() == "Songs") songs = i;
+    }
+    return file.isValid() && songs.isValid();
+  });
+  if (!file.isValid() || !songs.isValid()) return {"not listed"};
+  return {file.siblingAtColumn(1).data().toString(), file.siblingAtColumn(2).data().toString(),
+          file.siblingAtColumn(3).data().toString(), songs.siblingAtColumn(2).data().toString()};
+}
+
+// The kinds' names come from the system's MIME database, in its Japanese words.
+QStringList japaneseColumns() {
+  const QLocale ja(QLocale::Japanese);
+  ListedFolder folder;
+  return {ja.formattedDataSize(3000), QString::fromUtf8("平文テキストドキュメント"),
+          ja.toString(folder.when, QLocale::ShortFormat), QString::fromUtf8("フォルダー")};
 }
 
 bool qtJapaneseInstalled() {
@@ -126,6 +179,7 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   shell.start({}, options);
   MainWindow& main = *shell.app.main;
   const QString englishLookIn = fileDialogLookIn();
+  QVERIFY(main.budget()->plainText().startsWith("Notes 0/340"));
   QCOMPARE(menuTitle(main, "settingsMenu"), QString("&Settings"));
   QCOMPARE(main.action("language")->text(), QString("&Language..."));
 
@@ -150,7 +204,13 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   QCOMPARE(menuTitle(main, "fileMenu"), QString("ファイル(&F)"));
   QCOMPARE(menuTitle(main, "settingsMenu"), QString("設定(&S)"));
   QVERIFY(main.windowTitle().endsWith(" - Untitled"));
+  // The status line at once, before anything else changes it.
+  QVERIFY2(main.budget()->plainText().startsWith(QString::fromUtf8("音符数 0/340")), qPrintable(main.budget()->plainText()));
+  QVERIFY(main.budget()->plainText().contains(QString::fromUtf8("音符なし")));
   QCOMPARE(shell.app.texts.messages().text("Title5"), std::string("ファイルを開く"));
+  // Qt's file dialog gives sizes, kinds and dates in the chosen language, not in $LANG's.
+  QCOMPARE(QLocale().language(), QLocale::Japanese);
+  QCOMPARE(fileDialogColumns(), japaneseColumns());
   QVERIFY(shell.prompter.shown.empty());
   if (qtJapaneseInstalled()) {
     QCOMPARE(shell.app.qtLocale(), std::string("ja"));
@@ -179,6 +239,8 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   QCOMPARE(menuTitle(main, "fileMenu"), QString("&File"));
   QCOMPARE(shell.app.qtLocale(), std::string());
   QCOMPARE(fileDialogLookIn(), englishLookIn);
+  QVERIFY(main.budget()->plainText().startsWith("Notes 0/340"));
+  QCOMPARE(QLocale().language(), QLocale::English);
 
   // While the editor is open the language stays as the editor took it.
   main.editMelody();
