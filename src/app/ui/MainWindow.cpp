@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QDialogButtonBox>
@@ -21,7 +20,7 @@
 #include <QToolButton>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QUrl>
+#include <QProcess>
 #include <QVBoxLayout>
 
 #include "app/ui/OverviewScore.h"
@@ -139,6 +138,9 @@ MainWindow::MainWindow(UiContext ctx, AppPaths paths, FileChooser& chooser, QWid
 }
 
 MainWindow::~MainWindow() {
+  // The editor is a window of its own working on the song this window shows; it does
+  // not outlive it.
+  delete editor.data();
   if (m_st.display == this) m_st.display = nullptr;
 }
 
@@ -654,23 +656,58 @@ void MainWindow::showShortcuts() {
 
 void MainWindow::showReadme() {
   const QString path = readmeFor(m_paths, m_ctx.texts.locale());
-  // The desktop's program for text files opens it; no command line is built here.
-  const bool opened = openDocument ? openDocument(path) : QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-  if (opened) return;
-  // Without a desktop to open it, the program shows the readme itself.
-  std::string bytes;
-  if (const ReadResult r = readUserFile(path.toStdString(), kMaxDataFileBytes, bytes); !r.ok()) {
-    m_ctx.prompter.error(readFailureMessage(m_ctx.texts.messages(), MessageKey::FileNotOpened, MessageKey::OpenFileTitle, path.toStdString(), r));
+  if (!QFileInfo(path).isFile()) {
+    Message m = m_ctx.texts.messages().message(MessageKey::FileMissing, MessageKey::OpenFileTitle);
+    m.text += "\n" + path.toStdString();
+    m_ctx.prompter.error(m);
+    return;
+  }
+  // The desktop's program for text files opens it, started with the path as its one
+  // argument (never through a shell). xdg-open starts even where no program takes
+  // text files and then ends with an error: only its end tells, so the readme is shown
+  // here when it fails.
+  // Without a parent: a program that stays open (an editor run by xdg-open itself)
+  // outlives this window instead of being ended with it.
+  auto* opener = new QProcess;
+  opener->setProgram(documentOpener);
+  opener->setArguments({path});
+  opener->setStandardInputFile(QProcess::nullDevice());
+  QPointer<MainWindow> self(this);
+  auto failed = [self, opener, path] {
+    opener->deleteLater();
+    if (self) self->showReadmeHere(path);
+  };
+  connect(opener, &QProcess::errorOccurred, opener, [failed](QProcess::ProcessError e) {
+    if (e == QProcess::FailedToStart) failed();
+  });
+  connect(opener, &QProcess::finished, opener, [opener, failed](int code, QProcess::ExitStatus status) {
+    if (status != QProcess::NormalExit || code != 0) failed();
+    else opener->deleteLater();
+  });
+  opener->start();
+}
+
+void MainWindow::showReadmeHere(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Message m = m_ctx.texts.messages().message(MessageKey::FileMissing, MessageKey::OpenFileTitle);
+    m.text += "\n" + path.toStdString();
+    m_ctx.prompter.error(m);
     return;
   }
   QDialog viewer(this);
   viewer.setObjectName("dlgReadme");
   viewer.setWindowTitle(QFileInfo(path).fileName());
-  auto* text = new QPlainTextEdit(QString::fromStdString(bytes), &viewer);
+  auto* text = new QPlainTextEdit(QString::fromUtf8(file.readAll()), &viewer);
+  text->setObjectName("txtReadme");
   text->setReadOnly(true);
   text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  text->setAccessibleName(QFileInfo(path).fileName());
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &viewer);
+  connect(buttons, &QDialogButtonBox::rejected, &viewer, &QDialog::reject);
   auto* layout = new QVBoxLayout(&viewer);
   layout->addWidget(text);
+  layout->addWidget(buttons);
   viewer.resize(720, 560);
   runModal(viewer);
 }

@@ -39,9 +39,10 @@ class MainWindow : public QMainWindow, public SongDisplay, public DocumentView {
   // Runs a modal window; tests replace it to answer the dialogs.
   using ModalRunner = std::function<int(QDialog&)>;
   void setModalRunner(ModalRunner run) { m_runModal = std::move(run); }
-  // Opens a document with the desktop's program; false when none took it. Tests
-  // record the path here.
-  std::function<bool(const QString& path)> openDocument;
+  // The program that opens a document with the desktop's program for its kind
+  // (xdg-open, given the path as its one argument). When it cannot start or ends with
+  // an error, the program shows the document itself. Tests put a script here.
+  QString documentOpener = "xdg-open";
   // Settings > Language: the owner changes the language and calls retranslate().
   std::function<void()> changeLanguage;
   // Takes the texts and fonts of the language in use again.
@@ -75,6 +76,8 @@ class MainWindow : public QMainWindow, public SongDisplay, public DocumentView {
   // Help > Keyboard Shortcuts: every menu item's keys and those of the part selector.
   void showShortcuts();
   void showReadme();
+  // The program's own viewer of a text file.
+  void showReadmeHere(const QString& path);
   void selectPart(int x);
   // The same for a part number, as the keyboard chooses it.
   void choosePart(int part);

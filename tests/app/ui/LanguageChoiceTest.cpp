@@ -256,28 +256,44 @@ void LanguageChoiceTest::helpReadmeIsInTheLanguageOfTheTexts() {
   options.runLanguage = [](LanguageWindow& w) { w.okClicked(); };  // Japanese, preselected
   shell.start({}, options);
   MainWindow& main = *shell.app.main;
-  QStringList opened;
-  main.openDocument = [&](const QString& path) {
-    opened << path;
-    return true;
+  // Stand-ins for xdg-open: one that takes the file (writing down what it was given),
+  // one that ends as xdg-open does where no program takes text files.
+  const QString log = folder.path("opened.log");
+  auto script = [&](const QString& name, int exitCode) {
+    const QString path = folder.path(name);
+    folder.write(name, QString("#!/bin/sh\nprintf '%s\\n' \"$@\" >> '%1'\nexit %2\n").arg(log).arg(exitCode).toUtf8());
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
   };
-  main.action("readme")->trigger();
-  QCOMPARE(opened, QStringList{folder.path("Readme_ja.txt")});
+  QStringList viewed;
+  main.setModalRunner([&](QDialog& d) {
+    if (auto* text = d.findChild<QPlainTextEdit*>()) viewed << text->toPlainText();
+    return 0;
+  });
+  auto logged = [&] { return QString::fromUtf8(folder.read("opened.log")).split('\n', Qt::SkipEmptyParts); };
 
+  main.documentOpener = script("opener-takes", 0);
+  main.action("readme")->trigger();
+  QTRY_COMPARE(logged(), QStringList{folder.path("Readme_ja.txt")});
   // A language without a readme of its own gets the English one.
   QFile::remove(folder.path("Readme_ja.txt"));
   main.action("readme")->trigger();
-  QCOMPARE(opened.last(), folder.path("Readme.txt"));
+  QTRY_COMPARE(logged().size(), 2);
+  QCOMPARE(logged().last(), folder.path("Readme.txt"));
+  QTest::qWait(100);
+  QVERIFY(viewed.isEmpty());
 
-  // Without a desktop to open it, the program shows it itself.
-  main.openDocument = [](const QString&) { return false; };
-  QString shownText;
-  main.setModalRunner([&](QDialog& d) {
-    if (auto* text = d.findChild<QPlainTextEdit*>()) shownText = text->toPlainText();
-    return 0;
-  });
+  // Without a desktop program for it the program shows the readme itself: xdg-open
+  // started and failed (3: no way to open it), or there is no xdg-open at all.
+  const QString readme = QString::fromUtf8(folder.read("Readme.txt"));
+  main.documentOpener = script("opener-fails", 3);
   main.action("readme")->trigger();
-  QCOMPARE(shownText, QString::fromUtf8(folder.read("Readme.txt")));
+  QTRY_COMPARE(viewed, QStringList{readme});
+  QCOMPARE(logged().size(), 3);
+  main.documentOpener = folder.path("no-such-opener");
+  main.action("readme")->trigger();
+  QTRY_COMPARE(viewed, (QStringList{readme, readme}));
+  QVERIFY(shell.prompter.shown.empty());
   // And a missing readme is said, not ignored.
   QFile::remove(folder.path("Readme.txt"));
   main.action("readme")->trigger();
