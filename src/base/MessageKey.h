@@ -31,9 +31,13 @@ enum class MessageKey {
   // file from its other names says
   FileNotOpened, NoReadPermission, NoReplacePermission, IsAFolder, NotARegularFile, LargerThanItsKind,
   NotASongFile, FolderMissing, FolderNotWritable, DiskFull, ReadOnlyDisk, OtherNamesKeepOldVersion, SavedTo,
+  // The serial port (Serial0..11): what went wrong at which port and device, in one
+  // line with the next step to take; %s is "3 (/dev/ttyS2)", a second %s a reason
+  NoDeviceAtPort, PortNotOpened, PortDenied, NoPhoneAtPort, NotThePhone, PhoneAnswerBroken,
+  LineClosed, NoPortSet, PhoneRefused, PortOfNumber, SearchAgain, PortsDenied,
 };
 
-inline constexpr int kMessageKeyCount = static_cast<int>(MessageKey::SavedTo) + 1;
+inline constexpr int kMessageKeyCount = static_cast<int>(MessageKey::PortsDenied) + 1;
 
 // The key of a message in the language files ("Err5").
 std::string_view languageKey(MessageKey key);

@@ -98,6 +98,18 @@ const std::array<Entry, kMessageKeyCount>& entries() {
       {MessageKey::ReadOnlyDisk, "File10", "The disk is read-only."},
       {MessageKey::OtherNamesKeepOldVersion, "File11", "The file has other names (hard links). They keep the previous version;\r\nonly this name shows the new one."},
       {MessageKey::SavedTo, "File12", "Saved to"},
+      {MessageKey::NoDeviceAtPort, "Serial0", "No device is connected at port %s. Connect the phone with its cable, switch it on and try again, or find its port with the search in Communicate > Serial Port."},
+      {MessageKey::PortNotOpened, "Serial1", "Port %s could not be opened (%s). Close any other program that uses it and try again."},
+      {MessageKey::PortDenied, "Serial2", "You have no permission to use port %s. On Debian, join the group \"dialout\" (sudo adduser $USER dialout), log in again and try again."},
+      {MessageKey::NoPhoneAtPort, "Serial3", "No phone answered at port %s. Check that the phone is connected and switched on, or find its port with the search in Communicate > Serial Port."},
+      {MessageKey::NotThePhone, "Serial4", "The device at port %s answered, but it is not the phone. Find the phone's port with the search in Communicate > Serial Port."},
+      {MessageKey::PhoneAnswerBroken, "Serial5", "The phone at port %s gave an answer that could not be read (%s). Try again; if it happens again, switch the phone off and on."},
+      {MessageKey::LineClosed, "Serial6", "The connection to port %s ended during the transfer. Check the cable and try again."},
+      {MessageKey::NoPortSet, "Serial7", "No serial port is set for the phone. Choose its port in Communicate > Serial Port."},
+      {MessageKey::PhoneRefused, "Serial8", "The phone at port %s refused the request (%s)."},
+      {MessageKey::PortOfNumber, "Serial9", "Device: %s"},
+      {MessageKey::SearchAgain, "Serial10", "Connect the phone with its cable, switch it on and search again."},
+      {MessageKey::PortsDenied, "Serial11", "You have no permission to use ports %s: on Debian, join the group \"dialout\" (sudo adduser $USER dialout), log in again and search again."},
   }};
   return table;
 }

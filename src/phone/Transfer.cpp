@@ -1,9 +1,15 @@
 #include "phone/Transfer.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
+#include "phone/PortMapping.h"
+#include "phone/SerialPortSetup.h"
+#include "phone/TransferResult.h"
+#include "texts/MessageFormat.h"
 
 namespace nt {
 
@@ -49,6 +55,65 @@ Message withReason(Message m, const std::string& reason) {
 
 }  // namespace
 
+namespace {
+
+// The port the transfer program was set to (0: none is set).
+int portSet(const PhoneFiles& files) {
+  const std::string stored = readComPort(files.settings());
+  return stored.empty() ? 0 : portFromText(stored);
+}
+
+// The port as the user is told of it: "3 (/dev/ttyS2)"; "?" when none is set.
+std::string portShown(const PhoneFiles& files) {
+  const int port = portSet(files);
+  std::string shown = port == 0 ? std::string("?") : portWithDevice(port);
+  // The message is filled pass by pass from its start; a "%" in a device's path (one
+  // of NINETONE_PORT_<n>) must not take the next argument.
+  std::replace(shown.begin(), shown.end(), '%', '?');
+  return shown;
+}
+
+// What the transfer program's reason says after its lead: the system's words
+// ("cannot open port 7 (/dev/ttyUSB2): in use by another program"), the phone's
+// ("the phone refused: slot 4 is empty"). A peer's words may hold colons of their own.
+std::string reasonWords(const std::string& reason) {
+  const size_t colon = reason.find(": ");
+  const std::string words = colon == std::string::npos ? reason : reason.substr(colon + 2);
+  return words.empty() ? std::string("?") : words;
+}
+
+Message portMessage(const MessageTable& texts, MessageKey key, const std::vector<std::string>& arguments) {
+  Message m = texts.error(key);
+  m.text = formatMessage(m.text, arguments);
+  return m;
+}
+
+// The one-line message of a failure the result file names, with the port and what to
+// do next; Err11 with the reason for a failure without a message of its own.
+Message failureMessage(int code, const PhoneFiles& files, const MessageTable& texts, const std::string& reason) {
+  const std::string port = portShown(files);
+  switch (code) {
+    case rtn::kNoPortSetting: return texts.error(MessageKey::NoPortSet);
+    case rtn::kNoPermission: return portMessage(texts, MessageKey::PortDenied, {port});
+    case rtn::kCannotOpenPort: {
+      const std::string device = portDevice(portSet(files));
+      std::error_code ec;
+      if (device.empty() || !std::filesystem::exists(device, ec))
+        return portMessage(texts, MessageKey::NoDeviceAtPort, {port});
+      return portMessage(texts, MessageKey::PortNotOpened, {port, reasonWords(reason)});
+    }
+    case rtn::kNoAnswer: return portMessage(texts, MessageKey::NoPhoneAtPort, {port});
+    case rtn::kNotAPhone: return portMessage(texts, MessageKey::NotThePhone, {port});
+    case rtn::kHungUp: return portMessage(texts, MessageKey::LineClosed, {port});
+    case rtn::kBrokenAnswer: return portMessage(texts, MessageKey::PhoneAnswerBroken, {port, reasonWords(reason)});
+    default: break;
+  }
+  if (code > 0) return portMessage(texts, MessageKey::PhoneRefused, {port, reasonWords(reason)});
+  return withReason(texts.error(MessageKey::CommunicationError), reason);
+}
+
+}  // namespace
+
 bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
                        const std::string& reason) {
   std::string bytes;
@@ -60,15 +125,8 @@ bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Promp
     return false;
   }
   if (result.value == 0) return true;
-  if (result.value == kResultNoPermission) {
-    Message m = texts.error(MessageKey::CommunicationError);
-    m.text += "\r\n" + texts.text(MessageKey::SerialPortDenied);
-    prompter.error(withReason(m, reason));
-  } else if (result.value < -499) {
-    prompter.error(withReason(texts.error(MessageKey::CommunicationError), reason));
-  } else if (result.value > 0) {
-    prompter.error(withReason(texts.error(MessageKey::PhoneError), reason));
-  }
+  // -499..-1: the command line or the files around it, said by the program nowhere.
+  if (result.value < -499 || result.value > 0) prompter.error(failureMessage(result.value, files, texts, reason));
   return false;
 }
 

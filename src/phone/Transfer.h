@@ -7,6 +7,7 @@
 #include "base/MessageTable.h"
 #include "base/Prompter.h"
 #include "phone/InterchangeFiles.h"
+#include "phone/TransferResult.h"
 
 namespace nt {
 
@@ -32,7 +33,7 @@ class TransferRunner {
 };
 
 // The result code of a device that this user may not open.
-constexpr int kResultNoPermission = -505;
+constexpr int kResultNoPermission = rtn::kNoPermission;
 
 // The slot number that stands for the current song when listening to it.
 constexpr int kCurrentSongSlot = 255;
@@ -60,10 +61,12 @@ struct TransferContext {
   Prompter& prompter;
 };
 
-// Judges RtnInf.rtn: absent or 0 is success; below -499 shows Err11, above 0 Err15;
-// -499..-1 fails silently. A result file that is not a number shows Err11. The
-// transfer program's reason, when known, is the message's second line; a device this
-// user may not open says so and how to get the right.
+// Judges RtnInf.rtn: absent or 0 is success; -499..-1 fails silently. A failure of the
+// line or the phone (below -499) or a refusal of the phone (above 0) is said in one
+// line that names the port and its device (ComInf.ini of the settings folder) and the
+// next step: no device there, not opened (with the system's words), no permission, no
+// answer, not the phone, an unreadable answer, the line closed, no port set. Other
+// codes and a result file that is not a number show Err11 with the reason.
 bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Prompter& prompter,
                        const std::string& reason = {});
 

@@ -90,12 +90,13 @@ std::vector<TextKey> makeKeys() {
             "Counted", "Refused", "Incomplete"});
   addNamed(k, "Button-Caption", {"Melody", "Forward", "Load", "Reflect", "Ok", "Cancel", "Delete",
                                  "Search", "Play", "Stop"});
-  addNumbered(k, "MSG-Err", "Err", 0, 19);
-  addNumbered(k, "MSG-Information", "Information", 0, 4);
-  addNumbered(k, "MSG-Confirm", "Confirm", 0, 6);
-  addNumbered(k, "MSG-Title", "Title", 0, 5);
-  addNumbered(k, "MSG-System", "System", 0, 26);
-  addNumbered(k, "MSG-File", "File", 0, 12);
+  // Every message of the table, in the section its key names ("Err5" in [MSG-Err]), so
+  // that a message added to the table is read from the language files at once.
+  for (int i = 0; i < kMessageKeyCount; ++i) {
+    const std::string key(languageKey(static_cast<MessageKey>(i)));
+    const size_t digits = key.find_first_of("0123456789");
+    k.push_back({"MSG-" + key.substr(0, digits), key});
+  }
   for (const char* font : {"Font-Information", "Font-Other", "Font-Button"})
     addNamed(k, font, {"Name", "Size"});
   return k;

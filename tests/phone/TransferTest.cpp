@@ -7,7 +7,10 @@
 #include <functional>
 
 #include "base/UserFile.h"
+#include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
+#include "texts/MessageFormat.h"
+#include "texts/UiTexts.h"
 
 namespace nt {
 namespace {
@@ -97,8 +100,8 @@ TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
     std::vector<std::string> messages;
   };
   for (const Row& r : {Row{nullptr, true, {}}, Row{"0", true, {}}, Row{" 0\r\n", true, {}},
-                       Row{"-500", false, {"Err11"}}, Row{"-2147483648", false, {"Err11"}},
-                       Row{"-499", false, {}}, Row{"-1", false, {}}, Row{"1", false, {"Err15"}},
+                       Row{"-500", false, {"Serial3"}}, Row{"-2147483648", false, {"Err11"}},
+                       Row{"-499", false, {}}, Row{"-1", false, {}}, Row{"1", false, {"Serial8"}},
                        Row{"", false, {"Err11"}}, Row{"OK", false, {"Err11"}},
                        Row{"99999999999", false, {"Err11"}}, Row{"1 2", false, {"Err11"}}}) {
     SCOPED_TRACE(r.content ? r.content : "(none)");
@@ -122,36 +125,67 @@ TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
   EXPECT_EQ(hugeResult.keys(), std::vector<std::string>{"Err11"});
 }
 
-TEST_F(TransferTest, TheTransferProgramsReasonIsTheSecondLine) {
+// A failure of the line or the phone is one line in the user's language: it names the
+// port of ComInf.ini with its device, keeps the system's words where they tell more,
+// and says what to do next. It never repeats itself, and no escape reaches the user.
+TEST_F(TransferTest, EachFailureIsOneLineNamingThePortItsDeviceAndTheNextStep) {
+  const std::string there = folder + "/ttyThere";  // a device that exists
+  const std::string gone = folder + "/ttyGone";
+  writeFile(there, "");
+  writeFile(files.settings() + "/ComInf.ini", "[Setting]\r\nComPort=13\r\n");
+  UiTexts japanese;
+  std::string bytes;
+  ASSERT_TRUE(readWholeFile(NT_SOURCE_DIR "/data/Language/Japanese.ini", bytes));
+  japanese.load(PrivateProfile::parse(bytes));
   struct Row {
     const char* result;
-    std::vector<std::string> keys;
-    std::vector<std::string> lines;  // the message's lines after the first
+    bool deviceThere;
+    const char* reason;  // the transfer program's last line
+    const char* key;
+    const char* words;   // of the reason, kept in the message; nullptr: none
+    const char* english; // a piece of the English text, the next step
   };
-  const std::string reason = "cannot open port 3 (/dev/ttyS2): No such file or directory";
-  for (const Row& r : {Row{"-501", {"Err11"}, {reason}},
-                       Row{"2", {"Err15"}, {reason}},
-                       Row{"-505", {"Err11"}, {texts.text("System11"), reason}},
-                       Row{"-3", {}, {}},
-                       Row{"0", {}, {}}}) {
-    SCOPED_TRACE(r.result);
-    ScriptedPrompter p;
-    runner.reason = reason;
-    runner.effect = [&] { writeFile(files.resultFile(), r.result); };
-    transferWithPhone(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
-    ASSERT_EQ(p.keys(), r.keys);
-    if (r.keys.empty()) continue;
-    std::string expected = texts.text(r.keys[0]);
-    for (const std::string& line : r.lines) expected += "\r\n" + line;
-    EXPECT_EQ(p.shown[0].text, expected);
+  const Row rows[] = {
+      {"-501", false, "cannot open port 13 (x): No such file or directory", "Serial0", nullptr, "Connect the phone"},
+      {"-501", true, "cannot open port 13 (x): in use by another program", "Serial1", "in use by another program",
+       "Close any other program"},
+      {"-505", true, "no permission to use x: join the group", "Serial2", nullptr, "dialout"},
+      {"-500", true, "no phone at port 13 (x): no answer to AT", "Serial3", nullptr, "switched on"},
+      {"-504", true, "no phone at port 13 (x): unexpected reply to AT: OK\\x0D", "Serial4", nullptr, "search"},
+      {"-502", true, "no readable reply (3 stray bytes)", "Serial5", "no readable reply (3 stray bytes)", "off and on"},
+      {"-503", true, "the line closed", "Serial6", nullptr, "Check the cable"},
+      {"-510", false, "no port number in /x/ComInf.ini", "Serial7", nullptr, "Communicate > Serial Port"},
+      {"3", true, "the phone refused: slot is empty", "Serial8", "slot is empty", "refused"},
+  };
+  for (const MessageTable* language : {static_cast<const MessageTable*>(&texts), &japanese.messages()}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(r.result) + (language == &texts ? " English" : " Japanese"));
+      ::setenv("NINETONE_PORT_13", (r.deviceThere ? there : gone).c_str(), 1);
+      ScriptedPrompter p;
+      runner.reason = r.reason;
+      runner.effect = [&] { writeFile(files.resultFile(), r.result); };
+      EXPECT_FALSE(transferWithPhone(TransferContext{files, runner, *language, p}, TransferOp::PlaySlot, 3));
+      ASSERT_EQ(p.keys(), std::vector<std::string>{r.key});
+      const std::string& text = p.shown[0].text;
+      EXPECT_EQ(p.shown[0].title, language->text(MessageKey::ErrorTitle));
+      EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+      EXPECT_EQ(text.find("\\x"), std::string::npos) << text;
+      EXPECT_EQ(text.find('%'), std::string::npos) << text;
+      if (std::string(r.result) != "-510")
+        EXPECT_NE(text.find("13 (" + (r.deviceThere ? there : gone) + ")"), std::string::npos) << text;
+      if (r.words) EXPECT_NE(text.find(r.words), std::string::npos) << text;
+      else EXPECT_EQ(text.find(r.reason), std::string::npos) << text;
+      if (language == &texts) EXPECT_NE(text.find(r.english), std::string::npos) << text;
+      else EXPECT_EQ(text, formatMessage(japanese.messages().text(r.key), {"13 (" + (r.deviceThere ? there : gone) + ")", r.words ? r.words : ""}));
+    }
   }
-  // Without a reason the message stands alone.
+  ::unsetenv("NINETONE_PORT_13");
+  // Without a result of its own, a failure keeps Err11 with the program's reason.
   ScriptedPrompter p;
-  runner.reason.clear();
-  runner.effect = [&] { writeFile(files.resultFile(), "-500"); };
+  runner.reason = "stopped before the end";
+  runner.effect = [&] { writeFile(files.resultFile(), "-599"); };
   transferWithPhone(TransferContext{files, runner, texts, p}, TransferOp::PlaySlot, 3);
-  EXPECT_EQ(p.shown.at(0).text, texts.text("Err11"));
-  EXPECT_NE(texts.text("System11").find("dialout"), std::string::npos);
+  EXPECT_EQ(p.shown.at(0).text, texts.text(MessageKey::CommunicationError) + "\r\nstopped before the end");
 }
 
 TEST_F(TransferTest, AnOldResultIsNotJudgedAgainAndAFailedStartIsNoSuccess) {
@@ -178,7 +212,7 @@ TEST_F(TransferTest, AProgramThatExitsWithAnErrorNeverCountsAsSuccess) {
                        Row{1, nullptr, false, {"Err11"}}, Row{1, "0", false, {"Err11"}},
                        Row{2, "", false, {"Err11"}},
                        // A failure the result file names keeps its own message, or none.
-                       Row{1, "-501", false, {"Err11"}}, Row{1, "4", false, {"Err15"}}, Row{1, "-3", false, {}}}) {
+                       Row{1, "-501", false, {"Serial0"}}, Row{1, "4", false, {"Serial8"}}, Row{1, "-3", false, {}}}) {
     SCOPED_TRACE(testing::Message() << "exit " << r.exitCode << ", result " << (r.result ? r.result : "(none)"));
     ScriptedPrompter p;
     runner.exitCode = r.exitCode;
@@ -244,7 +278,7 @@ TEST_F(TransferTest, AListWithoutAWholeNameFileFails) {
   // A failed list shows only the result's own message.
   runner.effect = [&] { writeFile(files.resultFile(), "3"); };
   EXPECT_FALSE(listPhoneSlots(ctx(), slots));
-  EXPECT_EQ(prompter.keys().back(), "Err15");
+  EXPECT_EQ(prompter.keys().back(), "Serial8");
 }
 
 TEST_F(TransferTest, InterchangeFilesAreWrittenSafelyAndRemoved) {

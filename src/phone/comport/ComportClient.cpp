@@ -25,7 +25,10 @@ std::chrono::milliseconds ComportClient::lineTime(size_t bytes) const {
 }
 
 ExchangeResult ComportClient::atExchange(std::string_view command, std::string_view expected) {
-  ExchangeResult last{rtn::kNoAnswer, {}, "no answer to " + shownText(command)};
+  // Our own command is named as it is typed (AT-SGBP=?), without its carriage return;
+  // what came back is the peer's and stays escaped.
+  const std::string_view typed = command.substr(0, command.find('\r'));
+  ExchangeResult last{rtn::kNoAnswer, {}, "no answer to " + shownText(typed)};
   for (int attempt = 0; attempt < m_timings.atAttempts; ++attempt) {
     m_line.discardInput();
     const LineStatus sent = m_line.write(command, m_line.now() + m_timings.atReply + lineTime(command.size()));
@@ -46,7 +49,7 @@ ExchangeResult ComportClient::atExchange(std::string_view command, std::string_v
       deadline = std::min(m_line.now() + m_timings.quiet, hardEnd);
     }
     if (reply.empty()) continue;  // nothing at all: ask again
-    last = {rtn::kNotAPhone, reply, "unexpected reply to " + shownText(command) + ": " + shownText(reply)};
+    last = {rtn::kNotAPhone, reply, "unexpected reply to " + shownText(typed) + ": " + shownText(reply)};
   }
   return last;
 }

@@ -93,14 +93,14 @@ int carryOutComport(const std::vector<std::string>& args, const ComportSetup& se
       return fail(setup, rtn::kNoPermission,
                   "no permission to use " + device + ": join the group that owns it (on Debian \"dialout\": "
                   "sudo adduser $USER dialout) and log in again");
-    return fail(setup, rtn::kCannotOpenPort, "cannot open port " + std::to_string(port) + " (" + device + "): " + error);
+    return fail(setup, rtn::kCannotOpenPort, "cannot open port " + portWithDevice(port) + ": " + error);
   }
   if (setup.lineOpened) setup.lineOpened(line.descriptor());
-  say(setup, "port " + std::to_string(port) + " is " + device);
+  say(setup, "using port " + portWithDevice(port));
 
   ComportClient client(line, setup.timings);
   ExchangeResult r = client.handshake();
-  if (r.code != rtn::kOk) return fail(setup, r.code, "no phone on " + device + ": " + r.detail);
+  if (r.code != rtn::kOk) return fail(setup, r.code, "no phone at port " + portWithDevice(port) + ": " + r.detail);
   r = client.request(kindOf(command.op), payload);
   if (r.code != rtn::kOk) return fail(setup, r.code, r.detail);
   if (setup.finishing) setup.finishing();

@@ -67,6 +67,10 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
   m_pgbNowTask->setValue(0);
   m_pgbNowTask->setTextVisible(false);
   m_pgbNowTask->hide();
+  // The number means a device of this machine: it stands beside the number.
+  m_device = new QLabel(this);
+  m_device->setObjectName("lblDevice");
+  m_device->setGeometry(132, 44, 100, 25);
   m_okButton = pictureButton(this, "cmdOK", pics.button("Ok-B.ico"), pics.button("Ok-N.bmp"), {236, 16, 70, 32});
   m_cancelButton = pictureButton(this, "cmdCancel", pics.button("Cancel-B.ico"), pics.button("Cancel-N.bmp"),
                               {236, 52, 70, 32});
@@ -75,7 +79,10 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
   m_poll.setInterval(kPollMs);
   connect(&m_poll, &QTimer::timeout, this, &SerialPortWindow::poll);
 
-  connect(m_portBox, &QLineEdit::textChanged, this, [this] { m_changed = true; });
+  connect(m_portBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+    m_changed = true;
+    if (!m_searching) showDevice(portFromText(text.toStdString()));
+  });
   connect(m_portUpDown, &UpDown::stepped, this, &SerialPortWindow::step);
   connect(m_searchButton, &QToolButton::clicked, this, &SerialPortWindow::searchPort);
   connect(m_okButton, &QToolButton::clicked, this, &SerialPortWindow::confirm);
@@ -98,6 +105,16 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
     m_changed = false;
     m_stop = false;
   }
+  showDevice(portFromText(m_portBox->text().toStdString()));
+}
+
+void SerialPortWindow::showDevice(int port) {
+  const QString device = QString::fromStdString(portDevice(port));
+  // A long path of NINETONE_PORT_<n> is cut at its start; the tip has it whole.
+  m_device->setText(m_device->fontMetrics().elidedText(device, Qt::ElideLeft, m_device->width()));
+  m_device->setToolTip(QString::fromStdString(
+      formatMessage(m_ctx.texts.messages().text(MessageKey::PortOfNumber), {device.toStdString()})));
+  m_device->setAccessibleName(m_device->toolTip());
 }
 
 SerialPortWindow::~SerialPortWindow() {
@@ -207,11 +224,14 @@ void SerialPortWindow::searchPort() {
 
 void SerialPortWindow::nextPort() {
   if (++m_port > kLastPort) {
+    // One line: what was found, and what to do next. Ports that are there but closed
+    // to this user are the likely reason.
     Message m = m_ctx.texts.messages().error(MessageKey::NoPhoneFound);
-    // Ports that are there but closed to this user are the likely reason.
-    if (!m_denied.isEmpty())
-      m.text += (m.text.empty() ? "" : "\r\n") + m_ctx.texts.messages().text(MessageKey::SerialPortDenied) + "\r\n" +
-                m_denied.join(", ").toStdString();
+    const MessageTable& texts = m_ctx.texts.messages();
+    const std::string next = m_denied.isEmpty()
+                                 ? texts.text(MessageKey::SearchAgain)
+                                 : formatMessage(texts.text(MessageKey::PortsDenied), {m_denied.join(", ").toStdString()});
+    m.text += (m.text.empty() ? "" : " ") + next;
     m_ctx.prompter.error(m);
     restorePort();
     endSearch();
@@ -219,9 +239,10 @@ void SerialPortWindow::nextPort() {
   }
   m_pgbNowTask->setValue(m_port);
   m_pgbNowTask->repaint();
+  showDevice(m_port);  // the device being tried
   m_cmmLink->setPortName(QString::fromStdString(portDevice(m_port)));
   if (!m_cmmLink->open(QIODevice::ReadWrite)) {
-    if (m_cmmLink->error() == QSerialPort::PermissionError) m_denied << m_cmmLink->portName();
+    if (m_cmmLink->error() == QSerialPort::PermissionError) m_denied << QString::fromStdString(portWithDevice(m_port));
     afterPort();
     return;
   }
@@ -291,7 +312,8 @@ void SerialPortWindow::exchangeDone(const QByteArray& reply) {
       m_pgbNowTask->setValue(kLastPort);
       m_pgbNowTask->repaint();
       Message m = m_ctx.texts.messages().message(MessageKey::PhoneFoundOnPort, MessageKey::InformationTitle);
-      m.text = formatMessage(m.text, {std::to_string(m_port)});
+      // "%s" takes the port with its device; an older text's "%d" the number alone.
+      m.text = formatMessage(m.text, {portWithDevice(m_port)});
       m_ctx.prompter.information(m);
       endSearch();
       return;
@@ -316,6 +338,7 @@ void SerialPortWindow::endSearch() {
   QApplication::restoreOverrideCursor();
   m_pgbNowTask->hide();
   m_pgbNowTask->setValue(0);
+  showDevice(portFromText(m_portBox->text().toStdString()));
   for (QWidget* w : std::initializer_list<QWidget*>{m_portUpDown, m_searchButton, m_portBox, m_okButton})
     w->setEnabled(true);
   emit searchEnded();

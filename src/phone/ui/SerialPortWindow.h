@@ -7,6 +7,7 @@
 
 #include "widgets/UiContext.h"
 
+class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QSerialPort;
@@ -33,6 +34,8 @@ class SerialPortWindow : public QDialog {
   bool changed() const { return m_changed; }
   QLineEdit* portBox() const { return m_portBox; }
   QProgressBar* progress() const { return m_pgbNowTask; }
+  // The device of the number in the box (or of the port being tried), beside it.
+  QLabel* deviceLabel() const { return m_device; }
 
  signals:
   void searchEnded();
@@ -57,6 +60,7 @@ class SerialPortWindow : public QDialog {
   void exchangeDone(const QByteArray& reply);
   void endSearch();
   void restorePort();
+  void showDevice(int port);
 
   UiContext m_ctx;
   std::string m_folder;
@@ -64,6 +68,7 @@ class SerialPortWindow : public QDialog {
   UpDown* m_portUpDown = nullptr;
   QToolButton* m_searchButton = nullptr;
   QProgressBar* m_pgbNowTask = nullptr;
+  QLabel* m_device = nullptr;
   QToolButton* m_okButton = nullptr;
   QToolButton* m_cancelButton = nullptr;
   QSerialPort* m_cmmLink = nullptr;
@@ -74,7 +79,7 @@ class SerialPortWindow : public QDialog {
   int m_port = 0;
   QString m_portBefore;      // the port in the box when the search started
   bool m_changedBefore = false;
-  QStringList m_denied;      // devices this user may not open, seen by the search
+  QStringList m_denied;      // ports this user may not open, seen by the search, with their devices
   int m_atStep = 0;
   int m_attempt = 0;
   Phase m_phase = Phase::Settle;

@@ -22,6 +22,7 @@
 #include "phone/comport/ComportCommand.h"
 #include "phone/ui/PhoneCommands.h"
 #include "phone/ui/QtTransferRunner.h"
+#include "texts/MessageFormat.h"
 #include <QToolButton>
 #include "phone/ui/ForwardWindow.h"
 #include "phone/ui/LoadWindow.h"
@@ -100,7 +101,7 @@ class PhoneRoadTest : public QObject {
   void aSampleSongGoesToTheSlotAndComesBackTheSame();
   void aPhoneKilledDuringASendLeavesTheOldSong_data();
   void aPhoneKilledDuringASendLeavesTheOldSong();
-  void comportsReasonIsTheSecondLineOfErr11();
+  void aMissingDeviceIsNamedWithTheNextStep();
   void slotsShowTheirNumbersAndRefreshListsThemAgain();
   void aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion();
   void aHostileRefusalReachesTheMessageAsOneShortLine();
@@ -127,16 +128,17 @@ void PhoneRoadTest::init() {
   storePort(test::kRigPort);
 }
 
-void PhoneRoadTest::comportsReasonIsTheSecondLineOfErr11() {
-  // No phone behind the port: the real Comport says why, and the message says it too.
+void PhoneRoadTest::aMissingDeviceIsNamedWithTheNextStep() {
+  // No device behind the port: the real Comport fails to open it, and the message names
+  // the port with its device and what to do, in one line.
   portsTo(7, t->path("no-such-device"));
   storePort(7);
   PhoneSlotNames names;
   QVERIFY(!listPhoneSlots(transferContext(), names));
-  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err11"});
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Serial0"});
   QCOMPARE(QString::fromStdString(t->prompter.shown[0].text),
-           QString::fromStdString(t->texts.messages().text("Err11") + "\r\ncannot open port 7 (" +
-                                  t->path("no-such-device") + "): No such file or directory"));
+           QString::fromStdString(formatMessage(t->texts.messages().text(MessageKey::NoDeviceAtPort),
+                                                {"7 (" + t->path("no-such-device") + ")"})));
   // A transfer that ends well leaves no reason behind.
   QCOMPARE(transferReason("Comport: port 13 is /tmp/x\nComport: done\n"), QString());
   QCOMPARE(transferReason("Comport: the phone refused: slot 4 is empty (1)\n"),
@@ -225,12 +227,13 @@ void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
 void PhoneRoadTest::aHostileRefusalReachesTheMessageAsOneShortLine() {
   rig->startPhone({"--fault", "hostile"});
   QVERIFY(!transferWithPhone(transferContext(), TransferOp::Delete, 4));
-  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err15"});
-  const std::string lead = t->texts.messages().text(MessageKey::PhoneError) + "\r\n";
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Serial8"});
+  // The phone's words, escaped, inside the one line that names the port.
   const std::string text = t->prompter.shown[0].text;
+  const std::string lead = "The phone at port 13 (" + rig->link() + ") refused the request (";
   QCOMPARE(text.substr(0, lead.size()), lead);
   const std::string reason = text.substr(lead.size());
-  QVERIFY2(reason.rfind("the phone refused: \\x1B[2J\\x1B]0;owned\\x07slot\\x0D\\x0AComport: done", 0) == 0,
+  QVERIFY2(reason.rfind("\\x1B[2J\\x1B]0;owned\\x07slot\\x0D\\x0AComport: done", 0) == 0,
            reason.c_str());
   QVERIFY2(reason.size() < 100, reason.c_str());
   for (char ch : reason) QVERIFY(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F);
@@ -445,8 +448,9 @@ void PhoneRoadTest::aPhoneKilledDuringASendLeavesTheOldSong() {
   const qint64 took = clock.elapsed();
   killer.join();
 
-  const std::vector<std::string> asked = filled ? std::vector<std::string>{"Confirm5", "Err11"}
-                                                : std::vector<std::string>{"Err11"};
+  // The line went dead under the send: the message says the connection ended.
+  const std::vector<std::string> asked = filled ? std::vector<std::string>{"Confirm5", "Serial6"}
+                                                : std::vector<std::string>{"Serial6"};
   QCOMPARE(t->prompter.keys(), asked);
   QVERIFY2(took < 6000, qPrintable(QString("the send took %1 ms").arg(took)));
   const ResultFileResult result = parseResultFile(test::readBytes(t->files.resultFile()));

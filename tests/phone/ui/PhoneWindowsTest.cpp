@@ -139,8 +139,8 @@ void PhoneWindowsTest::aListWithoutANameFileFails_data() {
   QTest::newRow("success without Name.bin") << "result=0\n" << "Err11";
   QTest::newRow("no result, no Name.bin") << "" << "Err11";
   QTest::newRow("short Name.bin") << "names=SHORT\nresult=0\n" << "Err11";
-  QTest::newRow("phone error") << "result=2\n" << "Err15";
-  QTest::newRow("line error") << "result=-501\n" << "Err11";
+  QTest::newRow("phone error") << "result=2\n" << "Serial8";
+  QTest::newRow("line error") << "result=-501\n" << "Serial0";
   QTest::newRow("quiet failure") << "result=-20\n" << "";
   QTest::newRow("result not a number") << "result=OK\n" << "Err11";
 }
@@ -333,8 +333,8 @@ void PhoneWindowsTest::everyResultClassOfASend_data() {
   QTest::addColumn<QString>("message");
   QTest::newRow("no result file") << "none" << true << "";
   QTest::newRow("0") << "0" << true << "";
-  QTest::newRow("phone error 3") << "3" << false << "Err15";
-  QTest::newRow("line error -500") << "-500" << false << "Err11";
+  QTest::newRow("phone error 3") << "3" << false << "Serial8";
+  QTest::newRow("line error -500") << "-500" << false << "Serial3";
   QTest::newRow("quiet -499") << "-499" << false << "";
   QTest::newRow("quiet -1") << "-1" << false << "";
   QTest::newRow("garbage") << "x7" << false << "Err11";
@@ -422,7 +422,7 @@ void PhoneWindowsTest::playingASlotAndAFailedStop() {
 
   // A stop the phone refused can be tried again.
   w.stop();
-  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err15"});
+  QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Serial8"});
   QVERIFY(w.playing());
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
   QVERIFY(button(w, "cmdStop")->isEnabled());
@@ -474,7 +474,7 @@ void PhoneWindowsTest::deletingASlot() {
   w.fileBox()->setCurrentIndex(2);
   t->prompter.answers = {Answer::Yes};
   w.deleteSong();
-  QCOMPARE(t->prompter.keys().back(), std::string("Err15"));
+  QCOMPARE(t->prompter.keys().back(), std::string("Serial8"));
   QCOMPARE(w.fileBox()->itemData(2).toString(), QString());
   QCOMPARE(names[2], std::string());
 }
@@ -589,7 +589,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong_data() {
   QTest::newRow("Forward.ti cut in its steps") << "song=CUT\nresult=0\n" << "Err11";
   QTest::newRow("Forward.ti without its closing step") << "song=NOEND\nresult=0\n" << "Err11";
   QTest::newRow("line error") << "song=WHOLE\nresult=-800\n" << "Err11";
-  QTest::newRow("phone error") << "song=WHOLE\nresult=12\n" << "Err15";
+  QTest::newRow("phone error") << "song=WHOLE\nresult=12\n" << "Serial8";
   QTest::newRow("quiet failure") << "song=WHOLE\nresult=-12\n" << "";
 }
 

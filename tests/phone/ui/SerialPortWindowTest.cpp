@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QSocketNotifier>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -100,6 +101,7 @@ class SerialPortWindowTest : public QObject {
   void typedNumbersAreFittedIntoRange_data();
   void typedNumbersAreFittedIntoRange();
   void theUpDownStepsWithinRange();
+  void theDeviceOfTheNumberStandsBesideIt();
   void closingWithChangesAsks();
   void aSettingThatCannotBeWrittenIsReported();
 
@@ -196,6 +198,40 @@ void SerialPortWindowTest::theUpDownStepsWithinRange() {
   QCOMPARE(w.portBox()->selectedText(), QString("16"));
 }
 
+void SerialPortWindowTest::theDeviceOfTheNumberStandsBesideIt() {
+  portsTo(0, "");  // every number leads to its own device, as on a user's machine
+  for (int p = kFirstPort; p <= kLastPort; ++p) qunsetenv(("NINETONE_PORT_" + std::to_string(p)).c_str());
+  storePort("5");
+  SerialPortWindow w(t->ctx(), t->folder);
+  w.show();
+  QCOMPARE(w.deviceLabel()->text(), QString("/dev/ttyUSB0"));
+  QVERIFY(w.deviceLabel()->isVisible());
+  // It follows what is typed and stepped, as the number is fitted into range.
+  struct Case {
+    const char* typed;
+    const char* device;
+  };
+  for (const Case& c : {Case{"1", "/dev/ttyS0"}, Case{"4", "/dev/ttyS3"}, Case{"10", "/dev/ttyUSB5"},
+                        Case{"11", "/dev/ttyACM0"}, Case{"16", "/dev/ttyACM5"}, Case{"0", "/dev/ttyS0"},
+                        Case{"x", "/dev/ttyS0"}}) {
+    w.portBox()->setText(c.typed);
+    QCOMPARE(w.deviceLabel()->text(), QString(c.device));
+  }
+  w.portBox()->setText("9");
+  w.findChild<QWidget*>("updUpDown")->findChildren<QToolButton*>().at(0)->click();
+  QCOMPARE(w.deviceLabel()->text(), QString("/dev/ttyUSB5"));
+  // A long path of NINETONE_PORT_<n> is cut at its start; its tip and name have it whole.
+  const std::string longPath = "/tmp/a-folder-with-a-rather-long-name/and-another/ninetone-phone";
+  portsTo(3, longPath);
+  w.portBox()->setText("3");
+  QVERIFY(w.deviceLabel()->text().startsWith(QChar(0x2026)));
+  QVERIFY(w.deviceLabel()->text().endsWith("phone"));
+  QVERIFY(w.deviceLabel()->fontMetrics().horizontalAdvance(w.deviceLabel()->text()) <= w.deviceLabel()->width());
+  QVERIFY(w.deviceLabel()->toolTip().contains(QString::fromStdString(longPath)));
+  QVERIFY(w.deviceLabel()->accessibleName().contains(QString::fromStdString(longPath)));
+  portsTo(0, "");
+}
+
 void SerialPortWindowTest::closingWithChangesAsks() {
   storePort("4");
   {
@@ -243,7 +279,9 @@ void SerialPortWindowTest::theSearchFindsThePhone() {
   QVERIFY(waitForSearchEnd(w));
   QCOMPARE(w.portBox()->text(), QString("5"));
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Information3"});
-  QVERIFY(QString::fromStdString(t->prompter.shown[0].text).contains("port 5"));
+  // The port found, with its device.
+  QCOMPARE(t->prompter.shown[0].text, "The phone was found at port 5 (" + phone.device() + ").");
+  QCOMPARE(w.deviceLabel()->text(), QString::fromStdString(phone.device()));
   QCOMPARE(phone.commands(), 2);
   QVERIFY(w.changed());
   QVERIFY(w.progress()->isHidden());
@@ -272,6 +310,9 @@ void SerialPortWindowTest::aModemOrASplitReplyIsNoPhone() {
   w.searchPort();
   QVERIFY(waitForSearchEnd(w));
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err12"});
+  // One line: nothing answered, and what to do next.
+  QCOMPARE(t->prompter.shown[0].text,
+           t->texts.messages().text(MessageKey::NoPhoneFound) + " " + t->texts.messages().text(MessageKey::SearchAgain));
   QCOMPARE(modem.commands(), commands);
   // Nothing found: the port of before stays, unchanged.
   QCOMPARE(w.portBox()->text(), QString("2"));

@@ -230,12 +230,13 @@ TEST(ComportEndToEnd, theProgramJudgesTheResultsOfTheRealTransfer) {
   ASSERT_TRUE(listPhoneSlots(ctx, names));
   EXPECT_EQ(names[0], "");
   EXPECT_FALSE(transferWithPhone(ctx, TransferOp::PlaySlot, 2)) << "an empty slot";
-  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err15"});
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Serial8"});
 
   rig.stopPhone();
   prompter.shown.clear();
   EXPECT_FALSE(listPhoneSlots(ctx, names)) << "nobody on the line";
-  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
+  // The phone's link is gone with it: no device at the port.
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Serial0"});
 }
 
 }  // namespace

@@ -294,7 +294,7 @@ TEST(ComportFaults, aStopInTheMiddleOfASendLeavesThePortAndTheSlotSound) {
   EXPECT_EQ(rig.op(transferArguments(TransferOp::List, 0, files)).result, 0) << rig.comportErrors();
 }
 
-TEST(ComportFaults, aPhoneKilledDuringASendLeavesTheOldSongAndShowsErr11) {
+TEST(ComportFaults, aPhoneKilledDuringASendLeavesTheOldSongAndSaysTheLineClosed) {
   PhoneRig rig;
   // At 19200 baud the big song takes about six seconds on the line.
   const std::string old = slowPhoneWithAnOldSong(rig);
@@ -315,7 +315,7 @@ TEST(ComportFaults, aPhoneKilledDuringASendLeavesTheOldSongAndShowsErr11) {
   const auto took = std::chrono::steady_clock::now() - start;
   killer.join();
 
-  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
+  EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Serial6"});
   std::string result;
   ASSERT_TRUE(readWholeFile(files.resultFile(), result));
   EXPECT_LT(parseResultFile(result).value, -499) << rig.comportErrors();
