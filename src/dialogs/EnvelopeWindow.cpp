@@ -100,8 +100,9 @@ void EnvelopeWindow::buildControls() {
     auto* img = label(QString("img%1").arg(names[i]), "", {x, 60, 32, 32});
     img->setPixmap(m_ctx.pictures.button(pictures[i]));
     img->setToolTip(names[i]);
-    label(QString("lbl%1").arg(names[i]), names[i], {x + 40, 46, 100, 18});
+    QLabel* caption = label(QString("lbl%1").arg(names[i]), names[i], {x + 40, 46, 100, 18});
     auto* box = new QLineEdit(client);
+    caption->setBuddy(box);  // the box is read by its caption
     box->setObjectName(QString("txtEnvData_%1").arg(i));
     box->setGeometry(x + 40, 66, 52, 24);
     box->setAlignment(Qt::AlignRight);

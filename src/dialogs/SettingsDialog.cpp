@@ -1,5 +1,7 @@
 #include "dialogs/SettingsDialog.h"
 
+#include "widgets/AccessibleNames.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QToolButton>
@@ -47,6 +49,8 @@ void SettingsDialog::placeButtons(int x, int y, bool vertical) {
 }
 
 void SettingsDialog::finishLoading(std::string_view windowName) {
+  // OK and Cancel are made first; Tab reaches them after what they confirm.
+  putLastInTabOrder(*this, {m_ok, m_cancel});
   applyWindowTexts(*this, windowName, m_ctx.texts);
   ShiftDrag::install(this);
   m_changed = false;

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 
 #include "dialogs/DialogRules.h"
+#include "widgets/AccessibleNames.h"
 
 namespace nt {
 
@@ -35,6 +36,12 @@ SpeedDialog::SpeedDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   selectSpeed(ctx.st.song.Speed);
   connect(group, &QButtonGroup::idClicked, this, [this](int) { markChanged(); });
   finishLoading("Speed");
+  // The letters over the options are short; a screen reader reads the words.
+  const char* words[][2] = {{"Slow", "Slow"}, {"Middle", "Medium"}, {"Fast", "Fast"}};
+  for (size_t i = 0; i < 3; ++i) {
+    const std::string word = ctx.texts.text("Form-Speed", words[i][0]);
+    setOwnAccessibleName(*m_options[i], QString::fromStdString(word.empty() ? std::string(words[i][1]) : word));
+  }
 }
 
 void SpeedDialog::selectSpeed(int speed) {

@@ -41,6 +41,11 @@ std::vector<TextKey> makeKeys() {
   addNamed(k, main, {"ImportFilter", "ExportMusicXml", "MusicXmlFilter", "ExportRingtone", "RingtoneFilter"});
   // File > Open's third filter.
   addNamed(k, main, {"AllFiles"});
+  // What a screen reader reads for the controls without a caption of their own.
+  addNamed(k, main, {"MelodyTip", "ScoreScroll", "ScoreScrollTip"});
+  addNamed(k, "Form-Editor", {"KeyNames", "PianoTip", "ScoreScroll"});
+  addNamed(k, "Form-Speed", {"Slow", "Middle", "Fast"});
+  addNamed(k, "Button-Caption", {"OkTip", "CancelTip", "Up", "Down"});
   const char* editor = "Form-Editor";
   addNamed(k, editor, {"Form"});
   addNumbered(k, editor, "File", 0, 2);

@@ -1,5 +1,7 @@
 #include "widgets/WindowTexts.h"
 
+#include "widgets/AccessibleNames.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -323,6 +325,8 @@ void applyWindowTexts(QWidget& window, std::string_view windowName, const UiText
       if (auto* box = window.findChild<QCheckBox*>(QString("chkMelody_%1").arg(i)))
         box->setText(q(check + " " + std::to_string(i + 1)));
   }
+  // What is shown now is also what a screen reader reads.
+  nameControls(window, &texts);
 }
 
 QString waveName(const UiTexts& texts, int wave) {

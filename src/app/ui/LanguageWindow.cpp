@@ -1,5 +1,7 @@
 #include "app/ui/LanguageWindow.h"
 
+#include "widgets/AccessibleNames.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -35,6 +37,9 @@ LanguageWindow::LanguageWindow(const std::vector<std::string>& files, size_t pre
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &LanguageWindow::okClicked);
   connect(m_list, &QListWidget::itemDoubleClicked, this, &LanguageWindow::okClicked);
+  // No language file is chosen yet: the window's own English words name its controls.
+  label->setBuddy(m_list);
+  nameControls(*this, nullptr);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -53,6 +58,7 @@ void LanguageWindow::allowCancel(const QString& caption) {
   cancel->setGeometry(210, 60, 78, 26);
   connect(cancel, &QPushButton::clicked, this, &LanguageWindow::reject);
   setWindowFlag(Qt::WindowCloseButtonHint, true);
+  nameControls(*this, nullptr);
 }
 
 void LanguageWindow::reject() {

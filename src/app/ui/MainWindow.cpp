@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@
 #include "base/FileMessage.h"
 #include "base/Prompter.h"
 #include "base/UserFile.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/BudgetLabel.h"
 #include "widgets/KeyTable.h"
 #include "widgets/ShiftDrag.h"
@@ -261,6 +263,11 @@ void MainWindow::buildControls() {
   statusBar()->addWidget(m_budget, 1);
   statusBar()->setSizeGripEnabled(false);
 
+  // Tab in reading order: the top row (part selector, phone, play), then the song's
+  // buttons, then the score.
+  QWidget* order[] = {m_partSelector, m_sendButton, m_loadButton, cmdSerialPort, m_playButton, m_stopButton,
+                      cmdName, cmdSpeed, cmdShift, cmdVol, m_overview->scrollBar()};
+  for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   ShiftDrag::install(this);
 }
 
@@ -365,6 +372,18 @@ void MainWindow::buildMenus() {
 void MainWindow::applyTexts() {
   applyWindowTexts(*this, "Zizodir", m_ctx.texts);
   m_partSelector->setMelodyWord(q(m_ctx.texts.text("Form-Zizodir", "Melody")));
+  m_partSelector->setDescription(q(textOr("MelodyTip", "The melody to edit and to show in pink: 1 to 9 or the arrow keys choose it, Enter edits it")));
+  // The buttons tell the menu item they stand for and its keys.
+  for (auto [button, item] : {std::pair{"cmdFormat", "sendToPhone"}, std::pair{"cmdLoad", "loadFromPhone"},
+                              std::pair{"cmdSerialPort", "serialPort"}, std::pair{"cmdSpeed", "editSpeed"},
+                              std::pair{"cmdShift", "editShift"}, std::pair{"cmdVol", "editVolumes"},
+                              std::pair{"cmdPlay", "play"}, std::pair{"cmdStop", "stop"}})
+    if (auto* b = findChild<QWidget*>(button); b && action(item)) describeByMenuItem(*b, *action(item));
+  if (auto* b = findChild<QWidget*>("cmdName"))
+    setOwnAccessibleDescription(*b, q(m_ctx.texts.messages().text(MessageKey::EnterSongName)));
+  QScrollBar* scroll = m_overview->scrollBar();
+  setOwnAccessibleName(*scroll, q(textOr("ScoreScroll", "Position in the score")));
+  setOwnAccessibleDescription(*scroll, q(textOr("ScoreScrollTip", "Moves the three staves through the song; a click on a time signature changes the rhythm")));
   // The values sit 10 pixels right of their captions.
   for (auto [caption, value] : {std::pair{m_shiftCaption, m_shiftValue}, std::pair{m_volumeCaption, m_volumeValues}}) {
     caption->adjustSize();
@@ -374,6 +393,11 @@ void MainWindow::applyTexts() {
 }
 
 QAction* MainWindow::action(const QString& name) const { return findChild<QAction*>(name); }
+
+std::string MainWindow::textOr(const char* key, const char* builtIn) const {
+  const std::string t = m_ctx.texts.text("Form-Zizodir", key);
+  return t.empty() ? std::string(builtIn) : t;
+}
 
 std::string MainWindow::captionText() const { return m_ctx.texts.text("Form-Zizodir", "Form"); }
 

@@ -138,6 +138,8 @@ class MainWindow : public QMainWindow, public SongDisplay, public DocumentView {
   // The file name an export proposes: the song's file name with the export's ending.
   std::string exportProposal(const char* ending) const;
   std::string captionText() const;
+  // A text of the window's section, or the built-in one when the language has none.
+  std::string textOr(const char* key, const char* builtIn) const;
   std::string songFilter() const;
   std::string openFilter() const;
   int runModal(QDialog& d);

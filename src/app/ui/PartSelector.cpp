@@ -1,16 +1,55 @@
 #include "app/ui/PartSelector.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <QPainter>
 
 #include "app/ui/ShellRules.h"
+#include "widgets/AccessibleNames.h"
 
 namespace nt {
 
+namespace {
+
+// The selector as a screen reader meets it: a slider whose value is the chosen part.
+class PartSelectorAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  explicit PartSelectorAccessible(PartSelector* w) : QAccessibleWidget(w, QAccessible::Slider) {}
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
+  QVariant currentValue() const override { return selector()->highlighted(); }
+  void setCurrentValue(const QVariant& value) override {
+    const int part = value.toInt();
+    if (part >= 1 && part <= 9) emit selector()->partChosen(part);
+  }
+  QVariant maximumValue() const override { return 9; }
+  QVariant minimumValue() const override { return 1; }
+  QVariant minimumStepSize() const override { return 1; }
+
+ private:
+  PartSelector* selector() const { return static_cast<PartSelector*>(widget()); }
+};
+
+QAccessibleInterface* partSelectorAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("nt::PartSelector") && object && object->isWidgetType())
+    return new PartSelectorAccessible(static_cast<PartSelector*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
 PartSelector::PartSelector(const QPixmap& picture, QWidget* parent)
     : QWidget(parent), m_picture(picture) {
+  static const bool installed = [] {
+    QAccessible::installFactory(partSelectorAccessible);
+    return true;
+  }();
+  (void)installed;
   setObjectName("pctNote");
   setFixedSize(225, 25);
   setMouseTracking(true);
@@ -20,7 +59,25 @@ PartSelector::PartSelector(const QPixmap& picture, QWidget* parent)
 
 void PartSelector::setHighlighted(int part) {
   m_highlighted = part;
+  nameForScreenReaders();
   update();
+  if (QAccessible::isActive()) {
+    QAccessibleValueChangeEvent e(this, part);
+    QAccessible::updateAccessibility(&e);
+  }
+}
+
+void PartSelector::setMelodyWord(const QString& word) {
+  m_melodyWord = word;
+  nameForScreenReaders();
+}
+
+void PartSelector::setDescription(const QString& description) { setOwnAccessibleDescription(*this, description); }
+
+void PartSelector::nameForScreenReaders() {
+  // "Melody 3", as the tool tip says over the third cell.
+  setOwnAccessibleName(*this, m_highlighted >= 1 && m_highlighted <= 9 ? m_melodyWord + " " + QString::number(m_highlighted)
+                                                             : m_melodyWord);
 }
 
 void PartSelector::paintEvent(QPaintEvent*) {

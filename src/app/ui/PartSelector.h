@@ -16,7 +16,11 @@ class PartSelector : public QWidget {
 
   int highlighted() const { return m_highlighted; }  // 0: none
   void setHighlighted(int part);
-  void setMelodyWord(const QString& word) { m_melodyWord = word; }
+  // The word of the tool tip and of the name a screen reader reads ("Melody 3"), and
+  // the description it reads.
+  void setMelodyWord(const QString& word);
+  void setDescription(const QString& description);
+  const QString& melodyWord() const { return m_melodyWord; }
 
  signals:
   void partPressed(int x);
@@ -34,6 +38,8 @@ class PartSelector : public QWidget {
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void nameForScreenReaders();
+
   QPixmap m_picture;
   QString m_melodyWord = "Melody";
   int m_highlighted = 0;

@@ -1,5 +1,7 @@
 #include "editor/ui/EditorWindow.h"
 
+#include "widgets/AccessibleNames.h"
+
 #include "sound/ui/SoundPlayback.h"
 
 #include <QAction>
@@ -428,12 +430,37 @@ void EditorWindow::buildKeyboard(QWidget* client) {
 void EditorWindow::applyTexts() {
   applyWindowTexts(*this, "Edit", m_ctx.texts);
   for (auto& [item, keys] : m_shownKeys) item->setText(item->text() + '\t' + keys);
+  nameKeysAndScore();
   m_title = windowTitle();
   // The values sit 7 pixels right of their captions.
   for (auto [caption, value] : {std::pair{m_melodyLabels[0], m_melodyLabels[1]}, std::pair{m_waveLabels[0], m_waveLabels[1]}}) {
     caption->adjustSize();
     value->move(caption->x() + caption->width() + 7, caption->y());
   }
+}
+
+void EditorWindow::nameKeysAndScore() {
+  // A screen reader reads each piano key by its note ("C#5") and what it does.
+  auto text = [this](const char* key, const char* builtIn) {
+    const std::string t = m_ctx.texts.text("Form-Editor", key);
+    return QString::fromStdString(t.empty() ? std::string(builtIn) : t);
+  };
+  QStringList names = text("KeyNames", "C C# D D# E F F# G G# A A# B").split(' ', Qt::SkipEmptyParts);
+  if (names.size() != 12) names = QString("C C# D D# E F F# G G# A A# B").split(' ');
+  const QString tip = text("PianoTip", "Piano key: enters the note and sounds it while it is held");
+  auto nameKey = [&](QPushButton* key, int fromC, int octave) {
+    setOwnAccessibleName(*key, names[fromC] + QString::number(octave));
+    setOwnAccessibleDescription(*key, tip);
+  };
+  static constexpr int kWhiteSemitones[] = {0, 2, 4, 5, 7, 9, 11};
+  static constexpr int kBlackSemitones[] = {1, 3, 6, 8, 10};
+  // As keyToken counts them: white keys from A of octave 4, black keys from A sharp.
+  for (int k = 0; k < 23; ++k) nameKey(m_white[static_cast<size_t>(k)], kWhiteSemitones[(k + 5) % 7], 4 + (k + 5) / 7);
+  for (int k = 0; k < 16; ++k) nameKey(m_black[static_cast<size_t>(k)], kBlackSemitones[(k + 4) % 5], 4 + (k + 4) / 5);
+  setOwnAccessibleName(*m_scrollBar, text("ScoreScroll", "Position in the melody"));
+  for (auto [button, item] : {std::pair{"cmdEnv", "editEnvelope"}, std::pair{"cmdPlay", "playFromCursor"},
+                              std::pair{"cmdStop", "stop"}})
+    if (auto* b = findChild<QWidget*>(button); b && action(item)) describeByMenuItem(*b, *action(item));
 }
 
 QAction* EditorWindow::action(const QString& name) const { return findChild<QAction*>(name); }

@@ -124,6 +124,7 @@ class EditorWindow : public QMainWindow {
   void pressPianoKey(int key, const QKeyEvent& event);
   void refreshRows();
   void showOutOfRange(int pitch);
+  void nameKeysAndScore();
   void applyTexts();
   void refreshMenus();
   void refreshBudget();

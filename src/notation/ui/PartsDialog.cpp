@@ -14,6 +14,7 @@
 #include "midi/import/ui/ImportTexts.h"
 #include "midi/import/ui/RowListStyle.h"
 #include "widgets/ShiftDrag.h"
+#include "widgets/AccessibleNames.h"
 
 namespace nt {
 
@@ -51,6 +52,8 @@ PartsDialog::PartsDialog(const Score& score, QWidget* parent, const UiTexts* tex
     m_lists[r]->setObjectName(QString("cmbPart_%1").arg(i));
     m_lists[r]->setItemDelegate(new QStyledItemDelegate(m_lists[r]));
     m_lists[r]->setGeometry(250, y, 260, 24);
+    partCaption->setBuddy(m_lists[r]);  // read by a screen reader as the list's label
+    setOwnAccessibleDescription(*m_lists[r], caption->text());
     m_lists[r]->addItem(noChoice);
     for (int p = 0; p < m_partCount; ++p) {
       const ScorePartSummary s = summarisePart(score.parts[static_cast<size_t>(p)]);
@@ -97,6 +100,7 @@ PartsDialog::PartsDialog(const Score& score, QWidget* parent, const UiTexts* tex
   if (m_partCount == 1) m_lists[0]->setCurrentIndex(1);
   checkRows();
   m_okButton->setFocus();
+  nameControls(*this, texts);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   ShiftDrag::install(this);

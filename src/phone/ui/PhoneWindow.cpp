@@ -1,5 +1,7 @@
 #include "phone/ui/PhoneWindow.h"
 
+#include "widgets/AccessibleNames.h"
+
 #include <QBitmap>
 #include <QComboBox>
 #include <QGroupBox>
@@ -152,6 +154,19 @@ void PhoneWindow::applyPhoneTexts(std::string_view windowName) {
   }
   for (const char* name : {"lblSong", "lblAddress"})
     if (auto* w = findChild<QWidget*>(name)) w->setFont(fontFor(m_ctx.texts.informationFont(), font()));
+  // The phone's place is read by its picture; what is in the listening frame by the
+  // frame, named as its picture (its caption gave way to the picture).
+  if (auto* picture = findChild<QLabel*>("imgTel"))
+    if (auto* list = findChild<QWidget*>("cmbFile")) {
+      picture->setBuddy(list);
+      picture->setAccessibleName(picture->toolTip());
+    }
+  if (m_listenFrame && m_listenPicture) m_listenFrame->setAccessibleName(m_listenPicture->toolTip());
+  // Tab: the phone's place and its refresh, then what listens, then the buttons.
+  if (auto* file = findChild<QWidget*>("cmbFile"))
+    if (auto* refresh = findChild<QWidget*>("cmdRefresh")) QWidget::setTabOrder(file, refresh);
+  // The tips set here name the picture buttons for a screen reader too.
+  nameControls(*this, &m_ctx.texts);
   ShiftDrag::install(this);
 }
 

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "texts/MessageFormat.h"
+#include "widgets/AccessibleNames.h"
 #include "widgets/ShiftDrag.h"
 #include "widgets/UpDown.h"
 #include "widgets/WindowTexts.h"
@@ -94,6 +95,10 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
     button->setText("");
     button->setToolTip(QString::fromStdString(m_ctx.texts.button(key)));
   }
+  // The number is what the instruction asks for; the tips name the picture buttons.
+  info->setBuddy(m_portBox);
+  putLastInTabOrder(*this, {m_okButton, m_cancelButton});
+  nameControls(*this, &m_ctx.texts);
   ShiftDrag::install(this);
 
   const std::string stored = readComPort(m_folder);

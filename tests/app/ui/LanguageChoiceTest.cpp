@@ -18,6 +18,7 @@
 #include "ShellFixture.h"
 #include "app/ui/LanguageWindow.h"
 #include "app/ui/MainWindow.h"
+#include "app/ui/PartSelector.h"
 #include "widgets/BudgetLabel.h"
 #include "widgets/FileDialogLocale.h"
 
@@ -208,6 +209,10 @@ void LanguageChoiceTest::settingsLanguageSwitchesTheRunningProgram() {
   QVERIFY2(main.budget()->plainText().startsWith(QString::fromUtf8("音符数 0/340")), qPrintable(main.budget()->plainText()));
   QVERIFY(main.budget()->plainText().contains(QString::fromUtf8("音符なし")));
   QCOMPARE(shell.app.texts.messages().text("Title5"), std::string("ファイルを開く"));
+  // What a screen reader reads follows too.
+  QCOMPARE(main.findChild<QWidget*>("cmdSpeed")->accessibleName(), QString::fromUtf8("速度"));
+  QCOMPARE(main.partSelector()->accessibleName(), QString::fromUtf8("メロディ 1"));
+  QVERIFY(main.findChild<QWidget*>("cmdSpeed")->accessibleDescription().startsWith(QString::fromUtf8("速度")));
   // Qt's file dialog gives sizes, kinds and dates in the chosen language, not in $LANG's.
   QCOMPARE(QLocale().language(), QLocale::Japanese);
   QCOMPARE(fileDialogColumns(), japaneseColumns());

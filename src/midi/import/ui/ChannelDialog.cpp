@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 
+#include "widgets/AccessibleNames.h"
 #include "widgets/ShiftDrag.h"
 #include "midi/import/ui/ImportTexts.h"
 #include "midi/import/ui/RowListStyle.h"
@@ -114,6 +115,16 @@ ChannelDialog::ChannelDialog(QWidget* parent, const MidiFileSummary* summary, co
   }
   checkRows();
   m_okButton->setFocus();
+  // For a screen reader: each row's channel box is named by its caption and described by
+  // the melodies it fills; the table by the window.
+  for (size_t r = 0; r < 3; ++r) {
+    m_channelCaptions[r]->setBuddy(m_cmb[r]);
+    setOwnAccessibleDescription(*m_cmb[r], m_rowCaptions[r]->text());
+  }
+  setOwnAccessibleName(*m_tblChannels, windowTitle());
+  setOwnAccessibleDescription(*m_tblChannels, m_rangeLabel->text());
+  setOwnAccessibleDescription(*m_fitOctaves, m_rangeLabel->text());
+  nameControls(*this, texts);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

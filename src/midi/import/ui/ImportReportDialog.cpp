@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "widgets/ShiftDrag.h"
+#include "widgets/AccessibleNames.h"
 #include "midi/import/ui/ImportTexts.h"
 
 namespace nt {
@@ -120,6 +121,7 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
   m_okButton->setDefault(true);
   connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
   setFixedSize(width, y + 44);
+  nameControls(*this, texts);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());

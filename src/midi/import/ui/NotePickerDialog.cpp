@@ -4,13 +4,21 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "widgets/PictureStore.h"
+#include "midi/import/NotePicker.h"
 #include "widgets/ShiftDrag.h"
+#include "widgets/AccessibleNames.h"
 #include "midi/import/ui/ImportTexts.h"
 
 namespace nt {
@@ -42,16 +50,78 @@ QPixmap cut(const QPixmap& sheet, int x, int width) {
 
 }  // namespace
 
+namespace {
+
+// A note of the picker as a screen reader meets it: a check box, checked when chosen.
+class PickerBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit PickerBoxAccessible(PickerBox* box) : QAccessibleWidget(box, QAccessible::CheckBox) {
+    addControllingSignal(QStringLiteral("pressed(PickerKey)"));
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = static_cast<PickerBox*>(widget())->chosen();
+    return s;
+  }
+  QStringList actionNames() const override { return {toggleAction()}; }
+  void doAction(const QString& name) override {
+    auto* box = static_cast<PickerBox*>(widget());
+    if (name == toggleAction()) emit box->pressed(box->key());
+  }
+};
+
+QAccessibleInterface* pickerBoxAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("nt::PickerBox") && object && object->isWidgetType())
+    return new PickerBoxAccessible(static_cast<PickerBox*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
 PickerBox::PickerBox(PickerKey key, QWidget* parent) : QLabel(parent), m_key(key) {
+  static const bool installed = [] {
+    QAccessible::installFactory(pickerBoxAccessible);
+    return true;
+  }();
+  (void)installed;
   setObjectName(QString(key.black ? "pctSharp_%1" : "pctNote_%1").arg(key.index));
   setAttribute(Qt::WA_TranslucentBackground);
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
   hide();
+}
+
+void PickerBox::setChosen(bool on) {
+  if (m_chosen == on) return;
+  m_chosen = on;
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent e(this, changed);
+    QAccessible::updateAccessibility(&e);
+  }
 }
 
 void PickerBox::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit pressed(m_key);
   QLabel::mousePressEvent(event);
+}
+
+void PickerBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    emit pressed(m_key);
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+void PickerBox::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  QPainter p(this);
+  p.setPen(QPen(QColor(0, 90, 200), 1, Qt::DotLine));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 PickerStaff::PickerStaff(QPixmap staff, QWidget* parent) : QWidget(parent), m_staff(std::move(staff)) {
@@ -134,6 +204,8 @@ NotePickerDialog::NotePickerDialog(PictureStore& pictures, QWidget* parent, cons
   m_rememberChoice->setObjectName("chkDef");
   m_rememberChoice->setChecked(true);
   m_rememberChoice->hide();
+  nameNotes();
+  nameControls(*this, texts);
 
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -156,6 +228,38 @@ void NotePickerDialog::showPicture(PickerKey key) {
   const int chosen = flag(key) ? 1 : 0;
   const QPixmap& p = !key.black ? m_head[chosen] : inSpace(key.index) ? m_sharp1[chosen] : m_sharp2[chosen];
   box(key)->setPixmap(p);
+  box(key)->setChosen(chosen);
+}
+
+void NotePickerDialog::nameNotes() {
+  // Each note by its name and octave ("C#5"), in the words of the editor's keyboard.
+  const QString names = importText(m_texts, "Form-Editor", "KeyNames", "C C# D D# E F F# G G# A A# B");
+  QStringList words = names.split(' ', Qt::SkipEmptyParts);
+  if (words.size() != 12) words = QString("C C# D D# E F F# G G# A A# B").split(' ');
+  static constexpr std::string_view kLetters = "C D EF G A B";  // a letter at its semitone
+  static constexpr std::string_view kPrefixes[] = {"< ", "  ", "> ", ">>"};
+  std::vector<PickerBox*> all(m_noteBoxes.begin(), m_noteBoxes.end());
+  all.insert(all.end(), m_sharpBoxes.begin(), m_sharpBoxes.end());
+  for (PickerBox* b : all) {
+    const std::string code = pickerPitchCode(b->key());  // "< A ", ">>C#"
+    const size_t letter = kLetters.find(code.size() > 2 ? code[2] : '?');
+    int octave = 4;
+    for (size_t i = 0; i < std::size(kPrefixes); ++i)
+      if (code.compare(0, 2, kPrefixes[i]) == 0) octave = 4 + static_cast<int>(i);
+    if (letter == std::string_view::npos) continue;
+    const int semitone = static_cast<int>(letter) + (code.size() > 3 && code[3] == '#' ? 1 : 0);
+    setOwnAccessibleName(*b, words[semitone % 12] + QString::number(octave));
+    setOwnAccessibleDescription(*b, m_messageLabel->text());
+  }
+  // Tab goes down the staff as it is read, from the highest note.
+  std::stable_sort(all.begin(), all.end(), [](PickerBox* a, PickerBox* b) {
+    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+  });
+  for (size_t i = 1; i < all.size(); ++i) QWidget::setTabOrder(all[i - 1], all[i]);
+  if (!all.empty()) {
+    QWidget::setTabOrder(all.back(), m_autoButton);
+    QWidget::setTabOrder(m_autoButton, m_okButton);
+  }
 }
 
 void NotePickerDialog::setCandidates(const NoteCandidates& candidates) {

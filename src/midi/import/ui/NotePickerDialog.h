@@ -21,15 +21,22 @@ class PickerBox : public QLabel {
  public:
   PickerBox(PickerKey key, QWidget* parent);
   PickerKey key() const { return m_key; }
+  // Chosen or not, as a screen reader is told (a check box).
+  bool chosen() const { return m_chosen; }
+  void setChosen(bool on);
 
  signals:
   void pressed(PickerKey key);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  // Tab reaches a shown note; Space or Enter chooses it, as a click does.
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   PickerKey m_key;
+  bool m_chosen = false;
 };
 
 // The staff of the picker; draws the ledger lines of the notes it shows.
@@ -87,6 +94,7 @@ class NotePickerDialog : public QDialog {
   void autoClicked();
   void finish(const std::vector<PickerKey>& chosen);
   void showPicture(PickerKey key);
+  void nameNotes();
   bool flag(PickerKey key) const;
   bool& flag(PickerKey key);
 

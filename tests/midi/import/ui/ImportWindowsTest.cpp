@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QAccessible>
+#include <QApplication>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +111,7 @@ class ImportWindowsTest : public QObject {
   void pickerTakesTheTuneOnTop_data();
   void pickerTakesTheTuneOnTop();
   void pickerHoldsAtMostThreeAndOkOnlyAtThree();
+  void pickerNotesAreChosenByKeyboardAndNamedForScreenReaders();
   void pickerKeepsBothPartsOfAChosenPitch();
   void pickerWithoutAutomaticChoiceStartsEmpty();
   void pickerShowsOnlyTheCandidatesAndMarksTheChosen();
@@ -254,6 +257,38 @@ void ImportWindowsTest::pickerHoldsAtMostThreeAndOkOnlyAtThree() {
   QCOMPARE(d.candidates(), candidatesOf({"", "  E  2  ", "  G  2  ", "  B  2  "}));
   QCOMPARE(d.chosenCount(), 0);
   QVERIFY(!d.okButton()->isEnabled());
+}
+
+void ImportWindowsTest::pickerNotesAreChosenByKeyboardAndNamedForScreenReaders() {
+  NotePickerDialog d(m_pictures);
+  d.chkDef()->setChecked(false);  // nothing chosen at first
+  d.setCandidates(candidatesOf({"  C  2  ", "  F# 2  ", "  G  2  ", "  B  2  "}));
+  d.show();
+  QApplication::setActiveWindow(&d);
+  QVERIFY(QTest::qWaitForWindowActive(&d));
+  // Tab goes down the staff, shown notes only, then to the buttons.
+  QStringList reached;
+  d.box(white(8))->setFocus();
+  for (int i = 0; i < 5; ++i) {
+    reached << QApplication::focusWidget()->accessibleName();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  QCOMPARE(reached, (QStringList{"B5", "G5", "F#5", "C5", d.findChild<QWidget*>("cmdAuto")->accessibleName()}));
+  // Space chooses the note with the focus, a second Space leaves it; a screen reader
+  // meets a check box.
+  QWidget* g = d.box(white(6));
+  g->setFocus();
+  QTest::keyClick(g, Qt::Key_Space);
+  QVERIFY(d.isChosen(white(6)));
+  QAccessibleInterface* i = QAccessible::queryAccessibleInterface(g);
+  QCOMPARE(i->role(), QAccessible::CheckBox);
+  QVERIFY(i->state().checked);
+  QTest::keyClick(g, Qt::Key_Space);
+  QVERIFY(!d.isChosen(white(6)));
+  QVERIFY(!i->state().checked);
+  for (int w : {2, 6, 8}) QTest::keyClick(d.box(white(w)), Qt::Key_Return);
+  QCOMPARE(d.chosenCount(), 3);
+  QVERIFY(d.okButton()->isEnabled());
 }
 
 void ImportWindowsTest::pickerKeepsBothPartsOfAChosenPitch() {
