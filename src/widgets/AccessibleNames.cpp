@@ -96,6 +96,16 @@ void setOwnAccessibleDescription(QWidget& control, const QString& description) {
   control.setProperty(kOwnDescription, true);
 }
 
+QString noteName(const UiTexts* texts, int pitch) {
+  if (pitch < 0 || pitch > 38) return {};
+  static const QString kBuiltIn = "C C# D D# E F F# G G# A A# B";
+  const std::string given = texts ? texts->text("Form-Editor", "KeyNames") : std::string();
+  QStringList names = QString::fromStdString(given).split(' ', Qt::SkipEmptyParts);
+  if (names.size() != 12) names = kBuiltIn.split(' ');
+  const int fromC = pitch + 9;  // index 0 is the A of octave 4
+  return names[fromC % 12] + QString::number(4 + fromC / 12);
+}
+
 void describeByMenuItem(QWidget& control, const QAction& item) {
   QString text = plainMenuText(item.text());
   QStringList keys;

@@ -26,6 +26,10 @@ void setOwnAccessibleDescription(QWidget& control, const QString& description);
 // ("Speed (Ctrl+T)"), so that a screen reader tells the shortcut too.
 void describeByMenuItem(QWidget& control, const QAction& item);
 
+// A pitch index (0: the A of octave 4) as a screen reader reads it, "C#5", with the
+// note names of the language (Form-Editor KeyNames: "ド ド# レ ..."); empty outside 0..38.
+QString noteName(const UiTexts* texts, int pitch);
+
 // Moves the window's own buttons (OK, Cancel) to the end of its Tab order, after the
 // controls they confirm, in the order given.
 void putLastInTabOrder(QWidget& window, std::initializer_list<QWidget*> buttons);

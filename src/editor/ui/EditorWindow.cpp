@@ -5,6 +5,7 @@
 #include "sound/ui/SoundPlayback.h"
 
 #include <QAction>
+#include <span>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -445,18 +446,13 @@ void EditorWindow::nameKeysAndScore() {
     const std::string t = m_ctx.texts.text("Form-Editor", key);
     return QString::fromStdString(t.empty() ? std::string(builtIn) : t);
   };
-  QStringList names = text("KeyNames", "C C# D D# E F F# G G# A A# B").split(' ', Qt::SkipEmptyParts);
-  if (names.size() != 12) names = QString("C C# D D# E F F# G G# A A# B").split(' ');
   const QString tip = text("PianoTip", "Piano key: enters the note and sounds it while it is held");
-  auto nameKey = [&](QPushButton* key, int fromC, int octave) {
-    setOwnAccessibleName(*key, names[fromC] + QString::number(octave));
-    setOwnAccessibleDescription(*key, tip);
-  };
-  static constexpr int kWhiteSemitones[] = {0, 2, 4, 5, 7, 9, 11};
-  static constexpr int kBlackSemitones[] = {1, 3, 6, 8, 10};
-  // As keyToken counts them: white keys from A of octave 4, black keys from A sharp.
-  for (int k = 0; k < 23; ++k) nameKey(m_white[static_cast<size_t>(k)], kWhiteSemitones[(k + 5) % 7], 4 + (k + 5) / 7);
-  for (int k = 0; k < 16; ++k) nameKey(m_black[static_cast<size_t>(k)], kBlackSemitones[(k + 4) % 5], 4 + (k + 4) / 5);
+  for (auto [kind, keys] : {std::pair{PianoKey::White, std::span<QPushButton* const>(m_white)},
+                            std::pair{PianoKey::Black, std::span<QPushButton* const>(m_black)}})
+    for (size_t k = 0; k < keys.size(); ++k) {
+      setOwnAccessibleName(*keys[k], noteName(&m_ctx.texts, pianoKeyPitch(kind, static_cast<int>(k))));
+      setOwnAccessibleDescription(*keys[k], tip);
+    }
   setOwnAccessibleName(*m_scrollBar, text("ScoreScroll", "Position in the melody"));
   for (auto [button, item] : {std::pair{"cmdEnv", "editEnvelope"}, std::pair{"cmdPlay", "playFromCursor"},
                               std::pair{"cmdStop", "stop"}})

@@ -17,6 +17,7 @@
 
 #include "widgets/PictureStore.h"
 #include "midi/import/NotePicker.h"
+#include "song/NoteToken.h"
 #include "widgets/ShiftDrag.h"
 #include "widgets/AccessibleNames.h"
 #include "midi/import/ui/ImportTexts.h"
@@ -233,22 +234,11 @@ void NotePickerDialog::showPicture(PickerKey key) {
 
 void NotePickerDialog::nameNotes() {
   // Each note by its name and octave ("C#5"), in the words of the editor's keyboard.
-  const QString names = importText(m_texts, "Form-Editor", "KeyNames", "C C# D D# E F F# G G# A A# B");
-  QStringList words = names.split(' ', Qt::SkipEmptyParts);
-  if (words.size() != 12) words = QString("C C# D D# E F F# G G# A A# B").split(' ');
-  static constexpr std::string_view kLetters = "C D EF G A B";  // a letter at its semitone
-  static constexpr std::string_view kPrefixes[] = {"< ", "  ", "> ", ">>"};
   std::vector<PickerBox*> all(m_noteBoxes.begin(), m_noteBoxes.end());
   all.insert(all.end(), m_sharpBoxes.begin(), m_sharpBoxes.end());
   for (PickerBox* b : all) {
-    const std::string code = pickerPitchCode(b->key());  // "< A ", ">>C#"
-    const size_t letter = kLetters.find(code.size() > 2 ? code[2] : '?');
-    int octave = 4;
-    for (size_t i = 0; i < std::size(kPrefixes); ++i)
-      if (code.compare(0, 2, kPrefixes[i]) == 0) octave = 4 + static_cast<int>(i);
-    if (letter == std::string_view::npos) continue;
-    const int semitone = static_cast<int>(letter) + (code.size() > 3 && code[3] == '#' ? 1 : 0);
-    setOwnAccessibleName(*b, words[semitone % 12] + QString::number(octave));
+    const PickerKey key = b->key();
+    setOwnAccessibleName(*b, noteName(m_texts, pianoKeyPitch(key.black ? PianoKey::Black : PianoKey::White, key.index)));
     setOwnAccessibleDescription(*b, m_messageLabel->text());
   }
   // Tab goes down the staff as it is read, from the highest note.
