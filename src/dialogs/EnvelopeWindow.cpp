@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "widgets/PictureStore.h"
 #include "base/FileMessage.h"
 #include "base/FileChooser.h"
 #include "base/Prompter.h"
@@ -177,18 +178,21 @@ bool EnvelopeWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void EnvelopeWindow::drawGraph() {
-  QPixmap surface(kGraphWidth, kGraphHeight);
+  // At the pictures' ratio, sharp on a screen of high density.
+  const double ratio = m_ctx.pictures.surfaceRatio();
+  QPixmap surface(QSize(kGraphWidth, kGraphHeight) * ratio);
+  surface.setDevicePixelRatio(ratio);
   surface.fill(Qt::white);
   QPainter p(&surface);
   const QColor grey(128, 128, 128), darkRed(128, 0, 0);
   p.setPen(grey);
-  for (int x = 0; x < kGraphWidth; x += kStep) p.drawLine(x, 0, x, kGraphHeight);
+  for (int x = 0; x < kGraphWidth; x += kStep) drawPixelLine(p, x, 0, x, kGraphHeight);
   for (int k = 0; k <= 33; ++k) {
     if (k == 3 || k == 13 || k == 23 || k == 33) continue;
-    p.drawLine(0, k * kStep, kGraphWidth, k * kStep);
+    drawPixelLine(p, 0, k * kStep, kGraphWidth, k * kStep);
   }
   p.setPen(darkRed);
-  for (int k : {3, 13, 23, 33}) p.drawLine(0, k * kStep, kGraphWidth, k * kStep);
+  for (int k : {3, 13, 23, 33}) drawPixelLine(p, 0, k * kStep, kGraphWidth, k * kStep);
 
   const auto points = envelopeGraph(value(0), value(1), value(2), value(3));
   p.setRenderHint(QPainter::Antialiasing);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 
 #include "dialogs/DialogRules.h"
+#include "widgets/PictureStore.h"
 #include "widgets/TimeSignature.h"
 
 namespace nt {
@@ -94,11 +95,14 @@ void RhythmDialog::applyDenominatorRule() {
 }
 
 void RhythmDialog::drawPreview() {
-  QPixmap surface(145, 129);
+  // At the pictures' ratio, sharp on a screen of high density.
+  const double ratio = m_ctx.pictures.surfaceRatio();
+  QPixmap surface(QSize(145, 129) * ratio);
+  surface.setDevicePixelRatio(ratio);
   surface.fill(Qt::white);
   QPainter p(&surface);
   p.setPen(Qt::black);
-  for (int y = 48; y <= 80; y += 8) p.drawLine(0, y, surface.width() - 1, y);
+  for (int y = 48; y <= 80; y += 8) drawPixelLine(p, 0, y, 144, y);
   if (!m_clef.isNull()) {
     // AND keeps the white of the picture transparent on the white surface.
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QImage>
+#include <QPainter>
 #include <QPixmap>
 #include <QString>
 
@@ -21,10 +23,14 @@ class PictureStore {
       : m_imageFolder(std::move(imageFolder)), m_bmpFolder(std::move(bmpFolder)),
         m_prompter(prompter) {}
 
-  QPixmap image(const QString& name) { return load(m_imageFolder, name); }
-  // On a screen of device pixel ratio 1.5 or more, the 2x form ("NAME@2x.png") when
-  // the installation has it, with its ratio set so that it keeps its size.
+  // On a screen of device pixel ratio 1.5 or more, a picture's 2x form ("NAME@2x.png")
+  // when the installation has it, with its ratio set so that it keeps its size.
+  QPixmap image(const QString& name);
   QPixmap button(const QString& name);
+  // The ratio a window draws its own surfaces at (scores, graphs): that of the pictures
+  // it copies from, 2 on a screen of ratio 1.5 or more, else 1. A screen of 1.5 shows
+  // them scaled down, as sharp as its pixels allow.
+  double surfaceRatio() const;
   // The ratio the pictures are chosen for; by default the application's.
   void setDevicePixelRatio(double ratio) { m_ratio = ratio; }
   double devicePixelRatio() const;
@@ -42,6 +48,7 @@ class PictureStore {
 
  private:
   QPixmap load(const QString& folder, const QString& name);
+  QPixmap sharpest(const QString& folder, const QString& name);
 
   QString m_imageFolder;
   QString m_bmpFolder;
@@ -51,5 +58,16 @@ class PictureStore {
   bool m_reported = false;
   double m_ratio = 0;  // 0: the application's
 };
+
+// A surface to draw on in the window's own coordinates, at a ratio of device pixels.
+QImage drawingSurface(QSize logical, double ratio, QImage::Format format = QImage::Format_RGB32);
+// Copies a part of a picture sheet (given in the sheet's coordinates at its own size,
+// as the 1x sheet has it) whatever the sheet's ratio.
+void drawSheetPart(QPainter& p, QPointF at, const QImage& sheet, const QRect& part);
+QPixmap sheetPart(const QPixmap& sheet, const QRect& part);
+// A line of one pixel of the window along a row or a column, drawn through the middle of
+// its pixels: the same pixels at 1, and on a finer grid the same place, two device pixels
+// thick. Other lines are drawn as they are.
+void drawPixelLine(QPainter& p, int x1, int y1, int x2, int y2);
 
 }  // namespace nt

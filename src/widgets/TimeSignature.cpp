@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include "widgets/PictureStore.h"
+
 namespace nt {
 
 void drawTimeSignatureNumber(QPainter& p, const QImage& numbers, int x, int y, int n) {
@@ -11,7 +13,7 @@ void drawTimeSignatureNumber(QPainter& p, const QImage& numbers, int x, int y, i
   p.save();
   if (!numbers.isNull()) {
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    p.drawImage(x, y, numbers, 21 * (n - 1), 0, 21, 16);
+    drawSheetPart(p, QPointF(x, y), numbers, QRect(21 * (n - 1), 0, 21, 16));
   } else {
     QFont f("DejaVu Serif");
     f.setPixelSize(18);

@@ -124,10 +124,11 @@ void paintVolRebar(QPainter& p, QSize s) {
   g.setColorAt(0.5, QColor(200, 204, 214));
   g.setColorAt(1, QColor(150, 154, 166));
   p.fillRect(QRect(QPoint(0, 0), s), g);
+  // Lines through the middle of their pixels, so that a finer grid keeps them in place.
   p.setPen(QColor(60, 64, 80));
-  p.drawRect(QRect(0, 0, s.width() - 1, s.height() - 1));
+  p.drawRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1));
   p.setPen(QColor(200, 30, 30));
-  p.drawLine(2, s.height() / 2, s.width() - 3, s.height() / 2);
+  p.drawLine(QPointF(2.5, s.height() / 2 + 0.5), QPointF(s.width() - 2.5, s.height() / 2 + 0.5));
 }
 
 namespace {

@@ -144,7 +144,7 @@ QString doubleSizeName(const QString& name) {
   return (dot < 0 ? name : name.left(dot)) + "@2x.png";
 }
 
-bool hasDoubleSize(const PictureSpec& spec) { return spec.folder == "Bmp"; }
+bool hasDoubleSize(const PictureSpec&) { return true; }
 
 bool writePicture(const PictureSpec& spec, const QString& appDir, QString* error) {
   const QString dir = QDir(appDir).filePath(spec.folder);

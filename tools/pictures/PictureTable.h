@@ -27,9 +27,9 @@ const QList<PictureSpec>& pictureTable();
 // screens of high density.
 QImage renderPicture(const PictureSpec& spec, int scale = 1);
 
-// Button pictures have a 2x form beside them, "Ok-B@2x.png" for "Ok-B.ico", read when
-// the screen's device pixel ratio is 1.5 or more. The score sheets, cut by
-// coordinates, have none.
+// Every picture has a 2x form beside it, "Ok-B@2x.png" for "Ok-B.ico", read when the
+// screen's device pixel ratio is 1.5 or more; the score sheets are cut by their 1x
+// coordinates times two.
 bool hasDoubleSize(const PictureSpec& spec);
 QString doubleSizeName(const QString& name);
 

@@ -66,29 +66,32 @@ const QImage& OverviewScore::sheet(int which) const {
   return m_black;
 }
 
+double OverviewScore::ratio() const { return m_black.isNull() ? 1.0 : m_black.devicePixelRatio(); }
+
 void OverviewScore::drawBackground(QImage& back) const {
   back.fill(Qt::white);
   QPainter p(&back);
   p.setPen(Qt::black);
-  for (int y = 80; y <= 112; y += 8) p.drawLine(0, y, back.width() - 1, y);
+  for (int y = 80; y <= 112; y += 8) drawPixelLine(p, 0, y, kBackWidth - 1, y);
   p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
   if (!m_mark.isNull()) p.drawImage(5, 72, m_mark);
   const auto number = [&](int n, int y) {
     if (m_rhythm.isNull() || n < 1 || n > 16) return;
-    p.drawImage(40, y, m_rhythm, kRhythmCellW * (n - 1), 0, kRhythmCellW, kRhythmCellH);
+    drawSheetPart(p, QPointF(40, y), m_rhythm, QRect(kRhythmCellW * (n - 1), 0, kRhythmCellW, kRhythmCellH));
   };
   number(m_state.song.RhythmNumerator, 81);
   number(m_state.song.RhythmDenominator, 97);
 }
 
 QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {
-  QImage back(kBackWidth, kBackHeight, QImage::Format_RGB32);
+  // Drawn at the ratio of the glyph sheets: sharp on a screen of high density.
+  QImage back = drawingSurface({kBackWidth, kBackHeight}, ratio());
   drawBackground(back);
   if (withNotes) {
     const OverviewStripPlan plan = planOverviewStrip(m_state, strip, first);
     QPainter p(&back);
     p.setPen(Qt::black);
-    for (const OverviewLine& l : plan.lines) p.drawLine(l.x1, l.y1, l.x2, l.y2);
+    for (const OverviewLine& l : plan.lines) drawPixelLine(p, l.x1, l.y1, l.x2, l.y2);
     for (const OverviewNatural& n : plan.naturals) {
       // Two strokes and two slanted bars, in the eight columns left of the head.
       const QColor c = n.pink ? QColor(255, 0, 128) : QColor(Qt::black);
@@ -121,10 +124,10 @@ QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     for (const OverviewBlit& b : plan.blits) {
       const QImage& src = sheet(static_cast<int>(b.sheet));
-      if (!src.isNull()) p.drawImage(b.dx, b.dy, src, b.sx, b.sy, b.w, b.h);
+      if (!src.isNull()) drawSheetPart(p, QPointF(b.dx, b.dy), src, QRect(b.sx, b.sy, b.w, b.h));
     }
   }
-  QImage out(kStripWidth, kStripHeight, QImage::Format_RGB32);
+  QImage out = drawingSurface({kStripWidth, kStripHeight}, ratio());
   out.fill(Qt::white);
   QPainter p(&out);
   p.drawImage(0, 0, back);
@@ -167,7 +170,7 @@ void OverviewScore::onScrollChanged(int value) {
 }
 
 QImage OverviewScore::render() const {
-  QImage out(kStripWidth, 2 * kStripPitch + kStripHeight, QImage::Format_RGB32);
+  QImage out = drawingSurface({kStripWidth, 2 * kStripPitch + kStripHeight}, ratio());
   out.fill(palette().color(QPalette::Window));
   QPainter p(&out);
   for (int s = 0; s < 3; ++s) p.drawImage(0, s * kStripPitch, m_strips[static_cast<size_t>(s)]);
@@ -176,6 +179,8 @@ QImage OverviewScore::render() const {
 
 void OverviewScore::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  // Strips drawn at 2 shown on a screen of 1.5 are brought down smoothly.
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   for (int s = 0; s < 3; ++s) p.drawImage(0, s * kStripPitch, m_strips[static_cast<size_t>(s)]);
   const int x = playLineX();
   if (x < 0) return;

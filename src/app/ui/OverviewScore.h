@@ -48,7 +48,8 @@ class OverviewScore : public QWidget {
   // Moves the scroll bar; FirstTick follows as a user's move would.
   void setScroll(int quarterSteps);
 
-  // The strips as shown (three strips of 985 x 149 one below the other, 152 apart).
+  // The strips as shown (three strips of 985 x 149 one below the other, 152 apart), at
+  // the ratio of the pictures (a 2x picture store gives them twice as many pixels).
   QImage render() const;
   // One strip composed from tick first, as redraw() would draw it.
   QImage renderStrip(int strip, int first, bool withNotes = true) const;
@@ -78,6 +79,8 @@ class OverviewScore : public QWidget {
   void drawBackground(QImage& back) const;
   bool overRhythm(const QPoint& pos) const;
   const QImage& sheet(int which) const;
+  // The device pixels of a strip to a pixel of the window.
+  double ratio() const;
 
   SongState& m_state;
   QImage m_black, m_pink, m_flag, m_mark, m_rhythm;

@@ -21,13 +21,14 @@ PaletteView::PaletteView(NotePalette& palette, EditorModel& model, PictureStore&
 }
 
 QImage PaletteView::shown() const {
-  QImage img(NotePalette::kWidth, NotePalette::kHeight, QImage::Format_RGB32);
+  QImage img = drawingSurface({NotePalette::kWidth, NotePalette::kHeight},
+                               m_sheet.isNull() ? 1.0 : m_sheet.devicePixelRatio());
   img.fill(Qt::white);
   QPainter p(&img);
   for (int row = 0; row <= NotePalette::kSwitchRow; ++row)
     for (int column = 0; column < 2; ++column) {
       const int sx = column * kCell + (m_palette.chosen(column, row) ? 2 * kCell : 0);
-      if (!m_sheet.isNull()) p.drawImage(column * kCell, row * kCell, m_sheet, sx, row * kCell, kCell, kCell);
+      if (!m_sheet.isNull()) drawSheetPart(p, QPointF(column * kCell, row * kCell), m_sheet, QRect(sx, row * kCell, kCell, kCell));
     }
   const PaletteOverlays o = m_palette.overlays();
   std::vector<QRect> grey;
@@ -47,6 +48,7 @@ QImage PaletteView::shown() const {
 
 void PaletteView::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
   p.drawImage(0, 0, shown());
 }
 

@@ -29,7 +29,7 @@ void andBlit(QPainter& p, int x, int y, const QImage& src, const score::SheetRec
   if (src.isNull() || r.w == 0) return;
   p.save();
   p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-  p.drawImage(x, y, src, r.x, r.y, r.w, r.h);
+  drawSheetPart(p, QPointF(x, y), src, QRect(r.x, r.y, r.w, r.h));
   p.restore();
 }
 
@@ -46,7 +46,7 @@ class MoveHandle : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.setPen(QColor(0, 0, 0));
-    p.drawRect(0, 0, width() - 1, height() - 1);
+    p.drawRect(QRectF(0.5, 0.5, width() - 1, height() - 1));  // in place at any ratio
   }
   void mousePressEvent(QMouseEvent* e) override {
     m_score->handlePress(e->button(), mapToParent(e->position().toPoint()));
@@ -95,7 +95,7 @@ void drawTie(QPainter& p, double x1, double x2, int headY) {
 
 void drawLedgers(QPainter& p, int b, int top) {
   p.setPen(Qt::black);
-  for (int y : score::ledgerLines(top)) p.drawLine(score::ledgerLeft(b), y, score::ledgerRight(b), y);
+  for (int y : score::ledgerLines(top)) drawPixelLine(p, score::ledgerLeft(b), y, score::ledgerRight(b), y);
 }
 
 }  // namespace
@@ -108,7 +108,8 @@ ScoreView::ScoreView(EditorModel& model, PictureStore& pictures, QScrollBar* scr
   m_clef = rgb(pictures.image("Mark.bmp"));
   m_numbers = rgb(pictures.image("Rhythm.bmp"));
   m_arrow = rgb(pictures.image("Arrow.bmp"));
-  m_back = QImage(score::kWidth, score::kHeight, QImage::Format_RGB32);
+  // Drawn at the ratio of the glyph sheet: sharp on a screen of high density.
+  m_back = drawingSurface({score::kWidth, score::kHeight}, m_sheet.isNull() ? 1.0 : m_sheet.devicePixelRatio());
   m_back.fill(Qt::white);
   m_handle = new MoveHandle(this);
   m_handle->hide();
@@ -136,14 +137,14 @@ void ScoreView::redraw() {
 void ScoreView::drawStaff(QPainter& p) {
   p.setPen(Qt::black);
   for (int k = 0; k <= 8; ++k) {
-    p.drawLine(110 + 96 * k, 153, 110 + 96 * k, score::kRulerBase);
-    p.drawLine(158 + 96 * k, 158, 158 + 96 * k, score::kRulerBase);
+    drawPixelLine(p, 110 + 96 * k, 153, 110 + 96 * k, score::kRulerBase);
+    drawPixelLine(p, 158 + 96 * k, 158, 158 + 96 * k, score::kRulerBase);
   }
   p.setPen(kRulerGrey);
-  for (int k = 0; k <= 16; ++k) p.drawLine(134 + 48 * k, 163, 134 + 48 * k, score::kRulerBase);
+  for (int k = 0; k <= 16; ++k) drawPixelLine(p, 134 + 48 * k, 163, 134 + 48 * k, score::kRulerBase);
   p.setPen(Qt::black);
-  p.drawLine(110, score::kRulerBase, 950, score::kRulerBase);
-  for (int y = score::kStaffTop; y <= score::kStaffBottom; y += 8) p.drawLine(0, y, score::kWidth, y);
+  drawPixelLine(p, 110, score::kRulerBase, 950, score::kRulerBase);
+  for (int y = score::kStaffTop; y <= score::kStaffBottom; y += 8) drawPixelLine(p, 0, y, score::kWidth, y);
   andBlit(p, 5, 72, m_clef, {0, 0, 30, 50});
   const Rhythm r = m_model.songState().edit.EditRhythm;
   drawTimeSignatureNumber(p, m_numbers, 40, 81, r.Numerator);
@@ -159,7 +160,7 @@ void ScoreView::drawNotes(QPainter& p) {
     const EditCell& cell = grid[c];
     if (cell.BarTop == 1) {
       p.setPen(Qt::black);
-      p.drawLine(score::barLineX(b), score::kStaffTop, score::barLineX(b), score::kStaffBottom);
+      drawPixelLine(p, score::barLineX(b), score::kStaffTop, score::barLineX(b), score::kStaffBottom);
     }
     if (cell.TokenNo != 0 && cell.hasToken()) drawNote(p, b, cell);
   }
@@ -186,7 +187,7 @@ void ScoreView::drawTies(QPainter& p) {
 }
 
 QImage ScoreView::notePicture(const EditCell& cell, bool sharp, bool forHandle) const {
-  QImage pic(score::kNotePictureWidth, score::kNotePictureHeight, QImage::Format_RGB32);
+  QImage pic = drawingSurface({score::kNotePictureWidth, score::kNotePictureHeight}, m_back.devicePixelRatio());
   pic.fill(Qt::white);
   QPainter p(&pic);
   andBlit(p, 2, 0, m_sheet, score::glyphFor(cell.Kind, cell.Dot == '.'));
@@ -203,7 +204,7 @@ void ScoreView::drawNote(QPainter& p, int b, const EditCell& cell) {
   const int top = score::noteTop(cell);
   if (!cell.isRest()) drawLedgers(p, b, top);
   const QImage pic = notePicture(cell, cell.Sharp == '#', false);
-  andBlit(p, score::notePictureX(b), top, pic, {0, 0, pic.width(), pic.height()});
+  andBlit(p, score::notePictureX(b), top, pic, {0, 0, score::kNotePictureWidth, score::kNotePictureHeight});
   if (score::needsNatural(m_model.grid(), m_model.topCell() + b)) drawNatural(p, score::notePictureX(b) + 2, top + 27);
 }
 
@@ -220,6 +221,7 @@ void ScoreView::placeOverlays() {
 
 void ScoreView::paintEvent(QPaintEvent*) {
   QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);  // a 2x score on a screen of 1.5
   p.drawImage(0, 0, shown());
 }
 
@@ -244,7 +246,7 @@ QImage ScoreView::shown() const {
     const int b = st.CursorCell - top;
     drawLedgers(p, b, m_previewTop);
     const QImage pic = notePicture(m_model.grid()[st.CursorCell], m_previewSharp, true);
-    andBlit(p, score::notePictureX(b), m_previewTop, pic, {0, 0, pic.width(), pic.height()});
+    andBlit(p, score::notePictureX(b), m_previewTop, pic, {0, 0, score::kNotePictureWidth, score::kNotePictureHeight});
   }
   if (st.HighlightShown) {
     const int left = score::highlightX(st.HighlightStart - top);
@@ -257,7 +259,7 @@ QImage ScoreView::shown() const {
   if (st.CursorShown && m_model.cellVisible(st.CursorCell)) {
     const int b = st.CursorCell - top;
     p.setPen(kTeal);
-    p.drawLine(score::cellCentreX(b), 0, score::cellCentreX(b), score::kRulerBase);
+    drawPixelLine(p, score::cellCentreX(b), 0, score::cellCentreX(b), score::kRulerBase);
     andBlit(p, score::arrowX(b), 169, m_arrow, {0, 0, 8, 8});
   }
   p.end();

@@ -5,6 +5,9 @@
 #include "app/ui/OverviewLayout.h"
 #include "app/ui/OverviewScore.h"
 #include "song/NoteTokens.h"
+#include "song/SongFile.h"
+#include "widgets/PictureStore.h"
+#include "HiDpiCheck.h"
 
 using namespace nt;
 
@@ -58,6 +61,7 @@ class OverviewScoreTest : public QObject {
   void selectedPartIsPink();
   void missingPicturesLeaveOnlyTheLines();
   void emptyStripsShowStaffClefAndTime();
+  void onAScreenOfRatioTwoTheStripsAreDrawnFiner();
   void scrollingMovesFirstTickOnlyWithNotes();
   void rhythmAreaClick();
   void writesScreenshotOnRequest();
@@ -393,6 +397,40 @@ void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
     OverviewScore view(st, pictureFolder());
     view.redraw();
     view.render().save(QString::fromLocal8Bit(path).replace(".png", "-" + file + ".png"));
+  }
+}
+
+void OverviewScoreTest::onAScreenOfRatioTwoTheStripsAreDrawnFiner() {
+  // Every sample song, a part selected and a page further on: the strips drawn for a
+  // ratio of 2 are the 1x drawing on a finer grid, not its pixels doubled.
+  for (const char* sample : {"NineVoices.sng", "LittleWaltz.sng", "Chime.sng"}) {
+    SongState st;
+    newSong(st, 2);
+    QVERIFY(readSongFile(st, std::string(NT_APP_DIR "/Sample/") + sample).ok());
+    relayoutSong(st);
+    st.SelectedPart = 2;
+    PictureStore one(pictureFolder(), QStringLiteral(NT_APP_DIR "/Bmp"), nullptr), two(one.imageFolder(), one.bmpFolder(), nullptr);
+    one.setDevicePixelRatio(1);
+    two.setDevicePixelRatio(2);
+    OverviewScore atOne(st, one), atTwo(st, two);
+    for (int first : {0, 48}) {
+      st.FirstTick = first;
+      atOne.redraw();
+      atTwo.redraw();
+      const QImage a = atOne.render(), b = atTwo.render();
+      QCOMPARE(b.devicePixelRatio(), 2.0);
+      QCOMPARE(b.deviceIndependentSize().toSize(), a.size());
+      const test::DoubleSizeLook look = test::compareDoubleSize(a, b);
+      const QString where = QString("%1 from tick %2: ").arg(sample).arg(first);
+      QVERIFY2(look.meanDifference < 2, qPrintable(where + QString::number(look.meanDifference)));
+      QVERIFY2(look.refinedBlocks > 1000, qPrintable(where + QString::number(look.refinedBlocks)));
+      // The notes too, right of the time signatures, where there are any.
+      if (first == 0)
+        QVERIFY(test::compareDoubleSize(a, b, QRect(90, 0, a.width() - 90, a.height())).refinedBlocks > 300);
+      // What the check is for: the 1x strips only scaled up do not pass.
+      const QImage doubled = a.scaled(a.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+      QCOMPARE(test::compareDoubleSize(a, doubled).refinedBlocks, 0L);
+    }
   }
 }
 

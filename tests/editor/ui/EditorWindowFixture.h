@@ -44,8 +44,12 @@ struct OpenEditor {
   UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
   EditorWindow* w = nullptr;
 
-  explicit OpenEditor(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English")
+  // pictureRatio: the screen's device pixel ratio the pictures are chosen for (0: the
+  // application's).
+  explicit OpenEditor(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English",
+                      double pictureRatio = 0)
       : texts(languageTexts(language)) {
+    pictures.setDevicePixelRatio(pictureRatio);
     newSong(st, 2);
     st.song.RhythmNumerator = rhythm.Numerator;
     st.song.RhythmDenominator = rhythm.Denominator;

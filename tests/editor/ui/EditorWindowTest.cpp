@@ -10,6 +10,7 @@
 #include "dialogs/RhythmDialog.h"
 #include "editor/ui/PaletteView.h"
 #include "tests/editor/ui/EditorWindowFixture.h"
+#include "tests/HiDpiCheck.h"
 
 using namespace nt;
 using namespace nt::test;
@@ -29,6 +30,7 @@ const std::string kC = "  C  4  ", kD = "  D  4  ", kE = "  E  4  ", kF = "  F  
 class EditorWindowTest : public QObject {
   Q_OBJECT
  private slots:
+  void onAScreenOfRatioTwoTheScoreAndPaletteAreDrawnFiner();
   void opensAtItsGeometry();
   void clickGoesToNearestPlace_data();
   void clickGoesToNearestPlace();
@@ -597,6 +599,24 @@ void EditorWindowTest::envelopeButtonHidesTheEditorUntilTheEnvelopeCloses() {
   env->close();
   QVERIFY(e.w->isVisible());
   QTRY_VERIFY(!env);
+}
+
+void EditorWindowTest::onAScreenOfRatioTwoTheScoreAndPaletteAreDrawnFiner() {
+  // Seconds, a sharp, dots, ties, a triplet and rests: at a ratio of 2 the same drawing
+  // on a finer grid, not the 1x pixels doubled.
+  const std::string notes = "  C# 8    D  4.=  D  8    R  4    E  2    F  5    G  5    A  5  > C  1  ";
+  OpenEditor one(notes, {4, 4}, "English", 1), two(notes, {4, 4}, "English", 2);
+  const QImage a = one.score()->shown(), b = two.score()->shown();
+  QCOMPARE(b.devicePixelRatio(), 2.0);
+  QCOMPARE(b.deviceIndependentSize().toSize(), a.size());
+  const test::DoubleSizeLook score = test::compareDoubleSize(a, b);
+  QVERIFY2(score.meanDifference < 2, qPrintable(QString::number(score.meanDifference)));
+  QVERIFY2(score.refinedBlocks > 500, qPrintable(QString::number(score.refinedBlocks)));
+  const test::DoubleSizeLook palette = test::compareDoubleSize(one.w->paletteView()->shown(), two.w->paletteView()->shown());
+  QVERIFY2(palette.meanDifference < 6, qPrintable(QString::number(palette.meanDifference)));
+  QVERIFY2(palette.refinedBlocks > 200, qPrintable(QString::number(palette.refinedBlocks)));
+  const QImage doubled = a.scaled(a.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  QCOMPARE(test::compareDoubleSize(a, doubled).refinedBlocks, 0L);
 }
 
 QTEST_MAIN(EditorWindowTest)

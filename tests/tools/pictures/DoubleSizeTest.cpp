@@ -1,5 +1,6 @@
-// The 2x button pictures for screens of high density: drawn for every button picture,
-// the same drawing as the 1x one, and chosen by the picture store from a ratio of 1.5.
+// The 2x pictures for screens of high density: drawn for every picture (buttons, the
+// score's glyph sheets, the part digits, the staves), the same drawing as the 1x one on
+// twice the grid, and chosen by the picture store from a ratio of 1.5.
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,19 +28,16 @@ double meanDifference(const QImage& a, const QImage& b) {
 class DoubleSizeTest : public QObject {
   Q_OBJECT
  private slots:
-  void everyButtonPictureHasItsDoubleSizeForm();
+  void everyPictureHasItsDoubleSizeForm();
   void theStoreChoosesByTheDevicePixelRatio_data();
   void theStoreChoosesByTheDevicePixelRatio();
 };
 
-void DoubleSizeTest::everyButtonPictureHasItsDoubleSizeForm() {
+void DoubleSizeTest::everyPictureHasItsDoubleSizeForm() {
   int drawn = 0;
   for (const PictureSpec& s : pictureTable()) {
     const QString big = QStringLiteral(NT_APP_DIR "/") + s.folder + "/" + doubleSizeName(s.name);
-    if (!hasDoubleSize(s)) {
-      QVERIFY2(!QFile::exists(big), qPrintable(big));  // sheets cut by coordinates stay 1x
-      continue;
-    }
+    QVERIFY(hasDoubleSize(s));
     const QImage img(big);
     QVERIFY2(!img.isNull(), qPrintable(big));
     QCOMPARE(img.size(), s.size * 2);
@@ -49,6 +47,9 @@ void DoubleSizeTest::everyButtonPictureHasItsDoubleSizeForm() {
     const QImage down = img.scaled(s.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const double d = meanDifference(down, renderPicture(s));
     QVERIFY2(d < 12, qPrintable(s.name + ": " + QString::number(d)));
+    // A sheet is cut by coordinates and copied with AND: its white paper stays pure white.
+    if (s.kind == PictureKind::Bitmap && renderPicture(s).pixel(0, 0) == qRgb(255, 255, 255))
+      QCOMPARE(img.pixel(0, 0), qRgb(255, 255, 255));
     ++drawn;
   }
   QVERIFY(drawn > 0);
@@ -73,8 +74,13 @@ void DoubleSizeTest::theStoreChoosesByTheDevicePixelRatio() {
   QCOMPARE(ok.deviceIndependentSize().toSize(), QSize(32, 32));  // the same place on the window
   QCOMPARE(ok.devicePixelRatio(), doubled ? 2.0 : 1.0);
   QCOMPARE(ok.size(), doubled ? QSize(64, 64) : QSize(32, 32));
-  // Score pictures are always 1x.
-  QCOMPARE(store.image("ScoreNote.bmp").devicePixelRatio(), 1.0);
+  // The score's sheets and the part digits too, and the surfaces drawn from them.
+  for (const char* sheet : {"ScoreNote.bmp", "Melody.bmp", "SelectScale.bmp"}) {
+    const QPixmap p = store.image(sheet);
+    QCOMPARE(p.devicePixelRatio(), doubled ? 2.0 : 1.0);
+    QCOMPARE(p.deviceIndependentSize().toSize(), store.image(sheet).deviceIndependentSize().toSize());
+  }
+  QCOMPARE(store.surfaceRatio(), doubled ? 2.0 : 1.0);
 
   // An installation without the 2x form still gives the picture.
   QTemporaryDir dir;

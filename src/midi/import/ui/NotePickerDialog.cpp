@@ -44,7 +44,7 @@ bool inSpace(int k) {
 // A cut of a picture sheet, its white made transparent so the staff shows through.
 QPixmap cut(const QPixmap& sheet, int x, int width) {
   if (sheet.isNull()) return QPixmap();
-  QPixmap p = sheet.copy(x, 0, width, 7);
+  QPixmap p = sheetPart(sheet, QRect(x, 0, width, 7));
   p.setMask(p.createMaskFromColor(Qt::white));
   return p;
 }

@@ -112,6 +112,7 @@ class ImportWindowsTest : public QObject {
   void pickerTakesTheTuneOnTop();
   void pickerHoldsAtMostThreeAndOkOnlyAtThree();
   void pickerNotesAreChosenByKeyboardAndNamedForScreenReaders();
+  void pickerNotesAreCutFromTheSharperSheetsAtRatioTwo();
   void pickerKeepsBothPartsOfAChosenPitch();
   void pickerWithoutAutomaticChoiceStartsEmpty();
   void pickerShowsOnlyTheCandidatesAndMarksTheChosen();
@@ -289,6 +290,22 @@ void ImportWindowsTest::pickerNotesAreChosenByKeyboardAndNamedForScreenReaders()
   for (int w : {2, 6, 8}) QTest::keyClick(d.box(white(w)), Qt::Key_Return);
   QCOMPARE(d.chosenCount(), 3);
   QVERIFY(d.okButton()->isEnabled());
+}
+
+void ImportWindowsTest::pickerNotesAreCutFromTheSharperSheetsAtRatioTwo() {
+  // Each head and sharp is the same part of its sheet at either ratio.
+  for (double ratio : {1.0, 2.0}) {
+    PictureStore pictures(NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr);
+    pictures.setDevicePixelRatio(ratio);
+    NotePickerDialog d(pictures);
+    d.setCandidates(candidatesOf({"  C  2  ", "  F# 2  ", "> F# 2  ", "  B  2  "}));
+    d.show();
+    for (PickerKey key : {white(2), black(3), black(8)}) {
+      const QPixmap p = d.box(key)->pixmap();
+      QCOMPARE(p.devicePixelRatio(), ratio);
+      QCOMPARE(p.deviceIndependentSize().toSize(), d.box(key)->size());
+    }
+  }
 }
 
 void ImportWindowsTest::pickerKeepsBothPartsOfAChosenPitch() {
