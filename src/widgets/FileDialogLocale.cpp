@@ -28,8 +28,9 @@ class LocaleFileModel : public QIdentityProxyModel {
         return locale.formattedDataSize(files->size(source));
       case Kind: {
         // The shared MIME database has the kinds' names in many languages.
+        // A kind the database does not know keeps Qt's own words ("sng File").
         const QMimeType type = m_mime.mimeTypeForFile(files->fileInfo(source), QMimeDatabase::MatchExtension);
-        const QString comment = type.isValid() ? type.comment() : QString();
+        const QString comment = type.isValid() && !type.isDefault() ? type.comment() : QString();
         return comment.isEmpty() ? QIdentityProxyModel::data(index, role) : comment;
       }
       case Modified: {
@@ -51,6 +52,8 @@ void followProgramLocale(QFileDialog& dialog) {
   dialog.setLocale(QLocale());
   // A native dialog of the desktop speaks the desktop's language and ignores the model.
   dialog.setProxyModel(new LocaleFileModel(&dialog));
+  // Room for the columns in words longer than English ones.
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(860, 520)));
 }
 
 }  // namespace nt
