@@ -11,6 +11,8 @@ function(nt_gtest name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} GTest::gtest GTest::gtest_main)
+  # Shared test helpers are included as "tests/...".
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     NT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     NT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -24,6 +26,7 @@ function(nt_qtest name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_LIBS} Qt6::Test)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE
     NT_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
     NT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

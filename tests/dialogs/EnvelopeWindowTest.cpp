@@ -17,20 +17,13 @@ using namespace nt::test;
 namespace {
 
 // An envelope editor on a fresh edit buffer, with scripted prompts and file dialogs.
-struct OpenEnvelope {
-  SongState st;
-  UiTexts texts = englishTexts();
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
+struct OpenEnvelope : WindowContext {
   QTemporaryDir dir;
   EnvelopeWindow* w = nullptr;
   int dirtyMarks = 0;
   int closes = 0;
 
   OpenEnvelope() {
-    newSong(st, 2);
     loadEditBuffer(st);
     w = new EnvelopeWindow(ctx, chooser, dir.path().toStdString() + "/");
     w->setAttribute(Qt::WA_DeleteOnClose, false);

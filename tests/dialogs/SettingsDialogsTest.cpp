@@ -18,32 +18,26 @@
 #include "dialogs/RhythmDialog.h"
 #include "dialogs/SpeedDialog.h"
 #include "dialogs/VolumeDialog.h"
+#include "tests/TestSongs.h"
+#include "tests/WindowContext.h"
 
 using namespace nt;
+using nt::test::songWith;
+using nt::test::WindowContext;
 
 namespace {
 
 using Keys = std::vector<std::string>;
 
-// What a dialog is given: a song, the English texts, scripted message boxes and the
-// built pictures.
-struct Context {
-  SongState st;
-  UiTexts texts;
-  ScriptedPrompter prompter;
-  PictureStore pictures{QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"), &prompter};
-  Rhythm rhythm;  // what the rhythm dialog edits
+// What a dialog is given (a song with the given parts, the English texts, scripted
+// message boxes, the built pictures), and the rhythm the rhythm dialog edits.
+struct Context : WindowContext {
+  Rhythm rhythm;
 
-  explicit Context(std::initializer_list<std::pair<int, std::string>> parts = {},
-                   const std::string& language = "English.ini") {
-    std::string bytes;
-    readWholeFile(NT_APP_DIR "/Language/" + language, bytes);
-    texts.load(PrivateProfile::parse(bytes));
-    newSong(st, 2);
-    for (const auto& [part, notes] : parts) st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
-    relayoutSong(st);
+  explicit Context(std::initializer_list<std::pair<int, std::string>> parts = {}) {
+    st = songWith(parts);
   }
-  UiContext ui() { return UiContext{st, texts, prompter, pictures}; }
+  UiContext ui() { return ctx; }
 };
 
 // Closes by the close box as the window manager would: the dialog is shown first.
@@ -77,7 +71,6 @@ class SettingsDialogsTest : public QObject {
   void volumeConfirm4();
   void melodyTicksTheListenedParts();
   void dialogsTakeTheirTexts();
-  void writesScreenshotsOnRequest();
 };
 
 // Each dialog: how to change it, and whether its value has reached the song.
@@ -422,26 +415,6 @@ void SettingsDialogsTest::dialogsTakeTheirTexts() {
         QVERIFY2(k.d->rect().contains(w->geometry()), qPrintable(w->objectName()));
   }
   QVERIFY(c.prompter.shown.empty());  // every picture was found
-}
-
-void SettingsDialogsTest::writesScreenshotsOnRequest() {
-  // NT_SCREENSHOT_DIR=folder writes each dialog as it opens for a small song, in the
-  // language file NT_SCREENSHOT_LANGUAGE (English.ini when not set).
-  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
-  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
-  const QString language = qEnvironmentVariable("NT_SCREENSHOT_LANGUAGE", "English.ini");
-  Context c({{1, "  D  4  > B  4  "}, {2, "  C  2  "}}, language.toStdString());
-  setPartVolumes(c.st.song, {4, 2, 0, 0, 0, 0, 0, 0, 0});
-  c.st.ListenParts = {true, true, false, false, false, false, false, false, false};
-  c.rhythm = {6, 8};
-  std::pair<std::unique_ptr<SettingsDialog>, const char*> dialogs[] = {
-      {std::make_unique<SpeedDialog>(c.ui()), "speed"},   {std::make_unique<ShiftDialog>(c.ui()), "shift"},
-      {std::make_unique<RhythmDialog>(c.ui(), c.rhythm), "rhythm"}, {std::make_unique<VolumeDialog>(c.ui()), "volume"},
-      {std::make_unique<ListenPartsDialog>(c.ui()), "melody"}};
-  for (auto& [d, name] : dialogs) {
-    d->show();
-    QVERIFY(d->grab().save(dir + "/" + name + ".png"));
-  }
 }
 
 QTEST_MAIN(SettingsDialogsTest)

@@ -12,6 +12,7 @@
 #include "editor/NotePalette.h"
 #include "editor/StringClipboard.h"
 #include "song/SongState.h"
+#include "tests/TestSongs.h"
 
 namespace nt::test {
 
@@ -21,11 +22,6 @@ inline std::string join(std::initializer_list<const char*> tokens) {
   return s;
 }
 
-inline std::string repeat(const char* token, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += token;
-  return s;
-}
 
 // An editor opened on one part's notes, with a string clipboard and scripted prompts.
 class EditorFixture : public ::testing::Test {

@@ -10,15 +10,13 @@
 #include "phone/SongBudget.h"
 #include "song/SongChecks.h"
 #include "song/SongFile.h"
+#include "tests/TestSongs.h"
 
 namespace nt {
 namespace {
 
-std::string repeat(const std::string& token, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += token;
-  return s;
-}
+using test::repeat;
+
 
 SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int shift = 0) {
   SongState st;

@@ -4,9 +4,12 @@
 
 #include "base/ScriptedPrompter.h"
 #include "song/SongState.h"
+#include "tests/TestSongs.h"
 
 namespace nt {
 namespace {
+
+using test::repeat;
 
 using Keys = std::vector<std::string>;
 
@@ -25,11 +28,6 @@ class SongChecksTest : public ::testing::Test {
   void setNotes(size_t part, std::string notes) {
     st.song.Parts[part].Notes = std::move(notes);
     relayoutSong(st);
-  }
-  static std::string repeat(const std::string& token, int n) {
-    std::string s;
-    for (int i = 0; i < n; ++i) s += token;
-    return s;
   }
 
   SongState st;

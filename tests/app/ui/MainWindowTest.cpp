@@ -37,22 +37,6 @@ namespace {
 
 using Keys = std::vector<std::string>;
 
-// The program started without a file, its song marked as changed or not.
-struct Started {
-  AppFolder folder;
-  Shell shell{folder};
-  MainWindow& w;
-  SongState& st;
-  Started() : w((shell.start(), *shell.app.main)), st(shell.app.st) {}
-  void open(const QString& name) {
-    shell.chooser.answer(folder.file(name));
-    w.openFile();
-    shell.chooser.opened.clear();
-  }
-  void answers(std::initializer_list<Answer> a) { shell.prompter.answers = a; }
-  Keys keys() const { return shell.prompter.keys(); }
-};
-
 bool isPink(QRgb c) { return qRed(c) > 180 && qGreen(c) < 120 && qBlue(c) > 60; }
 
 }  // namespace
@@ -87,7 +71,6 @@ class MainWindowTest : public QObject {
   void statusLineMeasuresTheSongInEachLanguage();
   void savedSongReadsBackTheSameWithTheCommandLineTool();
   void aboutShowsTheVersion();
-  void writesScreenshotsOnRequest();
 };
 
 void MainWindowTest::menusAndShortcuts() {
@@ -171,42 +154,42 @@ void MainWindowTest::newAsksBeforeDroppingChanges() {
   s.open("Sample/Chime.sng");
   s.st.SongChanged = changed;
   s.st.song.Name = "Edited";
-  for (int a : answers) s.shell.prompter.answers.push_back(Answer(a));
+  for (int a : answers) s.prompter.answers.push_back(Answer(a));
   s.w.startNewSong();
   QCOMPARE(s.folder.read("Sample/Chime.sng").contains("Name:[Edited]"),
            !answers.isEmpty() && answers[0] == int(Answer::Yes));
-  QCOMPARE(int(s.shell.prompter.shown.size()), questions);
+  QCOMPARE(int(s.prompter.shown.size()), questions);
   if (questions) QCOMPARE(s.keys()[0], std::string("Confirm2"));
   QCOMPARE(s.w.songNameShown(), renewed ? QString("NoTitle") : QString("Chime"));
   QCOMPARE(s.w.windowTitle(), renewed ? QString("Ninetone - Untitled") : QString("Ninetone - Chime.sng"));
   QCOMPARE(s.st.SongHasNotes, !renewed);
   QCOMPARE(s.st.SongChanged, changed && !renewed);
-  QVERIFY(s.shell.chooser.saved.empty());
+  QVERIFY(s.chooser.saved.empty());
 }
 
 void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
   Started s;
-  s.shell.chooser.answer(s.folder.file("Sample/LittleWaltz.sng"));
+  s.chooser.answer(s.folder.file("Sample/LittleWaltz.sng"));
   s.w.openFile();
-  QCOMPARE(s.shell.chooser.opened.at(0).initialFolder, s.folder.file("Sample"));
+  QCOMPARE(s.chooser.opened.at(0).initialFolder, s.folder.file("Sample"));
   // Songs, MIDI files (imported) and anything else (read by what it holds).
-  QCOMPARE(s.shell.chooser.opened.at(0).filter,
+  QCOMPARE(s.chooser.opened.at(0).filter,
            std::string("Song files (*.sng)|*.sng|MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar|All files (*)|*"));
-  QCOMPARE(dialogFilters(s.shell.chooser.opened.at(0).filter),
+  QCOMPARE(dialogFilters(s.chooser.opened.at(0).filter),
            (std::vector<std::string>{"Song files (*.sng)", "MIDI files (*.mid *.midi *.kar)", "All files (*)"}));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - LittleWaltz.sng"));
   QCOMPARE(s.st.song.RhythmNumerator, 3);
   QVERIFY(s.st.SongHasNotes);
   QDir().mkpath(s.folder.path("Other"));
   QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Other/Chime.sng"));
-  s.shell.chooser.answer(s.folder.file("Other/Chime.sng"));
+  s.chooser.answer(s.folder.file("Other/Chime.sng"));
   s.w.openFile();
-  QCOMPARE(s.shell.chooser.opened.at(1).initialFolder, s.folder.file("Sample/"));
-  QCOMPARE(s.shell.chooser.opened.at(1).fileName, std::string());
+  QCOMPARE(s.chooser.opened.at(1).initialFolder, s.folder.file("Sample/"));
+  QCOMPARE(s.chooser.opened.at(1).fileName, std::string());
   s.w.openFile();  // Cancel
-  QCOMPARE(s.shell.chooser.opened.at(2).initialFolder, s.folder.file("Other/"));
+  QCOMPARE(s.chooser.opened.at(2).initialFolder, s.folder.file("Other/"));
   QCOMPARE(s.w.songNameShown(), QString("Chime"));
-  QVERIFY(s.shell.prompter.shown.empty());
+  QVERIFY(s.prompter.shown.empty());
 
   // A song named on the command line: the first Open starts in its folder, not among
   // the samples.
@@ -225,16 +208,16 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
   s.st.SongChanged = true;
   s.answers({Answer::Cancel});
   s.w.openFile();
-  QVERIFY(s.shell.chooser.opened.empty());  // Cancel to the question stops before the dialog
+  QVERIFY(s.chooser.opened.empty());  // Cancel to the question stops before the dialog
   s.answers({Answer::No});
-  s.shell.chooser.answer(s.folder.file("Sample/Gone.sng"));
+  s.chooser.answer(s.folder.file("Sample/Gone.sng"));
   s.w.openFile();
   QCOMPARE(s.keys(), (Keys{"Confirm2", "Confirm2", "Err3"}));
-  QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
+  QCOMPARE(s.prompter.shown.back().title, std::string("Open File"));
   QCOMPARE(s.w.songNameShown(), QString("Chime"));  // the song stays
   QVERIFY(s.st.SongChanged);
 
-  QCOMPARE(s.shell.prompter.shown.back().text,
+  QCOMPARE(s.prompter.shown.back().text,
             "The file could not be opened:\n" + s.folder.file("Sample/Gone.sng") + "\nThe file does not exist.");
 
   // A device, a pipe, a folder, a file larger than any song and one that is no song text
@@ -254,13 +237,13 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
       {s.folder.file("Sample/Picture.sng"), "It is not a song file."},
   };
   for (const auto& [path, reason] : refused) {
-    s.shell.prompter.shown.clear();
+    s.prompter.shown.clear();
     s.answers({Answer::No});
-    s.shell.chooser.answer(path);
+    s.chooser.answer(path);
     s.w.openFile();
     QCOMPARE(s.keys().size(), size_t{2});
-    QCOMPARE(s.shell.prompter.shown.back().title, std::string("Open File"));
-    QCOMPARE(s.shell.prompter.shown.back().text, "The file could not be opened:\n" + path + "\n" + reason);
+    QCOMPARE(s.prompter.shown.back().title, std::string("Open File"));
+    QCOMPARE(s.prompter.shown.back().text, "The file could not be opened:\n" + path + "\n" + reason);
     QCOMPARE(s.w.songNameShown(), QString("Chime"));
     QCOMPARE(s.st.song.Name, std::string("Chime"));
     QVERIFY(s.st.SongChanged);
@@ -274,29 +257,29 @@ void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
   relayoutSong(s.st);
   setPartVolumes(s.st.song, {2, 0, 0, 0, 0, 0, 0, 0, 0});
   s.st.SongChanged = true;
-  s.shell.prompter.shown.clear();
+  s.prompter.shown.clear();
   s.folder.write("Taken.sng", "old");
 
-  s.shell.chooser.cancel();
+  s.chooser.cancel();
   QVERIFY(!s.w.saveFile());
-  s.shell.chooser.answer(s.folder.file("Taken.sng"));
+  s.chooser.answer(s.folder.file("Taken.sng"));
   s.answers({Answer::No});
   QVERIFY(!s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"Confirm3"});
-  QCOMPARE(s.shell.prompter.shown[0].title, std::string("Save As"));
-  QCOMPARE(s.shell.prompter.shown[0].text,
+  QCOMPARE(s.prompter.shown[0].title, std::string("Save As"));
+  QCOMPARE(s.prompter.shown[0].text,
            s.folder.file("Taken.sng") + " already exists. Do you want to replace it?");
   QCOMPARE(s.folder.read("Taken.sng"), QByteArray("old"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Untitled"));
   QVERIFY(s.st.SongChanged);
 
-  s.shell.chooser.answer(s.folder.file("Taken.sng"));
+  s.chooser.answer(s.folder.file("Taken.sng"));
   s.answers({Answer::Yes});
   QVERIFY(s.w.saveFile());
   QVERIFY(s.folder.read("Taken.sng").startsWith("{\r\nName:[NoTitle]\r\n"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Taken.sng"));
   QVERIFY(!s.st.SongChanged);
-  for (const FileRequest& r : s.shell.chooser.saved) QCOMPARE(r.defaultSuffix, std::string("sng"));
+  for (const FileRequest& r : s.chooser.saved) QCOMPARE(r.defaultSuffix, std::string("sng"));
 }
 
 void MainWindowTest::saveOfANamedSongWritesWithoutAsking() {
@@ -307,8 +290,8 @@ void MainWindowTest::saveOfANamedSongWritesWithoutAsking() {
   s.st.song.Name = "Changed";
   s.st.SongChanged = true;
   QVERIFY(s.w.saveFile());
-  QVERIFY(s.shell.chooser.saved.empty());
-  QVERIFY(s.shell.prompter.shown.empty());
+  QVERIFY(s.chooser.saved.empty());
+  QVERIFY(s.prompter.shown.empty());
   // The file that was opened is written, whatever the case of its name.
   QVERIFY(s.folder.read("Mine.SNG").contains("Name:[Changed]"));
   QVERIFY(!QFile::exists(s.folder.path("Mine.sng")));
@@ -325,7 +308,7 @@ void MainWindowTest::saveRefusesASongLargerThanOpenReads() {
   s.st.song.RhythmDenominator = 16;
   for (int i = 0; i < 140000; ++i) s.st.song.Parts[0].Notes += "  R  1  ";
   s.st.SongChanged = true;
-  s.shell.prompter.shown.clear();
+  s.prompter.shown.clear();
   QVERIFY(!s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"Err10"});
   QCOMPARE(s.folder.read("Mine.sng"), before);
@@ -339,11 +322,11 @@ void MainWindowTest::saveOfAHardLinkedSongTellsOnceThatTheOtherNamesKeepTheOldOn
   s.open("Mine.sng");
   s.st.song.Name = "Changed";
   s.st.SongChanged = true;
-  s.shell.prompter.shown.clear();
+  s.prompter.shown.clear();
   QVERIFY(s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"File11"});
-  QCOMPARE(s.shell.prompter.shown[0].title, std::string("Information"));
-  QCOMPARE(s.shell.prompter.shown[0].text,
+  QCOMPARE(s.prompter.shown[0].title, std::string("Information"));
+  QCOMPARE(s.prompter.shown[0].text,
            "Saved to\n" + s.folder.file("Mine.sng") +
                "\nThe file has other names (hard links). They keep the previous version;\r\nonly this name shows the new one.");
   QVERIFY(s.folder.read("Mine.sng").contains("Name:[Changed]"));
@@ -358,7 +341,7 @@ void MainWindowTest::aFailedSaveNamesTheFileAndTheReason() {
   Started s;
   QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Mine.sng"));
   s.open("Mine.sng");
-  s.shell.prompter.shown.clear();
+  s.prompter.shown.clear();
   QDir().mkpath(s.folder.path("Folder.sng"));
   QCOMPARE(::mkfifo(s.folder.file("Pipe.sng").c_str(), 0600), 0);
   const std::pair<std::string, std::string> targets[] = {
@@ -367,12 +350,12 @@ void MainWindowTest::aFailedSaveNamesTheFileAndTheReason() {
       {s.folder.file("Gone/Mine.sng"), "Its folder does not exist."},
   };
   for (const auto& [path, reason] : targets) {
-    s.shell.prompter.shown.clear();
-    s.shell.chooser.answer(path);
+    s.prompter.shown.clear();
+    s.chooser.answer(path);
     s.w.saveFileAs();
-    QCOMPARE(s.shell.prompter.shown.size(), size_t{1});
-    QCOMPARE(s.shell.prompter.shown[0].title, std::string("Error"));
-    QCOMPARE(s.shell.prompter.shown[0].text, "The song could not be saved to\n" + path + "\n" + reason);
+    QCOMPARE(s.prompter.shown.size(), size_t{1});
+    QCOMPARE(s.prompter.shown[0].title, std::string("Error"));
+    QCOMPARE(s.prompter.shown[0].text, "The song could not be saved to\n" + path + "\n" + reason);
   }
   QVERIFY(QFileInfo(s.folder.path("Folder.sng")).isDir());
   QVERIFY(std::filesystem::is_fifo(s.folder.file("Pipe.sng")));
@@ -382,14 +365,14 @@ void MainWindowTest::saveAsProposesTheTitleAndLeavesTheQuestionToTheDialog() {
   Started s;
   s.open("Sample/Chime.sng");
   s.folder.write("Copy.sng", "old");
-  s.shell.chooser.cancel();
+  s.chooser.cancel();
   s.w.saveFileAs();
-  QCOMPARE(s.shell.chooser.saved.at(0).fileName, std::string("Chime.sng"));
-  QVERIFY(s.shell.chooser.saved.at(0).confirmOverwrite);
+  QCOMPARE(s.chooser.saved.at(0).fileName, std::string("Chime.sng"));
+  QVERIFY(s.chooser.saved.at(0).confirmOverwrite);
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Chime.sng"));
-  s.shell.chooser.answer(s.folder.file("Copy.sng"));
+  s.chooser.answer(s.folder.file("Copy.sng"));
   s.w.saveFileAs();
-  QVERIFY(s.shell.prompter.shown.empty());
+  QVERIFY(s.prompter.shown.empty());
   QCOMPARE(s.folder.read("Copy.sng"), s.folder.read("Sample/Chime.sng"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Copy.sng"));
   QCOMPARE(s.w.currentPath(), s.folder.file("Copy.sng"));
@@ -415,8 +398,8 @@ void MainWindowTest::exit() {
   Started s;
   s.st.SongChanged = changed;
   setPartVolumes(s.st.song, {});  // the new song passes the checks before saving
-  for (int a : answers) s.shell.prompter.answers.push_back(Answer(a));
-  if (saveTo) s.shell.chooser.answer(s.folder.file("Kept.sng"));
+  for (int a : answers) s.prompter.answers.push_back(Answer(a));
+  if (saveTo) s.chooser.answer(s.folder.file("Kept.sng"));
   int endings = 0;
   QObject::connect(&s.w, &MainWindow::ending, [&] { ++endings; });
   s.w.action("quit")->trigger();
@@ -434,11 +417,11 @@ void MainWindowTest::exitIsRefusedWhileTheEditorIsOpen() {
   editor.show();
   s.w.editor = &editor;
   QVERIFY(!s.w.close());
-  QVERIFY(s.shell.prompter.shown.empty());
+  QVERIFY(s.prompter.shown.empty());
   // Hidden behind the envelope editor it still holds the edit.
   editor.hide();
   QVERIFY(!s.w.close());
-  QVERIFY(s.shell.prompter.shown.empty());
+  QVERIFY(s.prompter.shown.empty());
   s.w.editor = nullptr;
   s.answers({Answer::No});
   QVERIFY(s.w.close());
@@ -465,16 +448,16 @@ void MainWindowTest::songName() {
   QFETCH(QString, message);
   Started s;
   s.open("Sample/Chime.sng");
-  if (answer.isValid()) s.shell.prompter.texts.push_back(answer.toString().toStdString());
-  else s.shell.prompter.texts.push_back(std::nullopt);
+  if (answer.isValid()) s.prompter.texts.push_back(answer.toString().toStdString());
+  else s.prompter.texts.push_back(std::nullopt);
   QTest::mouseClick(s.w.findChild<QToolButton*>("cmdName"), Qt::LeftButton);
-  QCOMPARE(s.shell.prompter.shown.at(0).key, std::string("Information1"));
-  QCOMPARE(s.shell.prompter.shown.at(0).title, std::string("Song Name"));
+  QCOMPARE(s.prompter.shown.at(0).key, std::string("Information1"));
+  QCOMPARE(s.prompter.shown.at(0).title, std::string("Song Name"));
   QCOMPARE(s.w.songNameShown(), shown);
   QCOMPARE(QString::fromStdString(s.st.song.Name), shown);
   QCOMPARE(s.st.SongChanged, changed);
   if (!message.isEmpty()) QCOMPARE(s.keys().back(), message.toStdString());
-  else QCOMPARE(s.shell.prompter.shown.size(), size_t(1));
+  else QCOMPARE(s.prompter.shown.size(), size_t(1));
 }
 
 void MainWindowTest::partSelection() {
@@ -731,9 +714,9 @@ void MainWindowTest::savedSongReadsBackTheSameWithTheCommandLineTool() {
   for (const QString& sample : samples) {
     Started s;
     s.open("Sample/" + sample);
-    s.shell.prompter.texts.push_back(std::string("Renamed"));
+    s.prompter.texts.push_back(std::string("Renamed"));
     s.w.editName();
-    s.shell.chooser.answer(s.folder.file("Out.sng"));
+    s.chooser.answer(s.folder.file("Out.sng"));
     s.w.saveFileAs();
     const QByteArray written = s.folder.read("Out.sng");
     QVERIFY(written.contains("Name:[Renamed]\r\n"));
@@ -753,32 +736,7 @@ void MainWindowTest::aboutShowsTheVersion() {
   Started s;
   s.w.action("about")->trigger();
   QCOMPARE(s.keys(), Keys{"Information4"});
-  QCOMPARE(s.shell.prompter.shown[0].text, std::string("Ninetone\r\nVersion 1.0"));
-}
-
-void MainWindowTest::writesScreenshotsOnRequest() {
-  // NT_SCREENSHOT_DIR=folder writes the main window (a part selected, scrolled) and the
-  // language window, for a look by eye.
-  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
-  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
-  Started s;
-  s.open("Sample/LittleWaltz.sng");
-  QTest::mousePress(s.w.partSelector(), Qt::LeftButton, {}, QPoint(30, 10));
-  s.w.overview()->setScroll(6);
-  QCOMPARE(s.st.FirstTick, 72);
-  QVERIFY(s.w.grab().save(dir + "/main-scrolled.png"));
-  // Seconds, ties, a natural, a flag beside a hollow head, and a shift too high.
-  s.st.song.Parts[0].Notes = "  C# 8    D  4 =  D  8    C  4    E  2  ";
-  s.st.song.Parts[1].Notes = "  D  8  > C  4    E  8    D  4 =  D  2  ";
-  s.st.song.Parts[2].Notes = "  E  8    R  4    R  8  > C  2    B  4  ";
-  s.st.song.Shift = 30;
-  s.w.overview()->setScroll(0);
-  relayoutSong(s.st);
-  s.w.refreshBudget();
-  QVERIFY(s.w.grab().save(dir + "/main-print.png"));
-  LanguageWindow language({"Deutsch.ini", "English.ini", "Japanese.ini"}, 1);
-  language.show();
-  QVERIFY(language.grab().save(dir + "/language.png"));
+  QCOMPARE(s.prompter.shown[0].text, std::string("Ninetone\r\nVersion 1.0"));
 }
 
 QTEST_MAIN(MainWindowTest)

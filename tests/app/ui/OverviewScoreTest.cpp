@@ -8,19 +8,12 @@
 #include "song/SongFile.h"
 #include "widgets/PictureStore.h"
 #include "HiDpiCheck.h"
+#include "tests/TestSongs.h"
 
 using namespace nt;
+using nt::test::songWith;
 
 namespace {
-
-// A new song whose parts hold the given note strings, laid out.
-SongState songWith(std::initializer_list<std::pair<int, std::string>> parts) {
-  SongState st;
-  newSong(st, 2);
-  for (const auto& [part, notes] : parts) st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
-  relayoutSong(st);
-  return st;
-}
 
 std::vector<OverviewBlit> blitsAt(const OverviewStripPlan& plan, int dx) {
   std::vector<OverviewBlit> out;
@@ -64,7 +57,6 @@ class OverviewScoreTest : public QObject {
   void onAScreenOfRatioTwoTheStripsAreDrawnFiner();
   void scrollingMovesFirstTickOnlyWithNotes();
   void rhythmAreaClick();
-  void writesScreenshotOnRequest();
   void samplesAreWrittenAsTheWriterLaysThemOut_data();
   void samplesAreWrittenAsTheWriterLaysThemOut();
 };
@@ -323,25 +315,6 @@ void OverviewScoreTest::rhythmAreaClick() {
   QCOMPARE(spy.count(), 1);
 }
 
-void OverviewScoreTest::writesScreenshotOnRequest() {
-  // NT_OVERVIEW_PNG=path writes the overview of a small song for a look by eye.
-  const QByteArray path = qgetenv("NT_OVERVIEW_PNG");
-  if (path.isEmpty()) QSKIP("set NT_OVERVIEW_PNG to write a picture");
-  SongState st = songWith({
-      {1, "> C  4  > D  8  > E  8  > F# 4. > G  8  >>C 16  >>D 16  >>E  8  > B  2 => B  4    R  4  "
-          "> A 12  > B 12  >>C 12  > G  2.   R  4  "},
-      {2, "  E  4    F  8    G  8    A  4.   B  8  > C  4    G  2 =  G  4    R  4    E  1  "},
-      {3, "< C  2  < G  2    C  2    C  4  < B  4  < A  1  "},
-      {4, "  C 16    D 16    E 16    F 16    G  8    A  8    B  4  > C  4  < A  4. < B  8  "},
-      {5, "  R  1    E  4    E  4    R  2  "},
-  });
-  st.SelectedPart = 2;
-  st.song.RhythmNumerator = 4;
-  OverviewScore view(st, pictureFolder());
-  view.redraw();
-  QVERIFY(view.render().save(QString::fromLocal8Bit(path)));
-}
-
 void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<int>("numerator");
@@ -392,12 +365,6 @@ void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
   QCOMPARE(withNotes, partsWithNotes);
   relayoutSong(st);
   QVERIFY(st.SongHasNotes);
-  const QByteArray path = qgetenv("NT_OVERVIEW_PNG");
-  if (!path.isEmpty()) {
-    OverviewScore view(st, pictureFolder());
-    view.redraw();
-    view.render().save(QString::fromLocal8Bit(path).replace(".png", "-" + file + ".png"));
-  }
 }
 
 void OverviewScoreTest::onAScreenOfRatioTwoTheStripsAreDrawnFiner() {

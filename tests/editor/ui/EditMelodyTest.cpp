@@ -16,17 +16,10 @@ using namespace nt::test;
 namespace {
 
 // The main window on a new song, with scripted prompts and file dialogs.
-struct OpenMainWindow {
-  SongState st;
-  UiTexts texts = englishTexts();
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
+struct OpenMainWindow : WindowContext {
   std::unique_ptr<MainWindow> w;
 
   OpenMainWindow() {
-    newSong(st, 2);
     w = std::make_unique<MainWindow>(ctx, AppPaths::forFolder(NT_APP_DIR "/"), chooser);
     w->show();
   }

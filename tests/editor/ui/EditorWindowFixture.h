@@ -9,14 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "dialogs/StandardDialogs.h"
-#include "texts/UiTexts.h"
-#include "base/ScriptedFileChooser.h"
-#include "base/AtomicFile.h"
-#include "base/PrivateProfile.h"
-#include "base/ScriptedPrompter.h"
-#include "widgets/PictureStore.h"
-#include "widgets/UiContext.h"
+#include "tests/TestSongs.h"
+#include "tests/WindowContext.h"
 #include "editor/ScoreGeometry.h"
 #include "editor/ui/PaletteView.h"
 #include "editor/ui/ScoreView.h"
@@ -25,32 +19,16 @@
 
 namespace nt::test {
 
-// The texts of a delivered language file, as a user sees them.
-inline UiTexts languageTexts(const std::string& language) {
-  UiTexts t;
-  std::string bytes;
-  if (readWholeFile(NT_SOURCE_DIR "/data/Language/" + language + ".ini", bytes)) t.load(PrivateProfile::parse(bytes));
-  return t;
-}
-inline UiTexts englishTexts() { return languageTexts("English"); }
-
 // A song, its texts and pictures, and an editor window opened on part 1.
-struct OpenEditor {
-  SongState st;
-  UiTexts texts = englishTexts();
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
+struct OpenEditor : WindowContext {
   EditorWindow* w = nullptr;
 
   // pictureRatio: the screen's device pixel ratio the pictures are chosen for (0: the
   // application's).
   explicit OpenEditor(const std::string& notes, Rhythm rhythm = {4, 4}, const char* language = "English",
                       double pictureRatio = 0)
-      : texts(languageTexts(language)) {
+      : WindowContext(language) {
     pictures.setDevicePixelRatio(pictureRatio);
-    newSong(st, 2);
     st.song.RhythmNumerator = rhythm.Numerator;
     st.song.RhythmDenominator = rhythm.Denominator;
     st.song.Parts[0].Notes = notes;

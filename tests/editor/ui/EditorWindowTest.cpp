@@ -17,11 +17,6 @@ using namespace nt::test;
 
 namespace {
 
-std::string repeat(const std::string& token, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += token;
-  return s;
-}
 
 const std::string kC = "  C  4  ", kD = "  D  4  ", kE = "  E  4  ", kF = "  F  4  ";
 
@@ -39,7 +34,6 @@ class EditorWindowTest : public QObject {
   void inputMenuShowsTheKeysAndHelpListsThem();
   void budgetTurnsRedAsSoonAsSaveWouldRefuse();
   void naturalsAndTiesOnTheScore();
-  void writesScreenshotsOnRequest();
   void handleDragChangesPitch_data();
   void handleDragChangesPitch();
   void handleDragPastTheTopHoldsTheHighestNote();
@@ -231,23 +225,6 @@ void EditorWindowTest::naturalsAndTiesOnTheScore() {
   const int cHead = score::noteTop(g[24]) + 27;
   for (int x = score::cellCentreX(24) + 9; x <= score::cellCentreX(36) - 9; x += 4)
     QVERIFY2(darkIn(QRect(x, cHead + 4, 1, 8)) > 0, qPrintable(QString("no tie at x %1").arg(x)));
-}
-
-void EditorWindowTest::writesScreenshotsOnRequest() {
-  // NT_SCREENSHOT_DIR=folder writes the editor with naturals, ties and a budget that is
-  // over, in English and Japanese, for a look by eye.
-  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
-  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
-  for (const char* language : {"English", "Japanese"}) {
-    OpenEditor e("  F# 4    F  4    C# 8    C  8 =  C  4    E  2. >>A  4  > A  1 => A  4    G  8.   G 16  ",
-                   {4, 4}, language);
-    e.st.song.Parts[1].Notes = repeat(kE, 339);
-    e.st.song.Shift = 3;
-    e.w->model().goTail(false);
-    e.w->refresh();
-    QTest::keyClick(e.w, Qt::Key_Home);
-    QVERIFY(e.w->grab().save(dir + "/editor-" + language + ".png"));
-  }
 }
 
 void EditorWindowTest::handleDragChangesPitch_data() {

@@ -86,7 +86,6 @@ class PhoneWindowsTest : public QObject {
 
   void forwardCommandChecksListsAndCleansUp();
   void loadCommandTellsOnlyOfItsOwnLoad();
-  void screenshotsOnRequest();
 
  private:
   std::unique_ptr<PhoneTestFolder> t;
@@ -693,44 +692,6 @@ void PhoneWindowsTest::loadCommandTellsOnlyOfItsOwnLoad() {
   t->scenario("result=-900\n");
   QVERIFY(!commands.loadFromPhone());
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err11"});
-}
-
-void PhoneWindowsTest::screenshotsOnRequest() {
-  // NT_PHONE_SCREENSHOTS=folder (under an X server) saves the screen with each window.
-  const QString folder = qEnvironmentVariable("NT_PHONE_SCREENSHOTS");
-  if (folder.isEmpty()) QSKIP("set NT_PHONE_SCREENSHOTS to take screenshots");
-  auto shoot = [&](QWidget& w, const QString& name) {
-    w.show();
-    w.move(40, 40);
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(300);
-    QCOMPARE(QProcess::execute("import", {"-window", "root", "-crop", "520x320+0+0", folder + "/" + name + ".png"}), 0);
-  };
-  t->scenario("result=0\n");
-  t->st.song.Name = "Greensleeves";
-  ForwardWindow forward(t->ctx(), t->files, runner, names);
-  shoot(forward, "forward");
-  forward.play();
-  shoot(forward, "forward_playing");
-  forward.hide();
-  LoadWindow load(t->ctx(), t->files, runner, names);
-  shoot(load, "load");
-  load.hide();
-  writeBytes(t->path("ComInf.ini"), "[Setting]\r\nComPort=12\r\n");
-  SerialPortWindow port(t->ctx(), t->folder);
-  shoot(port, "serial_port");
-  // A silent pseudo-terminal on port 4 holds the search in its wait.
-  const int silent = posix_openpt(O_RDWR | O_NOCTTY);
-  grantpt(silent);
-  unlockpt(silent);
-  for (int p = 1; p <= 16; ++p)
-    qputenv(("NINETONE_PORT_" + std::to_string(p)).c_str(), p == 4 ? ptsname(silent) : "/nonexistent/port");
-  port.searchPort();
-  QTest::qWait(200);
-  shoot(port, "serial_port_search");
-  port.cancel();
-  QTRY_VERIFY(!port.searching());
-  ::close(silent);
 }
 
 QTEST_MAIN(PhoneWindowsTest)

@@ -23,19 +23,13 @@ using namespace nt::test;
 namespace {
 
 // An editor on part `part` of a song, heard through a recording sink.
-struct Heard {
-  SongState st;
-  UiTexts texts = englishTexts();
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
+struct Heard : WindowContext {
   RecordingSink sink;
   SoundPlayback sound{sink, prompter, texts.messages()};
-  UiContext ctx{st, texts, prompter, pictures, &sound, &standardDialogs()};
   EditorWindow* w = nullptr;
 
   Heard(const std::string& notes, int part = 1, int speed = 3) {
-    newSong(st, 2);
+    ctx.sound = &sound;
     st.song.Speed = speed;
     st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
     st.song.Parts[static_cast<size_t>(part - 1)].Wave = 1;

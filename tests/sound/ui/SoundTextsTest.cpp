@@ -67,44 +67,9 @@ QString withoutAccessKey(QString caption) {
   return caption.remove('&');
 }
 
-// The program with a recording sink, started in the language of `languageFile`.
-struct Started {
-  AppFolder folder;
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  RecordingSink sink;
-  std::unique_ptr<ShellApp> app;
-  MainWindow* w = nullptr;
-  std::function<void(LanguageWindow&)> answer;
-
-  explicit Started(const QString& languageFile) {
-    QFile::remove(folder.path("Language.ini"));
-    QFile::copy(folder.path("Language/" + languageFile), folder.path("Language.ini"));
-    app = std::make_unique<ShellApp>(folder.root(), &prompter, &chooser, &sink);
-    StartUpOptions options;
-    options.runSplash = [](SplashWindow&) {};
-    options.runLanguage = [this](LanguageWindow& l) { answer(l); };
-    startUp(*app, {}, options);
-    w = app->main.get();
-    chooser.answer(folder.file("Sample/Chime.sng"));
-    w->openFile();
-  }
-  // The editor is a window of its own: it goes before the program it works for.
-  ~Started() {
-    if (w && w->editor) delete w->editor.data();
-  }
-  // Settings > Language, choosing `file`.
-  void switchTo(const QString& file) {
-    answer = [file](LanguageWindow& l) {
-      l.list()->setCurrentRow(l.list()->row(l.list()->findItems(file, Qt::MatchExactly).value(0)));
-      l.okClicked();
-    };
-    w->action("language")->trigger();
-  }
-  EditorWindow* openEditor() {
-    w->editMelody();
-    return qobject_cast<EditorWindow*>(w->editor.data());
-  }
+// The program in the language of `languageFile`, the short sample open.
+struct ChimeStarted : Started {
+  explicit ChimeStarted(const QString& languageFile) : Started(languageFile) { open("Sample/Chime.sng"); }
   std::string fileText(const QString& file, const char* section, const char* key) {
     return PrivateProfile::parse(folder.read("Language/" + file).toStdString()).read(section, key);
   }
@@ -127,17 +92,16 @@ class SoundTextsTest : public QObject {
   void japaneseOnTheMenusTipsAndMessages();
   void aLanguageSwitchRetitlesThem();
   void settingsOfPreviewsLiveWithTheOtherSettings();
-  void screenshotsOnRequest();
 };
 
 void SoundTextsTest::japaneseOnTheMenusTipsAndMessages() {
-  Started s("Japanese.ini");
-  s.expectTexts(*s.w, Where::Main, "Japanese.ini");
-  QCOMPARE(textOf(*s.w, kSoundTexts[0]), QString("再生(&Y)"));
+  ChimeStarted s("Japanese.ini");
+  s.expectTexts(s.w, Where::Main, "Japanese.ini");
+  QCOMPARE(textOf(s.w, kSoundTexts[0]), QString("再生(&Y)"));
 
   // No sound output: the message and its reason are Japanese.
   s.sink.available = false;
-  s.w->findChild<QToolButton*>("cmdPlay")->click();
+  s.w.findChild<QToolButton*>("cmdPlay")->click();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System15"});
   const std::string noDevice = s.fileText("Japanese.ini", "MSG-System", "System17");
   QVERIFY(s.prompter.shown[0].text.find(noDevice) != std::string::npos);
@@ -150,7 +114,7 @@ void SoundTextsTest::japaneseOnTheMenusTipsAndMessages() {
   s.sink.available = true;
   const std::string unwritable = s.folder.file("no/such/folder/Chime.wav");
   s.chooser.answer(unwritable);
-  s.w->action("exportSound")->trigger();
+  s.w.action("exportSound")->trigger();
   QCOMPARE(s.chooser.saved.back().filter, s.fileText("Japanese.ini", "Form-Zizodir", "SoundFilter"));
   QCOMPARE(s.chooser.saved.back().title, s.fileText("Japanese.ini", "Form-Zizodir", "SoundTitle"));
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System14"});
@@ -171,12 +135,12 @@ void SoundTextsTest::japaneseOnTheMenusTipsAndMessages() {
 }
 
 void SoundTextsTest::aLanguageSwitchRetitlesThem() {
-  Started s("English.ini");
-  s.expectTexts(*s.w, Where::Main, "English.ini");
+  ChimeStarted s("English.ini");
+  s.expectTexts(s.w, Where::Main, "English.ini");
   s.switchTo("Japanese.ini");
-  s.expectTexts(*s.w, Where::Main, "Japanese.ini");
+  s.expectTexts(s.w, Where::Main, "Japanese.ini");
   s.sink.available = false;
-  s.w->play();
+  s.w.play();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"System15"});
   QVERIFY(s.prompter.shown[0].text.find(s.fileText("Japanese.ini", "MSG-System", "System17")) != std::string::npos);
   s.sink.available = true;
@@ -184,21 +148,21 @@ void SoundTextsTest::aLanguageSwitchRetitlesThem() {
   QVERIFY(editor);
   s.expectTexts(*editor, Where::Editor, "Japanese.ini");
   editor->close();
-  QTRY_VERIFY(!s.w->editor);  // gone, so that the next opening makes a new one
+  QTRY_VERIFY(!s.w.editor);  // gone, so that the next opening makes a new one
 
   // A language of the user's own that has no texts for sound: the built-in English
   // captions come back, not the Japanese ones, and they say what English.ini says.
   QVERIFY(s.folder.write("Language/Mine.ini", "[Language]\nLocale=de\n[Form-Zizodir]\nFile0=&Datei\n"));
   s.switchTo("Mine.ini");
-  QCOMPARE(s.w->findChild<QMenu*>("fileMenu")->title(), QString("&Datei"));
+  QCOMPARE(s.w.findChild<QMenu*>("fileMenu")->title(), QString("&Datei"));
   for (const SoundText& t : kSoundTexts) {
     if (t.where != Where::Main) continue;
     const QString english = QString::fromStdString(s.fileText("English.ini", t.section, t.key));
-    QCOMPARE(withoutAccessKey(textOf(*s.w, t)), withoutAccessKey(english));
+    QCOMPARE(withoutAccessKey(textOf(s.w, t)), withoutAccessKey(english));
   }
   s.prompter.shown.clear();
   s.sink.available = false;
-  s.w->play();
+  s.w.play();
   QVERIFY(s.prompter.shown[0].text.find("No sound output device was found.") != std::string::npos);
   s.sink.available = true;
   editor = s.openEditor();
@@ -214,9 +178,9 @@ void SoundTextsTest::aLanguageSwitchRetitlesThem() {
 void SoundTextsTest::settingsOfPreviewsLiveWithTheOtherSettings() {
   // The build folder holds the settings: sound.ini goes there too, and is read back.
   for (bool on : {false, true}) {
-    Started s("English.ini");
-    keepPreviewSetting(*s.app);
-    QCOMPARE(s.app->paths.settingsFolder, s.folder.root());
+    ChimeStarted s("English.ini");
+    keepPreviewSetting(s.app);
+    QCOMPARE(s.app.paths.settingsFolder, s.folder.root());
     EditorWindow* editor = s.openEditor();
     QVERIFY(editor);
     QAction* preview = editor->findChild<QAction*>("soundNotes");
@@ -231,33 +195,6 @@ void SoundTextsTest::settingsOfPreviewsLiveWithTheOtherSettings() {
     keepPreviewSetting(again);
     QCOMPARE(again.sound.previewOn, on);
   }
-}
-
-void SoundTextsTest::screenshotsOnRequest() {
-  // NT_SCREENSHOT_DIR=folder writes the main window's and the editor's menus with the
-  // sound commands in Japanese, open under their titles, for a look by eye (under
-  // xvfb-run, where the menus are windows of their own).
-  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
-  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
-  Started s("Japanese.ini");
-  auto shoot = [&](QMainWindow& window, const char* menuName, const QString& file) {
-    auto* menu = window.findChild<QMenu*>(menuName);
-    QMenuBar* bar = window.menuBar();
-    menu->popup(bar->mapToGlobal(bar->actionGeometry(menu->menuAction()).bottomLeft()));
-    QTest::qWait(300);
-    const bool saved = window.screen()->grabWindow(0).save(dir + "/" + file);
-    menu->hide();
-    return saved;
-  };
-  s.w->show();
-  QVERIFY(QTest::qWaitForWindowExposed(s.w));
-  QVERIFY(shoot(*s.w, "playMenu", "main-play-menu-ja.png"));
-  QVERIFY(shoot(*s.w, "fileMenu", "main-file-menu-ja.png"));
-  EditorWindow* editor = s.openEditor();
-  QVERIFY(editor);
-  QVERIFY(QTest::qWaitForWindowExposed(editor));
-  QVERIFY(shoot(*editor, "playMenu", "editor-play-menu-ja.png"));
-  QVERIFY(shoot(*editor, "settingsMenu", "editor-settings-menu-ja.png"));
 }
 
 QTEST_MAIN(SoundTextsTest)

@@ -25,32 +25,12 @@ using namespace nt::test;
 
 namespace {
 
-// The program with a recording sink in place of the machine's sound output.
-struct Started {
-  AppFolder folder;
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  RecordingSink sink;
-  ShellApp app{folder.root(), &prompter, &chooser, &sink};
-  MainWindow* w = nullptr;
-  Started() {
-    StartUpOptions options;
-    options.runSplash = [](SplashWindow&) {};
-    startUp(app, {}, options);
-    w = app.main.get();
-  }
-  void open(const QString& name) {
-    chooser.answer(folder.file(name));
-    w->openFile();
-  }
-  QToolButton* button(const char* name) { return w->findChild<QToolButton*>(name); }
-  // What render writes for the song with its parts to listen to.
-  std::vector<int16_t> rendered() {
-    ForwardFile phone;
-    if (makeForwardData(app.st, false, phone) != kForwardOk) return {};
-    return renderSong(phone).samples;
-  }
-};
+// What render writes for the song with its parts to listen to.
+std::vector<int16_t> rendered(const SongState& st) {
+  ForwardFile phone;
+  if (makeForwardData(st, false, phone) != kForwardOk) return {};
+  return renderSong(phone).samples;
+}
 
 }  // namespace
 
@@ -64,7 +44,6 @@ class SoundWindowsTest : public QObject {
   void nothingToPlayIsSaidInWordsOfItsOwn();
   void aLostOutputEndsThePlayAndSaysSo();
   void exportSoundWritesWhatRenderWrites();
-  void screenshotsOnRequest();
 };
 
 void SoundWindowsTest::playHandsOverWhatRenderWritesAndEndsByItself() {
@@ -78,11 +57,11 @@ void SoundWindowsTest::playHandsOverWhatRenderWritesAndEndsByItself() {
     QVERIFY(s.sink.playing());
     QVERIFY(!s.button("cmdPlay")->isEnabled());
     QVERIFY(s.button("cmdStop")->isEnabled());
-    QCOMPARE(s.w->overview()->playTick(), 0);
+    QCOMPARE(s.w.overview()->playTick(), 0);
     while (s.sink.playing()) s.sink.pull(800);
-    QVERIFY(s.sink.samples == s.rendered());
+    QVERIFY(s.sink.samples == rendered(s.st));
     // The end came by itself: the line is gone and Play is offered again.
-    QCOMPARE(s.w->overview()->playTick(), -1);
+    QCOMPARE(s.w.overview()->playTick(), -1);
     QVERIFY(s.button("cmdPlay")->isEnabled());
     QVERIFY(!s.button("cmdStop")->isEnabled());
     QVERIFY(s.prompter.shown.empty());
@@ -92,32 +71,32 @@ void SoundWindowsTest::playHandsOverWhatRenderWritesAndEndsByItself() {
 void SoundWindowsTest::spaceStopsAndEditingCommandsStopFirst() {
   Started s;
   s.open("Sample/LittleWaltz.sng");
-  s.w->show();
-  QVERIFY(QTest::qWaitForWindowExposed(s.w));
-  QTest::keyClick(s.w, Qt::Key_Space);
+  s.w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&s.w));
+  QTest::keyClick(&s.w, Qt::Key_Space);
   QVERIFY(s.sink.playing());
   s.sink.pull(2000);
-  QTest::keyClick(s.w, Qt::Key_Space);
+  QTest::keyClick(&s.w, Qt::Key_Space);
   QVERIFY(!s.sink.playing());
   QCOMPARE(s.sink.stops, 1);
-  QCOMPARE(s.w->overview()->playTick(), -1);
+  QCOMPARE(s.w.overview()->playTick(), -1);
 
   // Every command that may change the song stops the sound before it starts.
-  s.w->setModalRunner([](QDialog&) { return 0; });
+  s.w.setModalRunner([](QDialog&) { return 0; });
   struct Command {
     const char* what;
     std::function<void()> run;
   } commands[] = {
-      {"speed", [&] { s.w->editSpeed(); }},   {"shift", [&] { s.w->editShift(); }},
-      {"volume", [&] { s.w->editVolumes(); }},    {"rhythm", [&] { s.w->editRhythm(); }},
-      {"new", [&] { s.w->startNewSong(); }},
+      {"speed", [&] { s.w.editSpeed(); }},   {"shift", [&] { s.w.editShift(); }},
+      {"volume", [&] { s.w.editVolumes(); }},    {"rhythm", [&] { s.w.editRhythm(); }},
+      {"new", [&] { s.w.startNewSong(); }},
   };
   for (const Command& c : commands) {
     if (!s.app.st.SongHasNotes) s.open("Sample/LittleWaltz.sng");
     s.button("cmdPlay")->click();
     QVERIFY2(s.sink.playing(), c.what);
     bool stoppedFirst = false;
-    s.w->setModalRunner([&](QDialog&) {
+    s.w.setModalRunner([&](QDialog&) {
       stoppedFirst = !s.sink.playing();
       return 0;
     });
@@ -142,11 +121,11 @@ void SoundWindowsTest::playLineFollowsTheSongAndTheViewScrollsAlong() {
     if (!s.sink.playing()) break;
     const long units = s.sink.played() / kSamplesPerUnit;
     const int tick = std::min<int>(length, static_cast<int>(std::max(0L, units - 1) / perTick));
-    QTRY_COMPARE(s.w->overview()->playTick(), tick);  // the line follows on the window's timer
+    QTRY_COMPARE(s.w.overview()->playTick(), tick);  // the line follows on the window's timer
     QVERIFY(tick >= lastTick);
     lastTick = tick;
     // The line is always in view: past the first page the view has moved on.
-    QVERIFY(s.w->overview()->playLineX() >= 0);
+    QVERIFY(s.w.overview()->playLineX() >= 0);
     scrolled = scrolled || s.app.st.FirstTick > 0;
   }
   QVERIFY(scrolled);
@@ -163,7 +142,7 @@ void SoundWindowsTest::noSoundOutputIsToldOnceAndNothingHangs() {
   QVERIFY(QString::fromStdString(s.prompter.shown[0].text).contains("No sound output device was found."));
   QVERIFY(!s.sink.playing());
   QVERIFY(s.button("cmdPlay")->isEnabled());
-  QCOMPARE(s.w->overview()->playTick(), -1);
+  QCOMPARE(s.w.overview()->playTick(), -1);
 
 }
 
@@ -177,19 +156,19 @@ void SoundWindowsTest::nothingToPlayIsSaidInWordsOfItsOwn() {
     const char* key;
   };
   const auto play = [](Started& s) { s.button("cmdPlay")->click(); };
-  const auto exportSound = [](Started& s) { s.w->exportSound(); };
+  const auto exportSound = [](Started& s) { s.w.exportSound(); };
   const auto editorPlay = [](Started& s) {
     s.app.st.SelectedPart = 4;  // a part without notes
-    s.w->editMelody();
-    auto* editor = qobject_cast<EditorWindow*>(s.w->editor.data());
+    s.w.editMelody();
+    auto* editor = qobject_cast<EditorWindow*>(s.w.editor.data());
     QVERIFY(editor);
     editor->playFromCursor();
     editor->close();
-    QTRY_VERIFY(!s.w->editor);  // gone before the program it belongs to
+    QTRY_VERIFY(!s.w.editor);  // gone before the program it belongs to
   };
   const Case cases[] = {
-      {"an empty song", [](Started& s) { s.w->startNewSong(); }, play, "System22"},
-      {"an empty song exported", [](Started& s) { s.w->startNewSong(); }, exportSound, "System22"},
+      {"an empty song", [](Started& s) { s.w.startNewSong(); }, play, "System22"},
+      {"an empty song exported", [](Started& s) { s.w.startNewSong(); }, exportSound, "System22"},
       {"no part listened to", [](Started& s) { s.app.st.ListenParts.fill(false); }, play, "System23"},
       {"the only part listened to is silent",
        [](Started& s) {
@@ -219,18 +198,18 @@ void SoundWindowsTest::aLostOutputEndsThePlayAndSaysSo() {
   s.open("Sample/Chime.sng");
   s.button("cmdPlay")->click();
   s.sink.pull(4000);
-  QVERIFY(s.w->playing());
+  QVERIFY(s.w.playing());
   s.sink.loseOutput();
   // The play ends at once; the message follows once the sink's call is over.
-  QVERIFY(!s.w->playing());
+  QVERIFY(!s.w.playing());
   QVERIFY(s.button("cmdPlay")->isEnabled());
-  QCOMPARE(s.w->overview()->playTick(), -1);
+  QCOMPARE(s.w.overview()->playTick(), -1);
   QTRY_COMPARE(s.prompter.keys(), std::vector<std::string>{"System25"});
   QVERIFY(s.prompter.shown[0].text.find("restart the program") != std::string::npos);
   QCOMPARE(s.prompter.shown[0].title, std::string("Error"));
   // Played again, it starts again (the sink opens what it can).
   s.button("cmdPlay")->click();
-  QVERIFY(s.w->playing());
+  QVERIFY(s.w.playing());
 }
 
 void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
@@ -240,7 +219,7 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   s.app.st.ListenParts[0] = s.app.st.ListenParts[2] = s.app.st.ListenParts[8] = true;
   const std::string out = s.folder.file("NineVoices.wav");
   s.chooser.answer(out);
-  s.w->action("exportSound")->trigger();
+  s.w.action("exportSound")->trigger();
   QCOMPARE(s.chooser.saved.back().fileName, std::string("NineVoices.wav"));
   // The dialog says what it writes.
   QCOMPARE(s.chooser.saved.back().title, std::string("Export the Song's Sound as WAV"));
@@ -261,7 +240,7 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   // Cancel writes nothing.
   QVERIFY(QFile::remove(QString::fromStdString(out)));
   s.chooser.cancel();
-  s.w->exportSound();
+  s.w.exportSound();
   QVERIFY(!QFile::exists(QString::fromStdString(out)));
 
   // More notes than the phone holds: refused with the size message, as render refuses
@@ -272,37 +251,10 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   s.app.st.song.Parts[0].Notes = notes;
   s.app.st.ListenParts.fill(true);
   relayoutSong(s.app.st);
-  s.w->exportSound();
+  s.w.exportSound();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err10"});
   QCOMPARE(s.chooser.saved.size(), asked);
   QVERIFY(!QFile::exists(QString::fromStdString(out)));
-}
-
-void SoundWindowsTest::screenshotsOnRequest() {
-  // NT_SCREENSHOT_DIR=folder writes the main window and the editor while they play,
-  // the play line in view, for a look by eye.
-  const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
-  if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
-  Started s;
-  s.open("Sample/NineVoices.sng");
-  s.w->show();
-  s.button("cmdPlay")->click();
-  const int perTick = phoneUnit(s.app.st.song.Speed) / 3;
-  s.sink.pull(static_cast<size_t>((150 * perTick + 1) * kSamplesPerUnit));  // past the first page
-  QTRY_COMPARE(s.w->overview()->playTick(), 150);
-  QVERIFY(s.w->grab().save(dir + "/main-playing.png"));
-  s.w->stop();
-
-  s.w->editMelody();
-  QVERIFY(s.w->editor);
-  auto* editor = qobject_cast<EditorWindow*>(s.w->editor.data());
-  QVERIFY(editor);
-  const int from = editor->model().state().CursorCell;
-  editor->playFromCursor();
-  s.sink.pull(static_cast<size_t>(40 * perTick * kSamplesPerUnit));
-  QTRY_COMPARE(editor->score()->playCell(), from + 40);
-  QVERIFY(editor->grab().save(dir + "/editor-playing.png"));
-  editor->stop();
 }
 
 QTEST_MAIN(SoundWindowsTest)
