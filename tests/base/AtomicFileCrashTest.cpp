@@ -19,6 +19,7 @@
 
 #include "ChildProcess.h"
 #include "base/AtomicFile.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -142,7 +143,7 @@ class AtomicFileCrashTest : public ::testing::TestWithParam<Kind> {};
 
 TEST_P(AtomicFileCrashTest, KilledAtEachSystemCallEveryNameHoldsTheOldFileOrTheNew) {
   const Kind kind = GetParam();
-  const fs::path dir = fs::temp_directory_path() / ("nt_killed_" + std::to_string(::getpid()));
+  const fs::path dir = test::newTempFolder("nt_killed_");
   const std::string old = randomText(3000, 1);
   const std::string fresh = randomText(70000, 2);  // the file grows
   bool finished = false;

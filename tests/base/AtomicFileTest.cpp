@@ -1,6 +1,7 @@
 #include "base/AtomicFile.h"
 
 #include "ChildProcess.h"
+#include "tests/TempFolder.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -23,9 +24,7 @@ namespace fs = std::filesystem;
 class AtomicFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_atomic_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test::newTempFolder("nt_atomic_");
   }
   void TearDown() override {
     injectWriteFailureAfter(-1);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -127,9 +128,7 @@ TEST(PrivateProfileTest, SetCannotAddLines) {
 class ProfileFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_profile_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test::newTempFolder("nt_profile_");
     file = (dir / "ComInf.ini").string();
   }
   void TearDown() override {

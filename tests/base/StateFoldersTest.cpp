@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/StateFolders.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -52,8 +53,7 @@ TEST(StateFoldersTest, TheConfigurationFolderFollowsTheBaseDirectoryRules) {
 }
 
 TEST(StateFoldersTest, SettingsStayInAWritableBuildFolderOnly) {
-  const fs::path base = fs::temp_directory_path() / ("nt_state_" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const fs::path base = test::newTempFolder("nt_state_");
   fs::create_directories(base / "app");
   ScopedEnv xdg("XDG_CONFIG_HOME", (base / "conf").c_str());
   const std::string app = (base / "app").string();
@@ -96,8 +96,7 @@ TEST(StateFoldersTest, EachRunHasAPrivateFolderThatGoesWithIt) {
 
 // Every temporary file of the program goes where the run folder goes.
 TEST(StateFoldersTest, TheTemporaryFolderIsAUsableTmpdirElseTmp) {
-  const fs::path base = fs::temp_directory_path() / ("nt_tmpdir_" + std::to_string(::getpid()));
-  fs::remove_all(base);
+  const fs::path base = test::newTempFolder("nt_tmpdir_");
   fs::create_directories(base / "usable");
   std::ofstream(base / "file") << "x";
   ::chmod((base / "file").c_str(), 0755);  // searchable bits on a file make no folder

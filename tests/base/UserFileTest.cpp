@@ -13,6 +13,7 @@
 
 #include "ChildProcess.h"
 #include "base/MessageTable.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -22,9 +23,7 @@ namespace fs = std::filesystem;
 class UserFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_userfile_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test::newTempFolder("nt_userfile_");
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string path(const char* name) const { return (dir / name).string(); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "editor/EnvelopeFile.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -58,8 +59,7 @@ TEST(EnvelopeFile, WritesQuotedLineAndReadsItBack) {
   EXPECT_EQ(line, "\"1\",\"127\",\"1\",\"1\"\r\n");
   EXPECT_EQ(line.size(), 19u);  // 17 characters and CR LF
 
-  const auto dir = std::filesystem::temp_directory_path() / "nt_envelope_test";
-  std::filesystem::create_directories(dir);
+  const auto dir = test::newTempFolder("nt_envelope_");
   const std::string path = (dir / "Bell.env").string();
   ASSERT_TRUE(writeEnvelopeFile(path, {"2", "100", "3", "31"}).ok());
   const auto back = readEnvelopeFile(path);

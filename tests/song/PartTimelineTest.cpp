@@ -7,37 +7,21 @@
 #include <string>
 
 #include "song/NoteTokens.h"
+#include "tests/RandomMusic.h"
 
 namespace nt {
 namespace {
-
-// Random well-formed tokens, with now and then one whose duration no token has.
-std::string randomNotes(std::mt19937& random, size_t count) {
-  static const char* kPrefixes[] = {"< ", "  ", "> ", ">>"};
-  static const char kLetters[] = "CDEFGABR";
-  static const char* kDurations[] = {" 1", " 2", " 4", " 8", "12", "16"};
-  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
-  std::string notes;
-  for (size_t i = 0; i < count; ++i) {
-    notes += kPrefixes[pick(4)];
-    notes += kLetters[pick(8)];
-    notes += " #!"[pick(3)];
-    notes += pick(40) == 0 ? "3x" : kDurations[pick(6)];
-    notes += " ."[pick(2)];
-    notes += " =|"[pick(3)];
-  }
-  return notes;
-}
 
 // The laid-out note string written back from its timeline is the string itself, less
 // the tokens that take no time; and every tick holds the token that starts there, as
 // the lengths before it say, and nothing where none starts.
 TEST(PartTimelineTest, TheTimelineHoldsEveryTokenWhereItStarts) {
-  std::mt19937 random(20261224);
+  // Tokens of any fields, now and then one whose duration no token has.
+  test::RandomMusic music(20261224);
   for (int round = 0; round < 2000; ++round) {
-    const int numerator = 1 + static_cast<int>(random() % 16);
-    const int denominator = 2 << (random() % 4);
-    const std::string laid = layoutBars(randomNotes(random, random() % 60), numerator, denominator);
+    const int numerator = music.between(1, 16);
+    const int denominator = 2 << music.between(0, 3);
+    const std::string laid = layoutBars(music.anyTokens(music.between(0, 59)), numerator, denominator);
     PartTimeline tl;
     buildTimeline(laid, tl);
 

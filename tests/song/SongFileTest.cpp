@@ -9,6 +9,7 @@
 #include "base/AtomicFile.h"
 #include "song/NoteTokens.h"
 #include "song/SongState.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -369,9 +370,7 @@ TEST(SongFileTest, WrittenTokensReadBackUnchanged) {
 class SongFileOnDiskTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_songfile_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test::newTempFolder("nt_songfile_");
   }
   void TearDown() override {
     injectWriteFailureAfter(-1);

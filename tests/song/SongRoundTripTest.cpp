@@ -14,81 +14,55 @@
 #include "song/SongFile.h"
 #include "song/SongName.h"
 #include "song/SongState.h"
+#include "tests/RandomMusic.h"
 
 namespace nt {
 namespace {
 
-class SongMaker {
- public:
-  explicit SongMaker(unsigned seed) : m_rng(seed) {}
+// Tokens as the reader, the editor and the loaders make them: rests, sharps on any
+// letter, filler marks, ties and split marks on rests too, and triplets often, so that
+// bar pieces off the grid of 3 ticks are common.
+const test::NoteMix kFileNotes = [] {
+  test::NoteMix mix;
+  mix.rest = 1.0 / 5;
+  mix.sharpsOnEAndB = true;
+  mix.filler = 1.0 / 10;
+  mix.durations = {" 1", " 2", " 4", " 8", "12", "12", "12", "12", "16"};
+  mix.dot = 1.0 / 3;
+  mix.tie = 1.0 / 3;
+  mix.split = 1.0 / 2;
+  mix.marksOnRests = true;
+  mix.tripletGroup = 0;
+  return mix;
+}();
 
-  Song song() {
-    SongState st;
-    newSong(st, 2);
-    Song s = st.song;
-    s.Name = name();
-    s.Speed = between(1, 4);
-    s.RhythmNumerator = between(1, 16);
-    s.RhythmDenominator = 2 << between(0, 3);
-    s.Shift = between(-38, 38);
-    for (MelodyPart& p : s.Parts) {
-      p.Wave = between(0, 1);
-      p.Volume = between(0, 5);
-      p.Name = name();
-      p.Attack = between(1, 3);
-      p.Decay = between(1, 127);
-      p.Release = between(1, 3);
-      p.Sustain = between(1, 31);
-      p.Notes = between(0, 3) == 0 ? "" : notes();
-    }
-    return s;
+// Names from every road: raw bytes, text that looks like keys and line ends, and
+// characters of CP932, of UTF-8 only, and of neither.
+std::string randomName(test::RandomMusic& music) {
+  static const std::vector<std::string> pieces = {
+      "x V:5 W:1", "]", "[", "\r\n", "\n", "\r", "Speed:1", "SPEED:4", "Shift:-9", "Rhythm:3/8",
+      "N:[", "Name:[", "@2 ", "{", "}", ";", " ", "A:3 D:1", "S:31", "Tune", "\xE3\x83\x86",
+      "\xEF\xBD\xB1", "\xC3\xB1", "\xF0\x9F\x8E\xB5", "\xC2\xA5", "\x7F", "\xC2\x85", "\t"};
+  return music.between(0, 2) == 0 ? music.bytes(0, 8) : music.text(pieces, 0, 8);
+}
+
+// A song of any settings in their ranges, a quarter of its parts empty.
+Song randomSong(unsigned seed) {
+  test::RandomMusic music(seed);
+  SongState st;
+  newSong(st, 2);
+  Song s = st.song;
+  s.Name = randomName(music);
+  s.Speed = music.between(1, 4);
+  music.rhythm(s);
+  s.Shift = music.between(-kMaxShift, kMaxShift);
+  for (MelodyPart& p : s.Parts) {
+    music.settings(p);
+    p.Name = randomName(music);
+    p.Notes = music.between(0, 3) == 0 ? "" : music.notes(music.between(1, 40), kFileNotes);
   }
-
- private:
-  int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
-
-  // Names from every road: raw bytes, text that looks like keys and line ends, and
-  // characters of CP932, of UTF-8 only, and of neither.
-  std::string name() {
-    static const std::vector<std::string> pieces = {
-        "x V:5 W:1", "]", "[", "\r\n", "\n", "\r", "Speed:1", "SPEED:4", "Shift:-9", "Rhythm:3/8",
-        "N:[", "Name:[", "@2 ", "{", "}", ";", " ", "A:3 D:1", "S:31", "Tune", "\xE3\x83\x86",
-        "\xEF\xBD\xB1", "\xC3\xB1", "\xF0\x9F\x8E\xB5", "\xC2\xA5", "\x7F", "\xC2\x85", "\t"};
-    std::string out;
-    const int length = between(0, 8);
-    const bool rawBytes = between(0, 2) == 0;
-    for (int i = 0; i < length; ++i) {
-      if (rawBytes)
-        out += static_cast<char>(between(0, 255));
-      else
-        out += pieces[static_cast<size_t>(between(0, static_cast<int>(pieces.size()) - 1))];
-    }
-    return out;
-  }
-
-  // Tokens as the reader, the editor and the loaders make them.
-  std::string notes() {
-    static const char* prefixes[] = {"< ", "  ", "> ", ">>"};
-    static const char* durations[] = {" 1", " 2", " 4", " 8", "12", "16"};
-    std::string out;
-    const int count = between(1, 40);
-    for (int i = 0; i < count; ++i) {
-      const bool rest = between(0, 4) == 0;
-      out += rest ? "  " : prefixes[between(0, 3)];
-      out += rest ? 'R' : "CDEFGAB"[between(0, 6)];
-      const int accidental = between(0, 9);
-      out += accidental == 0 ? '!' : (!rest && accidental < 4) ? '#' : ' ';
-      // Triplets often, so that bar pieces off the grid of 3 ticks are common.
-      const int d = between(0, 2) == 0 ? 4 : between(0, 5);
-      out += durations[d];
-      out += (d < 4 && between(0, 2) == 0) ? '.' : ' ';
-      out += " =|"[between(0, 2)];
-    }
-    return out;
-  }
-
-  std::mt19937 m_rng;
-};
+  return s;
+}
 
 Song readFresh(std::string_view text) {
   SongState st;
@@ -133,7 +107,7 @@ std::string withLineEnds(const std::string& text, const char* end) {
 TEST(SongRoundTripTest, RandomSongsSurviveSaveAndOpen) {
   for (unsigned seed = 1; seed <= 3000; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const Song s = SongMaker(seed).song();
+    const Song s = randomSong(seed);
     const std::string saved = songText(s);
     const Song back = readFresh(saved);
     expectSame(back, s);

@@ -2,10 +2,8 @@
 // block by block, and its play line follows the song's time.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <set>
 
-#include "RandomSongs.h"
 #include "phone/ForwardConversion.h"
 #include "phone/PhoneSound.h"
 #include "synth/ToneStream.h"
@@ -14,6 +12,7 @@
 #include "song/SongFile.h"
 #include "sound/RecordingSink.h"
 #include "sound/SongPlayer.h"
+#include "tests/RandomMusic.h"
 
 namespace nt {
 namespace {
@@ -25,6 +24,37 @@ std::vector<int16_t> rendered(const SongState& st) {
   return renderSong(phone).samples;
 }
 
+// A random note string in the phone's range: whole triplet groups, dotted notes, ties
+// and rests, octaves 5 to 7 (and A, B of octave 4).
+const test::NoteMix kPhoneNotes = [] {
+  test::NoteMix mix;
+  mix.octaves = {"  ", "> ", ">>"};
+  mix.durations = {" 2", " 4", " 8", "16", " 4", " 8"};
+  return mix;
+}();
+
+// A laid-out random song the phone can hold (no gap or note beyond its limits): every
+// part, random speed, volumes, waves, envelopes and parts listened to.
+SongState randomSong(test::RandomMusic& music) {
+  for (;;) {
+    SongState st;
+    newSong(st, 2);
+    st.song.Name = "Random";
+    st.song.Speed = music.between(2, 4);
+    for (int k = 0; k < kPartCount; ++k) {
+      MelodyPart& p = st.song.Parts[static_cast<size_t>(k)];
+      music.settings(p);
+      p.Volume = music.between(1, kMaxVolume);
+      p.Notes = music.notes(music.between(4, 15), kPhoneNotes);
+      st.ListenParts[static_cast<size_t>(k)] = music.between(0, 2) != 0;
+    }
+    st.ListenParts[0] = true;
+    relayoutSong(st);
+    ForwardFile phone;
+    if (makeForwardData(st, true, phone) == kForwardOk) return st;
+  }
+}
+
 SongState sample(const std::string& name) {
   SongState st;
   newSong(st, 2);
@@ -34,9 +64,9 @@ SongState sample(const std::string& name) {
 }
 
 TEST(ToneStream, readInAnyBlocksEqualsTheWholeRendering) {
-  std::mt19937 rng(1224);
+  test::RandomMusic music(1224);
   for (int i = 0; i < 20; ++i) {
-    const SongState st = test::randomSong(rng);
+    const SongState st = randomSong(music);
     ForwardFile phone;
     ASSERT_EQ(makeForwardData(st, true, phone), kForwardOk);
     const ToneRendering whole = renderSong(phone);
@@ -44,7 +74,7 @@ TEST(ToneStream, readInAnyBlocksEqualsTheWholeRendering) {
     ToneStream stream(notes, songUnits(notes));
     std::vector<int16_t> pieces;
     for (;;) {
-      std::vector<int16_t> block(1 + rng() % 700);
+      std::vector<int16_t> block(static_cast<size_t>(music.between(1, 700)));
       const size_t got = stream.read(block.data(), block.size());
       pieces.insert(pieces.end(), block.begin(), block.begin() + static_cast<long>(got));
       if (got < block.size()) break;
@@ -56,8 +86,8 @@ TEST(ToneStream, readInAnyBlocksEqualsTheWholeRendering) {
 
 TEST(SongPlayer, playHandsOverWhatRenderWritesForSamplesAndRandomSongs) {
   std::vector<SongState> songs{sample("Chime.sng"), sample("LittleWaltz.sng"), sample("NineVoices.sng")};
-  std::mt19937 rng(20261224);
-  for (int i = 0; i < 10; ++i) songs.push_back(test::randomSong(rng));
+  test::RandomMusic music(20261224);
+  for (int i = 0; i < 10; ++i) songs.push_back(randomSong(music));
   for (size_t i = 0; i < songs.size(); ++i) {
     RecordingSink sink;
     SongPlayer player(sink);
@@ -66,7 +96,7 @@ TEST(SongPlayer, playHandsOverWhatRenderWritesForSamplesAndRandomSongs) {
     ASSERT_TRUE(player.playSong(songs[i]).started());
     EXPECT_EQ(sink.rate, 8000);
     // A device takes small blocks; render's whole rendering must come out unchanged.
-    while (sink.playing()) sink.pull(160 + rng() % 1000);
+    while (sink.playing()) sink.pull(static_cast<size_t>(music.between(160, 1159)));
     EXPECT_EQ(sink.samples, rendered(songs[i])) << "song " << i;
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(player.playing());
@@ -75,9 +105,9 @@ TEST(SongPlayer, playHandsOverWhatRenderWritesForSamplesAndRandomSongs) {
 }
 
 TEST(SongPlayer, playLineFollowsTheSongsTime) {
-  std::mt19937 rng(77);
+  test::RandomMusic music(77);
   for (int i = 0; i < 8; ++i) {
-    const SongState st = test::randomSong(rng);
+    const SongState st = randomSong(music);
     RecordingSink sink;
     SongPlayer player(sink);
     ASSERT_TRUE(player.playSong(st).started());
@@ -160,7 +190,8 @@ TEST(SongPlayer, refusalsAndAMissingOutput) {
   PlayResult r;
 
   // A whole rest at speed 1 is a gap of 192 units, more than a phone step can wait.
-  SongState gap = test::randomSong(*std::make_unique<std::mt19937>(5));
+  test::RandomMusic music(5);
+  SongState gap = randomSong(music);
   for (MelodyPart& p : gap.song.Parts) p.Notes.clear();
   gap.song.Parts[0].Notes = "  C  4    R  1    C  4  ";
   gap.song.Speed = 1;
@@ -179,7 +210,8 @@ TEST(SongPlayer, refusalsAndAMissingOutput) {
 TEST(SongPlayer, playFromATickStartsWithTheNotesFromThere) {
   const std::string first = "  C  4    E  4  ";
   const std::string rest = "  G  4  > C  2  ";
-  SongState st = test::randomSong(*std::make_unique<std::mt19937>(9));
+  test::RandomMusic music(9);
+  SongState st = randomSong(music);
   EditBuffer edit;
   edit.NoteText = first + rest;
   edit.EditWave = 1;

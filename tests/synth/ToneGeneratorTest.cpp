@@ -6,9 +6,12 @@
 
 #include "synth/WavFile.h"
 #include "song/PitchTables.h"
+#include "tests/ToneAnalysis.h"
 
 namespace nt {
 namespace {
+
+using test::magnitudeAt;
 
 constexpr int kA440 = 7707;  // tone coefficient of pitch index 0
 
@@ -31,17 +34,6 @@ ForwardFile oneNote(int tone, int length, int amplitude, int wave, ToneEnvelope 
 // The amplitude a part of normalised volume v is sent with for pitch index 0.
 int amplitudeOf(int volume) {
   return static_cast<int>(std::sin(2 * M_PI * frequencyTable()[0] / 80000.0) * 8 * volume);
-}
-
-// Magnitude of one frequency in the samples (a single DFT bin).
-double magnitudeAt(const std::vector<int16_t>& s, size_t from, size_t count, double hz) {
-  double re = 0, im = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const double a = 2 * M_PI * hz * static_cast<double>(i) / kToneSampleRate;
-    re += s[from + i] * std::cos(a);
-    im -= s[from + i] * std::sin(a);
-  }
-  return std::hypot(re, im) / static_cast<double>(count);
 }
 
 TEST(ToneGenerator, envelopeRisesDecaysHoldsAndReleasesInUnits) {

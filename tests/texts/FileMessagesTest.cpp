@@ -16,6 +16,7 @@
 #include "base/FileMessage.h"
 #include "base/UserFile.h"
 #include "song/SongFile.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -33,8 +34,7 @@ UiTexts languageTexts(const std::string& file) {
 class FileMessagesTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_file_messages_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    dir = test::newTempFolder("nt_file_messages_");
     fs::create_directories(dir / "folder");
     ::chmod(dir.c_str(), 0755);
     texts = languageTexts(GetParam());

@@ -7,6 +7,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/UserFile.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -16,8 +17,7 @@ namespace fs = std::filesystem;
 class LanguageSetupTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("nt_language_" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    root = test::newTempFolder("nt_language_");
     fs::create_directories(root / "Language");
     appDir = root.string() + "/";
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/ui/AppPaths.h"
+#include "tests/TempFolder.h"
 
 namespace nt {
 namespace {
@@ -20,9 +21,7 @@ QString q(const fs::path& p) { return QString::fromStdString(p.string()); }
 class AppPathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    base = fs::temp_directory_path() / ("nt_paths_" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base);
+    base = test::newTempFolder("nt_paths_");
     ::setenv("XDG_CONFIG_HOME", (base / "conf").c_str(), 1);
   }
   void TearDown() override {

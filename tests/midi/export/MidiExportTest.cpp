@@ -3,7 +3,6 @@
 #include <dirent.h>
 
 #include <fstream>
-#include <random>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 #include "midi/export/SongToMidi.h"
 #include "song/NoteTokens.h"
 #include "song/SongFile.h"
+#include "tests/RandomMusic.h"
 
 namespace nt {
 namespace {
@@ -129,38 +129,18 @@ TEST_F(MidiExport, TheFileHoldsTheSongsNotesAsLaidOutByBars) {
                                               {1, lead + 960, 648, 58}}));
 }
 
-// A random note string of whole triplet groups, dotted notes, ties and rests.
-std::string randomNotes(std::mt19937& rng, int tokens) {
-  static const char* prefixes[] = {"< ", "  ", "> ", ">>"};
-  static const char* letters = "CDEFGABR";
-  static const char* durations[] = {" 1", " 2", " 4", " 8", "16", " 2", " 4", " 8"};
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  std::string s;
-  while (tokens-- > 0) {
-    const char letter = letters[pick(8)];
-    const std::string prefix = letter == 'R' ? "  " : prefixes[pick(4)];
-    const char sharp = letter != 'R' && letter != 'E' && letter != 'B' && pick(3) == 0 ? '#' : ' ';
-    const char mark = letter != 'R' && pick(5) == 0 ? '=' : ' ';
-    if (pick(8) == 0) {  // a triplet group
-      for (int i = 0; i < 3; ++i) s += prefix + letter + sharp + "12 " + (i == 2 ? mark : ' ');
-      continue;
-    }
-    const std::string duration = durations[pick(8)];
-    const char dot = duration != "16" && pick(4) == 0 ? '.' : ' ';
-    s += prefix + letter + sharp + duration + dot + mark;
-  }
-  return s;
-}
-
 TEST_F(MidiExport, RandomSongsSoundAsTheirTimelines) {
-  std::mt19937 rng(20261222);
+  // Whole triplet groups, dotted notes, ties and rests, halves and quarters weighed.
+  test::RandomMusic music(20261222);
+  test::NoteMix mix;
+  mix.durations = {" 1", " 2", " 4", " 8", "16", " 2", " 4", " 8"};
   const std::pair<int, int> rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 4}, {7, 8}};
   for (const auto& [num, den] : rhythms) {
     newSong(st, 2);
     st.song.RhythmNumerator = num;
     st.song.RhythmDenominator = den;
     for (int p = 0; p < kPartCount; ++p)
-      st.song.Parts[static_cast<size_t>(p)].Notes = randomNotes(rng, static_cast<int>(rng() % 30));
+      st.song.Parts[static_cast<size_t>(p)].Notes = music.notes(music.between(0, 29), mix);
     relayoutSong(st);
     const std::string path = out + "/random.mid";
     ASSERT_TRUE(writeSongAsMidi(st, path, ctx()).ok());

@@ -10,6 +10,8 @@
 #include "../../ProgramRun.h"
 #include "../ScoreFixtures.h"
 #include "app/ui/MainWindow.h"
+#include "tests/WindowContext.h"
+#include "tests/TempFolder.h"
 #include "base/PrivateProfile.h"
 #include "base/ScriptedFileChooser.h"
 #include "base/ScriptedPrompter.h"
@@ -51,11 +53,11 @@ class NotationWindowsTest : public QObject {
   int answer(QDialog& d);
 
   fs::path m_dir;
-  std::unique_ptr<SongState> m_st;
-  std::unique_ptr<UiTexts> m_texts;
-  std::unique_ptr<ScriptedPrompter> m_prompter;
-  std::unique_ptr<PictureStore> m_pictures;
-  std::unique_ptr<ScriptedFileChooser> m_chooser;
+  std::unique_ptr<test::WindowContext> m_win;  // the song, texts, message boxes, pictures, file dialogs
+  SongState* m_st = nullptr;
+  UiTexts* m_texts = nullptr;
+  ScriptedPrompter* m_prompter = nullptr;
+  ScriptedFileChooser* m_chooser = nullptr;
   std::unique_ptr<MainWindow> m_main;
   std::array<int, 3> m_rows{1, 0, 0};  // list indexes: 0 NoChoice, then the parts
   int m_tune = 0;                       // the tune list's row
@@ -64,24 +66,20 @@ class NotationWindowsTest : public QObject {
 };
 
 void NotationWindowsTest::init() {
-  m_dir = fs::temp_directory_path() / ("nt_notation_ui_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(m_dir);
+  m_dir = test::newTempFolder("nt_notation_ui_");
   fs::create_directories(m_dir / "app");
   m_rows = {1, 0, 0};
   m_tune = 0;
   m_cancel = false;
   m_windows.clear();
-  m_st = std::make_unique<SongState>();
-  m_texts = std::make_unique<UiTexts>();
-  m_texts->load(PrivateProfile::parse(test::slurp(NT_SOURCE_DIR "/data/Language/English.ini")));
-  m_prompter = std::make_unique<ScriptedPrompter>();
-  m_pictures = std::make_unique<PictureStore>(QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"),
-                                              m_prompter.get());
-  m_chooser = std::make_unique<ScriptedFileChooser>();
-  m_main = std::make_unique<MainWindow>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures},
-                                        AppPaths::forFolder(QString::fromStdString((m_dir / "app").string())), *m_chooser);
+  m_win = std::make_unique<test::WindowContext>();
+  m_st = &m_win->st;
+  m_texts = &m_win->texts;
+  m_prompter = &m_win->prompter;
+  m_chooser = &m_win->chooser;
+  m_main = std::make_unique<MainWindow>(m_win->ctx, AppPaths::forFolder(QString::fromStdString((m_dir / "app").string())),
+                                        *m_chooser);
   m_main->setModalRunner([this](QDialog& d) { return answer(d); });
-  newSong(*m_st, 2);
   m_main->resetDisplay();
 }
 
@@ -114,7 +112,7 @@ int NotationWindowsTest::answer(QDialog& d) {
 void NotationWindowsTest::partsDialogListsThePartsAndChecksTheRows() {
   const ScoreReadResult r = readScore(threeParts());
   QVERIFY(r.ok());
-  PartsDialog d(r.score, nullptr, m_texts.get());
+  PartsDialog d(r.score, nullptr, m_texts);
   QCOMPARE(d.windowTitle(), QString("Select import score parts"));
   QCOMPARE(d.partTable()->rowCount(), 3);
   QCOMPARE(d.partTable()->item(0, PartsDialog::ColName)->text(), QString("Part 1"));
@@ -135,7 +133,7 @@ void NotationWindowsTest::partsDialogListsThePartsAndChecksTheRows() {
   QCOMPARE(d.choice().rows, (std::array<int, 3>{1, 0, kNoPart}));
 
   // A score of one part has it chosen already.
-  PartsDialog one(readScore(test::scoreXml({test::measures({test::note("C5", 8)})})).score, nullptr, m_texts.get());
+  PartsDialog one(readScore(test::scoreXml({test::measures({test::note("C5", 8)})})).score, nullptr, m_texts);
   QVERIFY(one.okButton()->isEnabled());
   QCOMPARE(one.choice().rows[0], 0);
 }

@@ -13,6 +13,7 @@
 #include "phone/PhoneFormat.h"
 #include "phone/emu/PhoneSong.h"
 #include "song/PitchTables.h"
+#include "tests/RandomMusic.h"
 
 namespace nt {
 namespace {
@@ -81,12 +82,15 @@ SongState loadBack(const std::string& bytes) {
   return st;
 }
 
+// Random songs to send: notes the phone can play with the song's shift, triplet
+// groups with ties inside, ties to the same pitch (merged notes), and short values at
+// slow speeds so that most songs fit the phone's longest delay. Dotted sixteenths are no
+// value of a song from a file or the editor (the dot is not read), but a phone file from
+// elsewhere can hold their lengths.
 class SongMaker {
  public:
-  // Dotted sixteenths are no value of a song from a file or the editor (the dot is
-  // not read), but a phone file from elsewhere can hold their lengths.
   explicit SongMaker(uint32_t seed, bool dottedSixteenths = false)
-      : m_rng(seed), m_dottedSixteenths(dottedSixteenths) {}
+      : m_music(seed), m_dottedSixteenths(dottedSixteenths) {}
 
   SongState make(int speed, const std::array<int, kPartCount>& releases) {
     SongState st;
@@ -94,78 +98,50 @@ class SongMaker {
     Song& song = st.song;
     song.Name = name();
     song.Speed = speed;
-    song.Shift = pick(-9, 9);
-    song.RhythmNumerator = pick(1, 16);
-    song.RhythmDenominator = 1 << pick(1, 4);
+    song.Shift = m_music.between(-9, 9);
+    m_music.rhythm(song);
+    const test::NoteMix mix = notes(song.Shift, speed);
     for (int k = 0; k < kPartCount; ++k) {
       MelodyPart& part = song.Parts[k];
-      part.Wave = pick(0, 1);
-      part.Volume = pick(0, 5);
-      part.Attack = pick(1, 3);
-      part.Decay = pick(1, 127);
+      m_music.settings(part);
       part.Release = releases[k];
-      part.Sustain = pick(1, 31);
-      st.ListenParts[k] = pick(0, 1) == 1;
+      st.ListenParts[k] = m_music.between(0, 1) == 1;
       // About a third of the parts stay silent.
-      if (pick(0, 2) > 0) part.Notes = notes(song.Shift, speed);
+      if (m_music.between(0, 2) > 0) part.Notes = m_music.notes(m_music.between(1, 24), mix);
     }
     relayoutSong(st);
     return st;
   }
 
  private:
-  std::mt19937 m_rng;
+  test::RandomMusic m_music;
   bool m_dottedSixteenths;
-
-  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(m_rng); }
 
   // Names of 1 to 26 characters: ASCII, kana and a character outside the BMP, so that
   // the phone's 20-unit cut falls anywhere, also inside a surrogate pair.
   std::string name() {
-    static const char* const kPieces[] = {"a", "Z", "7", " ", "-", "\xE3\x83\x8A", "\xE3\x81\x8B", "\xF0\x9F\x8E\xB5"};
-    std::string out;
-    for (int n = pick(1, 26); n > 0; --n) out += kPieces[pick(0, 7)];
-    return out;
+    static const std::vector<std::string> kPieces = {"a", "Z", "7", " ", "-", "\xE3\x83\x8A", "\xE3\x81\x8B",
+                                                     "\xF0\x9F\x8E\xB5"};
+    return m_music.text(kPieces, 1, 26);
   }
 
-  std::string pitchHead(int shift) {
-    // An index 0..38 after the shift, spelled in the octave that holds it.
-    const int index = pick(std::max(0, shift - 9), std::min(38, shift + 38));
-    const int pitch = index - shift;
-    static const char* const kOctaves[] = {"< ", "  ", "> ", ">>"};
-    static constexpr char kLetters[] = "CCDDEFFGGAAB";
-    static constexpr char kSharps[] = " # #  # # # ";
-    const int octave = pitch <= 2 ? 0 : (pitch - 3) / 12 + 1;
-    const int semitone = octave == 0 ? pitch + 9 : pitch - 3 - 12 * (octave - 1);
-    return std::string(kOctaves[octave]) + kLetters[semitone] + kSharps[semitone];
-  }
-
-  // Slow speeds get short values so that most songs fit the phone's longest delay.
-  std::string duration(int speed) {
-    static const char* const kValues[] = {"16", " 8", " 4", " 2", " 1"};
-    const int longest = speed == 1 ? 2 : speed == 2 ? 3 : 4;
-    std::string d = kValues[pick(0, pick(1, longest))];
-    d += pick(0, 4) == 0 && (m_dottedSixteenths || d != "16") ? '.' : ' ';
-    return d;
-  }
-
-  std::string notes(int shift, int speed) {
-    std::string out;
-    for (int n = pick(1, 24); n > 0; --n) {
-      const int kind = pick(0, 9);
-      const bool rest = kind == 0;
-      const std::string head = rest ? std::string("  R ") : pitchHead(shift);
-      if (kind == 9) {
-        // A triplet group of three eighths, the first two tied now and then.
-        for (int i = 0; i < 3; ++i) out += (rest ? head : pitchHead(shift)) + "12 " + (!rest && i < 2 && pick(0, 3) == 0 ? '=' : ' ');
-        continue;
-      }
-      const char mark = !rest && pick(0, 4) == 0 ? '=' : ' ';
-      out += head + duration(speed) + mark;
-      // A tie to the same pitch now and then, so that merged notes occur.
-      if (mark == '=' && pick(0, 1) == 0) out += head + duration(speed) + ' ';
-    }
-    return out;
+  test::NoteMix notes(int shift, int speed) const {
+    test::NoteMix mix;
+    // Written pitches whose index after the shift is 0 to 38.
+    mix.pitches = std::pair{std::max(-shift, -9), std::min(38 - shift, 38)};
+    mix.rest = 1.0 / 9;
+    mix.tripletGroup = 1.0 / 10;
+    mix.groupOfOnePitch = false;
+    mix.tieInGroup = 1.0 / 4;
+    mix.tie = 1.0 / 5;
+    mix.tieKeepsPitch = 1.0 / 2;
+    mix.dot = 1.0 / 5;
+    mix.dottedSixteenths = m_dottedSixteenths;
+    if (speed == 1) mix.durations = {"16", "16", " 8", " 8", " 4"};
+    else if (speed == 2) mix.durations = {"16", "16", "16", "16", " 8", " 8", " 8", " 8", " 4", " 4", " 2"};
+    else mix.durations = {"16", "16", "16", "16", "16", "16", " 8", " 8", " 8", " 8", " 8", " 8",
+                          " 4", " 4", " 4", " 4", " 2", " 2", " 1"};
+    return mix;
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "../../ProgramRun.h"
 #include "base/AtomicFile.h"
+#include "tests/TempFolder.h"
 
 namespace nt::test {
 
@@ -20,9 +21,7 @@ class CliFixture : public ::testing::Test {
   explicit CliFixture(std::string prefix) : m_prefix(std::move(prefix)) {}
 
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() / (m_prefix + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    dir = test::newTempFolder(m_prefix);
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 

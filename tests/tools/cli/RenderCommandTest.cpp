@@ -16,18 +16,20 @@
 #include "phone/ForwardConversion.h"
 #include "song/SongFile.h"
 #include "song/SongState.h"
+#include "tests/TempFolder.h"
+#include "tests/ToneAnalysis.h"
 
 namespace nt {
 namespace {
+
+using test::magnitudeAt;
 
 namespace fs = std::filesystem;
 
 class RenderCommandTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("nt_cli_render_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = test::newTempFolder("nt_cli_render_");
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -53,16 +55,6 @@ class RenderCommandTest : public ::testing::Test {
 
   fs::path dir;
 };
-
-double magnitudeAt(const std::vector<int16_t>& s, size_t from, size_t count, double hz) {
-  double re = 0, im = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const double a = 2 * M_PI * hz * static_cast<double>(i) / kToneSampleRate;
-    re += s[from + i] * std::cos(a);
-    im -= s[from + i] * std::sin(a);
-  }
-  return std::hypot(re, im) / static_cast<double>(count);
-}
 
 // The strongest frequency from 50 Hz to 3 kHz in one-hertz steps over one second.
 double strongestFrequency(const std::vector<int16_t>& s, size_t from) {

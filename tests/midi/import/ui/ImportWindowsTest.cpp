@@ -22,6 +22,7 @@
 #include "midi/import/ui/ImportReportDialog.h"
 #include "midi/import/ui/ChannelDialog.h"
 #include "midi/import/ui/NotePickerDialog.h"
+#include "tests/TempFolder.h"
 
 using namespace nt;
 namespace fs = std::filesystem;
@@ -351,8 +352,7 @@ void ImportWindowsTest::pickerShowsOnlyTheCandidatesAndMarksTheChosen() {
 
 void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
   using namespace nt::test;
-  const fs::path dir = fs::temp_directory_path() / ("nt_import_ui_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::create_directories(dir);
+  const fs::path dir = test::newTempFolder("nt_import_ui_");
   const fs::path file = dir / "chord.mid";
   std::ofstream(file, std::ios::binary)
       << smf(0, 480, {noteEvents({{0, 1728, 60}, {0, 1728, 64}, {0, 1728, 67}, {0, 1728, 71}, {1920, 432, 72}})});
@@ -571,8 +571,7 @@ void ImportWindowsTest::pickerAutoButtonKeepsAChoiceOfThree() {
 
 void ImportWindowsTest::pickerAutoButtonChoosesForTheRestOfTheImport() {
   using namespace nt::test;
-  const fs::path dir = fs::temp_directory_path() / ("nt_import_auto_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::create_directories(dir);
+  const fs::path dir = test::newTempFolder("nt_import_auto_");
   const fs::path file = dir / "chords.mid";
   std::vector<Note> notes;
   for (int bar = 0; bar < 4; ++bar)

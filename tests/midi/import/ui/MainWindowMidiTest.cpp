@@ -12,6 +12,8 @@
 #include "texts/UiTexts.h"
 #include "base/ScriptedFileChooser.h"
 #include "app/ui/MainWindow.h"
+#include "tests/WindowContext.h"
+#include "tests/TempFolder.h"
 #include "base/PrivateProfile.h"
 #include "base/ScriptedPrompter.h"
 #include "widgets/PictureStore.h"
@@ -62,11 +64,11 @@ class MainWindowMidiTest : public QObject {
   int answer(QDialog& d);
 
   fs::path m_dir;
-  std::unique_ptr<SongState> m_st;
-  std::unique_ptr<UiTexts> m_texts;
-  std::unique_ptr<ScriptedPrompter> m_prompter;
-  std::unique_ptr<PictureStore> m_pictures;
-  std::unique_ptr<ScriptedFileChooser> m_chooser;
+  std::unique_ptr<test::WindowContext> m_win;  // the song, texts, message boxes, pictures, file dialogs
+  SongState* m_st = nullptr;
+  UiTexts* m_texts = nullptr;
+  ScriptedPrompter* m_prompter = nullptr;
+  ScriptedFileChooser* m_chooser = nullptr;
   std::unique_ptr<MainWindow> m_main;
   std::array<int, 3> m_rows{1, 0, 0};
   std::vector<QString> m_windows;
@@ -76,8 +78,7 @@ class MainWindowMidiTest : public QObject {
 };
 
 void MainWindowMidiTest::init() {
-  m_dir = fs::temp_directory_path() / ("nt_main_midi_" + std::to_string(QCoreApplication::applicationPid()));
-  fs::remove_all(m_dir);
+  m_dir = test::newTempFolder("nt_main_midi_");
   fs::create_directories(m_dir / "app");
   fs::create_directory_symlink(NT_APP_DIR "/Image", m_dir / "app" / "Image");
   m_rows = {1, 0, 0};
@@ -92,18 +93,15 @@ void MainWindowMidiTest::cleanup() {
 }
 
 void MainWindowMidiTest::build() {
-  m_st = std::make_unique<SongState>();
-  m_texts = std::make_unique<UiTexts>();
-  m_texts->load(PrivateProfile::parse(test::slurp(NT_SOURCE_DIR "/data/Language/English.ini")));
-  m_prompter = std::make_unique<ScriptedPrompter>();
-  m_pictures = std::make_unique<PictureStore>(QStringLiteral(NT_APP_DIR "/Image"), QStringLiteral(NT_APP_DIR "/Bmp"),
-                                              m_prompter.get());
-  m_chooser = std::make_unique<ScriptedFileChooser>();
+  m_main.reset();
+  m_win = std::make_unique<test::WindowContext>();
+  m_st = &m_win->st;
+  m_texts = &m_win->texts;
+  m_prompter = &m_win->prompter;
+  m_chooser = &m_win->chooser;
   const QString app = QString::fromStdString((m_dir / "app").string());
-  m_main = std::make_unique<MainWindow>(UiContext{*m_st, *m_texts, *m_prompter, *m_pictures}, AppPaths::forFolder(app),
-                                        *m_chooser);
+  m_main = std::make_unique<MainWindow>(m_win->ctx, AppPaths::forFolder(app), *m_chooser);
   m_main->setModalRunner([this](QDialog& d) { return answer(d); });
-  newSong(*m_st, 2);
   m_main->resetDisplay();
 }
 
