@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "../ProgramRun.h"
+#include "tests/ProgramRun.h"
 #include "base/ScriptedFileChooser.h"
 #include "base/ScriptedPrompter.h"
+#include "song/NoteTokens.h"
 #include "song/SongFile.h"
+#include "tests/RandomMusic.h"
 
 namespace nt {
 namespace {
@@ -517,6 +519,50 @@ TEST_F(SongDocumentTest, StartUpOpensTheFileNamedOrANewSong) {
     EXPECT_FALSE(fresh.SongChanged);
     EXPECT_EQ(fresh.song.Parts[0].Volume, 2);  // a proper new song either way
   }
+}
+
+// Save As then Open through the document gives the song back, laid out, from the file
+// it was saved to, unmarked; over random songs the save checks let through.
+TEST_F(SongDocumentTest, RandomSongsSavedAndOpenedComeBackTheSame) {
+  test::NoteMix mix;
+  mix.pitches = std::pair{0, kHighestPitch};
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    test::RandomMusic music(seed);
+    newSong(st, 2);
+    st.song.Name = "Song" + std::to_string(seed);
+    st.song.Speed = music.between(1, 4);
+    music.rhythm(st.song);
+    for (MelodyPart& p : st.song.Parts) {
+      music.settings(p);
+      p.Name = music.text({"a", "B", "7", " "}, 0, 6);
+      p.Notes = music.between(0, 2) == 0 ? "" : music.notes(music.between(1, 30), mix);
+    }
+    relayoutSong(st);
+    for (size_t i = 0; i < kPartCount; ++i)
+      if (!st.PartHasNotes[i]) st.song.Parts[i].Volume = 0;  // else the check asks first
+    st.SongChanged = true;
+    const Song saved = st.song;
+    const std::string path = file("Random" + std::to_string(seed % 7) + ".sng");
+    chooser.answer(path);
+    ASSERT_TRUE(doc.saveAs()) << (prompter.keys().empty() ? "" : prompter.keys().back());
+    EXPECT_FALSE(st.SongChanged);
+    newSong(st, 2);
+    ASSERT_TRUE(doc.openFile(FileChoice{path, ""}));
+    EXPECT_EQ(doc.path(), path);
+    EXPECT_FALSE(st.SongChanged);
+    EXPECT_EQ(st.song.Name, saved.Name);
+    EXPECT_EQ(songRhythm(st.song), songRhythm(saved));
+    EXPECT_EQ(st.song.Speed, saved.Speed);
+    for (size_t i = 0; i < kPartCount; ++i) {
+      const MelodyPart &a = st.song.Parts[i], &b = saved.Parts[i];
+      EXPECT_EQ(a.Notes, layoutBars(b.Notes, saved.RhythmNumerator, saved.RhythmDenominator)) << "part " << i + 1;
+      EXPECT_EQ(std::tie(a.Name, a.Wave, a.Volume, a.Attack, a.Decay, a.Release, a.Sustain),
+                std::tie(b.Name, b.Wave, b.Volume, b.Attack, b.Decay, b.Release, b.Sustain));
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_TRUE(prompter.shown.empty());
 }
 
 TEST(ClosingWithChanges, YesAppliesNoDropsCancelStays) {
