@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 
+#include "midi/import/ChannelLines.h"
 #include "midi/import/ImportTokens.h"
 #include "midi/import/VoiceLine.h"
 #include "notation/TickGrid.h"
@@ -14,6 +15,8 @@ namespace nt {
 namespace {
 
 constexpr int kMaxLines = 9;  // what the reduction takes
+// The reduction counts 480 ticks a quarter.
+constexpr std::int64_t kReductionTicks = 480 / TickGrid::kTicksPerQuarter;
 constexpr std::string_view kRestHead = "  R ";
 
 // A note on the song's grid: ticks from the song's start.
@@ -104,12 +107,16 @@ class PartConverter {
   PartLinesResult run(int k, WorkLines& work, NotePicker& picker, const ChordClock& clock) {
     markGrid();
     std::vector<GridNote> notes = gridNotes();
+    std::vector<std::vector<GridNote>> lines = assign(notes, true);
+    if (lines.size() > 3) {
+      reduce(lines, k, work, picker, clock);
+      return m_result;
+    }
     std::int64_t end = m_grid.snap(ticksOf(m_place.length, m_place.offset));
-    std::vector<std::vector<GridNote>> lines;
     std::vector<LineWriter> written;
     // A line past the token limit cuts the part where that line reaches the limit.
     for (int attempt = 0; attempt < 8; ++attempt) {
-      lines = assign(notes, attempt == 0);
+      if (attempt > 0) lines = assign(notes, false);
       for (const auto& line : lines)
         if (!line.empty()) end = std::max(end, line.back().end);
       written = write(lines, end);
@@ -119,7 +126,7 @@ class PartConverter {
       end = cutAt;
       notes = clipped(notes, cutAt);
     }
-    finish(written, lines, k, work, picker, clock);
+    finish(written, lines, k, work);
     return m_result;
   }
 
@@ -271,27 +278,40 @@ class PartConverter {
   }
 
   void finish(const std::vector<LineWriter>& written, const std::vector<std::vector<GridNote>>& lines, int k,
-              WorkLines& work, NotePicker& picker, const ChordClock& clock) {
+              WorkLines& work) {
     for (const auto& line : lines)
       for (const GridNote& n : line)
         if (noteHeadOfKey(n.key)[2] == 'R') ++m_result.counts.outOfRange;
     for (int i = 0; i < 3; ++i) work[static_cast<size_t>(k + i)].clear();
-    if (written.size() <= 3) {
-      for (size_t i = 0; i < written.size(); ++i) work[static_cast<size_t>(k) + i] = written[i].text();
-      return;
-    }
-    std::vector<VoiceLine> voiceLines(written.size());
-    std::vector<const VoiceLine*> used;
-    std::vector<std::int64_t> marks{0};
-    for (size_t i = 0; i < written.size(); ++i) {
-      voiceLines[i].append(written[i].text());
-      voiceLines[i].used = true;
-      used.push_back(&voiceLines[i]);
-      for (const GridNote& n : lines[i]) marks.insert(marks.end(), {n.start, n.end});
-    }
-    std::sort(marks.begin(), marks.end());
-    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
-    if (!ReduceVoices(used, marks, k, work, picker, clock)) m_result.complete = false;
+    for (size_t i = 0; i < written.size(); ++i) work[static_cast<size_t>(k) + i] = written[i].text();
+  }
+
+  // A place the reduction's grid holds: a sixteenth line, or a third of a beat (a triplet
+  // group that starts off the beat has none there).
+  static bool onReductionGrid(std::int64_t units) {
+    const std::int64_t inBeat = units % TickGrid::kTicksPerQuarter;
+    return units % 3 == 0 || inBeat == 4 || inBeat == 8;
+  }
+
+  // More than three lines: every note they hold, top first where several start together,
+  // goes to the reduction. A cut there is reported as a cut, as in a part that needs none.
+  void reduce(const std::vector<std::vector<GridNote>>& lines, int k, WorkLines& work, NotePicker& picker,
+              const ChordClock& clock) {
+    std::vector<TimedNote> notes;
+    for (const auto& line : lines)
+      for (const GridNote& n : line) {
+        notes.push_back({kReductionTicks * n.start, kReductionTicks * (n.end - n.start), n.key});
+        if (!onReductionGrid(n.start) || !onReductionGrid(n.end)) ++m_result.counts.inexact;
+      }
+    std::stable_sort(notes.begin(), notes.end(), [](const TimedNote& a, const TimedNote& b) {
+      return a.start != b.start ? a.start < b.start : a.key > b.key;
+    });
+    const ChannelLines reduced = reduceToThreeLines(notes, picker, clock);
+    for (size_t i = 0; i < 3; ++i) work[static_cast<size_t>(k) + i] = reduced.lines[i];
+    m_result.counts.outOfRange = reduced.counts.outOfRange;
+    m_result.counts.droppedFromChords = reduced.counts.droppedFromChords;
+    m_result.counts.cut = reduced.counts.cut;
+    m_result.complete = reduced.complete || reduced.counts.cut;
   }
 
   const ScorePart& m_part;

@@ -20,6 +20,7 @@ struct PartLineCounts {
   int dropped = 0;     // more than nine sounded at once
   int inexact = 0;     // a start, end or tie the song's grid cannot hold: moved back to its line
   int tooShort = 0;    // nothing left of it on the song's grid
+  int droppedFromChords = 0;  // left out where more than three sounded together
   bool cut = false;    // a line would have passed the token limit
 };
 
@@ -30,8 +31,10 @@ struct PartLinesResult {
 
 // Writes a part as up to three note strings, WorkLines k, k+1, k+2: each note and rest as
 // the score writes it, tied pieces where a value must be split, triplet beats in triplet
-// eighths. Where more than three notes sound at once, the lines go through the import's
-// reduction, with the picker for chords of more than three pitches.
+// eighths. A part that needs more than three lines goes, as timed notes, through the
+// reduction the MIDI import uses for a channel (the tune on top where the picker takes
+// three of more pitches); its melodies then hold the notes at their places, no longer
+// the score's written values.
 PartLinesResult writePartLines(const ScorePart& part, const PartPlacement& placement, int k, WorkLines& work,
                                NotePicker& picker, const ChordClock& clock);
 

@@ -111,5 +111,64 @@ TEST_F(RealScores, TheChoraleFillsThreeRowsAndItsBassFollowsTheOctaveOption) {
   }
 }
 
+// The chorale's four voices as one part (an organ part, say), an octave up so that the
+// bass sounds on the phone: the MIDI import's reduction keeps the tune on top of every
+// chord, the highest, the lowest and the highest of the rest, at its place, and counts
+// the voice it drops.
+TEST_F(RealScores, TheChoraleOnOnePartKeepsTheTuneOnTop) {
+  const ScoreReadResult read = readScore(slurp(file(7, ".musicxml")));
+  ASSERT_TRUE(read.ok()) << read.message;
+  Score organ = read.score;
+  organ.parts.resize(1);
+  ScorePart& part = organ.parts[0];
+  part.notes.clear();
+  std::map<std::int64_t, std::vector<PlayedNote>> chords;  // by start, in song ticks
+  for (size_t v = 0; v < read.score.parts.size(); ++v)
+    for (ScoreNote n : read.score.parts[v].notes) {
+      n.key += 12;
+      n.voice = static_cast<int>(v);
+      part.notes.push_back(n);
+      const std::int64_t start = n.start.floorIn(12), end = n.end.floorIn(12);
+      chords[start].push_back({start, end - start, n.key});
+    }
+  std::stable_sort(part.notes.begin(), part.notes.end(), [](const ScoreNote& a, const ScoreNote& b) {
+    return a.start != b.start ? a.start < b.start : a.key < b.key;
+  });
+  std::vector<PlayedNote> kept;
+  int dropped = 0;
+  for (auto& [start, notes] : chords) {
+    ASSERT_EQ(notes.size(), 4u) << "the chorale moves in chords: " << start;
+    std::sort(notes.begin(), notes.end(), [](const PlayedNote& a, const PlayedNote& b) { return a.key > b.key; });
+    notes.erase(std::unique(notes.begin(), notes.end(), [](const PlayedNote& a, const PlayedNote& b) { return a.key == b.key; }),
+                notes.end());
+    // Highest, lowest, then the highest of the rest.
+    kept.push_back(notes.front());
+    if (notes.size() > 1) kept.push_back(notes.back());
+    if (notes.size() > 2) kept.push_back(notes[1]);
+    dropped += std::max(0, static_cast<int>(notes.size()) - 3);
+  }
+  std::sort(kept.begin(), kept.end());
+
+  SongState st;
+  newSong(st, 2);
+  AutoNotePicker picker;
+  ScorePartChoice choice;
+  choice.rows = {0, kNoPart, kNoPart};
+  const ScoreImportResult r = importScore(organ, choice, picker, st.song);
+  ASSERT_TRUE(r.complete);
+  std::vector<PlayedNote> got;
+  for (int m = 0; m < 3; ++m) {
+    const auto notes = songNotes(layoutBars(st.song.Parts[static_cast<size_t>(m)].Notes, st.song.RhythmNumerator,
+                                            st.song.RhythmDenominator));
+    got.insert(got.end(), notes.begin(), notes.end());
+  }
+  std::sort(got.begin(), got.end());
+  const std::int64_t offset = got.at(0).start - kept.at(0).start;  // the pick-up's filling rest
+  for (PlayedNote& n : kept) n.start += offset;
+  EXPECT_EQ(got, kept);
+  EXPECT_GT(dropped, 10);
+  EXPECT_EQ(r.report.parts.at(0).counts.droppedFromChords, dropped);
+}
+
 }  // namespace
 }  // namespace nt::test
