@@ -5,6 +5,7 @@
 #include "midi/import/ChannelSummary.h"
 #include "midi/import/ConvertChannelTrack.h"
 #include "notation/NotationTempo.h"
+#include "notation/TickGrid.h"
 #include "song/NoteTokens.h"
 #include "song/SongChecks.h"
 #include "song/SongName.h"
@@ -31,6 +32,22 @@ ScoreTime pickupOffset(const Score& score, int barTicks) {
   const auto bar = ScoreTime::of(barTicks, 12);
   if (!bar || !(score.pickup < *bar)) return ScoreTime();
   return bar->minus(score.pickup).value_or(ScoreTime());
+}
+
+// The whole bars of silence, in quarters, before the first note of the chosen parts
+// (a pick-up's filling rest included, its bar is never left out).
+ScoreTime silentBars(const Score& score, const ScorePartChoice& choice, ScoreTime offset, int barTicks) {
+  std::optional<ScoreTime> first;
+  for (int p : choice.rows) {
+    if (p < 0 || p >= static_cast<int>(score.parts.size())) continue;
+    const std::vector<ScoreNote>& notes = score.parts[static_cast<size_t>(p)].notes;
+    if (!notes.empty() && (!first || notes.front().start < *first)) first = notes.front().start;
+  }
+  if (!first || barTicks <= 0) return ScoreTime();
+  const std::optional<ScoreTime> at = first->plus(offset);
+  if (!at) return ScoreTime();
+  const std::int64_t bars = at->floorIn(TickGrid::kTicksPerQuarter) / barTicks;
+  return ScoreTime::of(bars * barTicks, TickGrid::kTicksPerQuarter).value_or(ScoreTime());
 }
 
 }  // namespace
@@ -73,6 +90,8 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
   song.RhythmDenominator = fittedDenominator(score.beatType);
   const int barTicks = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
   PartPlacement place{pickupOffset(score, barTicks), score.length, barTicks, 0};
+  if (choice.fromFirstNote)
+    place.offset = place.offset.minus(silentBars(score, choice, place.offset, barTicks)).value_or(place.offset);
 
   WorkLines work;
   for (int row = 0; row < 3; ++row) {
@@ -85,7 +104,7 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
     r.name = cleanName(part.name);
     r.octaveShift = choice.fitOctaves ? octaveShiftFor(part) : 0;
     place.keyShift = 12 * r.octaveShift;
-    const ChordClock clock{p + 1, song.RhythmNumerator, song.RhythmDenominator};
+    const ChordClock clock{p + 1, song.RhythmNumerator, song.RhythmDenominator, true};
     const PartLinesResult lines = writePartLines(part, place, 3 * row, work, picker, clock);
     if (!lines.complete) result.complete = false;
     r.counts = lines.counts;
@@ -105,6 +124,39 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
   for (const MelodyPart& m : song.Parts) result.report.countedNotes += noteCount(m.Notes);
   result.report.noteLimit = kMaxSongNotes;
   return result;
+}
+
+ImportReport importReportOf(const ScoreImportReport& report) {
+  ImportReport out;
+  out.source = ImportSource::ScoreParts;
+  for (const PartImportReport& p : report.parts) {
+    ChannelImportReport r;
+    r.row = p.row;
+    r.channel = p.part;
+    r.name = p.name;
+    r.notesTaken = p.notesTaken;
+    r.notesOutOfRange = p.counts.outOfRange;
+    r.notesDropped = p.counts.dropped;
+    r.notesDroppedFromChords = p.counts.droppedFromChords;
+    r.notesTooShort = p.counts.tooShort;
+    r.cut = p.counts.cut;
+    r.octaveShift = p.octaveShift;
+    r.notesMoved = p.counts.inexact;
+    r.notesLeftOut = p.graceNotes + p.cueNotes + p.unpitchedNotes;
+    out.channels.push_back(r);
+  }
+  out.countedNotes = report.countedNotes;
+  out.noteLimit = report.noteLimit;
+  return out;
+}
+
+bool nothingInRange(const ScoreImportReport& report) {
+  int taken = 0, outside = 0;
+  for (const PartImportReport& p : report.parts) {
+    taken += p.notesTaken;
+    outside += p.counts.outOfRange;
+  }
+  return taken == 0 && outside > 0;
 }
 
 }  // namespace nt

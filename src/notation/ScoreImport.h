@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "midi/import/ImportReport.h"
 #include "midi/import/NotePicker.h"
 #include "notation/PartLines.h"
 #include "notation/Score.h"
@@ -20,6 +21,9 @@ struct ScorePartChoice {
   // Move each chosen part by whole octaves so that most of its notes fall in the
   // phone's range.
   bool fitOctaves = false;
+  // Leave out the whole bars of silence before the first note of the chosen parts, as
+  // the MIDI import's "Start at the bar of the first note" does.
+  bool fromFirstNote = false;
 };
 
 // The dialog's rule: a part chosen twice is marked, OK needs one row and no repeat.
@@ -69,5 +73,13 @@ struct ScoreImportResult {
 // its row's melodies, named after the part. A pick-up bar is filled up with rests so that
 // the bar lines of the song fall where the score has them.
 ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice, NotePicker& picker, Song& song);
+
+// The report as the import report window shows it, each part where the MIDI import
+// shows a channel.
+ImportReport importReportOf(const ScoreImportReport& report);
+
+// True when the chosen parts had notes and none of them lies in the phone's range: the
+// song was written without a note.
+bool nothingInRange(const ScoreImportReport& report);
 
 }  // namespace nt

@@ -6,6 +6,7 @@
 
 #include "RandomScores.h"
 #include "ScoreFixtures.h"
+#include "ScoreTools.h"
 #include "midi/import/ImportTokens.h"
 #include "notation/MusicXmlWriter.h"
 #include "notation/Rtttl.h"
@@ -98,6 +99,57 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
       EXPECT_EQ(im.st.song.Parts[static_cast<size_t>(m)].Name, song.Parts[static_cast<size_t>(m)].Name);
     }
   }
+}
+
+// Songs that begin with silences of their own in each row come back from the first
+// note's bar: every note of every row, at its place less the whole silent bars before
+// the first note of all three.
+TEST(ScoreRoundTrip, FromTheFirstNoteOnlyWholeSilentBarsAreLeftOut) {
+  std::mt19937 rng(2210);
+  int checked = 0, withBars = 0;
+  for (int round = 0; round < 120; ++round) {
+    Song song = randomSong(rng, {0, 3, 6});
+    const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
+    static const char* leads[] = {"", "  R 16  ", "  R  4  ", "  R  2. ", "  R  1  "};
+    const int wholes = pick(rng, 3);  // before every row
+    for (int m : {0, 3, 6}) {
+      std::string lead;
+      for (int i = 0; i < wholes; ++i) lead += "  R  1  ";
+      for (int i = pick(rng, 4); i > 0; --i) lead += leads[pick(rng, 5)];
+      song.Parts[static_cast<size_t>(m)].Notes = lead + song.Parts[static_cast<size_t>(m)].Notes;
+    }
+    std::array<std::vector<PlayedNote>, 3> want;
+    std::int64_t first = -1;
+    bool usable = true;
+    for (int row = 0; row < 3; ++row) {
+      const std::string laid = laidOut(song, 3 * row);
+      usable = usable && !tripletCut(laid, bar) && !sounding(laid).empty();
+      want[static_cast<size_t>(row)] = songNotes(laid);
+      if (!want[static_cast<size_t>(row)].empty() && (first < 0 || want[static_cast<size_t>(row)][0].start < first))
+        first = want[static_cast<size_t>(row)][0].start;
+    }
+    if (!usable) continue;
+    const std::int64_t leftOut = first / bar * bar;
+    if (leftOut > 0) ++withBars;
+    Imported im;
+    newSong(im.st, 2);
+    im.read = readScore(writeMusicXml(song).xml);
+    ASSERT_TRUE(im.read.ok()) << im.read.message;
+    AutoNotePicker picker;
+    ScorePartChoice choice;
+    choice.rows = {0, 1, 2};
+    choice.fromFirstNote = true;
+    im.result = importScore(im.read.score, choice, picker, im.st.song);
+    for (int row = 0; row < 3; ++row) {
+      std::vector<PlayedNote> expected = want[static_cast<size_t>(row)];
+      for (PlayedNote& n : expected) n.start -= leftOut;
+      EXPECT_EQ(songNotes(im.melody(3 * row + 1)), expected) << "round " << round << ", row " << row + 1 << " in "
+                                                              << song.RhythmNumerator << "/" << song.RhythmDenominator;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 60);
+  EXPECT_GT(withBars, checked / 3);  // songs that lose bars, not only songs that keep them
 }
 
 // A random tune of what a song holds exactly: values 1 to 16 (dotted but for 16), notes

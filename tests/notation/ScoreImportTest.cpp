@@ -133,6 +133,83 @@ TEST(ScoreImport, ChordsOfFourOrMoreGoToThePickerAndThreeLinesRemain) {
   EXPECT_EQ(got, (std::array<std::string, 3>{"> B  1  > B  1  ", "> E  1  > E  1  ", "> G  1  > G  1  "}));
 }
 
+// A part that needs more than three lines goes through the MIDI import's reduction: its
+// automatic choice, the tune on top or (the CLI's --chords lowest) from the bottom, and
+// its count of the notes dropped from chords.
+TEST(ScoreImport, ChordsKeepThePickersAutomaticChoiceAndAreCounted) {
+  const std::string chord = note("C5", 8) + note("E5", 8, "<chord/>") + note("G5", 8, "<chord/>") + note("B5", 8, "<chord/>");
+  const std::string seventh = scoreXml({measures({chord, chord})});
+  // Two voices: a held chord of three under a tune whose last beat has a triplet group
+  // that starts on its second eighth.
+  const std::string three = "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes></time-modification>";
+  const std::string tune = note("D6", 3, "<voice>1</voice>") + note("F6", 2, "<voice>1</voice>" + three) +
+                           note("E6", 2, "<voice>1</voice>" + three) + note("D6", 2, "<voice>1</voice>" + three) +
+                           note("C6", 3, "<voice>1</voice>") + "<backup><duration>12</duration></backup>" +
+                           note("C5", 12, "<voice>2</voice>") + note("E5", 12, "<chord/><voice>2</voice>") +
+                           note("G5", 12, "<chord/><voice>2</voice>");
+  const std::string offBeat = scoreXml({measures({tune}, "<attributes><divisions>6</divisions><time><beats>2</beats>"
+                                                         "<beat-type>4</beat-type></time></attributes>")});
+  struct Case {
+    const char* what;
+    const std::string& xml;
+    ChordChoice how;
+    std::array<std::string, 3> melodies;  // sorted
+    int fromChords, inexact;  // fromChords -1: not looked at
+  } cases[] = {
+      {"the tune on top", seventh, ChordChoice::TuneOnTop, {"> B  1  > B  1  ", "> C  1  > C  1  ", "> G  1  > G  1  "}, 2, 0},
+      {"from the bottom", seventh, ChordChoice::FromBottom, {"> C  1  > C  1  ", "> E  1  > E  1  ", "> G  1  > G  1  "}, 2, 0},
+      // The reduction's grid has triplets only on the beat: the group is moved and counted.
+      {"a triplet group off the beat", offBeat, ChordChoice::TuneOnTop, {}, -1, 3},
+  };
+  for (const Case& c : cases) {
+    AutoNotePicker picker(c.how);
+    const Imported im = importXml(c.xml, {0, kNoPart, kNoPart}, &picker);
+    ASSERT_TRUE(im.read.ok()) << c.what << ": " << im.read.message;
+    EXPECT_TRUE(im.result.complete) << c.what;
+    const PartLineCounts& counts = im.result.report.parts.at(0).counts;
+    if (c.fromChords >= 0) {
+      EXPECT_EQ(counts.droppedFromChords, c.fromChords) << c.what;
+    }
+    EXPECT_EQ(counts.inexact, c.inexact) << c.what;
+    if (c.melodies[0].empty()) continue;
+    std::array<std::string, 3> got{im.melody(1), im.melody(2), im.melody(3)};
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.melodies) << c.what;
+  }
+}
+
+TEST(ScoreImport, FromTheFirstNoteLeavesOutWholeSilentBars) {
+  const std::string rest = note("R", 8);
+  struct Case {
+    const char* what;
+    std::vector<std::string> parts;  // each one part's measures
+    std::array<int, 3> rows;
+    std::string melody1;             // from the first note's bar
+  } cases[] = {
+      {"two silent bars", {measures({rest, rest, note("C5", 8)})}, {0, kNoPart, kNoPart}, "> C  1  "},
+      {"a bar and a half", {measures({rest, note("R", 4) + note("C5", 4)})}, {0, kNoPart, kNoPart}, "  R  2  > C  2  "},
+      {"a note in the first bar", {measures({note("R", 2) + note("C5", 6)})}, {0, kNoPart, kNoPart}, "  R  4  > C  2. "},
+      // The bar a pick-up fills is the first note's bar.
+      {"a pick-up", {measures({note("G4", 2), note("C5", 8)})}, {0, kNoPart, kNoPart}, "  R  2.   G  4  > C  1  "},
+      {"the first note of all chosen parts",
+       {measures({rest, rest, note("C5", 8)}), measures({rest, note("E5", 8), rest})}, {0, 1, kNoPart}, "  R  1  > C  1  "},
+      {"a part not chosen does not count",
+       {measures({rest, rest, note("C5", 8)}), measures({note("E5", 8), rest, rest})}, {0, kNoPart, kNoPart}, "> C  1  "},
+  };
+  for (const Case& c : cases) {
+    Imported im;
+    newSong(im.st, 2);
+    im.read = readScore(scoreXml(c.parts));
+    ASSERT_TRUE(im.read.ok()) << c.what << ": " << im.read.message;
+    AutoNotePicker picker;
+    ScorePartChoice choice;
+    choice.rows = c.rows;
+    choice.fromFirstNote = true;
+    im.result = importScore(im.read.score, choice, picker, im.st.song);
+    EXPECT_EQ(im.melody(1), c.melody1) << c.what;
+  }
+}
+
 TEST(ScoreImport, MoreThanNineNotesAtOnceAreDroppedAndCounted) {
   std::string chord = note("C5", 8);
   for (const char* p : {"D5", "E5", "F5", "G5", "A5", "B5", "C6", "D6", "E6", "F6"}) chord += note(p, 8, "<chord/>");

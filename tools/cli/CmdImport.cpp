@@ -145,14 +145,14 @@ int runImport(const std::vector<std::string>& args) {
 }
 
 const Command kImport{"import",
-                      "import IN OUT.sng (--channels A,B,C [--from-first-note] [--chords top|lowest] | --parts A,B,C | "
-                      "--tune N) [--fit-octaves]",
+                      "import IN OUT.sng (--channels A,B,C | --parts A,B,C | --tune N) [--fit-octaves] "
+                      "[--from-first-note] [--chords top|lowest]",
                       "import MIDI channels (1-16 or -) or MusicXML parts (1.. or -) into melodies 1-3, 4-6, 7-9, "
                       "or a ringtone tune into melody 1",
                       runImport,
                       "0 written; 1 nothing written; 2 wrong arguments; 3 written, a channel did not convert "
                       "completely (a score: chords not reduced); 4 written, more than 340 counted notes (too large for "
-                      "the phone); 5 written, nothing of the chosen MIDI channels in the phone's range"};
+                      "the phone); 5 written, nothing of the chosen channels, parts or tune in the phone's range"};
 
 const CommandRegistration kRegistration{kImport};
 

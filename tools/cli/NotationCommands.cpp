@@ -23,11 +23,15 @@ namespace {
 
 const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
 
+constexpr std::size_t kHeadBytes = 4096;  // enough to tell a file's kind
+
 struct ImportArgs {
   std::vector<std::string> files;
   std::string parts;
   int tune = 0;  // 1-based; 0 when not given
   bool fitOctaves = false;
+  bool fromFirstNote = false;
+  std::optional<ChordChoice> chords;  // --chords top|lowest
   bool channels = false;
 };
 
@@ -46,6 +50,10 @@ std::optional<ImportArgs> parseImportArgs(const std::vector<std::string>& args) 
       ++i;
     } else if (args[i] == "--fit-octaves") {
       a.fitOctaves = true;
+    } else if (args[i] == "--from-first-note") {
+      a.fromFirstNote = true;
+    } else if (args[i] == "--chords" && i + 1 < args.size() && (args[i + 1] == "top" || args[i + 1] == "lowest")) {
+      a.chords = args[++i] == "top" ? ChordChoice::TuneOnTop : ChordChoice::FromBottom;
     } else if (!args[i].empty() && args[i][0] != '-') {
       a.files.push_back(args[i]);
     } else {
@@ -79,11 +87,11 @@ void printReport(const ScoreImportReport& report) {
   for (const PartImportReport& p : report.parts) {
     const PartLineCounts& c = p.counts;
     std::printf("melodies %d-%d: part %d%s%s: %d %s taken, %d outside the phone's range written as rests, "
-                "%d dropped (more than nine at once), %d moved to the song's grid, %d too short for the grid, "
-                "%d grace %s left out, %s",
+                "%d dropped (more than nine at once), %d dropped from chords, %d moved to the song's grid, "
+                "%d too short for the grid, %d grace %s left out, %s",
                 3 * p.row + 1, 3 * p.row + 3, p.part, p.name.empty() ? "" : " ", p.name.c_str(), p.notesTaken,
-                plural(p.notesTaken, "note", "notes"), c.outOfRange, c.dropped, c.inexact, c.tooShort, p.graceNotes,
-                plural(p.graceNotes, "note", "notes"), c.cut ? "cut at 1000 tokens" : "not cut");
+                plural(p.notesTaken, "note", "notes"), c.outOfRange, c.dropped, c.droppedFromChords, c.inexact,
+                c.tooShort, p.graceNotes, plural(p.graceNotes, "note", "notes"), c.cut ? "cut at 1000 tokens" : "not cut");
     if (p.octaveShift != 0)
       std::printf(", moved %s %d %s", p.octaveShift > 0 ? "up" : "down", std::abs(p.octaveShift),
                   plural(std::abs(p.octaveShift), "octave", "octaves"));
@@ -95,15 +103,24 @@ void printReport(const ScoreImportReport& report) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: ninetone-cli import IN.mid OUT.sng --channels A,B,C [--fit-octaves]\n"
-               "       ninetone-cli import SCORE.musicxml|.xml|.mxl OUT.sng --parts A,B,C [--fit-octaves]\n"
-               "       ninetone-cli import TUNES.rtttl|.txt OUT.sng [--tune N] [--fit-octaves]\n");
+               "usage: ninetone-cli import IN.mid OUT.sng --channels A,B,C [--fit-octaves] [--from-first-note] "
+               "[--chords top|lowest]\n"
+               "       ninetone-cli import SCORE.musicxml|.xml|.mxl OUT.sng --parts A,B,C [--fit-octaves] "
+               "[--from-first-note] [--chords top|lowest]\n"
+               "       ninetone-cli import TUNES.rtttl|.txt OUT.sng [--tune N] [--fit-octaves] [--from-first-note]\n");
   return kUsageExit;
 }
 
-int finishImport(SongState& st, const std::string& out, const ScoreImportResult& r) {
+// Written, then as the MIDI import: 5 when the chosen parts had notes and none the phone plays.
+int finishImport(SongState& st, const std::string& out, const ScoreImportResult& r, const char* what) {
   printReport(r.report);
-  return writeImportedSong(st, out, !r.complete, "a part's chords could not be reduced to three lines");
+  const int written = writeImportedSong(st, out, !r.complete, "a part's chords could not be reduced to three lines");
+  if (written != 0 || !nothingInRange(r.report)) return written;
+  std::fprintf(stderr,
+               "ninetone-cli import: every note of %s lies outside the phone's range (A4 to B7); the song has no "
+               "notes (try --fit-octaves)\n",
+               what);
+  return 5;
 }
 
 int importMusicXml(const ImportArgs& a, std::string_view bytes) {
@@ -114,6 +131,7 @@ int importMusicXml(const ImportArgs& a, std::string_view bytes) {
   }
   ScorePartChoice choice;
   choice.fitOctaves = a.fitOctaves;
+  choice.fromFirstNote = a.fromFirstNote;
   if (a.tune != 0 || a.channels || !parseParts(a.parts, static_cast<int>(read.score.parts.size()), choice)) {
     std::fprintf(stderr, "ninetone-cli import: a score needs --parts A,B,C (each a part below or -, no part twice):\n");
     printParts(read.score);
@@ -121,9 +139,9 @@ int importMusicXml(const ImportArgs& a, std::string_view bytes) {
   }
   SongState st;
   newSong(st, 2);
-  AutoNotePicker picker;
+  AutoNotePicker picker(a.chords.value_or(ChordChoice::TuneOnTop));
   const ScoreImportResult r = importScore(read.score, choice, picker, st.song);
-  return finishImport(st, a.files[1], r);
+  return finishImport(st, a.files[1], r, "the chosen parts");
 }
 
 int importRtttl(const ImportArgs& a, std::string_view bytes) {
@@ -139,6 +157,11 @@ int importRtttl(const ImportArgs& a, std::string_view bytes) {
     for (size_t i = 0; i < count; ++i) std::fprintf(stderr, "  tune %zu: %s\n", i + 1, read.tunes[i].name.c_str());
     return usage();
   }
+  if (a.chords) {
+    std::fprintf(stderr, "ninetone-cli import: --chords has no meaning for ringtone text: a tune is one voice, "
+                         "without chords\n");
+    return usage();
+  }
   const RtttlTune& tune = read.tunes[static_cast<size_t>(a.tune == 0 ? 0 : a.tune - 1)];
   SongState st;
   newSong(st, 2);
@@ -146,8 +169,9 @@ int importRtttl(const ImportArgs& a, std::string_view bytes) {
   ScorePartChoice choice;
   choice.rows = {0, kNoPart, kNoPart};
   choice.fitOctaves = a.fitOctaves;
+  choice.fromFirstNote = a.fromFirstNote;
   const ScoreImportResult r = importScore(scoreOfTune(tune), choice, picker, st.song);
-  return finishImport(st, a.files[1], r);
+  return finishImport(st, a.files[1], r, "the tune");
 }
 
 }  // namespace
@@ -155,9 +179,17 @@ int importRtttl(const ImportArgs& a, std::string_view bytes) {
 std::optional<int> runNotationImport(const std::vector<std::string>& args) {
   const auto a = parseImportArgs(args);
   if (!a || a->files.size() != 2) return std::nullopt;  // the MIDI import tells the usage
+  // Scores and ringtone text are read with a MIDI file's cap, as the program reads them.
   std::string bytes;
-  if (const ReadResult r = readUserFile(a->files[0], static_cast<size_t>(kMaxMidiFileBytes), bytes); !r.ok())
-    return std::nullopt;  // the MIDI import tells why
+  if (const ReadResult r = readUserFile(a->files[0], kMaxMidiFileBytes, bytes); !r.ok()) {
+    // A score or ringtone text too large to read is told by its beginning and refused
+    // with the reason; the MIDI import tells why of anything else.
+    std::string head;
+    if (!readUserFileHead(a->files[0], kHeadBytes, head).ok()) return std::nullopt;
+    const ImportKind kind = importKindOf(head);
+    if (kind != ImportKind::MusicXml && kind != ImportKind::Rtttl) return std::nullopt;
+    return readError("import", a->files[0], r);
+  }
   switch (importKindOf(bytes)) {
     case ImportKind::MusicXml: return importMusicXml(*a, bytes);
     case ImportKind::Rtttl: return importRtttl(*a, bytes);

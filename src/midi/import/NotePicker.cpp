@@ -62,7 +62,8 @@ ChordPlace ChordClock::at(std::int64_t units) const {
   const std::int64_t beat = 48 / den;
   const std::int64_t bar = beat * num;
   const std::int64_t u = std::max<std::int64_t>(units, 0);
-  return {channel, static_cast<int>(std::min<std::int64_t>(u / bar + 1, 1 << 30)), static_cast<int>((u % bar) / beat + 1)};
+  return {channel, static_cast<int>(std::min<std::int64_t>(u / bar + 1, 1 << 30)), static_cast<int>((u % bar) / beat + 1),
+          scorePart};
 }
 
 void keepChosen(NoteCandidates& candidates, const std::vector<PickerKey>& chosen) {

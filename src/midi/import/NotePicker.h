@@ -40,11 +40,13 @@ std::vector<size_t> tuneOnTop(const std::vector<int>& keys);
 // entries of one chosen pitch both stay).
 void keepChosen(NoteCandidates& candidates, const std::vector<PickerKey>& chosen);
 
-// Where a chord stands, for the user: its MIDI channel, bar and beat (all from 1).
+// Where a chord stands, for the user: its MIDI channel (or score part), bar and beat
+// (all from 1).
 struct ChordPlace {
   int channel = 0;
   int bar = 0;
   int beat = 0;
+  bool scorePart = false;  // channel is the number of a part of a score
 };
 
 // What turns a position of a channel's lines into a place: the channel (1..16) and the
@@ -53,6 +55,7 @@ struct ChordClock {
   int channel = 0;
   int numerator = 4;
   int denominator = 4;
+  bool scorePart = false;
   // The place of a position in units (48 a whole note).
   ChordPlace at(std::int64_t units) const;
 };
