@@ -81,18 +81,18 @@ std::vector<TextKey> makeKeys() {
             "NoHeader", "HeaderCut", "TrackCut", "UnknownChunk", "Format2", "FormatUnknown", "Format0Tracks",
             "TimeCode", "Division", "ZeroDivision", "trackCount", "BadStatus", "EventPastChunk", "BadTempo",
             "BadTimeSignature", "BadVolume", "TimeTooLarge", "NoTrack"});
-  addNamed(k, "Form-SelectNote", {"Form", "Text", "Place", "Auto"});
+  addNamed(k, "Form-SelectNote", {"Form", "Text", "Place", "PlacePart", "Auto"});
+  // The report of either import; a score's parts have texts of their own.
   addNamed(k, "Form-ImportReport",
            {"Form", "Text", "ColMelodies", "ColChannel", "ColTaken", "ColOutOfRange", "ColDropped", "ColChords", "ColTooShort", "ColCut",
-            "ColShift", "Yes", "No", "Counted", "Over"});
-  // The score import: the parts dialog, the list of tunes, the report.
+            "ColShift", "Yes", "No", "Counted", "Over", "TextParts", "ColPart", "ColDroppedNine", "Moved", "LeftOut",
+            "OverParts"});
+  // The score import: the parts dialog, the list of tunes, its messages.
   addNamed(k, "Form-SelectPart",
            {"Form", "Row", "Part", "NoChoice", "ColPart", "ColName", "ColInstrument", "ColStaves", "ColNotes",
-            "ColRange", "ColInRange", "Empty", "Fit", "PhoneRange"});
+            "ColRange", "ColInRange", "Empty", "Fit", "FirstNote", "PhoneRange"});
   addNamed(k, "Form-SelectTune", {"Form", "Text", "Fit"});
-  addNamed(k, "Form-ScoreReport",
-           {"Form", "Part", "Taken", "OutOfRange", "Inexact", "TooShort", "Dropped", "Grace", "Cut", "Octaves",
-            "Counted", "Refused", "Incomplete"});
+  addNamed(k, "Form-ScoreReport", {"Refused", "Incomplete"});
   addNamed(k, "Button-Caption", {"Melody", "Forward", "Load", "Reflect", "Ok", "Cancel", "Delete",
                                  "Search", "Play", "Stop"});
   // Every message of the table, in the section its key names ("Err5" in [MSG-Err]), so

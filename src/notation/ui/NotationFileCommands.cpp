@@ -3,6 +3,7 @@
 #include <QInputDialog>
 
 #include "base/AtomicFile.h"
+#include "midi/import/ui/ImportReportDialog.h"
 #include "midi/import/ui/ImportTexts.h"
 #include "midi/import/ui/QtNotePicker.h"
 #include "notation/MusicXmlReader.h"
@@ -18,8 +19,7 @@ namespace {
 
 constexpr const char* kMain = "Form-Zizodir";
 constexpr const char* kTuneSection = "Form-SelectTune";
-constexpr const char* kReportSection = "Form-ScoreReport";
-constexpr const char* kRowMelodies[3] = {"1-3", "4-6", "7-9"};
+constexpr const char* kScoreSection = "Form-ScoreReport";
 
 std::string textOr(const UiTexts& texts, const char* section, const char* key, const char* english) {
   const std::string t = texts.text(section, key);
@@ -27,31 +27,7 @@ std::string textOr(const UiTexts& texts, const char* section, const char* key, c
 }
 
 QString report(const UiTexts& texts, const std::string& key, const char* english, const std::vector<std::string>& args) {
-  return importText(&texts, kReportSection, key, english, args);
-}
-
-// The report: a line for each part and the song's notes against the phone's.
-std::string reportText(const UiTexts& t, const ScoreImportReport& r) {
-  QString text;
-  for (const PartImportReport& p : r.parts) {
-    const PartLineCounts& c = p.counts;
-    text += report(t, "Part", "Melodies %s: part %s %s", {kRowMelodies[p.row], std::to_string(p.part), p.name});
-    text += "\n  " + report(t, "Taken", "%s notes taken", {std::to_string(p.notesTaken)});
-    auto add = [&](int n, const char* key, const char* english) {
-      if (n > 0) text += "\n  " + report(t, key, english, {std::to_string(n)});
-    };
-    add(c.outOfRange, "OutOfRange", "%s outside the phone's range, written as rests");
-    add(c.inexact, "Inexact", "%s moved to the song's grid");
-    add(c.tooShort, "TooShort", "%s too short for the song's grid, left out");
-    add(c.dropped, "Dropped", "%s left out, more than nine at once");
-    add(p.graceNotes + p.cueNotes + p.unpitchedNotes, "Grace", "%s grace, cue or percussion notes left out");
-    if (c.cut) text += "\n  " + report(t, "Cut", "cut at 1000 tokens", {});
-    if (p.octaveShift != 0) add(p.octaveShift, "Octaves", "moved by %s octaves");
-    text += "\n";
-  }
-  text += report(t, "Counted", "The song has %s counted notes; the phone holds %s.",
-                 {std::to_string(r.countedNotes), std::to_string(r.noteLimit)});
-  return text.toStdString();
+  return importText(&texts, kScoreSection, key, english, args);
 }
 
 void refuse(const NotationCommandContext& ctx, const std::string& why) {
@@ -99,9 +75,10 @@ bool importChosen(const NotationCommandContext& ctx, const Score& score, const S
   // The imported song exists nowhere yet: leaving must ask to save it.
   ctx.ui.st.SongChanged = true;
   if (ctx.showSong) ctx.showSong();
-  Message m{"", importText(&ctx.ui.texts, kReportSection, "Form", "Import report").toStdString(),
-            reportText(ctx.ui.texts, r.report)};
-  ctx.ui.prompter.information(m);
+  {
+    ImportReportDialog report(importReportOf(r.report), &ctx.ui.texts, ctx.parent);
+    ctx.runModal(report);
+  }
   if (!r.complete)
     ctx.ui.prompter.error(Message{"", ctx.ui.texts.messages().text(MessageKey::ErrorTitle),
                                   report(ctx.ui.texts, "Incomplete", "The chords of a part could not be reduced to "

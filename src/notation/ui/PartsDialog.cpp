@@ -72,9 +72,12 @@ PartsDialog::PartsDialog(const Score& score, QWidget* parent, const UiTexts* tex
   m_fitOctaves = new QCheckBox(importText(texts, kSection, "Fit", "Move each part by whole octaves into the phone's range"), this);
   m_fitOctaves->setObjectName("chkOctave");
   m_fitOctaves->setGeometry(20, below, kWidth - 40, 22);
+  m_fromFirstNote = new QCheckBox(importText(texts, kSection, "FirstNote", "Start at the bar of the first note"), this);
+  m_fromFirstNote->setObjectName("chkFirstNote");
+  m_fromFirstNote->setGeometry(20, below + 24, kWidth - 40, 22);
   auto* range = new QLabel(importText(texts, kSection, "PhoneRange", "The phone plays A4 to B7. Notes outside become rests."), this);
   range->setObjectName("lblRange");
-  range->setGeometry(20, below + 24, kWidth - 40, 20);
+  range->setGeometry(20, below + 48, kWidth - 40, 20);
 
   m_okButton = new QPushButton(texts ? QString::fromStdString(texts->button("Ok")) : QString("OK"), this);
   m_okButton->setObjectName("cmdOK");
@@ -82,15 +85,15 @@ PartsDialog::PartsDialog(const Score& score, QWidget* parent, const UiTexts* tex
   buttonFont.setPointSizeF(11.25);
   buttonFont.setBold(true);
   m_okButton->setFont(buttonFont);
-  m_okButton->setGeometry(kWidth / 2 - 110, below + 56, 100, 30);
+  m_okButton->setGeometry(kWidth / 2 - 110, below + 80, 100, 30);
   m_okButton->setDefault(true);
   connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
   m_cancelButton = new QPushButton(texts ? QString::fromStdString(texts->button("Cancel")) : QString("Cancel"), this);
   m_cancelButton->setObjectName("cmdCancel");
   m_cancelButton->setFont(buttonFont);
-  m_cancelButton->setGeometry(kWidth / 2 + 10, below + 56, 100, 30);
+  m_cancelButton->setGeometry(kWidth / 2 + 10, below + 80, 100, 30);
   connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-  setFixedSize(kWidth, below + 100);
+  setFixedSize(kWidth, below + 124);
 
   for (QComboBox* c : m_lists) {
     c->setCurrentIndex(0);
@@ -158,6 +161,7 @@ ScorePartChoice PartsDialog::choice() const {
   ScorePartChoice c;
   for (size_t i = 0; i < 3; ++i) c.rows[i] = m_lists[i]->currentIndex() <= 0 ? kNoPart : m_lists[i]->currentIndex() - 1;
   c.fitOctaves = m_fitOctaves->isChecked();
+  c.fromFirstNote = m_fromFirstNote->isChecked();
   return c;
 }
 

@@ -25,7 +25,7 @@ class PartsDialog : public QDialog {
  public:
   explicit PartsDialog(const Score& score, QWidget* parent = nullptr, const UiTexts* texts = nullptr);
 
-  // The rows as chosen, with the octave option (valid after OK).
+  // The rows as chosen, with the two options (valid after OK).
   ScorePartChoice choice() const;
   bool isMarked(int row) const { return m_marked[static_cast<size_t>(row)]; }
   // A double click on a part of the table: the first row still without a part takes it,
@@ -36,6 +36,7 @@ class PartsDialog : public QDialog {
   QPushButton* okButton() const { return m_okButton; }
   QPushButton* cancelButton() const { return m_cancelButton; }
   QCheckBox* octaveOption() const { return m_fitOctaves; }
+  QCheckBox* firstNoteOption() const { return m_fromFirstNote; }
   QTableWidget* partTable() const { return m_table; }
 
   enum Column { ColPart, ColName, ColInstrument, ColStaves, ColNotes, ColRange, ColInRange, ColumnCount };
@@ -50,6 +51,7 @@ class PartsDialog : public QDialog {
   std::array<bool, 3> m_marked{};
   QTableWidget* m_table = nullptr;
   QCheckBox* m_fitOctaves = nullptr;
+  QCheckBox* m_fromFirstNote = nullptr;
   QPushButton* m_okButton = nullptr;
   QPushButton* m_cancelButton = nullptr;
 };

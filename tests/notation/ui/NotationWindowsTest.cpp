@@ -1,7 +1,9 @@
 // The parts dialog, and scores and ringtone text through the main window's Open,
 // Import and Export, with scripted dialogs.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -13,8 +15,11 @@
 #include "tests/WindowContext.h"
 #include "tests/TempFolder.h"
 #include "base/PrivateProfile.h"
+#include "base/UserFile.h"
 #include "base/ScriptedFileChooser.h"
 #include "base/ScriptedPrompter.h"
+#include "midi/import/ui/ImportReportDialog.h"
+#include "midi/import/ui/NotePickerDialog.h"
 #include "notation/Rtttl.h"
 #include "notation/ui/PartsDialog.h"
 #include "texts/UiTexts.h"
@@ -41,6 +46,12 @@ class NotationWindowsTest : public QObject {
 
   void partsDialogListsThePartsAndChecksTheRows();
   void importTakesTheChosenPartsAndReports();
+  void theReportTellsWhatOnlyAScoreHas_data();
+  void theReportTellsWhatOnlyAScoreHas();
+  void aChordOfFourAsksThePickerNamingThePart();
+  void partsDialogStartsAtTheFirstNotesBar();
+  void aScoreAboveTheSongCapImports_data();
+  void aScoreAboveTheSongCapImports();
   void cancelInThePartsDialogKeepsTheSong();
   void openOfAScoreImportsItAndSaveAsksWhere();
   void aRefusedScoreSaysWhyAndKeepsTheSong();
@@ -63,6 +74,15 @@ class NotationWindowsTest : public QObject {
   int m_tune = 0;                       // the tune list's row
   bool m_cancel = false;
   std::vector<QString> m_windows;
+  bool m_firstNote = false;  // the parts dialog's option
+  // The last import report and note picker as shown.
+  struct ShownReport {
+    QStringList headers;
+    std::vector<QStringList> rows;
+    QStringList partLines;
+    QString title, info, counted;
+  } m_report;
+  QStringList m_places;
 };
 
 void NotationWindowsTest::init() {
@@ -71,7 +91,10 @@ void NotationWindowsTest::init() {
   m_rows = {1, 0, 0};
   m_tune = 0;
   m_cancel = false;
+  m_firstNote = false;
   m_windows.clear();
+  m_report = {};
+  m_places.clear();
   m_win = std::make_unique<test::WindowContext>();
   m_st = &m_win->st;
   m_texts = &m_win->texts;
@@ -98,8 +121,29 @@ std::string NotationWindowsTest::write(const std::string& name, const std::strin
 
 int NotationWindowsTest::answer(QDialog& d) {
   m_windows.push_back(d.objectName());
+  if (auto* r = qobject_cast<ImportReportDialog*>(&d)) {
+    m_report = {};
+    m_report.title = r->windowTitle();
+    m_report.info = r->findChild<QLabel*>("lblInfo")->text();
+    m_report.counted = r->countedLabel()->text();
+    QTableWidget* t = r->table();
+    for (int c = 0; c < t->columnCount(); ++c) m_report.headers << t->horizontalHeaderItem(c)->text();
+    for (int row = 0; row < t->rowCount(); ++row) {
+      QStringList cells;
+      for (int c = 0; c < t->columnCount(); ++c) cells << t->item(row, c)->text();
+      m_report.rows.push_back(cells);
+    }
+    for (QLabel* l : r->partLabels()) m_report.partLines << l->text();
+    QTest::mouseClick(r->okButton(), Qt::LeftButton);
+    return d.result();
+  }
+  if (auto* n = qobject_cast<NotePickerDialog*>(&d)) {
+    m_places << n->placeLabel()->text();
+    return QDialog::Rejected;  // the automatic choice stands
+  }
   if (auto* p = qobject_cast<PartsDialog*>(&d)) {
     for (int i = 0; i < 3; ++i) p->partList(i)->setCurrentIndex(m_rows[static_cast<size_t>(i)]);
+    p->firstNoteOption()->setChecked(m_firstNote);
     QTest::mouseClick(m_cancel ? p->cancelButton() : p->okButton(), Qt::LeftButton);
   } else if (auto* t = qobject_cast<QInputDialog*>(&d)) {
     if (m_cancel) return QDialog::Rejected;
@@ -142,18 +186,111 @@ void NotationWindowsTest::importTakesTheChosenPartsAndReports() {
   m_rows = {2, 1, 0};
   m_chooser->answer(write("trio.musicxml", threeParts()));
   m_main->action("importMidi")->trigger();
-  QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog"}));
+  QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog", "ImportReportDialog"}));
   QCOMPARE(m_st->song.Name, std::string("Trio"));
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("> E  1  "));
   QCOMPARE(m_st->song.Parts[0].Name, std::string("Part 2"));
   QCOMPARE(m_st->song.Parts[3].Notes, std::string("> C  1  "));
   QVERIFY(m_st->SongChanged);
   QCOMPARE(m_main->songNameShown(), QString("Trio"));
-  QCOMPARE(m_prompter->shown.size(), size_t(1));
-  const Message& report = m_prompter->shown.front();
-  QCOMPARE(report.title, std::string("Import Report"));
-  QVERIFY2(report.text.find("Melodies 1-3: part 2 Part 2\n  1 notes taken") != std::string::npos, report.text.c_str());
-  QVERIFY2(report.text.find("The song has 2 counted notes; the phone holds 340.") != std::string::npos, report.text.c_str());
+  // The MIDI import's report window, a row a part.
+  QVERIFY(m_prompter->shown.empty());
+  QCOMPARE(m_report.title, QString("Import Report"));
+  QCOMPARE(m_report.info, QString("What the import took from each chosen part:"));
+  QCOMPARE(m_report.headers[ImportReportDialog::ColChannel], QString("Part"));
+  QCOMPARE(m_report.headers[ImportReportDialog::ColDropped], QString("Dropped (over nine at once)"));
+  QCOMPARE(m_report.rows.size(), size_t(2));
+  QCOMPARE(m_report.rows[0], (QStringList{"1-3", "2  Part 2", "1", "0", "0", "0", "0", "no", "0"}));
+  QCOMPARE(m_report.rows[1], (QStringList{"4-6", "1  Part 1", "1", "0", "0", "0", "0", "no", "0"}));
+  QVERIFY(m_report.partLines.isEmpty());
+  QCOMPARE(m_report.counted, QString("The song counts 2 notes; the phone takes at most 340."));
+}
+
+void NotationWindowsTest::theReportTellsWhatOnlyAScoreHas_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("info");
+  QTest::addColumn<QString>("part");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("English") << "English.ini" << "What the import took from each chosen part:" << "Part"
+                           << QStringList{"Part 1: 1 notes moved back to the song's grid (values it cannot hold)",
+                                          "Part 1: 2 grace, cue or percussion notes left out"};
+  QTest::newRow("Japanese") << "Japanese.ini" << "選んだパートごとの取り込み結果:" << "パート"
+                            << QStringList{"パート 1: 曲の格子に合わせて動かした音符 1(曲で表せない音価)",
+                                           "パート 1: 省いた装飾音・キュー音・打楽器の音符 2"};
+}
+
+void NotationWindowsTest::theReportTellsWhatOnlyAScoreHas() {
+  QFETCH(QString, language);
+  QFETCH(QString, info);
+  QFETCH(QString, part);
+  QFETCH(QStringList, lines);
+  m_texts->load(PrivateProfile::parse(test::slurp(NT_SOURCE_DIR "/data/Language/" + language.toStdString())));
+  // A quintuplet's first note ends between the lines; a grace note and a cue note.
+  const std::string five = "<time-modification><actual-notes>5</actual-notes><normal-notes>4</normal-notes></time-modification>";
+  const std::string notes = "<note><grace/><pitch><step>D</step><octave>5</octave></pitch><type>16th</type></note>" +
+                            test::note("C5", 4, five) + test::note("R", 16) +
+                            "<note><cue/><pitch><step>E</step><octave>5</octave></pitch><duration>20</duration></note>" +
+                            test::note("G5", 40);
+  m_chooser->answer(write("odd.musicxml", test::scoreXml({test::measures(
+                                              {notes}, "<attributes><divisions>20</divisions></attributes>")})));
+  m_main->importFile();
+  QCOMPARE(m_windows.back(), QString("ImportReportDialog"));
+  QCOMPARE(m_report.info, info);
+  QCOMPARE(m_report.headers[ImportReportDialog::ColChannel], part);
+  QCOMPARE(m_report.partLines, lines);
+}
+
+void NotationWindowsTest::aChordOfFourAsksThePickerNamingThePart() {
+  using test::note;
+  const std::string chord = note("C5", 8) + note("E5", 8, "<chord/>") + note("G5", 8, "<chord/>") + note("B5", 8, "<chord/>");
+  m_rows = {2, 0, 0};
+  m_chooser->answer(write("chords.musicxml", test::scoreXml({test::measures({note("C5", 8)}), test::measures({chord})})));
+  m_main->importFile();
+  QCOMPARE(m_places, QStringList{"Bar 1, beat 1, part 2"});
+  // The automatic choice keeps the tune on top, the highest, the lowest, the highest of the rest.
+  std::array<std::string, 3> melodies{m_st->song.Parts[0].Notes, m_st->song.Parts[1].Notes, m_st->song.Parts[2].Notes};
+  std::sort(melodies.begin(), melodies.end());
+  QCOMPARE(melodies, (std::array<std::string, 3>{"> B  1  ", "> C  1  ", "> G  1  "}));
+  QCOMPARE(m_report.rows.at(0)[ImportReportDialog::ColFromChords], QString("1"));
+}
+
+void NotationWindowsTest::partsDialogStartsAtTheFirstNotesBar() {
+  using test::note;
+  const std::string late = test::scoreXml({test::measures({note("R", 8), note("R", 8), note("R", 4) + note("C5", 4)})});
+  for (const bool first : {false, true}) {
+    m_firstNote = first;
+    m_st->SongChanged = false;
+    m_chooser->answer(write("late.musicxml", late));
+    m_main->importFile();
+    QCOMPARE(m_st->song.Parts[0].Notes, std::string(first ? "  R  2  > C  2  " : "  R  1    R  1    R  2  > C  2  "));
+  }
+}
+
+void NotationWindowsTest::aScoreAboveTheSongCapImports_data() {
+  QTest::addColumn<qint64>("bytes");
+  QTest::addColumn<bool>("imported");
+  QTest::newRow("larger than a song file") << qint64(kMaxSongFileBytes) + 1 << true;
+  QTest::newRow("at the cap") << qint64(kMaxMidiFileBytes) << true;
+  QTest::newRow("one byte above the cap") << qint64(kMaxMidiFileBytes) + 1 << false;
+}
+
+// Scores are read with a MIDI file's cap, as the CLI reads them.
+void NotationWindowsTest::aScoreAboveTheSongCapImports() {
+  QFETCH(qint64, bytes);
+  QFETCH(bool, imported);
+  std::string xml = threeParts();
+  xml.resize(static_cast<size_t>(bytes), ' ');
+  m_rows = {1, 0, 0};
+  m_chooser->answer(write("large.musicxml", xml));
+  m_main->importFile();
+  if (imported) {
+    QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog", "ImportReportDialog"}));
+    QCOMPARE(m_st->song.Parts[0].Notes, std::string("> C  1  "));
+  } else {
+    QVERIFY(m_windows.empty());
+    QCOMPARE(m_prompter->shown.size(), size_t(1));
+    QVERIFY(m_st->song.Parts[0].Notes.empty());
+  }
 }
 
 void NotationWindowsTest::cancelInThePartsDialogKeepsTheSong() {
@@ -196,7 +333,7 @@ void NotationWindowsTest::ringtoneTextAsksWhichTune() {
   m_tune = 1;
   m_chooser->answer(write("tunes.txt", "First:d=4,o=5,b=125:c\nSecond:d=8,o=6,b=250:e,f\n"));
   m_main->importFile();
-  QCOMPARE(m_windows, (std::vector<QString>{"TuneDialog"}));
+  QCOMPARE(m_windows, (std::vector<QString>{"TuneDialog", "ImportReportDialog"}));
   QCOMPARE(m_st->song.Name, std::string("Second"));
   QCOMPARE(m_st->song.Speed, 4);
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("> E  8  > F  8  "));
@@ -223,9 +360,11 @@ void NotationWindowsTest::aLowTuneAsksForTheOctaveOption() {
   // A tune within the range is not asked about.
   m_prompter->shown.clear();
   m_st->SongChanged = false;
+  m_windows.clear();
   m_chooser->answer(write("high.rtttl", "High:d=4,o=5,b=125:c,a"));
   m_main->importFile();
-  QCOMPARE(m_prompter->shown.size(), size_t(1));  // the report only
+  QVERIFY(m_prompter->shown.empty());
+  QCOMPARE(m_windows, (std::vector<QString>{"ImportReportDialog"}));
 }
 
 void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kWidth = 480;  // at least
 constexpr int kRowHeight = 22;
+constexpr int kNameChars = 24;  // of a score part's name in its cell
 
 QString signedNumber(int n) { return n > 0 ? "+" + QString::number(n) : QString::number(n); }
 
@@ -27,8 +28,10 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
     : QDialog(parent) {
   setObjectName("ImportReportDialog");
   setWindowTitle(importText(texts, kReportSection, "Form", "Import Report"));
+  const bool score = report.source == ImportSource::ScoreParts;
 
-  m_infoLabel = new QLabel(importText(texts, kReportSection, "Text", "What the import took from each chosen channel:"),
+  m_infoLabel = new QLabel(score ? importText(texts, kReportSection, "TextParts", "What the import took from each chosen part:")
+                                 : importText(texts, kReportSection, "Text", "What the import took from each chosen channel:"),
                          this);
   m_infoLabel->setObjectName("lblInfo");
   m_infoLabel->move(16, 12);
@@ -49,6 +52,13 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
                                       "Too short for the phone's grid",
                                       "Cut at 1000 tokens",
                                       "Octave shift"};
+  if (score) {
+    // A score part is no channel, and its lines take nine notes at once.
+    keys[ColChannel] = "ColPart";
+    english[ColChannel] = "Part";
+    keys[ColDropped] = "ColDroppedNine";
+    english[ColDropped] = "Dropped (over nine at once)";
+  }
   QStringList headers;
   for (int c = 0; c < ColumnCount; ++c) headers << importText(texts, kReportSection, keys[c], english[c]);
   m_tblReport->setHorizontalHeaderLabels(headers);
@@ -65,8 +75,10 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
   for (int r = 0; r < rows; ++r) {
     const ChannelImportReport& ch = report.channels[static_cast<size_t>(r)];
     const int first = 3 * ch.row + 1;
+    QString source = QString::number(ch.channel);
+    if (!ch.name.empty()) source += "  " + QString::fromStdString(ch.name).left(kNameChars);
     const QString cells[ColumnCount] = {QString("%1-%2").arg(first).arg(first + 2),
-                                        QString::number(ch.channel),
+                                        source,
                                         QString::number(ch.notesTaken),
                                         QString::number(ch.notesOutOfRange),
                                         QString::number(ch.notesDropped),
@@ -98,6 +110,25 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
   m_infoLabel->setFixedWidth(width - 32);
 
   int y = 38 + tableHeight + 10;
+  // What only a score has: written values the song cannot hold, notes it does not play.
+  for (const ChannelImportReport& ch : report.channels) {
+    const struct {
+      const char* key;
+      const char* english;
+      int count;
+    } facts[] = {{"Moved", "Part %d: %d notes moved back to the song's grid (values it cannot hold)", ch.notesMoved},
+                 {"LeftOut", "Part %d: %d grace, cue or percussion notes left out", ch.notesLeftOut}};
+    for (const auto& f : facts) {
+      if (f.count == 0) continue;
+      const QString text =
+          importText(texts, kReportSection, f.key, f.english, {std::to_string(ch.channel), std::to_string(f.count)});
+      auto* label = new QLabel(text, this);
+      label->setObjectName(QString("lbl%1_%2").arg(f.key).arg(ch.row));
+      label->setGeometry(16, y, width - 32, 20);
+      m_partLabels.push_back(label);
+      y += 22;
+    }
+  }
   m_countedLabel = new QLabel(importText(texts, kReportSection, "Counted",
                                        "The song counts %d notes; the phone takes at most %d.",
                                        {std::to_string(report.countedNotes), std::to_string(report.noteLimit)}),
@@ -105,9 +136,12 @@ ImportReportDialog::ImportReportDialog(const ImportReport& report, const UiTexts
   m_countedLabel->setObjectName("lblCounted");
   m_countedLabel->setGeometry(16, y, width - 32, 20);
   y += 22;
-  m_overLabel = new QLabel(importText(texts, kReportSection, "Over",
-                                    "The song is too large for the phone. Choose fewer channels or shorten the "
-                                    "melodies."),
+  m_overLabel = new QLabel(score ? importText(texts, kReportSection, "OverParts",
+                                              "The song is too large for the phone. Choose fewer parts or shorten the "
+                                              "melodies.")
+                                 : importText(texts, kReportSection, "Over",
+                                              "The song is too large for the phone. Choose fewer channels or shorten "
+                                              "the melodies."),
                          this);
   m_overLabel->setObjectName("lblOver");
   m_overLabel->setGeometry(16, y, width - 32, 20);

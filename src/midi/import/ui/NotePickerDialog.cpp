@@ -296,9 +296,10 @@ void NotePickerDialog::pressBox(PickerKey key) {
 }
 
 void NotePickerDialog::setPlace(const ChordPlace& place) {
-  m_placeLabel->setText(importText(m_texts, kSelectNoteSection, "Place", "Bar %d, beat %d, MIDI channel %d",
-                                 {std::to_string(place.bar), std::to_string(place.beat),
-                                  std::to_string(place.channel)}));
+  m_placeLabel->setText(importText(m_texts, kSelectNoteSection, place.scorePart ? "PlacePart" : "Place",
+                                   place.scorePart ? "Bar %d, beat %d, part %d" : "Bar %d, beat %d, MIDI channel %d",
+                                   {std::to_string(place.bar), std::to_string(place.beat),
+                                    std::to_string(place.channel)}));
 }
 
 void NotePickerDialog::okClicked() {
