@@ -68,7 +68,9 @@ bool askToFitOctaves(const NotationCommandContext& ctx, const ScorePart& tune) {
   return ctx.ui.prompter.askYesNo(m);
 }
 
-bool importChosen(const NotationCommandContext& ctx, const Score& score, const ScorePartChoice& choice) {
+// A tune's row of the report is named after the tune, its only part having no name.
+bool importChosen(const NotationCommandContext& ctx, const Score& score, const ScorePartChoice& choice,
+                  const std::string& tuneName = {}) {
   ctx.beginSong();
   QtNotePicker picker(ctx.ui.pictures, ctx.parent, ctx.runModal, &ctx.ui.texts);
   const ScoreImportResult r = importScore(score, choice, picker, ctx.ui.st.song);
@@ -76,7 +78,10 @@ bool importChosen(const NotationCommandContext& ctx, const Score& score, const S
   ctx.ui.st.SongChanged = true;
   if (ctx.showSong) ctx.showSong();
   {
-    ImportReportDialog report(importReportOf(r.report), &ctx.ui.texts, ctx.parent);
+    ImportReport shown = importReportOf(r.report);
+    for (ChannelImportReport& row : shown.channels)
+      if (row.name.empty()) row.name = cleanName(tuneName);
+    ImportReportDialog report(shown, &ctx.ui.texts, ctx.parent);
     ctx.runModal(report);
   }
   if (!r.complete)
@@ -115,7 +120,7 @@ bool runNotationImport(const NotationCommandContext& ctx, ImportKind kind, const
     ScorePartChoice choice;
     choice.rows = {0, kNoPart, kNoPart};
     choice.fitOctaves = askToFitOctaves(ctx, score.parts.front());
-    return importChosen(ctx, score, choice);
+    return importChosen(ctx, score, choice, read.tunes[*tune].name);
   }
   const ScoreReadResult read = readScore(bytes);
   if (!read.ok()) {

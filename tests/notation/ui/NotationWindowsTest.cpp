@@ -334,6 +334,7 @@ void NotationWindowsTest::ringtoneTextAsksWhichTune() {
   m_chooser->answer(write("tunes.txt", "First:d=4,o=5,b=125:c\nSecond:d=8,o=6,b=250:e,f\n"));
   m_main->importFile();
   QCOMPARE(m_windows, (std::vector<QString>{"TuneDialog", "ImportReportDialog"}));
+  QCOMPARE(m_report.rows.at(0)[ImportReportDialog::ColChannel], QString("1  Second"));
   QCOMPARE(m_st->song.Name, std::string("Second"));
   QCOMPARE(m_st->song.Speed, 4);
   QCOMPARE(m_st->song.Parts[0].Notes, std::string("> E  8  > F  8  "));
