@@ -19,11 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   nt::SongState st;
   nt::newSong(st, 2);
-  nt::AutoNotePicker picker;
+  // The options from the input's size: the octave fit, the first note's bar, the
+  // picker's order.
+  nt::AutoNotePicker picker(size % 8 >= 4 ? nt::ChordChoice::FromBottom : nt::ChordChoice::TuneOnTop);
   nt::ScorePartChoice choice;
   const int parts = static_cast<int>(r.score.parts.size());
   choice.rows = {0, parts > 1 ? 1 : nt::kNoPart, parts > 2 ? 2 : nt::kNoPart};
   choice.fitOctaves = size % 2 == 0;
+  choice.fromFirstNote = size % 4 >= 2;
   nt::importScore(r.score, choice, picker, st.song);
   for (const auto& part : st.song.Parts) {
     if (part.Notes.size() % 8 != 0) std::abort();

@@ -22,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nt::AutoNotePicker picker;
   nt::ScorePartChoice choice;
   choice.rows = {0, nt::kNoPart, nt::kNoPart};
+  choice.fromFirstNote = size % 2 == 0;
   nt::importScore(nt::scoreOfTune(r.tunes.front()), choice, picker, st.song);
   const nt::RtttlWriteResult w = nt::writeRtttl(st.song, 0);
   if (w.ok && !nt::readRtttl(w.text).ok) std::abort();
