@@ -125,8 +125,10 @@ bool transferSucceeded(const PhoneFiles& files, const MessageTable& texts, Promp
     return false;
   }
   if (result.value == 0) return true;
-  // -499..-1: the command line or the files around it, said by the program nowhere.
-  if (result.value < -499 || result.value > 0) prompter.error(failureMessage(result.value, files, texts, reason));
+  // -499..-1 (the command line or the files around it, a full run folder among them)
+  // have no words of their own, but a failure the user is not told of looks like nothing
+  // happened: they get the general one with the program's reason.
+  prompter.error(failureMessage(result.value, files, texts, reason));
   return false;
 }
 

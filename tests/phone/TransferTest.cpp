@@ -101,7 +101,7 @@ TEST_F(TransferTest, TheResultFileDecidesWithItsMessages) {
   };
   for (const Row& r : {Row{nullptr, true, {}}, Row{"0", true, {}}, Row{" 0\r\n", true, {}},
                        Row{"-500", false, {"Serial3"}}, Row{"-2147483648", false, {"Err11"}},
-                       Row{"-499", false, {}}, Row{"-1", false, {}}, Row{"1", false, {"Serial8"}},
+                       Row{"-499", false, {"Err11"}}, Row{"-1", false, {"Err11"}}, Row{"1", false, {"Serial8"}},
                        Row{"", false, {"Err11"}}, Row{"OK", false, {"Err11"}},
                        Row{"99999999999", false, {"Err11"}}, Row{"1 2", false, {"Err11"}}}) {
     SCOPED_TRACE(r.content ? r.content : "(none)");
@@ -211,8 +211,8 @@ TEST_F(TransferTest, AProgramThatExitsWithAnErrorNeverCountsAsSuccess) {
                        // The error exit is judged even without a result file, or with a 0 in it.
                        Row{1, nullptr, false, {"Err11"}}, Row{1, "0", false, {"Err11"}},
                        Row{2, "", false, {"Err11"}},
-                       // A failure the result file names keeps its own message, or none.
-                       Row{1, "-501", false, {"Serial0"}}, Row{1, "4", false, {"Serial8"}}, Row{1, "-3", false, {}}}) {
+                       // A failure the result file names keeps its own message.
+                       Row{1, "-501", false, {"Serial0"}}, Row{1, "4", false, {"Serial8"}}, Row{1, "-3", false, {"Err11"}}}) {
     SCOPED_TRACE(testing::Message() << "exit " << r.exitCode << ", result " << (r.result ? r.result : "(none)"));
     ScriptedPrompter p;
     runner.exitCode = r.exitCode;

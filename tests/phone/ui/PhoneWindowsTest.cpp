@@ -140,7 +140,7 @@ void PhoneWindowsTest::aListWithoutANameFileFails_data() {
   QTest::newRow("short Name.bin") << "names=SHORT\nresult=0\n" << "Err11";
   QTest::newRow("phone error") << "result=2\n" << "Serial8";
   QTest::newRow("line error") << "result=-501\n" << "Serial0";
-  QTest::newRow("quiet failure") << "result=-20\n" << "";
+  QTest::newRow("own failure") << "result=-20\n" << "Err11";
   QTest::newRow("result not a number") << "result=OK\n" << "Err11";
 }
 
@@ -334,8 +334,8 @@ void PhoneWindowsTest::everyResultClassOfASend_data() {
   QTest::newRow("0") << "0" << true << "";
   QTest::newRow("phone error 3") << "3" << false << "Serial8";
   QTest::newRow("line error -500") << "-500" << false << "Serial3";
-  QTest::newRow("quiet -499") << "-499" << false << "";
-  QTest::newRow("quiet -1") << "-1" << false << "";
+  QTest::newRow("own failure -499") << "-499" << false << "Err11";
+  QTest::newRow("own failure -1") << "-1" << false << "Err11";
   QTest::newRow("garbage") << "x7" << false << "Err11";
   QTest::newRow("error exit, no result file") << "none\nexit=1" << false << "Err11";
   QTest::newRow("error exit, result 0") << "0\nexit=1" << false << "Err11";
@@ -589,7 +589,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong_data() {
   QTest::newRow("Forward.ti without its closing step") << "song=NOEND\nresult=0\n" << "Err11";
   QTest::newRow("line error") << "song=WHOLE\nresult=-800\n" << "Err11";
   QTest::newRow("phone error") << "song=WHOLE\nresult=12\n" << "Serial8";
-  QTest::newRow("quiet failure") << "song=WHOLE\nresult=-12\n" << "";
+  QTest::newRow("own failure") << "song=WHOLE\nresult=-12\n" << "Err11";
 }
 
 void PhoneWindowsTest::failedLoadsLeaveTheSong() {
