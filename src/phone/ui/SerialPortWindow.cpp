@@ -49,8 +49,11 @@ SerialPortWindow::SerialPortWindow(UiContext ctx, const std::string& folder, QWi
 
   auto* info = new QLabel("Set Serial Port No", this);
   info->setObjectName("lblInfo");
-  info->move(16, 16);
-  info->setFixedWidth(212);
+  // Two lines of room: the instruction is longer in some languages than the width
+  // left beside the buttons.
+  info->setGeometry(16, 6, 212, 36);
+  info->setWordWrap(true);
+  info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_portBox = new QLineEdit("1", this);
   m_portBox->setObjectName("txtPortNo");
   m_portBox->setGeometry(16, 44, 54, 25);
