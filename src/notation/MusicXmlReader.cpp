@@ -32,6 +32,7 @@ struct WrittenMeasure {
   int beats = 0, beatType = 0;
   std::optional<double> tempo;   // the first tempo given in it
   ScoreTime tempoAt;
+  bool implicit = false;         // implicit="yes": not counted, as a pick-up's measure
 };
 
 struct WrittenPart {
@@ -152,6 +153,7 @@ class PartReader {
     WrittenMeasure m;
     m_measure = &m;
     m_label = m_where + ", measure " + shown(measure.attribute("number").value());
+    m.implicit = std::string_view(measure.attribute("implicit").value()) == "yes";
     m_cursor = ScoreTime();
     m_lastStart = ScoreTime();
     for (const pugi::xml_node& e : content.children()) element(e);
@@ -510,13 +512,21 @@ class ScoreAssembler {
         if (m.bar) {
           s.beats = m.beats;
           s.beatType = m.beatType;
-          if (!lengths.empty() && &m == &p.measures.front() && lengths[0] < *m.bar &&
-              lengths[0] > ScoreTime())
-            s.pickup = lengths[0];
+          if (&m == &p.measures.front() && isPickup(lengths, *m.bar)) s.pickup = lengths[0];
           return;
         }
     // Without a time signature the first bar is 4/4.
-    if (!lengths.empty() && lengths[0] < ScoreTime::whole(4) && lengths[0] > ScoreTime()) s.pickup = lengths[0];
+    if (isPickup(lengths, ScoreTime::whole(4))) s.pickup = lengths[0];
+  }
+
+  // A pick-up is a short first measure that says so (implicit) or that more measures
+  // follow. A score of one short measure is simply short: its last bar, not a pick-up.
+  bool isPickup(const std::vector<ScoreTime>& lengths, ScoreTime bar) const {
+    if (lengths.empty() || !(lengths[0] < bar) || !(lengths[0] > ScoreTime())) return false;
+    if (lengths.size() > 1) return true;
+    for (const auto& p : m_parts)
+      if (!p.measures.empty() && p.measures.front().implicit) return true;
+    return false;
   }
 
   std::optional<double> firstTempo(const std::vector<int>& order, const std::vector<ScoreTime>& starts) const {
