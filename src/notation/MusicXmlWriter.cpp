@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <pugixml.hpp>
+#include <span>
 #include <sstream>
 #include <vector>
 
@@ -25,6 +26,8 @@ constexpr NoteType kTypes[] = {{72, "whole", true},   {48, "whole", false}, {36,
                                {24, "half", false},   {18, "quarter", true}, {12, "quarter", false},
                                {9, "eighth", true},   {6, "eighth", false},  {4, "eighth", false},
                                {3, "16th", false}};
+// The pieces of a triplet eighth that a bar line cuts, under the same 3:2.
+constexpr NoteType kTripletPieces[] = {{4, "eighth", false}, {3, "16th", true}, {2, "16th", false}, {1, "32nd", false}};
 
 bool sounds(std::string_view t) { return t[2] != 'R'; }
 bool triplet(std::string_view t) { return t.substr(4, 2) == "12"; }
@@ -40,9 +43,18 @@ class PartWriter {
     std::int64_t pos = 0;
     int opened = 0;
     for (size_t i = 0; i < list.size(); ++i) {
-      while (pos >= opened * std::int64_t{m_barTicks}) openMeasure(++opened, first, song);
-      note(list, i);
-      pos += tokenTicks(list[i]);
+      // A token the bar line cuts (the layout keeps a triplet eighth whole, also in bars
+      // shorter than its group) goes on tied in the next measure, so that every measure
+      // of every part lasts the bar.
+      const int ticks = tokenTicks(list[i]);
+      int done = 0;
+      do {
+        while (pos >= opened * std::int64_t{m_barTicks}) openMeasure(++opened, first, song);
+        const int piece = static_cast<int>(std::min<std::int64_t>(ticks - done, opened * std::int64_t{m_barTicks} - pos));
+        note(list, i, Piece{piece, done == 0, done + piece >= ticks});
+        done += piece;
+        pos += piece;
+      } while (done < ticks);
     }
   }
 
@@ -79,14 +91,20 @@ class PartWriter {
     return sounds(t) && (t[7] == '=' || t[7] == '|') && i + 1 < list.size() && sounds(list[i + 1]);
   }
 
-  void note(const std::vector<std::string_view>& list, size_t i) {
+  // What of a token one <note> writes: all of it, or one of the pieces a bar line cuts.
+  struct Piece {
+    int ticks;
+    bool first, last;
+  };
+
+  void note(const std::vector<std::string_view>& list, size_t i, Piece piece) {
     const std::string_view t = list[i];
-    const int ticks = tokenTicks(t);
+    const int ticks = piece.ticks;
     pugi::xml_node n = m_measure.append_child("note");
-    const bool from = i > 0 && tiedOn(list, i - 1);
-    const bool to = tiedOn(list, i);
-    const bool tieFrom = from && list[i - 1].substr(0, 4) == t.substr(0, 4);
-    const bool tieTo = to && list[i + 1].substr(0, 4) == t.substr(0, 4);
+    const bool from = piece.first ? i > 0 && tiedOn(list, i - 1) : sounds(t);
+    const bool to = piece.last ? tiedOn(list, i) : sounds(t);
+    const bool tieFrom = from && (!piece.first || list[i - 1].substr(0, 4) == t.substr(0, 4));
+    const bool tieTo = to && (!piece.last || list[i + 1].substr(0, 4) == t.substr(0, 4));
     if (sounds(t)) {
       // The import's key 60 (the MIDI export's middle C) is MusicXML's C4.
       const int key = tokenKey(t);
@@ -101,14 +119,18 @@ class PartWriter {
     if (tieFrom) n.append_child("tie").append_attribute("type") = "stop";
     if (tieTo) n.append_child("tie").append_attribute("type") = "start";
     n.append_child("voice").text() = 1;
-    for (const NoteType& type : kTypes)
+    const bool whole = piece.first && piece.last;
+    for (const NoteType& type : triplet(t) && !whole ? std::span<const NoteType>(kTripletPieces) : std::span<const NoteType>(kTypes))
       if (type.ticks == ticks) {
         n.append_child("type").text() = type.type;
         if (type.dotted) n.append_child("dot");
         break;
       }
     if (sounds(t)) accidental(n, t);
-    notations(n, list, i, tieFrom, tieTo, from && !tieFrom, to && !tieTo);
+    // A bracket stays inside its measure: a cut triplet eighth closes its group before
+    // the bar line (the group ends with it) and its pieces after the bar line have none.
+    const char* tuplet = piece.first ? tupletOf(list, i) : nullptr;
+    notations(n, t, tuplet, tieFrom, tieTo, from && !tieFrom, to && !tieTo);
   }
 
   // Without a key signature a sharp is shown once a bar, and a natural after it.
@@ -121,19 +143,24 @@ class PartWriter {
     m_accidentals[place] = sharp;
   }
 
-  void notations(pugi::xml_node n, const std::vector<std::string_view>& list, size_t i, bool tieFrom, bool tieTo,
-                 bool slurFrom, bool slurTo) {
-    const std::string_view t = list[i];
+  // The bracket a triplet eighth opens or closes ("single" for a group of one), or none.
+  const char* tupletOf(const std::vector<std::string_view>& list, size_t i) {
+    if (!triplet(list[i])) return nullptr;
+    // Groups of three from the start of a run in a bar, as the song completes them.
+    const bool nextTriplet = i + 1 < list.size() && triplet(list[i + 1]) && !barEndsBy(list, i);
     const char* tuplet = nullptr;
+    if (m_tripletRun % 3 == 0) tuplet = "start";
+    if (m_tripletRun % 3 == 2 || !nextTriplet) tuplet = tuplet ? "single" : "stop";
+    m_tripletRun = nextTriplet ? m_tripletRun + 1 : 0;
+    return tuplet;
+  }
+
+  void notations(pugi::xml_node n, std::string_view t, const char* tuplet, bool tieFrom, bool tieTo, bool slurFrom,
+                 bool slurTo) {
     if (triplet(t)) {
       pugi::xml_node tm = n.append_child("time-modification");
       tm.append_child("actual-notes").text() = 3;
       tm.append_child("normal-notes").text() = 2;
-      // Groups of three from the start of a run in a bar, as the song completes them.
-      const bool nextTriplet = i + 1 < list.size() && triplet(list[i + 1]) && !barEndsAfter(list, i);
-      if (m_tripletRun % 3 == 0) tuplet = "start";
-      if (m_tripletRun % 3 == 2 || !nextTriplet) tuplet = tuplet ? "single" : "stop";
-      m_tripletRun = nextTriplet ? m_tripletRun + 1 : 0;
     }
     if (!tieFrom && !tieTo && !slurFrom && !slurTo && !tuplet) return;
     pugi::xml_node no = n.append_child("notations");
@@ -149,10 +176,11 @@ class PartWriter {
     }
   }
 
-  bool barEndsAfter(const std::vector<std::string_view>& list, size_t i) const {
-    std::int64_t pos = 0;
-    for (size_t k = 0; k <= i; ++k) pos += tokenTicks(list[k]);
-    return pos % m_barTicks == 0;
+  // True when a bar line falls after the start of token i, up to its end.
+  bool barEndsBy(const std::vector<std::string_view>& list, size_t i) const {
+    std::int64_t start = 0;
+    for (size_t k = 0; k < i; ++k) start += tokenTicks(list[k]);
+    return (start + tokenTicks(list[i])) / m_barTicks != start / m_barTicks;
   }
 
   pugi::xml_node m_part;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "RandomScores.h"
+#include "ScoreFixtures.h"
 #include "ScoreTools.h"
 #include "base/AtomicFile.h"
 #include "midi/export/SongToMidi.h"
@@ -14,16 +15,13 @@ namespace {
 TEST(ExportCheck, AnotherReaderFindsEveryNoteOfTheSong) {
   if (!scoreToolsInstalled()) GTEST_SKIP() << "the score tools are not installed: scripts/install-score-tools";
   const std::string dir = makeTempDir();
-  std::mt19937 rng(2025);
+  RandomMusic music(2025);
   std::vector<Song> songs;
   std::vector<std::string> files{"check"};
-  for (int i = 0; i < 40; ++i) {
-    std::vector<int> melodies;
-    for (int m = 0; m < kPartCount; ++m)
-      if (pick(rng, 4) == 0) melodies.push_back(m);
-    if (melodies.empty()) melodies.push_back(0);
-    songs.push_back(randomSong(rng, melodies));
-    const MusicXmlWriteResult w = writeMusicXml(songs.back());
+  for (const FoundSong& found : songsOnceFoundWrong()) songs.push_back(found.song);
+  for (int i = 0; i < 40; ++i) songs.push_back(randomSong(music, someMelodies(music, 1.0 / 4)));
+  for (size_t i = 0; i < songs.size(); ++i) {
+    const MusicXmlWriteResult w = writeMusicXml(songs[i]);
     ASSERT_TRUE(w.ok) << w.message;
     files.push_back(dir + "/" + std::to_string(i) + ".musicxml");
     ASSERT_TRUE(writeFileAtomically(files.back(), w.xml).ok());

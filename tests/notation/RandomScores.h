@@ -1,62 +1,54 @@
 #pragma once
 
-#include <random>
+// The songs of the score properties, drawn by the shared generator.
+
 #include <string>
 #include <vector>
 
-#include "midi/import/ImportTokens.h"
 #include "song/NoteTokens.h"
+#include "song/SongLimits.h"
 #include "song/SongState.h"
+#include "tests/RandomMusic.h"
 
 namespace nt::test {
 
-inline int pick(std::mt19937& rng, int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); }
-
 // A melody as the editor may hold it: notes of the phone's range, rests, dots, ties to
-// the same pitch, groups of three triplet eighths starting on any sixteenth line.
-inline std::string randomMelody(std::mt19937& rng, int tokens) {
-  static const char* durations[] = {" 1", " 2", " 4", " 8", "16", " 4", " 8", "16"};
-  auto head = [&] {
-    const int key = 57 + pick(rng, 39);
-    return noteHeadOfKey(key);
-  };
-  std::string s;
-  while (tokens > 0) {
-    const bool rest = pick(rng, 5) == 0;
-    const std::string h = rest ? "  R " : head();
-    const int ties = rest ? 0 : (pick(rng, 4) == 0 ? 1 + pick(rng, 2) : 0);
-    if (pick(rng, 7) == 0) {
-      for (int i = 0; i < 3; ++i) s += h + "12 " + (i == 2 && ties ? '=' : ' ');
-      if (ties) s += h + " 8  ";
-      tokens -= 3;
-      continue;
-    }
-    for (int t = 0; t <= ties; ++t) {
-      const std::string d = durations[pick(rng, 8)];
-      const char dot = d != "16" && pick(rng, 4) == 0 ? '.' : ' ';
-      s += h + d + dot + (t < ties ? '=' : ' ');
-      --tokens;
-    }
-  }
-  return s;
-}
+// the same pitch, groups of three triplet eighths (notes or rests) on any sixteenth line.
+inline const NoteMix kScoreNotes = [] {
+  NoteMix mix;
+  mix.pitches = std::pair{kLowestPitch, kHighestPitch};
+  mix.rest = 1.0 / 5;
+  mix.durations = {" 1", " 2", " 4", " 8", "16", " 4", " 8", "16"};
+  mix.tie = 1.0 / 4;
+  mix.tieKeepsPitch = 1;
+  mix.tripletGroup = 1.0 / 7;
+  return mix;
+}();
 
-inline Song randomSong(std::mt19937& rng, const std::vector<int>& melodies) {
-  static const int rhythms[][2] = {{4, 4}, {3, 4}, {2, 4}, {6, 8}, {2, 2}, {5, 8}, {7, 16}, {12, 8}, {3, 2}};
+// A song with notes in the given melodies (0-based): any rhythm and speed, named parts
+// or "NoName" ones.
+inline Song randomSong(RandomMusic& music, const std::vector<int>& melodies) {
   SongState st;
   newSong(st, 2);
   Song& song = st.song;
-  song.Name = "Tune" + std::to_string(pick(rng, 1000));
-  song.Speed = 1 + pick(rng, 4);
-  const auto& r = rhythms[pick(rng, 9)];
-  song.RhythmNumerator = r[0];
-  song.RhythmDenominator = r[1];
+  song.Name = "Tune" + std::to_string(music.between(0, 999));
+  song.Speed = music.between(1, 4);
+  music.rhythm(song);
   for (int m : melodies) {
     MelodyPart& part = song.Parts[static_cast<size_t>(m)];
-    part.Notes = randomMelody(rng, 4 + pick(rng, 40));
-    part.Name = pick(rng, 3) == 0 ? "NoName" : "Voice" + std::to_string(m + 1);
+    part.Notes = music.notes(music.between(4, 43), kScoreNotes);
+    part.Name = music.chance(1.0 / 3) ? "NoName" : "Voice" + std::to_string(m + 1);
   }
   return song;
+}
+
+// Some of the nine melodies (at least one), each with the given chance.
+inline std::vector<int> someMelodies(RandomMusic& music, double each) {
+  std::vector<int> melodies;
+  for (int m = 0; m < kPartCount; ++m)
+    if (music.chance(each)) melodies.push_back(m);
+  if (melodies.empty()) melodies.push_back(music.between(0, kPartCount - 1));
+  return melodies;
 }
 
 inline std::string laidOut(const Song& s, int m) {

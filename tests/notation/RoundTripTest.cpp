@@ -2,8 +2,6 @@
 // ringtone text read, written and read again.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "RandomScores.h"
 #include "ScoreFixtures.h"
 #include "ScoreTools.h"
@@ -26,32 +24,41 @@ std::vector<std::string> sounding(std::string_view laid) {
     out.push_back(t);
   }
   while (!out.empty() && out.back()[2] == 'R') out.pop_back();  // the export fills melodies up to the song's end
+  if (!out.empty()) out.back()[7] = ' ';  // a tie from the last note goes nowhere
   return out;
 }
 
-// True when a triplet group of the laid-out string is cut by a bar line (such a group
-// has no place on the import's grid).
+// Where two token lists first part, for a failure's message (the lists are long).
+std::string firstDifference(const std::vector<std::string>& got, const std::vector<std::string>& want) {
+  size_t i = 0;
+  while (i < got.size() && i < want.size() && got[i] == want[i]) ++i;
+  auto at = [i](const std::vector<std::string>& v) { return i < v.size() ? "\"" + v[i] + "\"" : std::string("the end"); };
+  return "token " + std::to_string(i + 1) + ": got " + at(got) + ", want " + at(want);
+}
+
+// True when a bar line falls inside a triplet group of the laid-out string, between
+// its notes or inside one (the layout never splits a triplet eighth): such a group has no
+// place on the import's grid, which keeps triplets inside bars.
 bool tripletCut(std::string_view laid, int barTicks) {
   std::int64_t pos = 0;
   int run = 0;
   for (size_t i = 0; i + 8 <= laid.size(); i += 8) {
     const bool triplet = laid.substr(i + 4, 2) == "12";
+    const std::int64_t ticks = tokenTicks(laid.substr(i, 8));
     if (triplet && run % 3 != 0 && pos % barTicks == 0) return true;
+    if (triplet && (pos + ticks - 1) / barTicks != pos / barTicks) return true;
     run = triplet ? run + 1 : 0;
-    pos += tokenTicks(laid.substr(i, 8));
+    pos += ticks;
   }
   return false;
 }
 
 TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
-  std::mt19937 rng(2501);
+  RandomMusic music(2501);
   int checked = 0;
   for (int round = 0; round < 300; ++round) {
-    std::vector<int> melodies;
-    for (int m = 0; m < kPartCount; ++m)
-      if (pick(rng, 3) == 0) melodies.push_back(m);
-    if (melodies.empty()) melodies.push_back(pick(rng, 9));
-    const Song song = randomSong(rng, melodies);
+    const std::vector<int> melodies = someMelodies(music, 1.0 / 3);
+    const Song song = randomSong(music, melodies);
     const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
     const MusicXmlWriteResult xml = writeMusicXml(song);
     ASSERT_TRUE(xml.ok) << xml.message;
@@ -60,17 +67,24 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
     ASSERT_EQ(read.score.parts.size(), melodies.size());
     for (size_t p = 0; p < melodies.size(); ++p) {
       const std::string original = laidOut(song, melodies[p]);
-      if (tripletCut(original, bar) || sounding(original).empty()) continue;
+      if (sounding(original).empty()) continue;
       Imported im;
       newSong(im.st, 2);
       AutoNotePicker picker;
       ScorePartChoice choice;
       choice.rows = {static_cast<int>(p), kNoPart, kNoPart};
       im.result = importScore(read.score, choice, picker, im.st.song);
+      if (tripletCut(original, bar)) {
+        // Notes moved to the grid are said to be.
+        if (songNotes(im.melody(1)) != songNotes(original))
+          EXPECT_GT(im.result.report.parts.at(0).counts.inexact, 0) << "round " << round << "\n" << original;
+        continue;
+      }
       const Song& back = im.st.song;
-      ASSERT_EQ(sounding(im.melody(1)), sounding(original)) << "round " << round << ", melody " << melodies[p] + 1
-                                                            << " in " << song.RhythmNumerator << "/"
-                                                            << song.RhythmDenominator << "\n" << original;
+      const auto got = sounding(im.melody(1)), want = sounding(original);
+      ASSERT_EQ(got, want) << "round " << round << ", melody " << melodies[p] + 1 << " in " << song.RhythmNumerator
+                           << "/" << song.RhythmDenominator << ", " << firstDifference(got, want) << "\n"
+                           << original << "\n" << im.melody(1);
       EXPECT_EQ(back.Name, song.Name);
       EXPECT_EQ(back.Speed, song.Speed);
       EXPECT_EQ(back.RhythmNumerator, song.RhythmNumerator);
@@ -86,17 +100,37 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
 }
 
 TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
-  std::mt19937 rng(7);
+  RandomMusic music(7);
   for (int round = 0; round < 60; ++round) {
-    const Song song = randomSong(rng, {0, 3, 6});
+    const Song song = randomSong(music, {0, 3, 6});
     const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
-    if (tripletCut(laidOut(song, 0), bar) || tripletCut(laidOut(song, 3), bar) || tripletCut(laidOut(song, 6), bar))
-      continue;
     const Imported im = importXml(writeMusicXml(song).xml, {0, 1, 2});
     ASSERT_TRUE(im.read.ok());
     for (int m = 0; m < kPartCount; ++m) {
-      EXPECT_EQ(sounding(im.melody(m + 1)), sounding(laidOut(song, m))) << "round " << round << ", melody " << m + 1;
+      // A row whose triplets a bar line cuts is moved to the grid; the other rows keep their bars.
+      if (tripletCut(laidOut(song, m), bar)) continue;
+      const auto got = sounding(im.melody(m + 1)), want = sounding(laidOut(song, m));
+      EXPECT_EQ(got, want) << "round " << round << ", melody " << m + 1 << " in " << song.RhythmNumerator << "/"
+                           << song.RhythmDenominator << ", " << firstDifference(got, want);
       EXPECT_EQ(im.st.song.Parts[static_cast<size_t>(m)].Name, song.Parts[static_cast<size_t>(m)].Name);
+    }
+  }
+}
+
+// Songs in which the property once found a fault, exported and imported row by row.
+TEST(ScoreRoundTrip, SongsOnceFoundWrongComeBackTheSame) {
+  for (const FoundSong& c : songsOnceFoundWrong()) {
+    std::array<int, 3> rows{};
+    int parts = 0;
+    for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(r)] = c.song.Parts[static_cast<size_t>(3 * r)].Notes.empty() ? kNoPart : parts++;
+    const Imported im = importXml(writeMusicXml(c.song).xml, rows);
+    ASSERT_TRUE(im.read.ok()) << c.what << ": " << im.read.message;
+    const int bar = ticksPerBar(c.song.RhythmNumerator, c.song.RhythmDenominator);
+    for (int r = 0; r < 3; ++r) {
+      const std::string laid = laidOut(c.song, 3 * r);
+      if (tripletCut(laid, bar)) continue;  // moved to the grid
+      const auto got = sounding(im.melody(3 * r + 1)), want = sounding(laid);
+      EXPECT_EQ(got, want) << c.what << ", row " << r + 1 << ", " << firstDifference(got, want);
     }
   }
 }
@@ -105,17 +139,17 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
 // note's bar: every note of every row, at its place less the whole silent bars before
 // the first note of all three.
 TEST(ScoreRoundTrip, FromTheFirstNoteOnlyWholeSilentBarsAreLeftOut) {
-  std::mt19937 rng(2210);
+  RandomMusic music(2210);
   int checked = 0, withBars = 0;
   for (int round = 0; round < 120; ++round) {
-    Song song = randomSong(rng, {0, 3, 6});
+    Song song = randomSong(music, {0, 3, 6});
     const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
     static const char* leads[] = {"", "  R 16  ", "  R  4  ", "  R  2. ", "  R  1  "};
-    const int wholes = pick(rng, 3);  // before every row
+    const int wholes = music.between(0, 2);  // before every row
     for (int m : {0, 3, 6}) {
       std::string lead;
       for (int i = 0; i < wholes; ++i) lead += "  R  1  ";
-      for (int i = pick(rng, 4); i > 0; --i) lead += leads[pick(rng, 5)];
+      for (int i = music.between(0, 3); i > 0; --i) lead += music.pick(leads);
       song.Parts[static_cast<size_t>(m)].Notes = lead + song.Parts[static_cast<size_t>(m)].Notes;
     }
     std::array<std::vector<PlayedNote>, 3> want;
@@ -154,29 +188,30 @@ TEST(ScoreRoundTrip, FromTheFirstNoteOnlyWholeSilentBarsAreLeftOut) {
 
 // A random tune of what a song holds exactly: values 1 to 16 (dotted but for 16), notes
 // from a4 to b7, pauses, tempos of the four speeds.
-std::string randomTuneText(std::mt19937& rng) {
+std::string randomTuneText(RandomMusic& music) {
   static const char* letters[] = {"c", "c#", "d", "d#", "e", "f", "f#", "g", "g#", "a", "a#", "b"};
   static const int durations[] = {1, 2, 4, 8, 16};
   static const int beats[] = {31, 63, 125, 250};
-  const int d = durations[pick(rng, 5)], o = 4 + pick(rng, 4);
-  std::string s = "Tune" + std::to_string(pick(rng, 100)) + ":d=" + std::to_string(d) + ",o=" + std::to_string(o) +
-                  ",b=" + std::to_string(beats[pick(rng, 4)]) + ":";
-  const int n = 1 + pick(rng, 40);
+  const int d = music.pick(durations), o = music.between(4, 7);
+  std::string s = "Tune" + std::to_string(music.between(0, 99)) + ":d=" + std::to_string(d) + ",o=" + std::to_string(o) +
+                  ",b=" + std::to_string(music.pick(beats)) + ":";
+  const int n = music.between(1, 40);
   for (int i = 0; i < n; ++i) {
-    if (i) s += pick(rng, 4) == 0 ? ", " : ",";
-    const int dur = durations[pick(rng, 5)];
-    if (pick(rng, 3)) s += std::to_string(dur);
-    if (pick(rng, 6) == 0) {
+    if (i) s += music.chance(1.0 / 4) ? ", " : ",";
+    const int dur = music.pick(durations);
+    const bool written = music.chance(2.0 / 3);
+    if (written) s += std::to_string(dur);
+    if (music.chance(1.0 / 6)) {
       s += "p";
     } else {
-      const int octave = 4 + pick(rng, 4);
-      const int semitone = octave == 4 ? 9 + pick(rng, 3) : pick(rng, 12);
+      const int octave = music.between(4, 7);
+      const int semitone = octave == 4 ? music.between(9, 11) : music.between(0, 11);
       std::string letter = letters[semitone];
-      if (pick(rng, 4) == 0) letter[0] = static_cast<char>(std::toupper(letter[0]));
+      if (music.chance(1.0 / 4)) letter[0] = static_cast<char>(std::toupper(letter[0]));
       s += letter;
       s += std::to_string(octave);
     }
-    if ((pick(rng, 3) ? dur : d) != 16 && pick(rng, 5) == 0) s += ".";
+    if ((written ? dur : d) != 16 && music.chance(1.0 / 5)) s += ".";
   }
   return s;
 }
@@ -194,9 +229,9 @@ std::vector<std::array<std::int64_t, 3>> tuneNotes(const RtttlTune& t) {
 }
 
 TEST(RtttlRoundTrip, ATuneReadWrittenAndReadIsTheSameTune) {
-  std::mt19937 rng(1225);
+  RandomMusic music(1225);
   for (int round = 0; round < 500; ++round) {
-    std::string text = randomTuneText(rng);
+    std::string text = randomTuneText(music);
     // A dotted sixteenth is not a value of the song; such a tune is drawn again.
     const RtttlReadResult first = readRtttl(text);
     ASSERT_TRUE(first.ok) << text << ": " << first.message;

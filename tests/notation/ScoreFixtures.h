@@ -99,4 +99,33 @@ inline Imported importXml(const std::string& xml, std::array<int, 3> rows = {0, 
   return im;
 }
 
+// Songs in which the score round trip once found a fault: notes in melodies 1, 4 and 7.
+struct FoundSong {
+  const char* what;
+  Song song;
+};
+inline std::vector<FoundSong> songsOnceFoundWrong() {
+  struct Case {
+    const char* what;
+    int numerator, denominator;
+    std::array<const char*, 3> rows;
+  };
+  const Case cases[] = {
+      {"a song shorter than one bar is not a pick-up", 12, 8, {"> D# 8. >>C# 4. >>G#16    G# 4  > D# 4  ", "", ""}},
+      {"a triplet over the bar lines of a short bar keeps the other parts in their bars",
+       3, 16, {"> C 12  > C 12  > C 12  > D  8.  ", "  E  8.   F  8.   G  8.   A 16  ", "  R  8    C 16 =  C  4  "}},
+      {"the same in bars of a sixteenth", 1, 16, {"  R 16  > E 12  > E 12  > E 12    G  8  ", "> B  8    G# 4  ", ""}},
+  };
+  std::vector<FoundSong> out;
+  for (const Case& c : cases) {
+    SongState st;
+    newSong(st, 2);
+    st.song.RhythmNumerator = c.numerator;
+    st.song.RhythmDenominator = c.denominator;
+    for (size_t r = 0; r < 3; ++r) st.song.Parts[3 * r].Notes = c.rows[r];
+    out.push_back({c.what, st.song});
+  }
+  return out;
+}
+
 }  // namespace nt::test
