@@ -57,8 +57,11 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
   RandomMusic music(2501);
   int checked = 0;
   for (int round = 0; round < 300; ++round) {
-    const std::vector<int> melodies = someMelodies(music, 1.0 / 3);
-    const Song song = randomSong(music, melodies);
+    const Song song = randomSong(music, someMelodies(music, 1.0 / 3));
+    std::vector<int> melodies;  // the export's parts: the melodies with notes
+    for (int m = 0; m < kPartCount; ++m)
+      if (!songNotes(laidOut(song, m)).empty()) melodies.push_back(m);
+    if (melodies.empty()) continue;
     const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
     const MusicXmlWriteResult xml = writeMusicXml(song);
     ASSERT_TRUE(xml.ok) << xml.message;
@@ -67,7 +70,6 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
     ASSERT_EQ(read.score.parts.size(), melodies.size());
     for (size_t p = 0; p < melodies.size(); ++p) {
       const std::string original = laidOut(song, melodies[p]);
-      if (sounding(original).empty()) continue;
       Imported im;
       newSong(im.st, 2);
       AutoNotePicker picker;
@@ -104,7 +106,12 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
   for (int round = 0; round < 60; ++round) {
     const Song song = randomSong(music, {0, 3, 6});
     const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
-    const Imported im = importXml(writeMusicXml(song).xml, {0, 1, 2});
+    // A melody of rests only is no part of the score.
+    std::array<int, 3> rows{};
+    int parts = 0;
+    for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(r)] = songNotes(laidOut(song, 3 * r)).empty() ? kNoPart : parts++;
+    if (parts == 0) continue;
+    const Imported im = importXml(writeMusicXml(song).xml, rows);
     ASSERT_TRUE(im.read.ok());
     for (int m = 0; m < kPartCount; ++m) {
       // A row whose triplets a bar line cuts is moved to the grid; the other rows keep their bars.
@@ -112,7 +119,8 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
       const auto got = sounding(im.melody(m + 1)), want = sounding(laidOut(song, m));
       EXPECT_EQ(got, want) << "round " << round << ", melody " << m + 1 << " in " << song.RhythmNumerator << "/"
                            << song.RhythmDenominator << ", " << firstDifference(got, want);
-      EXPECT_EQ(im.st.song.Parts[static_cast<size_t>(m)].Name, song.Parts[static_cast<size_t>(m)].Name);
+      if (rows[static_cast<size_t>(m / 3)] != kNoPart)
+        EXPECT_EQ(im.st.song.Parts[static_cast<size_t>(m)].Name, song.Parts[static_cast<size_t>(m)].Name);
     }
   }
 }
@@ -122,7 +130,7 @@ TEST(ScoreRoundTrip, SongsOnceFoundWrongComeBackTheSame) {
   for (const FoundSong& c : songsOnceFoundWrong()) {
     std::array<int, 3> rows{};
     int parts = 0;
-    for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(r)] = c.song.Parts[static_cast<size_t>(3 * r)].Notes.empty() ? kNoPart : parts++;
+    for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(r)] = songNotes(laidOut(c.song, 3 * r)).empty() ? kNoPart : parts++;
     const Imported im = importXml(writeMusicXml(c.song).xml, rows);
     ASSERT_TRUE(im.read.ok()) << c.what << ": " << im.read.message;
     const int bar = ticksPerBar(c.song.RhythmNumerator, c.song.RhythmDenominator);
