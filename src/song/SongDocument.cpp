@@ -38,6 +38,19 @@ void SongDocument::setFolders(std::string documentFolder, std::string sampleFold
 void SongDocument::clearFile() {
   m_path.clear();
   m_title = "Untitled";
+  m_importedFrom.clear();
+}
+
+std::string SongDocument::exportFileName(std::string_view ending) const {
+  auto isSource = [this](const std::string& name) {
+    std::error_code ec;
+    return !m_importedFrom.empty() && std::filesystem::equivalent(m_dialogFolder + name, m_importedFrom, ec);
+  };
+  auto exists = [this](const std::string& name) {
+    std::error_code ec;
+    return std::filesystem::exists(m_dialogFolder + name, ec);
+  };
+  return nt::exportFileName(m_title, ending, isSource, exists);
 }
 
 void SongDocument::takeFile(const std::string& path, const std::string& title) {
@@ -144,6 +157,7 @@ void SongDocument::beginImport(const FileChoice& file) {
   // A score or ringtone file is not the song's file: Save asks where, proposing its
   // name as a song file beside it.
   m_path.clear();
+  m_importedFrom = file.path;
   m_title = songFileNameFor(m_title);
   m_dialogFileName = m_title;
   m_view.titleChanged();
@@ -159,6 +173,7 @@ void SongDocument::takeSongFromPhone() {
   // The song has no file yet, so Save asks where. Its name came from the phone: it
   // only proposes a file name, in the last folder used, and never becomes a path.
   m_path.clear();
+  m_importedFrom.clear();
   m_title = phoneSongFileName(m_st.song.Name);
   if (!m_lastFolder.empty()) m_dialogFolder = m_lastFolder;
   m_dialogFileName = m_title;

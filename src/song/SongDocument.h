@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/AtomicFile.h"
 #include "base/FileChooser.h"
@@ -109,6 +110,9 @@ class SongDocument {
   const std::string& title() const { return m_title; }
   // Where the next file dialog starts.
   const std::string& dialogFolder() const { return m_dialogFolder; }
+  // The name an export with this ending proposes in dialogFolder(): the title's, but
+  // never the name of the score or ringtone file the song was imported from.
+  std::string exportFileName(std::string_view ending) const;
 
  private:
   void chooseAndOpen(bool import);
@@ -133,6 +137,7 @@ class SongDocument {
   std::string m_dialogFolder;
   std::string m_dialogFileName;
   std::string m_lastFolder;  // of the last file opened or saved
+  std::string m_importedFrom;  // the score or ringtone file the song was imported from
   std::string m_sampleFolder;
   bool m_firstOpen = true;
 };

@@ -56,6 +56,22 @@ std::string songFileNameFor(std::string_view title) {
   return std::string(title.substr(0, dot)) + ".sng";
 }
 
+std::string exportFileName(std::string_view title, std::string_view ending,
+                           const std::function<bool(const std::string&)>& isSource,
+                           const std::function<bool(const std::string&)>& exists) {
+  const std::string stem(title.substr(0, title.rfind('.')));
+  if (stem.empty()) return {};
+  const std::string plain = stem + "." + std::string(ending);
+  if (!isSource(plain)) return plain;
+  // Past a thousand earlier exports the last is proposed; the dialog asks before replacing it.
+  std::string name;
+  for (int n = 1; n <= 1000; ++n) {
+    name = stem + (n == 1 ? " (Ninetone)." : " (Ninetone " + std::to_string(n) + ").") + std::string(ending);
+    if (!exists(name)) break;
+  }
+  return name;
+}
+
 std::string phoneSongFileName(std::string_view songName) {
   std::string name(songName);
   bool leading = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,16 @@ std::string saveAsFileName(std::string_view title, bool midi);
 // The song file proposed for an imported file: its title with the ending ".sng" in
 // place of its own ("Tune.musicxml" gives "Tune.sng").
 std::string songFileNameFor(std::string_view title);
+
+// The file name an export proposes: the title up to its last "." with the export's
+// ending ("Tune.sng" gives "Tune.musicxml"; "Untitled" gives "Untitled.musicxml"; no
+// name before the "." gives none). When
+// that names the file the song was imported from (isSource), which the export must not
+// replace, it is "Tune (Ninetone).musicxml", or the first of "Tune (Ninetone 2).musicxml",
+// "Tune (Ninetone 3).musicxml", ... that does not exist yet.
+std::string exportFileName(std::string_view title, std::string_view ending,
+                           const std::function<bool(const std::string&)>& isSource,
+                           const std::function<bool(const std::string&)>& exists);
 
 // The file name proposed for a song loaded from the phone: its name and ".sng", with
 // every folder separator, control character and leading dot made "_" so that the

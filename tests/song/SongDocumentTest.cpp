@@ -480,6 +480,50 @@ TEST_F(SongDocumentTest, SaveAsAndExportProposeTheTitleAndLeaveTheQuestionToTheD
   EXPECT_EQ(chooser.saved.back().fileName, file("Other.sng"));
 }
 
+// An export proposes the title with its ending, but never the score or ringtone file
+// the song came from: that gets " (Ninetone)", or a number when that is taken too, until
+// another song replaces this one.
+TEST_F(SongDocumentTest, AnExportNeverProposesTheFileTheSongWasImportedFrom) {
+  EXPECT_EQ(doc.exportFileName("musicxml"), "Untitled.musicxml");
+  open("Sample/Chime.sng");
+  writeText(file("Sample/Chime.musicxml"), "an earlier export");
+  EXPECT_EQ(doc.exportFileName("musicxml"), "Chime.musicxml");  // not the source: the dialog asks
+
+  writeText(file("chorale.musicxml"), "SCORE Old Hundredth");
+  chooser.answer(file("chorale.musicxml"));
+  doc.import();
+  EXPECT_EQ(doc.title(), "chorale.sng");
+  EXPECT_EQ(doc.exportFileName("musicxml"), "chorale (Ninetone).musicxml");
+  EXPECT_EQ(doc.exportFileName("rtttl"), "chorale.rtttl");
+  writeText(file("chorale (Ninetone).musicxml"), "an earlier export");
+  writeText(file("chorale (Ninetone 2).musicxml"), "another");
+  EXPECT_EQ(doc.exportFileName("musicxml"), "chorale (Ninetone 3).musicxml");
+  // Saved beside it, the song still came from the score; saved elsewhere, the name is free there.
+  chooser.answer(file("chorale.sng"));
+  ASSERT_TRUE(doc.saveAs());
+  EXPECT_EQ(doc.exportFileName("musicxml"), "chorale (Ninetone 3).musicxml");
+  fs::create_directory(file("Mine"));
+  chooser.answer(file("Mine/chorale.sng"));
+  ASSERT_TRUE(doc.saveAs());
+  EXPECT_EQ(doc.exportFileName("musicxml"), "chorale.musicxml");
+
+  // A ringtone file of several tunes is not proposed for the one tune's export either,
+  // also under a name that differs only by a link.
+  writeText(file("tunes.rtttl"), "SCORE Popcorn");
+  fs::create_symlink(file("tunes.rtttl"), file("Mine/tunes.rtttl"));
+  chooser.answer(file("Mine/tunes.rtttl"));
+  doc.import();
+  EXPECT_EQ(doc.exportFileName("rtttl"), "tunes (Ninetone).rtttl");
+  EXPECT_EQ(doc.exportFileName("musicxml"), "tunes.musicxml");
+  chooser.answer(file("tunes.sng"));
+  ASSERT_TRUE(doc.saveAs());
+  EXPECT_EQ(doc.exportFileName("rtttl"), "tunes (Ninetone).rtttl");
+  // Another song, even the one saved, frees the name (the dialog asks before replacing).
+  open("tunes.sng");
+  EXPECT_EQ(doc.exportFileName("rtttl"), "tunes.rtttl");
+  EXPECT_TRUE(prompter.shown.empty());
+}
+
 TEST_F(SongDocumentTest, ALoadedSongIsProposedByItsNameInTheLastFolder) {
   fs::create_directory(file("Songs"));
   fs::copy_file(file("Sample/Chime.sng"), file("Songs/First.sng"));

@@ -812,24 +812,17 @@ void MainWindow::tellOtherNames(const std::string& path, const WriteResult& writ
   if (written.otherNames > 0) m_ctx.prompter.information(otherNamesMessage(m_ctx.texts.messages(), path, written.otherNames));
 }
 
-// The file name an export proposes: the song's file name with the export's ending.
-std::string MainWindow::exportProposal(const char* ending) const {
-  std::string proposal = m_document.title();
-  if (const size_t dot = proposal.rfind('.'); dot != std::string::npos) proposal = proposal.substr(0, dot);
-  return proposal.empty() ? std::string() : proposal + "." + ending;
-}
-
 void MainWindow::exportMusicXml() {
   stopPlayback();
   if (!checkSongForSave(m_st, m_ctx.checks())) return;
-  const FileRequest request{m_document.dialogFolder(), exportProposal("musicxml"), musicXmlFilterText(m_ctx.texts), "musicxml", true};
+  const FileRequest request{m_document.dialogFolder(), m_document.exportFileName("musicxml"), musicXmlFilterText(m_ctx.texts), "musicxml", true};
   if (const std::optional<FileChoice> choice = m_chooser.save(request)) runMusicXmlExport(m_ctx, choice->path);
 }
 
 void MainWindow::exportRingtone() {
   stopPlayback();
   if (!checkSongForSave(m_st, m_ctx.checks())) return;
-  const FileRequest request{m_document.dialogFolder(), exportProposal("rtttl"), ringtoneFilterText(m_ctx.texts), "rtttl", true};
+  const FileRequest request{m_document.dialogFolder(), m_document.exportFileName("rtttl"), ringtoneFilterText(m_ctx.texts), "rtttl", true};
   if (const std::optional<FileChoice> choice = m_chooser.save(request))
     runRingtoneExport(m_ctx, choice->path, m_st.SelectedPart - 1);
 }

@@ -136,7 +136,6 @@ class MainWindow : public QMainWindow, public SongDisplay, public DocumentView {
   // A save that parted a hard-linked file from its other names says so, once.
   void tellOtherNames(const std::string& path, const WriteResult& written);
   // The file name an export proposes: the song's file name with the export's ending.
-  std::string exportProposal(const char* ending) const;
   std::string captionText() const;
   // A text of the window's section, or the built-in one when the language has none.
   std::string textOr(const char* key, const char* builtIn) const;
