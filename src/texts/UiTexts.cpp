@@ -93,6 +93,8 @@ std::vector<TextKey> makeKeys() {
             "ColRange", "ColInRange", "Empty", "Fit", "FirstNote", "PhoneRange"});
   addNamed(k, "Form-SelectTune", {"Form", "Text", "Fit"});
   addNamed(k, "Form-ScoreReport", {"Refused", "Incomplete"});
+  // What an export could not write as the song has it.
+  addNamed(k, "Form-ScoreExport", {"Ringtone", "Moved", "Split", "LeftOut"});
   addNamed(k, "Button-Caption", {"Melody", "Forward", "Load", "Reflect", "Ok", "Cancel", "Delete",
                                  "Search", "Play", "Stop"});
   // Every message of the table, in the section its key names ("Err5" in [MSG-Err]), so

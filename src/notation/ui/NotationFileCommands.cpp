@@ -1,8 +1,10 @@
 #include "notation/ui/NotationFileCommands.h"
 
 #include <QInputDialog>
+#include <filesystem>
 
 #include "base/AtomicFile.h"
+#include "base/FileMessage.h"
 #include "midi/import/ui/ImportReportDialog.h"
 #include "midi/import/ui/ImportTexts.h"
 #include "midi/import/ui/QtNotePicker.h"
@@ -20,6 +22,7 @@ namespace {
 constexpr const char* kMain = "Form-Zizodir";
 constexpr const char* kTuneSection = "Form-SelectTune";
 constexpr const char* kScoreSection = "Form-ScoreReport";
+constexpr const char* kExportSection = "Form-ScoreExport";
 
 std::string textOr(const UiTexts& texts, const char* section, const char* key, const char* english) {
   const std::string t = texts.text(section, key);
@@ -98,7 +101,10 @@ bool writeExport(const UiContext& ui, const std::string& path, const std::string
     return false;
   }
   const WriteResult w = writeFileAtomically(path, bytes);
-  if (w.ok()) return true;
+  if (w.ok()) {
+    if (w.otherNames > 0) ui.prompter.information(otherNamesMessage(ui.texts.messages(), path, w.otherNames));
+    return true;
+  }
   std::string text = ui.texts.messages().text(MessageKey::SongNotSaved) + "\n" + path;
   if (!w.detail.empty()) text += "\n" + w.detail;
   ui.prompter.error(Message{"", ui.texts.messages().text(MessageKey::ErrorTitle), text});
@@ -139,7 +145,20 @@ bool runMusicXmlExport(const UiContext& ui, const std::string& path) {
 
 bool runRingtoneExport(const UiContext& ui, const std::string& path, int melody) {
   const RtttlWriteResult w = writeRtttl(ui.st.song, melody);
-  return writeExport(ui, path, w.text, w.message);
+  if (!writeExport(ui, path, w.text, w.message)) return false;
+  // What ringtone text could not hold as written, once the file is there.
+  if (w.moved + w.split + w.dropped == 0) return true;
+  const UiTexts& t = ui.texts;
+  std::string text = importText(&t, kExportSection, "Ringtone", "%s is written. Ringtone text has no ties or triplets:",
+                                {std::filesystem::path(path).filename().string()}).toStdString();
+  auto line = [&](int count, const char* key, const char* english) {
+    if (count > 0) text += "\n" + importText(&t, kExportSection, key, english, {std::to_string(count)}).toStdString();
+  };
+  line(w.moved, "Moved", "Notes moved to the sixteenth grid (triplet eighths): %s");
+  line(w.split, "Split", "Notes longer than any value, written as several notes: %s");
+  line(w.dropped, "LeftOut", "Notes left out, too short for the sixteenth grid: %s");
+  ui.prompter.information(Message{"", t.messages().text(MessageKey::InformationTitle), text});
+  return true;
 }
 
 std::string importFilterText(const UiTexts& texts) {

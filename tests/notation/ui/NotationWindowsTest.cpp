@@ -317,6 +317,16 @@ void NotationWindowsTest::openOfAScoreImportsItAndSaveAsksWhere() {
   QCOMPARE(m_chooser->saved.back().fileName, std::string("trio.sng"));
   QVERIFY(fs::exists(m_dir / "trio.xml"));
   QCOMPARE(test::slurp((m_dir / "trio.xml").string()), threeParts());
+
+  // Export MusicXML beside the score does not propose the score itself.
+  m_st->SongChanged = false;
+  m_chooser->answer(write("trio.musicxml", threeParts()));
+  m_main->action("openSong")->trigger();
+  m_prompter->answers = {Answer::Yes};
+  m_chooser->cancel();
+  m_main->exportMusicXml();
+  QCOMPARE(m_chooser->saved.back().initialFolder, m_dir.string() + "/");
+  QCOMPARE(m_chooser->saved.back().fileName, std::string("trio (Ninetone).musicxml"));
 }
 
 void NotationWindowsTest::aRefusedScoreSaysWhyAndKeepsTheSong() {
@@ -381,10 +391,37 @@ void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {
   QCOMPARE(read.score.parts.size(), size_t(2));
   QCOMPARE(m_chooser->saved.back().filter, std::string("MusicXML scores (*.musicxml *.xml)|*.musicxml;*.xml"));
 
+  m_prompter->shown.clear();  // the checks' questions
   m_st->SelectedPart = 2;
   m_chooser->answer((m_dir / "out.rtttl").string());
   m_main->exportRingtone();
   QCOMPARE(test::slurp((m_dir / "out.rtttl").string()), std::string("Out:d=2,o=6,b=125:g\n"));
+  QVERIFY(m_prompter->shown.empty());  // nothing to tell
+
+  // What ringtone text cannot hold is told once the file is written: triplets moved
+  // to the sixteenth grid, a note longer than any value split.
+  m_st->song.Parts[2].Notes = "  C 12    D 12    E 12    F  4    G  1 =  G  1    A  2  ";
+  relayoutSong(*m_st);
+  m_st->SelectedPart = 3;
+  m_chooser->answer((m_dir / "cut.rtttl").string());
+  m_main->exportRingtone();
+  QVERIFY(fs::exists(m_dir / "cut.rtttl"));
+  QCOMPARE(m_prompter->shown.size(), size_t(1));
+  QCOMPARE(m_prompter->shown[0].text,
+           std::string("cut.rtttl is written. Ringtone text has no ties or triplets:\n"
+                       "Notes moved to the sixteenth grid (triplet eighths): 3\n"
+                       "Notes longer than any value, written as several notes: 1"));
+  QCOMPARE(m_prompter->shown[0].title, m_texts->messages().text(MessageKey::InformationTitle));
+  m_prompter->shown.clear();
+
+  // Both exports say when the file they replaced has other names that keep the old one.
+  fs::create_hard_link(m_dir / "out.musicxml", m_dir / "link.musicxml");
+  m_chooser->answer((m_dir / "out.musicxml").string());
+  m_main->exportMusicXml();
+  QCOMPARE(m_prompter->shown.size(), size_t(1));
+  QVERIFY(m_prompter->shown[0].text.find("other names (hard links)") != std::string::npos);
+  m_prompter->shown.clear();
+
   // A melody without notes is no ringtone; nothing is written.
   m_st->SelectedPart = 5;
   m_chooser->answer((m_dir / "none.rtttl").string());
