@@ -1,5 +1,6 @@
 #include "editor/ScoreGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -42,6 +43,44 @@ int nextTokenCell(const EditGrid& grid, int cell) {
   for (int i = cell + 1; i <= EditGrid::kLastCell; ++i)
     if (grid[i].hasToken()) return i;
   return -1;
+}
+
+int durationOfKind(int kind) {
+  static const int kDurations[] = {1, 2, 4, 8, 12, 16};
+  const int code = kind >= 10 ? kind / 10 : kind;
+  return code >= 1 && code <= 6 ? kDurations[code - 1] : 0;
+}
+
+StaffInput staffInput(const EditGrid& grid, int topCell, int endCell, int numerator, int denominator) {
+  StaffInput in;
+  in.beats = BeatPattern::of(numerator, denominator);
+  in.view = {topCell, 97, cellCentreX(0), 8, kTieClipLeft, kWidth};
+  // A token lasts at most 72 ticks: a tie into the view starts no further back, and
+  // one out of it ends no further on; beams and triplet groups are shorter.
+  const int from = std::max(0, topCell - 72);
+  const int to = std::min(EditGrid::kLastCell, topCell + 96 + 72);
+  int last = -1;
+  for (int c = from; c <= to; ++c) {
+    const EditCell& cell = grid[c];
+    if (!cell.hasToken()) continue;
+    const int duration = durationOfKind(cell.Kind);
+    if (duration == 0) continue;
+    if (last >= 0) in.tokens.back().ticks = c - last;
+    StaffToken t;
+    t.at = c;
+    t.duration = duration;
+    t.dotted = cell.Dot == '.';
+    t.rest = cell.isRest();
+    t.line = noteTop(cell) + 27;
+    t.sharp = !t.rest && cell.Sharp == '#';
+    t.natural = !t.rest && needsNatural(grid, c);
+    t.tied = !t.rest && (cell.Mark == '=' || cell.Mark == '|');
+    t.triplet = cell.TripletNo;
+    t.ticks = std::max(1, (endCell > c ? endCell : c + 12) - c);
+    in.tokens.push_back(t);
+    last = c;
+  }
+  return in;
 }
 
 SheetRect glyphFor(int kind, bool dotted) {

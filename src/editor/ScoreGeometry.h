@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "editor/EditGrid.h"
+#include "editor/StaffEngraving.h"
 
 namespace nt {
 
@@ -53,6 +54,15 @@ bool needsNatural(const EditGrid& grid, int cell);
 // The cell where the token after the one starting at cell begins (where a tie from it
 // ends); -1 when there is none.
 int nextTokenCell(const EditGrid& grid, int cell);
+
+// The staff the score shows from topCell, as the engraver reads it: every token in view
+// and those whose beams, triplet groups or ties reach into it; endCell is where the
+// melody ends (its last token lasts up to there).
+StaffInput staffInput(const EditGrid& grid, int topCell, int endCell, int numerator, int denominator);
+// The duration (1, 2, 4, 8, 12, 16) of a grid cell's duration code; 0 for none.
+int durationOfKind(int kind);
+// Ties from before the view start after the clef and time signature.
+constexpr int kTieClipLeft = 64;
 
 // Source rectangles in the glyph sheet (x, y of the 25 x 31 glyph).
 struct SheetRect {
