@@ -34,6 +34,8 @@ void paintRhythm(QPainter& p, QSize s);
 void paintNotePalette(QPainter& p, QSize s);
 void paintArrow(QPainter& p, QSize s);
 void paintMelody(QPainter& p, QSize s);
+// The engraving signs (SignPictures.cpp).
+void paintScoreSigns(QPainter& p, QSize s);
 
 // Painters of the note picker's staff, heads and sharps (PickerPictures.cpp).
 void paintSelectScale(QPainter& p, QSize s);

@@ -4,6 +4,7 @@
 
 #include "IcoFile.h"
 #include "Ink.h"
+#include "editor/ScoreSigns.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ const QList<PictureSpec> kTable = {
     {I, "ScoreNote.bmp", {258, 65}, K::Bitmap, paintScoreNote},
     {I, "ScoreNote_Pink.bmp", {258, 65}, K::Bitmap, paintScoreNotePink},
     {I, "Flag.bmp", {52, 65}, K::Bitmap, paintFlag},
+    // Heads, flags, signs and numbers the scores are engraved from (editor/ScoreSigns.h).
+    {I, "ScoreSigns.bmp", {nt::signs::kSheetWidth, nt::signs::kSheetHeight}, K::Bitmap, paintScoreSigns},
     {I, "Mark.bmp", {30, 50}, K::Bitmap, paintMark},
     // The time-signature numbers 1 to 16: number n is the cell of 21 x 16 at x 21 (n - 1).
     {I, "Rhythm.bmp", {336, 16}, K::Bitmap, paintRhythm},

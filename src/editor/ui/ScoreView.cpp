@@ -63,41 +63,6 @@ class MoveHandle : public QWidget {
   ScoreView* m_score;
 };
 
-// A natural sign in the eight columns left of the head, where a sharp would stand.
-void drawNatural(QPainter& p, int x, int headY) {
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(Qt::black, 1.0));
-  p.drawLine(QPointF(x + 1.5, headY - 7), QPointF(x + 1.5, headY + 3.5));
-  p.drawLine(QPointF(x + 5.5, headY - 3.5), QPointF(x + 5.5, headY + 7));
-  p.setPen(QPen(Qt::black, 1.8));
-  p.drawLine(QPointF(x + 1.5, headY - 1.5), QPointF(x + 5.5, headY - 3));
-  p.drawLine(QPointF(x + 1.5, headY + 3), QPointF(x + 5.5, headY + 1.5));
-  p.restore();
-}
-
-// A tie below the heads, from one note to the next (stems are up).
-void drawTie(QPainter& p, double x1, double x2, int headY) {
-  if (x2 - x1 < 4) return;
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  const double y = headY + 5, depth = std::min(5.0, 2 + (x2 - x1) / 20);
-  QPainterPath arc;
-  arc.moveTo(x1, y);
-  // Thicker in the middle, as printed; drawn with a thin outline so it stays dark.
-  arc.cubicTo(x1 + (x2 - x1) * 0.25, y + depth + 2.2, x2 - (x2 - x1) * 0.25, y + depth + 2.2, x2, y);
-  arc.cubicTo(x2 - (x2 - x1) * 0.25, y + depth, x1 + (x2 - x1) * 0.25, y + depth, x1, y);
-  p.setPen(QPen(Qt::black, 0.6));
-  p.setBrush(Qt::black);
-  p.drawPath(arc);
-  p.restore();
-}
-
-void drawLedgers(QPainter& p, int b, int top) {
-  p.setPen(Qt::black);
-  for (int y : score::ledgerLines(top)) drawPixelLine(p, score::ledgerLeft(b), y, score::ledgerRight(b), y);
-}
-
 }  // namespace
 
 ScoreView::ScoreView(EditorModel& model, PictureStore& pictures, QScrollBar* scroll, QWidget* parent)
@@ -108,6 +73,7 @@ ScoreView::ScoreView(EditorModel& model, PictureStore& pictures, QScrollBar* scr
   m_clef = rgb(pictures.image("Mark.bmp"));
   m_numbers = rgb(pictures.image("Rhythm.bmp"));
   m_arrow = rgb(pictures.image("Arrow.bmp"));
+  m_engraver.setSheet(pictures.image("ScoreSigns.bmp").toImage());
   // Drawn at the ratio of the glyph sheet: sharp on a screen of high density.
   m_back = drawingSurface({score::kWidth, score::kHeight}, m_sheet.isNull() ? 1.0 : m_sheet.devicePixelRatio());
   m_back.fill(Qt::white);
@@ -146,6 +112,7 @@ void ScoreView::drawStaff(QPainter& p) {
   drawPixelLine(p, 110, score::kRulerBase, 950, score::kRulerBase);
   for (int y = score::kStaffTop; y <= score::kStaffBottom; y += 8) drawPixelLine(p, 0, y, score::kWidth, y);
   andBlit(p, 5, 72, m_clef, {0, 0, 30, 50});
+  m_engraver.paintClefOctave(p);
   const Rhythm r = m_model.songState().edit.EditRhythm;
   drawTimeSignatureNumber(p, m_numbers, 40, 81, r.Numerator);
   drawTimeSignatureNumber(p, m_numbers, 40, 97, r.Denominator);
@@ -162,50 +129,29 @@ void ScoreView::drawNotes(QPainter& p) {
       p.setPen(Qt::black);
       drawPixelLine(p, score::barLineX(b), score::kStaffTop, score::barLineX(b), score::kStaffBottom);
     }
-    if (cell.TokenNo != 0 && cell.hasToken()) drawNote(p, b, cell);
+    // Rests keep their glyphs; notes are engraved together below.
+    if (cell.TokenNo != 0 && cell.hasToken() && cell.isRest())
+      andBlit(p, score::notePictureX(b) + 2, score::noteTop(cell), m_sheet, score::glyphFor(cell.Kind, cell.Dot == '.'));
   }
   if (m_model.endMarkerVisible())
     andBlit(p, score::endMarkerX(m_model.state().EndCell - top), 169, m_sheet, score::kEndMarker);
-  drawTies(p);
+  const Rhythm r = m_model.songState().edit.EditRhythm;
+  m_engraver.paint(p, engraveStaff(score::staffInput(grid, top, m_model.state().EndCell, r.Numerator, r.Denominator)));
 }
 
-void ScoreView::drawTies(QPainter& p) {
-  // Ties that start before the view (a token lasts at most 72 ticks) come in from its edge.
-  const EditGrid& grid = m_model.grid();
-  const int top = m_model.topCell();
-  for (int c = std::max(0, top - 72); c <= m_model.bottomCell() && EditGrid::contains(c); ++c) {
-    const EditCell& cell = grid[c];
-    if (!cell.hasToken() || cell.isRest() || (cell.Mark != '=' && cell.Mark != '|')) continue;
-    const int end = score::nextTokenCell(grid, c);
-    if (end < top) continue;
-    const double x1 = c >= top ? score::cellCentreX(c - top) + 5 : 0;
-    const double x2 = end >= 0 && end <= m_model.bottomCell() ? score::cellCentreX(end - top) - 5 : score::kWidth;
-    // Under a triplet's mark, which sits below the head.
-    const bool triplet = cell.Kind == 5 || cell.Kind == 50;
-    drawTie(p, x1, x2, score::noteTop(cell) + 27 + (triplet ? 10 : 0));
-  }
-}
-
-QImage ScoreView::notePicture(const EditCell& cell, bool sharp, bool forHandle) const {
-  QImage pic = drawingSurface({score::kNotePictureWidth, score::kNotePictureHeight}, m_back.devicePixelRatio());
-  pic.fill(Qt::white);
-  QPainter p(&pic);
-  andBlit(p, 2, 0, m_sheet, score::glyphFor(cell.Kind, cell.Dot == '.'));
-  if (sharp) andBlit(p, 2, 1, m_sheet, score::kSharp);
-  const bool triplet = cell.Kind == 5 || cell.Kind == 50;
-  if (triplet) andBlit(p, 2, 32, m_sheet, score::kTripletMark);
-  // On the score ties are arcs to the next note (drawTies); the handle shows its mark.
-  if (forHandle && !cell.isRest() && cell.Mark == '=') andBlit(p, 2, triplet ? 41 : 33, m_sheet, score::kTieMark);
-  p.end();
-  return pic;
-}
-
-void ScoreView::drawNote(QPainter& p, int b, const EditCell& cell) {
-  const int top = score::noteTop(cell);
-  if (!cell.isRest()) drawLedgers(p, b, top);
-  const QImage pic = notePicture(cell, cell.Sharp == '#', false);
-  andBlit(p, score::notePictureX(b), top, pic, {0, 0, score::kNotePictureWidth, score::kNotePictureHeight});
-  if (score::needsNatural(m_model.grid(), m_model.topCell() + b)) drawNatural(p, score::notePictureX(b) + 2, top + 27);
+// The note under the drag handle as it would stand at top, alone.
+void ScoreView::drawPreview(QPainter& p, int b, int top, bool sharp) const {
+  const EditCell& cell = m_model.grid()[m_model.state().CursorCell];
+  StaffInput in;
+  in.view = {0, 1, score::cellCentreX(b), 8, score::kTieClipLeft, score::kWidth};
+  StaffToken t;
+  t.duration = score::durationOfKind(cell.Kind);
+  t.ticks = 12;
+  t.dotted = cell.Dot == '.';
+  t.line = top + 27;
+  t.sharp = sharp;
+  in.tokens.push_back(t);
+  m_engraver.paint(p, engraveStaff(in));
 }
 
 void ScoreView::placeOverlays() {
@@ -242,12 +188,8 @@ QImage ScoreView::shown() const {
     p.drawLine(x, 8, x, score::kRulerBase);
     p.restore();
   }
-  if (m_previewShown && m_model.cellVisible(st.CursorCell)) {
-    const int b = st.CursorCell - top;
-    drawLedgers(p, b, m_previewTop);
-    const QImage pic = notePicture(m_model.grid()[st.CursorCell], m_previewSharp, true);
-    andBlit(p, score::notePictureX(b), m_previewTop, pic, {0, 0, score::kNotePictureWidth, score::kNotePictureHeight});
-  }
+  if (m_previewShown && m_model.cellVisible(st.CursorCell))
+    drawPreview(p, st.CursorCell - top, m_previewTop, m_previewSharp);
   if (st.HighlightShown) {
     const int left = score::highlightX(st.HighlightStart - top);
     const int width = score::highlightWidth(st.HighlightStart, st.HighlightEnd);

@@ -7,6 +7,7 @@
 
 #include "editor/EditorModel.h"
 #include "editor/DragAutoScroller.h"
+#include "editor/ui/EngravingPainter.h"
 #include "editor/ui/QtDragAdapters.h"
 
 class QScrollBar;
@@ -62,9 +63,7 @@ class ScoreView : public QWidget {
  private:
   void drawStaff(QPainter& p);
   void drawNotes(QPainter& p);
-  void drawNote(QPainter& p, int b, const EditCell& cell);
-  void drawTies(QPainter& p);
-  QImage notePicture(const EditCell& cell, bool sharp, bool forHandle) const;
+  void drawPreview(QPainter& p, int b, int top, bool sharp) const;
   void placeOverlays();
   void notify();
   int m_playCell = -1;
@@ -75,6 +74,7 @@ class ScoreView : public QWidget {
   QImage m_clef;
   QImage m_numbers;
   QImage m_arrow;
+  EngravingPainter m_engraver;
   QImage m_back;
   QWidget* m_handle;
 
