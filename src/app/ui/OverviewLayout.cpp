@@ -11,149 +11,142 @@ namespace nt {
 
 namespace {
 
-constexpr int kQuarterX = 53, kEighthX = 79, kSixteenthX = 105, kDottedQuarterX = 183,
-              kDottedEighthX = 209;
-constexpr int kGlyphW = 25, kGlyphH = 32, kSignW = 25, kSignH = 16, kSignX = 235;
+constexpr int kEighthX = 79;
+constexpr int kGlyphW = 25, kGlyphH = 32;
 constexpr int kRestSheetY = 33;
+// A token lasts at most 72 ticks: ties into the view start no further back, and ties
+// out of it end no further on.
+constexpr int kReach = 72;
 
-// One voice at the current tick.
-struct Voice {
-  int part = 0;  // 1..9
-  bool note = false;
-  int glyphX = 0;
-  int y = 0;
-  bool tie = false;
-  bool sharp = false;
-  bool triplet = false;
-  int flagsRemoved = 0;
-  int dx = 0;        // moved aside: right of a second below it, left of a flag
-  bool natural = false;  // the same letter was sharpened earlier in the bar
-  int tieTo = -1;    // tick of the note a tie goes to
+bool isRest(const NoteToken& c) { return c.Note == 'R' || c.Sharp == '!'; }
+
+// Which letters of which octave the bar has sharpened so far, across the strip's voices
+// (they share the staff): a later note of that letter without its sharp gets a natural.
+struct BarAccidentals {
+  std::array<std::array<bool, 7>, 4> sharp{};  // octave 4..7, letter C..B
+
+  static int letterIndex(char note) {
+    const char* at = std::char_traits<char>::find("CDEFGAB", 7, note);
+    return at ? static_cast<int>(at - "CDEFGAB") : -1;
+  }
+  // Takes one note; true when it needs a natural.
+  bool take(const NoteToken& c) {
+    const int l = letterIndex(c.Note), o = c.OctaveNo - 4;
+    if (l < 0 || o < 0 || o > 3) return false;
+    bool& s = sharp[static_cast<size_t>(o)][static_cast<size_t>(l)];
+    const bool natural = s && c.Sharp != '#';
+    s = c.Sharp == '#';
+    return natural;
+  }
 };
 
-constexpr int kHeadLine = 27;  // the head's centre below a glyph's top
-constexpr int kHeadShift = 10; // a head moved aside goes one head width right
+struct Collected {
+  StaffInput input;
+  std::vector<const NoteToken*> cells;  // beside input.tokens
+};
 
-bool hollow(int glyphX) { return glyphX == 1 || glyphX == 27 || glyphX == 131 || glyphX == 157; }
-bool ownFlags(int glyphX) { return glyphX == kEighthX || glyphX == kSixteenthX || glyphX == kDottedEighthX; }
-
-const NoteToken* cellAt(const PartTimeline& t, Tick tick) {
-  const NoteToken* c = t.at(tick);
-  return c && c->Duration > 0 ? c : nullptr;
-}
-
-Voice readVoice(const NoteToken& c, int part) {
-  Voice v;
-  v.part = part;
-  v.glyphX = nOverviewGlyphX(c.Duration, c.Dot == '.');
-  v.triplet = c.Duration == 12;
-  v.note = c.Note != 'R' && c.Sharp != '!';
-  if (v.note) {
-    v.y = nOverviewNoteTop(c);
-    v.tie = c.Mark == '=' || c.Mark == '|';
-    v.sharp = c.Sharp == '#';
-  }
-  return v;
-}
-
-// The glyph without its flags and the number of flags taken away.
-int takeFlags(Voice& v) {
-  int removed = 0;
-  if (v.glyphX == kEighthX) { v.glyphX = kQuarterX; removed = 1; }
-  else if (v.glyphX == kSixteenthX) { v.glyphX = kQuarterX; removed = 2; }
-  else if (v.glyphX == kDottedEighthX) { v.glyphX = kDottedQuarterX; removed = 1; }
-  v.flagsRemoved = removed;
-  return removed;
-}
-
-// Close notes of one column share one stem: the lower note of each close pair and
-// the anchor give up their flags, and one flag picture goes on the anchor. Gives the
-// top of that picture and its flags (0 when none) in flagTop and flagCount.
-void mergeFlags(std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan, int& flagTop,
-                int& flagCount) {
-  flagCount = 0;
-  if (notes.size() < 2) return;
-  int anchor = 0;
-  for (size_t i = notes.size() - 1; i >= 1; --i) {
-    if (notes[i].y - notes[i - 1].y <= 24) {
-      takeFlags(notes[i]);
-      anchor = static_cast<int>(i - 1);
+// The tokens of one part from tick from to tick to, with their place in triplet groups
+// counted as the editor counts them: in threes along each run of triplet eighths.
+void collectPart(const PartTimeline& t, int voice, Tick from, Tick to, Collected& out) {
+  const auto& tokens = t.tokens();
+  auto it = std::lower_bound(tokens.begin(), tokens.end(), from,
+                             [](const TimelineToken& a, Tick at) { return a.At < at; });
+  int run = 0;
+  for (auto b = it; b != tokens.begin() && std::prev(b)->Cell.Duration == 12; --b) ++run;
+  for (; it != tokens.end() && it->At <= to; ++it) {
+    const NoteToken& c = it->Cell;
+    StaffToken s;
+    s.voice = voice;
+    s.at = it->At;
+    const Tick end = std::next(it) != tokens.end() ? std::next(it)->At : t.Length;
+    s.ticks = static_cast<int>(std::clamp<Tick>(end - it->At, 1, 72));
+    s.duration = c.Duration;
+    s.dotted = c.Dot == '.';
+    s.rest = isRest(c);
+    s.line = nOverviewNoteTop(c) + 27;
+    s.sharp = !s.rest && c.Sharp == '#';
+    s.tied = !s.rest && (c.Mark == '=' || c.Mark == '|');
+    if (c.Duration == 12) {
+      s.triplet = run % 3 + 1;
+      ++run;
+    } else {
+      run = 0;
     }
-  }
-  takeFlags(notes[static_cast<size_t>(anchor)]);
-  int most = 0;
-  for (const Voice& v : notes) most = std::max(most, v.flagsRemoved);
-  if (most == 0) return;
-  bool pink = false;
-  for (const Voice& v : notes)
-    if (v.flagsRemoved == most && v.part == selectedPart) pink = true;
-  plan.blits.push_back({OverviewSheet::Flag, most == 1 ? 1 : 27, pink ? 33 : 0, kGlyphW, kGlyphH, x,
-                        notes[static_cast<size_t>(anchor)].y});
-  flagTop = notes[static_cast<size_t>(anchor)].y;
-  flagCount = most;
-}
-
-void ledgerLines(int x, int top, OverviewStripPlan& plan) {
-  const int h = top + 27;
-  if (h <= 72) {
-    const int from = h >= 0 ? (h + 7) / 8 * 8 : -((-h) / 8 * 8);
-    for (int y = from; y <= 72; y += 8) plan.lines.push_back({x + 5, y, x + 20, y});
-  } else if (h >= 120) {
-    for (int y = 120; y <= h; y += 8) plan.lines.push_back({x + 5, y, x + 20, y});
+    out.input.tokens.push_back(s);
+    out.cells.push_back(&c);
   }
 }
 
-// Heads that would touch are set side by side, as printed: of two notes a second apart
-// the upper goes right of the stem, and a hollow head that a flag of another voice
-// would cover goes left of the stem, out of the flag's reach.
-void spreadHeads(std::vector<Voice>& notes, int flagTop, int flagCount) {
-  // From the lowest note up, so that in a cluster every other head moves.
-  for (size_t i = notes.size(); i-- > 1;)
-    if (notes[i].y - notes[i - 1].y == 4 && notes[i].dx == 0) notes[i - 1].dx = kHeadShift;
-  for (Voice& h : notes) {
-    if (!hollow(h.glyphX) || h.dx != 0) continue;
-    const int head = h.y + kHeadLine;
-    auto covers = [&](int top, int flags) {
-      return flags > 0 && head + 4 >= top && head - 4 <= top + 14 + 6 * flags;
-    };
-    bool covered = covers(flagTop, flagCount);
-    for (const Voice& f : notes)
-      if (&f != &h && f.dx == 0 && ownFlags(f.glyphX)) covered = covered || covers(f.y, f.glyphX == kSixteenthX ? 2 : 1);
-    if (covered) h.dx = -kHeadShift;  // left of the stem, clear of the flag
+// Naturals of the notes in view, by the sharps of their bar so far (the bar shown
+// first may have begun before the view).
+void markNaturals(Collected& c, Tick shownFrom, Tick shownTo, int barTicks) {
+  std::vector<size_t> order;
+  const Tick barStart = barTicks > 0 ? shownFrom - shownFrom % barTicks : shownFrom;
+  for (size_t i = 0; i < c.input.tokens.size(); ++i) {
+    const StaffToken& t = c.input.tokens[i];
+    if (!t.rest && t.at >= barStart && t.at <= shownTo) order.push_back(i);
   }
-}
-
-void drawNotes(const std::vector<Voice>& notes, int x, int selectedPart, OverviewStripPlan& plan) {
-  for (const Voice& v : notes) {
-    const OverviewSheet sheet = v.part == selectedPart ? OverviewSheet::Pink : OverviewSheet::Black;
-    const int at = x + v.dx;
-    plan.blits.push_back({sheet, v.glyphX, 0, kGlyphW, kGlyphH, at, v.y});
-    ledgerLines(at, v.y, plan);
-    if (v.triplet) plan.blits.push_back({sheet, kSignX, 33, kSignW, kSignH, at, v.y + 32});
-    if (v.sharp) plan.blits.push_back({sheet, kSignX, 16, kSignW, kSignH, at, v.y + 16});
-    if (v.natural) plan.naturals.push_back({at + 2, v.y + kHeadLine, v.part == selectedPart});
-    if (v.tie) {
-      // An arc from below this head to below the next one (or off the strip's edge).
-      const int to = v.tieTo >= 0 ? kOverviewFirstX + 8 * v.tieTo + 7 : kOverviewFirstX + 8 * kOverviewTicksShown;
-      plan.arcs.push_back({at + 17, to, v.y + kHeadLine + 4 + (v.triplet ? 10 : 0), v.part == selectedPart});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const StaffToken &x = c.input.tokens[a], &y = c.input.tokens[b];
+    return x.at != y.at ? x.at < y.at : x.voice < y.voice;
+  });
+  BarAccidentals accidentals;
+  Tick bar = -1;
+  for (size_t i : order) {
+    StaffToken& t = c.input.tokens[i];
+    const Tick thisBar = barTicks > 0 ? t.at / barTicks : 0;
+    if (thisBar != bar) {
+      accidentals = BarAccidentals{};
+      bar = thisBar;
     }
+    const bool natural = accidentals.take(*c.cells[i]);
+    if (t.at >= shownFrom) t.natural = natural;
   }
 }
 
-void drawRest(const std::vector<Voice>& rests, int x, bool pink, OverviewStripPlan& plan) {
+// The voices' stems by their height in view: the highest up, the lowest down.
+void setVoiceRules(StaffInput& in) {
+  std::array<long, 3> sum{}, count{};
+  for (const StaffToken& t : in.tokens)
+    if (!t.rest && t.at >= in.view.first && t.at < in.view.first + in.view.shown) {
+      sum[static_cast<size_t>(t.voice)] += t.line;
+      ++count[static_cast<size_t>(t.voice)];
+    }
+  std::vector<int> voices;
+  for (int v = 0; v < 3; ++v)
+    if (count[static_cast<size_t>(v)] > 0) voices.push_back(v);
+  if (voices.size() < 2) return;
+  std::stable_sort(voices.begin(), voices.end(), [&](int a, int b) {
+    // Mean lines compared without division: a / ca < b / cb.
+    return sum[static_cast<size_t>(a)] * count[static_cast<size_t>(b)] <
+           sum[static_cast<size_t>(b)] * count[static_cast<size_t>(a)];
+  });
+  in.rules[static_cast<size_t>(voices.front())] = StemRule::Up;
+  in.rules[static_cast<size_t>(voices.back())] = StemRule::Down;
+  if (voices.size() == 3) in.rules[static_cast<size_t>(voices[1])] = StemRule::Free;
+}
+
+// One rest glyph for a column without notes: the shortest of the rests starting there.
+void planRests(const Collected& c, Tick first, Tick last, bool pink, OverviewStripPlan& plan) {
+  const size_t n = static_cast<size_t>(std::max<Tick>(0, last - first + 1));
+  std::vector<char> noted(n, 0);
+  std::vector<int> shortest(n, 0);
+  for (const StaffToken& t : c.input.tokens) {
+    if (t.at < first || t.at > last) continue;
+    const size_t k = static_cast<size_t>(t.at - first);
+    if (!t.rest) {
+      noted[k] = 1;
+      continue;
+    }
+    // A triplet rest is drawn as the eighth rest; its group's number is engraved.
+    const int glyph = t.duration == 12 ? kEighthX : nOverviewGlyphX(t.duration, t.dotted);
+    if (shortest[k] == 0 || nOverviewGlyphTicks(glyph) < nOverviewGlyphTicks(shortest[k])) shortest[k] = glyph;
+  }
   const OverviewSheet sheet = pink ? OverviewSheet::Pink : OverviewSheet::Black;
-  bool triplet = false;
-  int shortest = rests.front().glyphX;
-  for (const Voice& r : rests) {
-    triplet = triplet || r.triplet;
-    if (nOverviewGlyphTicks(r.glyphX) < nOverviewGlyphTicks(shortest)) shortest = r.glyphX;
-  }
-  if (triplet) {
-    plan.blits.push_back({sheet, kEighthX, kRestSheetY, kGlyphW, kGlyphH, x, kOverviewRestTop});
-    plan.blits.push_back({sheet, kSignX, 33, kSignW, kSignH, x, 105});
-  } else {
-    plan.blits.push_back({sheet, shortest, kRestSheetY, kGlyphW, kGlyphH, x, kOverviewRestTop});
-  }
+  for (size_t k = 0; k < n; ++k)
+    if (!noted[k] && shortest[k] != 0)
+      plan.blits.push_back({sheet, shortest[k], kRestSheetY, kGlyphW, kGlyphH,
+                            kOverviewFirstX + kOverviewTickWidth * static_cast<int>(k), kOverviewRestTop});
 }
 
 }  // namespace
@@ -204,80 +197,46 @@ Tick nOverviewLength(const SongState& st) {
 
 namespace {
 
-// Which letters of which octave the bar has sharpened so far, across the strip's voices
-// (they share the staff): a later note of that letter without its sharp gets a natural.
-struct BarAccidentals {
-  std::array<std::array<bool, 7>, 4> sharp{};  // octave 4..7, letter C..B
-
-  static int letterIndex(char note) {
-    const char* at = std::char_traits<char>::find("CDEFGAB", 7, note);
-    return at ? static_cast<int>(at - "CDEFGAB") : -1;
-  }
-  // Takes one note; true when it needs a natural.
-  bool take(const NoteToken& c) {
-    const int l = letterIndex(c.Note), o = c.OctaveNo - 4;
-    if (l < 0 || o < 0 || o > 3) return false;
-    bool& s = sharp[static_cast<size_t>(o)][static_cast<size_t>(l)];
-    const bool natural = s && c.Sharp != '#';
-    s = c.Sharp == '#';
-    return natural;
-  }
-};
-
-// The notes of the strip's parts that start at tick j, for the accidentals of the bar.
-template <class Visit>
-void notesAt(const SongState& st, int firstPart, int j, Visit visit) {
+// The strip's staff as the engraver reads it, with the cells of its tokens.
+Collected collectStrip(const SongState& st, int strip, int first) {
+  const Tick length = nOverviewLength(st);
+  const Tick shownFrom = std::max(first, 0);
+  const Tick shownTo = std::min<Tick>(Tick(first) + kOverviewTicksShown - 1, length);
+  Collected c;
+  c.input.beats = BeatPattern::of(songRhythm(st.song).Numerator, songRhythm(st.song).Denominator);
+  c.input.view = {shownFrom, static_cast<int>(std::max<Tick>(0, shownTo - shownFrom + 1)), kOverviewHeadX,
+                  kOverviewTickWidth, 64, 984, 2, 142};
   for (int v = 0; v < 3; ++v) {
-    const int part = firstPart + v;
+    const int part = 3 * strip + 1 + v;
     if (part > kPartCount) break;
-    const NoteToken* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
-    if (c && c->Note != 'R' && c->Sharp != '!') visit(part, *c);
+    collectPart(st.Timelines[static_cast<size_t>(part - 1)], v, shownFrom - kReach, shownTo + kReach, c);
   }
+  markNaturals(c, shownFrom, shownTo, nOverviewBarTicks(songRhythm(st.song)));
+  setVoiceRules(c.input);
+  return c;
 }
 
 }  // namespace
 
+StaffInput overviewStaff(const SongState& st, int strip, int first) { return collectStrip(st, strip, first).input; }
+
 OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   OverviewStripPlan plan;
-  const Tick length = nOverviewLength(st);
-  const int barTicks = nOverviewBarTicks(songRhythm(st.song));
+  const Collected c = collectStrip(st, strip, first);
+  const StaffView& view = c.input.view;
   const int firstPart = 3 * strip + 1;
+  for (int v = 0; v < 3; ++v)
+    if (firstPart + v == st.SelectedPart) plan.pinkVoice = v;
+  plan.notes = engraveStaff(c.input);
   const bool holdsSelected = st.SelectedPart >= firstPart && st.SelectedPart < firstPart + 3;
-  int x = kOverviewFirstX;
-  // The bar shown first may have begun before the view: its sharps count from its start.
-  BarAccidentals accidentals;
-  const int shownFrom = std::max(first, 0);
-  for (int j = barTicks > 0 ? shownFrom - shownFrom % barTicks : shownFrom; j < shownFrom; ++j)
-    notesAt(st, firstPart, j, [&](int, const NoteToken& c) { accidentals.take(c); });
-  for (int j = shownFrom; j <= first + kOverviewTicksShown - 1 && j <= length; ++j) {
-    if (barTicks > 0 && j % barTicks == 0) accidentals = BarAccidentals{};
-    std::vector<Voice> notes, rests;
-    for (int v = 0; v < 3; ++v) {
-      const int part = firstPart + v;
-      if (part > kPartCount) break;
-      const NoteToken* c = cellAt(st.Timelines[static_cast<size_t>(part - 1)], j);
-      if (!c) continue;
-      Voice voice = readVoice(*c, part);
-      if (voice.note) voice.natural = accidentals.take(*c);
-      if (voice.tie) {
-        const PartTimeline& t = st.Timelines[static_cast<size_t>(part - 1)];
-        for (int k = j + 1; k <= j + 72 && k <= first + kOverviewTicksShown - 1; ++k)
-          if (cellAt(t, k)) {
-            voice.tieTo = k - first;
-            break;
-          }
-      }
-      (voice.note ? notes : rests).push_back(voice);
+  const Tick last = view.first + view.shown - 1;
+  planRests(c, view.first, last, holdsSelected, plan);
+  const int barTicks = nOverviewBarTicks(songRhythm(st.song));
+  for (Tick j = view.first; j <= last; ++j)
+    if (barTicks > 0 && (j + 1) % barTicks == 0) {
+      const int x = kOverviewFirstX + kOverviewTickWidth * static_cast<int>(j - view.first + 1);
+      plan.lines.push_back({x, 80, x, 112});
     }
-    std::stable_sort(notes.begin(), notes.end(), [](const Voice& a, const Voice& b) { return a.y < b.y; });
-    int flagTop = 0, flagCount = 0;
-    mergeFlags(notes, x, st.SelectedPart, plan, flagTop, flagCount);
-    spreadHeads(notes, flagTop, flagCount);
-    drawNotes(notes, x, st.SelectedPart, plan);
-    if (notes.empty() && !rests.empty()) drawRest(rests, x, holdsSelected, plan);
-    x += kOverviewTickWidth;
-    if (barTicks > 0 && (j + 1) % barTicks == 0) plan.lines.push_back({x, 80, x, 112});
-  }
   return plan;
 }
 

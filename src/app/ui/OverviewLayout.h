@@ -2,14 +2,16 @@
 
 #include <vector>
 
+#include "editor/StaffEngraving.h"
 #include "song/SongState.h"
 
 namespace nt {
 
-// What the overview score draws, without the pixels: which cut of which picture goes
-// where, and which lines. The widget only carries the plan out.
+// What the overview score draws, without the pixels: the engraving of each strip's
+// notes, which cut of which picture goes where for its rests, and its bar lines. The
+// widget only carries the plan out.
 
-enum class OverviewSheet { Black, Pink, Flag };
+enum class OverviewSheet { Black, Pink };
 
 // A cut of a picture (source rectangle) copied to (dx, dy) of a strip by AND.
 struct OverviewBlit {
@@ -24,30 +26,17 @@ struct OverviewLine {
   bool operator==(const OverviewLine&) const = default;
 };
 
-// A tie under the heads from x1 to x2, its ends at y; pink for the selected part.
-struct OverviewArc {
-  int x1, x2, y;
-  bool pink;
-  bool operator==(const OverviewArc&) const = default;
-};
-
-// A natural sign left of a head whose centre is at y.
-struct OverviewNatural {
-  int x, y;
-  bool pink;
-  bool operator==(const OverviewNatural&) const = default;
-};
-
 struct OverviewStripPlan {
-  std::vector<OverviewBlit> blits;
-  std::vector<OverviewLine> lines;  // ledger lines and bar lines, black
-  std::vector<OverviewArc> arcs;    // ties
-  std::vector<OverviewNatural> naturals;
+  std::vector<OverviewBlit> blits;  // rests
+  std::vector<OverviewLine> lines;  // bar lines
+  EngravingPlan notes;              // the notes of the strip's three parts, voices 0..2
+  int pinkVoice = -1;               // the voice of the selected part, if in this strip
 };
 
 // Sizes and places of the overview.
 constexpr int kOverviewTicksShown = 111;   // ticks first .. first + 110
 constexpr int kOverviewFirstX = 95;        // x of the first tick's glyph
+constexpr int kOverviewHeadX = 107;        // centre of the first tick's note head
 constexpr int kOverviewTickWidth = 8;      // pixels per tick
 constexpr int kOverviewRestTop = 81;
 
@@ -65,7 +54,11 @@ int nOverviewScrollMax(Tick length);
 // The common length of the laid-out song.
 Tick nOverviewLength(const SongState& st);
 
-// The notes, rests, ledger and bar lines of strip s (parts 3s+1 .. 3s+3) from tick first.
+// The notes, rests and bar lines of strip s (parts 3s+1 .. 3s+3) from tick first. The
+// parts are the strip's voices: of several, the highest (by its notes in view) has its
+// stems up, the lowest down, one between them is free.
 OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first);
+// The staff that plan engraves: the strip's tokens in and around the view.
+StaffInput overviewStaff(const SongState& st, int strip, int first);
 
 }  // namespace nt

@@ -1,8 +1,5 @@
 #include "app/ui/OverviewScore.h"
 
-#include <QPainterPath>
-#include <algorithm>
-
 #include <QDir>
 #include <QMouseEvent>
 #include <QPainter>
@@ -40,7 +37,7 @@ OverviewScore::OverviewScore(SongState& state, PictureStore& pictures, QWidget* 
 void OverviewScore::build(const std::function<QImage(const char*)>& load) {
   m_black = load("ScoreNote.bmp");
   m_pink = load("ScoreNote_Pink.bmp");
-  m_flag = load("Flag.bmp");
+  m_engraver.setSheet(load("ScoreSigns.bmp"));
   m_mark = load("Mark.bmp");
   m_rhythm = load("Rhythm.bmp");
 
@@ -60,7 +57,6 @@ QSize OverviewScore::sizeHint() const { return {kStripWidth, kScrollBarTop + 17}
 const QImage& OverviewScore::sheet(int which) const {
   switch (static_cast<OverviewSheet>(which)) {
     case OverviewSheet::Pink: return m_pink;
-    case OverviewSheet::Flag: return m_flag;
     case OverviewSheet::Black: break;
   }
   return m_black;
@@ -75,6 +71,7 @@ void OverviewScore::drawBackground(QImage& back) const {
   for (int y = 80; y <= 112; y += 8) drawPixelLine(p, 0, y, kBackWidth - 1, y);
   p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
   if (!m_mark.isNull()) p.drawImage(5, 72, m_mark);
+  m_engraver.paintClefOctave(p);
   const auto number = [&](int n, int y) {
     if (m_rhythm.isNull() || n < 1 || n > 16) return;
     drawSheetPart(p, QPointF(40, y), m_rhythm, QRect(kRhythmCellW * (n - 1), 0, kRhythmCellW, kRhythmCellH));
@@ -92,35 +89,7 @@ QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {
     QPainter p(&back);
     p.setPen(Qt::black);
     for (const OverviewLine& l : plan.lines) drawPixelLine(p, l.x1, l.y1, l.x2, l.y2);
-    for (const OverviewNatural& n : plan.naturals) {
-      // Two strokes and two slanted bars, in the eight columns left of the head.
-      const QColor c = n.pink ? QColor(255, 0, 128) : QColor(Qt::black);
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(c, 1.0));
-      p.drawLine(QPointF(n.x + 1.5, n.y - 7), QPointF(n.x + 1.5, n.y + 3.5));
-      p.drawLine(QPointF(n.x + 5.5, n.y - 3.5), QPointF(n.x + 5.5, n.y + 7));
-      p.setPen(QPen(c, 1.8));
-      p.drawLine(QPointF(n.x + 1.5, n.y - 1.5), QPointF(n.x + 5.5, n.y - 3));
-      p.drawLine(QPointF(n.x + 1.5, n.y + 3), QPointF(n.x + 5.5, n.y + 1.5));
-      p.restore();
-    }
-    for (const OverviewArc& a : plan.arcs) {
-      // Thicker in the middle, as printed.
-      const double x1 = a.x1, x2 = a.x2, y = a.y, depth = std::min(5.0, 2 + (x2 - x1) / 20);
-      if (x2 - x1 < 4) continue;
-      QPainterPath arc;
-      arc.moveTo(x1, y);
-      arc.cubicTo(x1 + (x2 - x1) * 0.25, y + depth + 2.2, x2 - (x2 - x1) * 0.25, y + depth + 2.2, x2, y);
-      arc.cubicTo(x2 - (x2 - x1) * 0.25, y + depth, x1 + (x2 - x1) * 0.25, y + depth, x1, y);
-      const QColor c = a.pink ? QColor(255, 0, 128) : QColor(Qt::black);
-      p.save();
-      p.setRenderHint(QPainter::Antialiasing);
-      p.setPen(QPen(c, 0.6));
-      p.setBrush(c);
-      p.drawPath(arc);
-      p.restore();
-    }
+    m_engraver.paint(p, plan.notes, [&](int voice) { return voice == plan.pinkVoice; });
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     for (const OverviewBlit& b : plan.blits) {
       const QImage& src = sheet(static_cast<int>(b.sheet));

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 
+#include "editor/ui/EngravingPainter.h"
 #include "song/SongState.h"
 
 class QScrollBar;
@@ -28,8 +29,8 @@ class OverviewScore : public QWidget {
   static constexpr int kBackHeight = 146;
   static constexpr int kScrollBarTop = 2 * kStripPitch + kStripHeight + 2;
 
-  // pictureFolder holds ScoreNote.bmp, ScoreNote_Pink.bmp, Mark.bmp, Flag.bmp and
-  // Rhythm.bmp; a missing picture leaves its glyphs out.
+  // pictureFolder holds ScoreNote.bmp, ScoreNote_Pink.bmp (rests), ScoreSigns.bmp
+  // (notes), Mark.bmp and Rhythm.bmp; a missing picture leaves its glyphs out.
   OverviewScore(SongState& state, const QString& pictureFolder, QWidget* parent = nullptr);
   // The same pictures through the store, which tells the user about a missing one.
   OverviewScore(SongState& state, PictureStore& pictures, QWidget* parent = nullptr);
@@ -83,7 +84,8 @@ class OverviewScore : public QWidget {
   double ratio() const;
 
   SongState& m_state;
-  QImage m_black, m_pink, m_flag, m_mark, m_rhythm;
+  QImage m_black, m_pink, m_mark, m_rhythm;
+  EngravingPainter m_engraver;
   std::array<QImage, 3> m_strips;
   QScrollBar* m_scroll = nullptr;
   int m_lastScroll = 0;

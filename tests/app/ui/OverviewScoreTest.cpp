@@ -1,4 +1,7 @@
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -9,6 +12,7 @@
 #include "widgets/PictureStore.h"
 #include "HiDpiCheck.h"
 #include "tests/TestSongs.h"
+#include "tests/editor/EngravingChecks.h"
 
 using namespace nt;
 using nt::test::songWith;
@@ -20,6 +24,30 @@ std::vector<OverviewBlit> blitsAt(const OverviewStripPlan& plan, int dx) {
   for (const OverviewBlit& b : plan.blits)
     if (b.dx == dx) out.push_back(b);
   return out;
+}
+
+// The engraved elements of one voice.
+template <class T>
+std::vector<T> ofVoice(const std::vector<T>& all, int voice) {
+  std::vector<T> out;
+  for (const T& e : all)
+    if (e.voice == voice) out.push_back(e);
+  return out;
+}
+
+// Every strip of the song at every few quarter steps reads like print.
+void checkEngraving(const SongState& st, const QString& what) {
+  const Tick length = nOverviewLength(st);
+  for (int strip = 0; strip < 3; ++strip)
+    for (int first = 0; first <= length; first += 36) {
+      const StaffInput in = overviewStaff(st, strip, first);
+      const OverviewStripPlan plan = planOverviewStrip(st, strip, first);
+      QCOMPARE(plan.notes, engraveStaff(in));
+      const std::vector<std::string> faults = nt::test::engravingFaults(in, plan.notes);
+      QVERIFY2(faults.empty(), qPrintable(QString("%1, strip %2 from %3: %4")
+                                              .arg(what).arg(strip).arg(first)
+                                              .arg(QString::fromStdString(faults.empty() ? "" : faults.front()))));
+    }
 }
 
 bool hasLine(const OverviewStripPlan& plan, const OverviewLine& line) {
@@ -41,14 +69,13 @@ class OverviewScoreTest : public QObject {
   void scrollRange();
   void noteTops_data();
   void noteTops();
-  void chordColumnsKeepTheirGlyphs();
-  void closeEighthsShareOneFlag();
-  void flagPictureTakesTheLargestCountAndItsColour();
-  void distantEighthsKeepTheLowerFlag();
-  void aFlagNeverCoversAHollowHeadOfAnotherVoice();
+  void voicesStemUpAndDownByTheirHeight();
+  void aTieOverABarGoesRoundTheOtherVoices();
   void naturalsAfterASharpInTheBarOfAnyVoice();
-  void signsAndLedgerLines();
-  void restsShowTheShortestAndTriplets();
+  void restsShowTheShortestAndTripletsTheirNumber();
+  void randomSongsReadLikePrint();
+  void samplesReadLikePrint();
+  void importedMidiFilesReadLikePrint();
   void barLinesAfterEachBarFromAnyStart();
   void pixelsOfStaffNoteAndBarLine();
   void selectedPartIsPink();
@@ -99,107 +126,67 @@ void OverviewScoreTest::noteTops() {
   QCOMPARE(nOverviewNoteTop(c), top);
 }
 
-void OverviewScoreTest::chordColumnsKeepTheirGlyphs() {
-  // Three quarters a third apart: three heads in one column, no flag picture.
-  SongState st = songWith({{1, "  C  4  "}, {2, "  E  4  "}, {3, "  G  4  "}});
-  const auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
-  QCOMPARE(column.size(), size_t(3));
-  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Black, 53, 0, 25, 32, 95, 77}));  // G, top first
-  QCOMPARE(column[1].dy, 85);
-  QCOMPARE(column[2].dy, 93);
-  QCOMPARE(column[2].sheet, OverviewSheet::Pink);  // part 1 is selected after a new song
+void OverviewScoreTest::voicesStemUpAndDownByTheirHeight() {
+  // Part 2 is the higher voice in view: its stems go up, part 1's down; alone in strip
+  // 2, part 4 has its stems by the staff (down from the middle line up).
+  SongState st = songWith({{1, "  D  4    E  4  "}, {2, "  B  4  > C  4  "}, {4, "> D  4    D  4  "}});
+  OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
+  QCOMPARE(plan.pinkVoice, 0);
+  QCOMPARE(ofVoice(plan.notes.stems, 1), (std::vector<PlannedStem>{{2, 1, 111, 68, 96}, {3, 1, 207, 64, 92}}));
+  QCOMPARE(ofVoice(plan.notes.stems, 0), (std::vector<PlannedStem>{{0, 0, 102, 116, 142}, {1, 0, 198, 112, 140}}));
+  plan = planOverviewStrip(st, 1, 0);
+  QCOMPARE(plan.pinkVoice, -1);
+  QCOMPARE(plan.notes.stems, (std::vector<PlannedStem>{{0, 0, 102, 88, 116}, {1, 0, 207, 88, 116}}));
+  // Eighths of a voice are beamed by the beat, each voice its own beams; the lower
+  // voice's beams stay in the strip, its stems a little short.
+  st = songWith({{1, "> C  8  > D  8  > E  8  > F  8  "}, {2, "  C  8    D  8    E  8    F  8  "}});
+  plan = planOverviewStrip(st, 0, 0);
+  QCOMPARE(plan.notes.beams, (std::vector<PlannedBeam>{{0, 111, 62, 159, 60}, {0, 207, 54, 255, 52},
+                                                       {1, 102, 139, 150, 137}, {1, 198, 137, 246, 135}}));
+  QVERIFY(plan.notes.flags.empty());
 }
 
-void OverviewScoreTest::closeEighthsShareOneFlag() {
-  SongState st = songWith({{4, "  C  8  "}, {5, "  D  8  "}, {6, "  E  8  "}});
-  const OverviewStripPlan plan = planOverviewStrip(st, 1, 0);
-  const auto column = blitsAt(plan, 95);
-  QCOMPARE(column.size(), size_t(3));
-  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Flag, 1, 0, 25, 32, 95, 85}));  // one flag on E
-  for (size_t i = 1; i < 3; ++i) QCOMPARE(column[i].sx, 53);                     // all quarter glyphs
-  // D is a second from both: its head stands right of the stem, beside them.
-  const auto beside = blitsAt(plan, 105);
-  QCOMPARE(beside.size(), size_t(1));
-  QCOMPARE(beside[0].sx, 53);
-  QCOMPARE(beside[0].dy, 89);
-}
-
-void OverviewScoreTest::flagPictureTakesTheLargestCountAndItsColour() {
-  // A sixteenth over a dotted eighth: two flags, pink because the selected part gave them.
-  SongState st = songWith({{1, "  E 16  "}, {2, "  G  8. "}});
-  st.SelectedPart = 1;
-  auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
-  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Flag, 27, 33, 25, 32, 95, 77}));
-  QCOMPARE(column[1].sx, 183);  // the dotted eighth became a dotted quarter
-  QCOMPARE(column[2].sx, 53);
-  st.SelectedPart = 2;  // part 2 gave only one flag: the two-flag picture is black
-  column = blitsAt(planOverviewStrip(st, 0, 0), 95);
-  QCOMPARE(column[0].sy, 0);
-}
-
-void OverviewScoreTest::distantEighthsKeepTheLowerFlag() {
-  SongState st = songWith({{1, "< C  8  "}, {2, "> C  8  "}});
-  const auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
-  QCOMPARE(column.size(), size_t(3));  // flag, upper quarter, lower eighth
-  QCOMPARE(column[0].sheet, OverviewSheet::Flag);
-  QCOMPARE(column[0].dy, 65);
-  QCOMPARE(column[1].sx, 53);
-  QCOMPARE(column[2].sx, 79);
-  QCOMPARE(column[2].dy, 121);
-}
-
-void OverviewScoreTest::aFlagNeverCoversAHollowHeadOfAnotherVoice() {
-  // An eighth C5 hangs its flag from its stem top, where a half C6 of part 2 has its head.
-  SongState st = songWith({{1, "  C  8  "}, {2, "> C  2  "}, {3, "> E  4  "}});
+void OverviewScoreTest::aTieOverABarGoesRoundTheOtherVoices() {
+  // Part 1 holds B5 over the bar line; part 2 (the lower voice) climbs through it. The
+  // tie goes over the upper voice's notes, clear of every head of part 2.
+  SongState st = songWith({{1, "  B  1 =  B  4  "}, {2, "  G  4    A  4  > C  4  > D  4    G  4  "}});
+  const StaffInput in = overviewStaff(st, 0, 0);
   const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
-  const auto moved = blitsAt(plan, 85);
-  QCOMPARE(moved.size(), size_t(1));
-  QCOMPARE(moved[0], (OverviewBlit{OverviewSheet::Black, 27, 0, 25, 32, 85, 65}));
-  // A black head there is left alone (the flag crosses only the hollow ones' white).
-  SongState black = songWith({{1, "  C  8  "}, {2, "> C  4  "}});
-  QVERIFY(blitsAt(planOverviewStrip(black, 0, 0), 85).empty());
+  QCOMPARE(plan.notes.ties.size(), size_t(1));
+  QVERIFY(plan.notes.ties[0].above);
+  QCOMPARE(plan.notes.ties[0].x1, 107 + 8);
+  QCOMPARE(plan.notes.ties[0].x2, 107 + 8 * 48 - 5);
+  QCOMPARE(nt::test::engravingFaults(in, plan.notes), std::vector<std::string>{});
 }
 
 void OverviewScoreTest::naturalsAfterASharpInTheBarOfAnyVoice() {
   // F#5 in part 1, then F5 in part 2 in the same bar, then F5 in the next bar.
   SongState st = songWith({{1, "  F# 4    R  2.   F  4  "}, {2, "  R  4    F  4    R  2  "}});
+  auto naturals = [](const OverviewStripPlan& plan) {
+    std::vector<std::pair<int, int>> out;
+    for (const PlannedSign& s : plan.notes.signs)
+      if (s.kind == SignKind::Natural) out.push_back({s.x, s.y});
+    return out;
+  };
   const int fHead = 81 + 27;
-  const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
-  QCOMPARE(plan.naturals, (std::vector<OverviewNatural>{{95 + 8 * 12 + 2, fHead, false}}));
+  // Left of the head (which covers x - 5 .. x + 5), two columns apart.
+  QCOMPARE(naturals(planOverviewStrip(st, 0, 0)), (std::vector<std::pair<int, int>>{{107 + 8 * 12 - 7, fHead}}));
   // Scrolled into the bar, its sharp still counts; from the next bar on, none.
-  QCOMPARE(planOverviewStrip(st, 0, 6).naturals, (std::vector<OverviewNatural>{{95 + 8 * 6 + 2, fHead, false}}));
-  QVERIFY(planOverviewStrip(st, 0, 48).naturals.empty());
+  QCOMPARE(naturals(planOverviewStrip(st, 0, 6)), (std::vector<std::pair<int, int>>{{107 + 8 * 6 - 7, fHead}}));
+  QVERIFY(naturals(planOverviewStrip(st, 0, 48)).empty());
 }
 
-void OverviewScoreTest::signsAndLedgerLines() {
-  // A tied sharp C of octave 5, a triplet tied G of octave 7 a quarter later.
-  SongState st = songWith({{1, "  C# 4 =  C# 4  >>G 12 =>>G 12  >>G 12  "}});
-  st.SelectedPart = 9;
-  const OverviewStripPlan plan = planOverviewStrip(st, 0, 0);
-  const auto c = blitsAt(plan, 95);
-  // Ties are arcs under the heads to the next note: C at 0 to the C at tick 12.
-  QVERIFY(std::count(plan.arcs.begin(), plan.arcs.end(), OverviewArc{112, 95 + 8 * 12 + 7, 124, false}));
-  QVERIFY(std::count(c.begin(), c.end(), OverviewBlit{OverviewSheet::Black, 235, 16, 25, 16, 95, 109}));
-  QVERIFY(hasLine(plan, {100, 120, 115, 120}));  // middle C's ledger line
-  const int gx = 95 + 8 * 24;
-  const auto g = blitsAt(plan, gx);  // G7: top 21, head line 48
-  QVERIFY(std::count(plan.arcs.begin(), plan.arcs.end(), OverviewArc{gx + 17, 95 + 8 * 28 + 7, 62, false}));
-  QCOMPARE(plan.arcs.size(), size_t(2));
-  QVERIFY(std::count(g.begin(), g.end(), OverviewBlit{OverviewSheet::Black, 235, 33, 25, 16, gx, 53}));
-  for (int y : {48, 56, 64, 72}) QVERIFY(hasLine(plan, {gx + 5, y, gx + 20, y}));
-  QVERIFY(!hasLine(plan, {gx + 5, 40, gx + 20, 40}));
-}
-
-void OverviewScoreTest::restsShowTheShortestAndTriplets() {
+void OverviewScoreTest::restsShowTheShortestAndTripletsTheirNumber() {
   // A half rest against an eighth rest: one eighth rest glyph, pink in the selected strip.
-  SongState st = songWith({{1, "  R  2    C  4  "}, {2, "  R  8    C  4  "}, {4, "  R 12  "}});
+  SongState st = songWith({{1, "  R  2    C  4  "}, {2, "  R  8    C  4  "}, {4, "  R 12    R 12    R 12  "}});
   auto column = blitsAt(planOverviewStrip(st, 0, 0), 95);
   QCOMPARE(column.size(), size_t(1));
   QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Pink, 79, 33, 25, 32, 95, 81}));
-  column = blitsAt(planOverviewStrip(st, 1, 0), 95);  // triplet rest: eighth rest and a 3
-  QCOMPARE(column.size(), size_t(2));
-  QCOMPARE(column[0], (OverviewBlit{OverviewSheet::Black, 79, 33, 25, 32, 95, 81}));
-  QCOMPARE(column[1], (OverviewBlit{OverviewSheet::Black, 235, 33, 25, 16, 95, 105}));
+  // Triplet rests: eighth rest glyphs under one bracketed number.
+  const OverviewStripPlan triplets = planOverviewStrip(st, 1, 0);
+  QCOMPARE(blitsAt(triplets, 95), (std::vector<OverviewBlit>{{OverviewSheet::Black, 79, 33, 25, 32, 95, 81}}));
+  QCOMPARE(blitsAt(triplets, 95 + 32).size(), size_t(1));
+  QCOMPARE(triplets.notes.tuplets, (std::vector<PlannedTuplet>{{0, 102, 176, 77, true, true}}));
   // A filler rest before a triplet that would cross the bar line is drawn as a rest.
   SongState filler = songWith({{1, "  C  2    C  4    C  8.   C 12    C 12    C 12  "}});
   const int at = 95 + 8 * 45;
@@ -207,6 +194,59 @@ void OverviewScoreTest::restsShowTheShortestAndTriplets() {
   QCOMPARE(column.size(), size_t(1));
   QCOMPARE(column[0].sx, 105);
   QCOMPARE(column[0].sy, 33);
+}
+
+void OverviewScoreTest::randomSongsReadLikePrint() {
+  std::mt19937 rng(2024);
+  const Rhythm rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {7, 8}, {9, 8}};
+  for (int round = 0; round < 24; ++round) {
+    SongState st;
+    newSong(st, 2);
+    st.song.RhythmNumerator = rhythms[round % 6].Numerator;
+    st.song.RhythmDenominator = rhythms[round % 6].Denominator;
+    // Each strip's three parts move in one grid: sixteenths, or triplets.
+    for (size_t k = 0; k < st.song.Parts.size(); ++k)
+      st.song.Parts[k].Notes = nt::test::randomEngravingMelody(
+          rng, 40, (round + int(k) / 3) % 2 ? nt::test::MelodyValues::Triplets : nt::test::MelodyValues::Straight);
+    relayoutSong(st);
+    checkEngraving(st, QString("round %1").arg(round));
+  }
+}
+
+void OverviewScoreTest::samplesReadLikePrint() {
+  for (const char* name : {"NineVoices.sng", "LittleWaltz.sng", "Chime.sng"}) {
+    SongState st;
+    newSong(st, 2);
+    QVERIFY(readSongFile(st, std::string(NT_SOURCE_DIR "/data/Sample/") + name).ok());
+    relayoutSong(st);
+    checkEngraving(st, name);
+  }
+}
+
+void OverviewScoreTest::importedMidiFilesReadLikePrint() {
+  // The tunes of a Debian package, imported by the command-line tool as a user's Import
+  // does (three channels, each up to three lines), every strip at every few quarters.
+  const QDir folder(QStringLiteral("/usr/share/planetblupi/music"));
+  const QStringList files = folder.entryList({"*.mid"}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) QSKIP("planetblupi-music-midi is not installed");
+  QTemporaryDir out;
+  int songs = 0;
+  for (const QString& file : files)
+    for (const char* channels : {"1,2,3", "4,5,6", "2,3,4"}) {
+      const QString song = out.filePath(file + channels + ".sng");
+      QProcess cli;
+      cli.start(QStringLiteral(NT_APP_DIR "/ninetone-cli"),
+                {"import", folder.filePath(file), song, "--channels", channels});
+      QVERIFY(cli.waitForFinished(60000));
+      if (cli.exitCode() != 0) continue;  // channels the file does not have
+      SongState st;
+      newSong(st, 2);
+      QVERIFY(readSongFile(st, song.toStdString()).ok());
+      relayoutSong(st);
+      checkEngraving(st, file + " " + channels);
+      ++songs;
+    }
+  QVERIFY(songs >= 10);
 }
 
 void OverviewScoreTest::barLinesAfterEachBarFromAnyStart() {
@@ -280,6 +320,7 @@ void OverviewScoreTest::emptyStripsShowStaffClefAndTime() {
     return n;
   };
   QVERIFY(darkIn(QRect(5, 72, 30, 7)) > 3);    // the clef rises above the staff
+  QVERIFY(darkIn(QRect(18, 62, 9, 9)) > 5);    // its octave: the staff sounds an octave up
   QVERIFY(darkIn(QRect(42, 83, 17, 4)) > 5);   // numerator 4 between the top lines
   QVERIFY(darkIn(QRect(42, 99, 17, 4)) > 5);   // denominator 4
 }
