@@ -722,7 +722,7 @@ class Engraver {
         tie.x2 = b.visible ? std::min(b.x() - (b.t->rest ? kHeadReach : reachOf(*b.t)), view().clipRight)
                            : view().clipRight;
       } else {
-        tie.x2 = view().clipRight;
+        tie.x2 = std::min(view().clipRight, tie.x1 + 16);  // the part's last note: a short tie
       }
       if (!n.visible && n.t->at >= view().first + view().shown) continue;
       if (tie.x2 - tie.x1 < 4) continue;
@@ -743,12 +743,17 @@ class Engraver {
       for (const Note& h : m_notes) {
         if (h.t->rest || !h.visible || h.t->voice == n.t->voice) continue;
         const Box b = headBox(h);
-        const bool inTheWay = up ? b.y2 >= t.y - 14 && b.y1 <= t.y + 2 : b.y1 <= t.y + 14 && b.y2 >= t.y - 2;
-        if (!inTheWay || b.x2 < t.x1 || b.x1 > t.x2) continue;
-        if (h.t->at == n.t->at) t.x1 = std::max(t.x1, b.x2 + 1);
-        else if (next && h.t->at == next->t->at) t.x2 = std::min(t.x2, b.x1 - 1);
-        else if (b.x1 <= t.x1 && t.x1 <= b.x2) t.x1 = b.x2 + 1;
-        else if (b.x1 <= t.x2 && t.x2 <= b.x2) t.x2 = b.x1 - 1;
+        if (b.x2 < t.x1 || b.x1 > t.x2) continue;
+        // Of the columns it leaves and reaches, every head on its side; elsewhere those
+        // that stand where an end would be.
+        const bool onItsSide = up ? b.y1 <= t.y + 2 : b.y2 >= t.y - 2;
+        const bool near = up ? b.y2 >= t.y - 14 : b.y1 <= t.y + 14;
+        const bool within = up ? b.y2 >= t.y - 28 : b.y1 <= t.y + 28;  // what an arc could not pass
+        if (!onItsSide) continue;
+        if (within && h.t->at == n.t->at) t.x1 = std::max(t.x1, b.x2 + 1);
+        else if (within && next && h.t->at == next->t->at) t.x2 = std::min(t.x2, b.x1 - 1);
+        else if (near && b.x1 <= t.x1 && t.x1 <= b.x2) t.x1 = b.x2 + 1;
+        else if (near && b.x1 <= t.x2 && t.x2 <= b.x2) t.x2 = b.x1 - 1;
       }
       if (t.x2 - t.x1 < 4) return std::pair{t, false};
       std::vector<int> candidates{base};

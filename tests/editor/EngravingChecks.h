@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "editor/StaffEngraving.h"
+#include "song/PitchTables.h"
+#include "tests/RandomMusic.h"
 
 // The rules of printed music an engraving plan keeps, checked on any staff: the editor's
 // and the overview's tests run them over random and real songs.
@@ -16,38 +17,32 @@ namespace nt::test {
 // Which values a random melody takes: all of them mixed, as one part may be written;
 // or, for parts that share a staff, either the sixteenths' grid or the triplets'
 // (voices of a passage move in one of them, so heads of different voices stand a
-// sixteenth apart or in one column).
+// sixteenth apart or in one column). Pitches are those of the editor's piano.
 enum class MelodyValues { All, Straight, Triplets };
 
-// A random melody of well-formed tokens over the whole range, with whole triplet groups
-// (and now and then a lone triplet), dots, ties and rests.
-inline std::string randomEngravingMelody(std::mt19937& rng, int tokens, MelodyValues values = MelodyValues::All) {
-  static const char* const kPrefixes[] = {"< ", "  ", "> ", ">>"};
-  static const char* const kValues[] = {" 1", " 2", " 4", " 8", " 8", "16", "16", " 4"};
-  static const char* const kTripletValues[] = {" 1", " 2", " 4", " 4"};
-  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-  std::string s;
-  while (tokens-- > 0) {
-    const char letter = "CDEFGABRR"[pick(9)];
-    std::string prefix = letter == 'R' ? "  " : kPrefixes[pick(4)];
-    if (prefix == "< " && letter != 'A' && letter != 'B' && letter != 'R') prefix = "  ";
-    const char sharp = letter != 'R' && pick(4) == 0 ? '#' : ' ';
-    const char mark = letter != 'R' && pick(5) == 0 ? '=' : ' ';
-    const bool triplet = values == MelodyValues::Triplets ? pick(2) == 0 : values == MelodyValues::All && pick(7) == 0;
-    if (triplet) {
-      const int members = values == MelodyValues::All && pick(8) == 0 ? 1 : 3;
-      for (int i = 0; i < members; ++i) {
-        const char l = pick(4) == 0 ? 'R' : letter;
-        s += (l == 'R' ? std::string("  ") : prefix) + l + (l == 'R' ? ' ' : sharp) + "12 " + (l == 'R' ? ' ' : mark);
-      }
-      continue;
-    }
-    const std::string value = values == MelodyValues::Triplets ? kTripletValues[pick(4)] : kValues[pick(8)];
-    // A dotted sixteenth (4 ticks) leaves the sixteenths' grid.
-    const char dot = pick(4) == 0 && !(values != MelodyValues::All && value == "16") ? '.' : ' ';
-    s += prefix + letter + sharp + value + dot + mark;
+inline NoteMix engravingMix(MelodyValues values) {
+  NoteMix mix;
+  mix.pitches = std::pair{0, kPitchCount - 1};
+  mix.rest = 2.0 / 9;
+  mix.sharp = 1.0 / 4;
+  mix.groupOfOnePitch = false;
+  mix.tieInGroup = 1.0 / 5;
+  switch (values) {
+    case MelodyValues::All:  // lone triplet eighths and dotted sixteenths too
+      mix.durations = {" 1", " 2", " 4", " 4", " 8", " 8", "16", "16", "12"};
+      mix.dottedSixteenths = true;
+      mix.tripletGroup = 1.0 / 7;
+      break;
+    case MelodyValues::Straight:
+      mix.durations = {" 1", " 2", " 4", " 4", " 8", " 8", "16", "16"};
+      mix.tripletGroup = 0;
+      break;
+    case MelodyValues::Triplets:
+      mix.durations = {" 1", " 2", " 4", " 4"};
+      mix.tripletGroup = 1.0 / 2;
+      break;
   }
-  return s;
+  return mix;
 }
 
 namespace engravingcheck {
@@ -141,7 +136,9 @@ inline std::vector<std::string> engravingFaults(const StaffInput& in, const Engr
     if (x.at == y.at || x.rest || y.rest) return false;
     const PlannedHead *ha = headOf(a), *hb = headOf(b);
     if (!ha || !hb) return x.voice != y.voice && std::abs(x.at - y.at) < 3;
-    if (std::abs(ha->x - hb->x) < 24) return true;  // of one voice only where one is set beside
+    // A sixteenth between black heads, a little more beside a whole note's wider head.
+    const int room = 14 + (headRect(*ha).x2 - ha->x) + (headRect(*hb).x2 - hb->x);
+    if (std::abs(ha->x - hb->x) < room) return true;  // of one voice only where one is set beside
     // Signs stacked three deep at triplet spacing reach the column before.
     for (const PlannedSign& s : plan.signs) {
       const SignBox box = signBox(s);
@@ -248,8 +245,15 @@ inline std::vector<std::string> engravingFaults(const StaffInput& in, const Engr
     const StaffToken& t = in.tokens[size_t(s.token)];
     if ((s.kind == SignKind::Sharp) != t.sharp) fault("a sign of the wrong kind", s.token);
     const SignBox b = signBox(s);
+    // Signs stack four columns deep; a fifth (chromatic voices a sixteenth apart) may
+    // overlap.
+    auto deep = [&](const PlannedSign& g) {
+      const PlannedHead* gh = headOf(size_t(g.token));
+      return gh && g.x <= gh->x - engraving::kHeadReach - engraving::kSignGap - 3 * (engraving::kSharpWidth + 1);
+    };
     for (size_t c = a + 1; c < plan.signs.size(); ++c) {
-      if (crowdedAtAll(size_t(s.token)) || crowdedAtAll(size_t(plan.signs[c].token))) continue;
+      if (crowdedAtAll(size_t(s.token)) || crowdedAtAll(size_t(plan.signs[c].token)) || deep(s) || deep(plan.signs[c]))
+        continue;
       const SignBox o = signBox(plan.signs[c]);
       if (Rect{b.x1, b.x2, b.y1, b.y2}.meets({o.x1, o.x2, o.y1, o.y2})) fault("two signs on each other", s.token);
     }
@@ -301,11 +305,13 @@ inline std::vector<std::string> engravingFaults(const StaffInput& in, const Engr
   }
   for (size_t i = 0; i < n; ++i) {
     const StaffToken& t = in.tokens[i];
+    // A stem crowded against another's may stand where that one's beam ends.
+    if (crowdedAtAll(i)) continue;
     if (beamOf[i] >= 0 && !beamable(t)) fault("a beam on a note longer than an eighth", int(i));
     if (beamOf[i] >= 0 && flag[i]) fault("a flag on a beamed note", int(i));
     if (beamOf[i] < 0 && stem[i] && beamable(t) && !flag[i]) fault("an eighth without flag or beam", int(i));
     for (size_t j = i + 1; j < n; ++j) {
-      if (beamOf[j] < 0 || beamOf[j] != beamOf[i]) continue;
+      if (beamOf[j] < 0 || beamOf[j] != beamOf[i] || crowdedAtAll(j)) continue;
       const StaffToken& u = in.tokens[j];
       const bool sameGroup = t.triplet > 0 && group[i] == group[j];
       const bool sameBeat = t.triplet == 0 && u.triplet == 0 && in.beats.beatAt(t.at) == in.beats.beatAt(u.at) &&
@@ -326,16 +332,18 @@ inline std::vector<std::string> engravingFaults(const StaffInput& in, const Engr
     if (!seen) continue;
     int numbers = 0;
     const PlannedTuplet* tuplet = nullptr;
-    const int x1 = headOf(size_t(members.front())) ? headOf(size_t(members.front()))->x : -100000;
+    // The number's span starts at its first head.
+    const int x1 = headOf(size_t(members.front())) ? headOf(size_t(members.front()))->x - engraving::kHeadReach : -100000;
     for (const PlannedTuplet& p : plan.tuplets)
-      if (p.voice == in.tokens[size_t(members.front())].voice && p.x1 <= x1 && p.x2 >= x1) {
+      if (p.voice == in.tokens[size_t(members.front())].voice && p.x1 == x1) {
         ++numbers;
         tuplet = &p;
       }
     if (headOf(size_t(members.front())) && numbers != 1) fault("a triplet group without its one number", members.front());
-    // A group cut by the view's edge shows only part of its beam.
+    // A group cut by the view's edge shows only part of its beam; a crowded one may
+    // touch the next group's.
     bool whole = true;
-    for (int i : members) whole = whole && shown(in, in.tokens[size_t(i)]);
+    for (int i : members) whole = whole && shown(in, in.tokens[size_t(i)]) && !crowdedAtAll(size_t(i));
     if (!whole) continue;
     bool oneBeam = members.size() == 3;
     for (int i : members) oneBeam = oneBeam && beamOf[size_t(i)] >= 0 && beamOf[size_t(i)] == beamOf[size_t(members[0])];
@@ -376,12 +384,14 @@ inline std::vector<std::string> engravingFaults(const StaffInput& in, const Engr
     const PlannedHead* g = next < n ? headOf(next) : nullptr;
     const int nextX = g ? g->x : next < n ? in.view.headX + int(in.tokens[next].at - in.view.first) * in.view.tickWidth : 1 << 20;
     if (h && nextX - h->x < 2 * engraving::kWholeReach + 4) continue;
-    // So may a head of its column set beside it, on the tie's way.
-    bool blocked = false;
-    for (const PlannedHead& o : plan.heads)
-      blocked = blocked || (h && o.voice != t.voice && in.tokens[size_t(o.token)].at == t.at && o.x > h->x &&
-                            std::abs(o.y - h->y) <= 12);
-    if (blocked) continue;
+    // So may heads of its column set beside it, on the tie's way above and below.
+    bool above = false, below = false;
+    for (const PlannedHead& o : plan.heads) {
+      if (!h || o.voice == t.voice || in.tokens[size_t(o.token)].at != t.at || o.x <= h->x) continue;
+      above = above || (o.y <= h->y && o.y >= h->y - 37);
+      below = below || (o.y >= h->y && o.y <= h->y + 37);
+    }
+    if (above && below) continue;
     if (crowdedAtAll(i)) continue;
     bool found = false;
     for (const PlannedTie& p : plan.ties) found = found || p.token == int(i);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <random>
 
 #include "editor/ScoreGeometry.h"
 #include "editor/StaffEngraving.h"
@@ -285,11 +284,12 @@ TEST_F(EditorEngraving, TheGridIsReadAsTheScoreShowsIt) {
 }
 
 TEST_F(EditorEngraving, RandomMelodiesReadLikePrintAtEveryScroll) {
-  std::mt19937 rng(23);
+  RandomMusic random(23);
+  const NoteMix mix = engravingMix(MelodyValues::All);
   const Rhythm rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 8}, {12, 8}, {7, 16}};
   for (int round = 0; round < 40; ++round) {
     const Rhythm r = rhythms[round % 7];
-    const std::string melody = layoutBars(randomEngravingMelody(rng, 60), r.Numerator, r.Denominator);
+    const std::string melody = layoutBars(random.notes(60, mix), r.Numerator, r.Denominator);
     open(melody, r.Numerator, r.Denominator);
     for (int step = 0; step * 12 < s().EndCell; step += 3) {
       m.scrollTo(step);

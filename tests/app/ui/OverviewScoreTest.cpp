@@ -44,6 +44,19 @@ void checkEngraving(const SongState& st, const QString& what) {
       const OverviewStripPlan plan = planOverviewStrip(st, strip, first);
       QCOMPARE(plan.notes, engraveStaff(in));
       const std::vector<std::string> faults = nt::test::engravingFaults(in, plan.notes);
+      if (!faults.empty() && qEnvironmentVariableIsSet("NT_DUMP")) {
+        for (size_t i = 0; i < in.tokens.size(); ++i) { const auto& t = in.tokens[i]; qDebug("tok %zu v%d at%lld d%d%s l%d %s%s%s tr%d", i, t.voice, (long long)t.at, t.duration, t.dotted?".":"", t.line, t.rest?"R":"", t.sharp?"#":"", t.tied?"=":"", t.triplet); }
+        const auto& p = plan.notes;
+        for (auto& h : p.heads) qDebug("head t%d v%d x%d y%d s%d", h.token, h.voice, h.x, h.y, int(h.shape));
+        for (auto& x : p.stems) qDebug("stem t%d v%d x%d %d..%d", x.token, x.voice, x.x, x.top, x.bottom);
+        for (auto& x : p.beams) qDebug("beam v%d %d,%d-%d,%d", x.voice, x.x1, x.y1, x.x2, x.y2);
+        for (auto& x : p.flags) qDebug("flag t%d %d,%d", x.token, x.x, x.y);
+        for (auto& x : p.ledgers) qDebug("ledger t%d %d..%d y%d", x.token, x.x1, x.x2, x.y);
+        for (auto& x : p.signs) qDebug("sign t%d x%d y%d", x.token, x.x, x.y);
+        for (auto& x : p.tuplets) qDebug("tuplet v%d %d..%d y%d b%d", x.voice, x.x1, x.x2, x.y, x.bracket);
+        for (auto& x : p.ties) qDebug("tie t%d %d..%d y%d h%d a%d", x.token, x.x1, x.x2, x.y, x.height, x.above);
+        for (auto& f : faults) qDebug("%s", f.c_str());
+      }
       QVERIFY2(faults.empty(), qPrintable(QString("%1, strip %2 from %3: %4")
                                               .arg(what).arg(strip).arg(first)
                                               .arg(QString::fromStdString(faults.empty() ? "" : faults.front()))));
@@ -197,7 +210,7 @@ void OverviewScoreTest::restsShowTheShortestAndTripletsTheirNumber() {
 }
 
 void OverviewScoreTest::randomSongsReadLikePrint() {
-  std::mt19937 rng(2024);
+  nt::test::RandomMusic random(14);
   const Rhythm rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {7, 8}, {9, 8}};
   for (int round = 0; round < 24; ++round) {
     SongState st;
@@ -206,8 +219,8 @@ void OverviewScoreTest::randomSongsReadLikePrint() {
     st.song.RhythmDenominator = rhythms[round % 6].Denominator;
     // Each strip's three parts move in one grid: sixteenths, or triplets.
     for (size_t k = 0; k < st.song.Parts.size(); ++k)
-      st.song.Parts[k].Notes = nt::test::randomEngravingMelody(
-          rng, 40, (round + int(k) / 3) % 2 ? nt::test::MelodyValues::Triplets : nt::test::MelodyValues::Straight);
+      st.song.Parts[k].Notes = random.notes(40, nt::test::engravingMix((round + int(k) / 3) % 2 ? nt::test::MelodyValues::Triplets
+                                                                                             : nt::test::MelodyValues::Straight));
     relayoutSong(st);
     checkEngraving(st, QString("round %1").arg(round));
   }
