@@ -807,8 +807,7 @@ class Engraver {
     return false;
   }
 
-  // One "3" per group on the stems' side, clear of its notes; the bracket is left out
-  // where the three notes are one beam.
+  // One "3" in its bracket per group, on the stems' side, clear of its notes and beam.
   void emitTuplets() {
     for (const std::vector<int>& g : m_tuplets) {
       bool seen = false;
@@ -822,9 +821,6 @@ class Engraver {
       const bool above = up >= down;
       const Note& a = m_notes[static_cast<size_t>(g.front())];
       const Note& z = m_notes[static_cast<size_t>(g.back())];
-      const int unit = a.unit;
-      bool oneBeam = g.size() == 3 && unit >= 0 && m_units[static_cast<size_t>(unit)].beamed &&
-                     m_units[static_cast<size_t>(unit)].notes == g;
       int extreme = above ? INT_MAX : INT_MIN;
       for (int i : g) {
         const Note& n = m_notes[static_cast<size_t>(i)];
@@ -841,7 +837,7 @@ class Engraver {
       }
       const int gap = 3 + kTupletHalfHeight;
       m_plan.tuplets.push_back({a.t->voice, a.x() - kHeadReach, z.x() + kHeadReach,
-                                above ? extreme - gap : extreme + gap, above, !oneBeam});
+                                above ? extreme - gap : extreme + gap, above});
     }
   }
 };

@@ -139,14 +139,12 @@ struct PlannedTie {
   bool operator==(const PlannedTie&) const = default;
 };
 
-// One "3" over (or under) a triplet group, centred at ((x1 + x2) / 2, y); with a
-// bracket from x1 to x2 at row y, its hooks toward the notes, unless the group is one
-// beam.
+// One "3" over (or under) a triplet group, centred at ((x1 + x2) / 2, y), in a bracket
+// from x1 to x2 at row y, its hooks toward the notes.
 struct PlannedTuplet {
   int voice;
   int x1, x2, y;
   bool above;
-  bool bracket;
   bool operator==(const PlannedTuplet&) const = default;
 };
 

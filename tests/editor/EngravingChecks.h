@@ -320,7 +320,7 @@ inline std::vector<std::string> engravingFaults(const StaffInput& in, const Engr
     }
   }
 
-  // One number per triplet group; a bracket wherever the group is not one beam.
+  // One number (in its bracket) per triplet group.
   std::vector<int> members;
   for (int g = 0;; ++g) {
     members.clear();
@@ -331,23 +331,11 @@ inline std::vector<std::string> engravingFaults(const StaffInput& in, const Engr
     for (int i : members) seen = seen || shown(in, in.tokens[size_t(i)]);
     if (!seen) continue;
     int numbers = 0;
-    const PlannedTuplet* tuplet = nullptr;
     // The number's span starts at its first head.
     const int x1 = headOf(size_t(members.front())) ? headOf(size_t(members.front()))->x - engraving::kHeadReach : -100000;
     for (const PlannedTuplet& p : plan.tuplets)
-      if (p.voice == in.tokens[size_t(members.front())].voice && p.x1 == x1) {
-        ++numbers;
-        tuplet = &p;
-      }
+      if (p.voice == in.tokens[size_t(members.front())].voice && p.x1 == x1) ++numbers;
     if (headOf(size_t(members.front())) && numbers != 1) fault("a triplet group without its one number", members.front());
-    // A group cut by the view's edge shows only part of its beam; a crowded one may
-    // touch the next group's.
-    bool whole = true;
-    for (int i : members) whole = whole && shown(in, in.tokens[size_t(i)]) && !crowdedAtAll(size_t(i));
-    if (!whole) continue;
-    bool oneBeam = members.size() == 3;
-    for (int i : members) oneBeam = oneBeam && beamOf[size_t(i)] >= 0 && beamOf[size_t(i)] == beamOf[size_t(members[0])];
-    if (tuplet && !oneBeam && !tuplet->bracket) fault("a triplet without its bracket", members.front());
   }
 
   // Ties start in view or after the clef, and pass other voices' heads.

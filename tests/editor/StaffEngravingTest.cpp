@@ -32,8 +32,7 @@ std::ostream& operator<<(std::ostream& o, const PlannedTie& t) {
            << (t.above ? " above" : " below") << "}";
 }
 std::ostream& operator<<(std::ostream& o, const PlannedTuplet& t) {
-  return o << "tuplet{v" << t.voice << " " << t.x1 << ".." << t.x2 << " y" << t.y << (t.above ? " above" : " below")
-           << (t.bracket ? " bracket" : "") << "}";
+  return o << "tuplet{v" << t.voice << " " << t.x1 << ".." << t.x2 << " y" << t.y << (t.above ? " above" : " below") << "}";
 }
 std::ostream& operator<<(std::ostream& o, const PlannedLedger& l) {
   return o << "ledger{" << l.token << " " << l.x1 << ".." << l.x2 << " y" << l.y << "}";
@@ -175,15 +174,14 @@ TEST(StaffEngraving, SixteenthsTakeASecondBeamOrAPartOfOne) {
                                                {0, 306, 92, 378, 86}}));
 }
 
-TEST(StaffEngraving, OneNumberPerTripletGroupWithABracketUnlessOneBeam) {
+TEST(StaffEngraving, OneNumberInABracketPerTripletGroup) {
   const EngravingPlan p = engraveStaff(staff({{"C5 12", "D5 12", "E5 12", "C6 12", "R 12", "E6 12"}}));
-  EXPECT_EQ(p.tuplets, (std::vector<PlannedTuplet>{{0, 105, 179, 77, true, false}, {0, 201, 275, 127, false, true}}));
+  EXPECT_EQ(p.tuplets, (std::vector<PlannedTuplet>{{0, 105, 179, 77, true}, {0, 201, 275, 127, false}}));
   EXPECT_EQ(p.beams, (std::vector<PlannedBeam>{{0, 114, 88, 178, 84}}));
   // Triplets are beamed within their own group, also where it straddles a beat (6/8).
   const EngravingPlan six =
       engraveStaff(staff({{"C5 4", "D5 12", "E5 12", "F5 12", "G5 8", "C5 8", "C5 8", "C5 8"}}, {6, 8}));
   ASSERT_EQ(six.tuplets.size(), 1u);
-  EXPECT_FALSE(six.tuplets[0].bracket);
   EXPECT_EQ(six.beams.front(), (PlannedBeam{0, 210, 84, 274, 80}));
 }
 

@@ -65,7 +65,6 @@ void EngravingPainter::paint(QPainter& p, const EngravingPlan& plan, const std::
   }
   p.setRenderHint(QPainter::Antialiasing, false);
   for (const PlannedTuplet& t : plan.tuplets) {
-    if (!t.bracket) continue;
     // The bracket leaves room for its number in the middle; its hooks point at the notes.
     const QColor c = ink(t.voice);
     const int mid = (t.x1 + t.x2) / 2, hook = t.above ? 1 : -3;

@@ -53,7 +53,7 @@ void checkEngraving(const SongState& st, const QString& what) {
         for (auto& x : p.flags) qDebug("flag t%d %d,%d", x.token, x.x, x.y);
         for (auto& x : p.ledgers) qDebug("ledger t%d %d..%d y%d", x.token, x.x1, x.x2, x.y);
         for (auto& x : p.signs) qDebug("sign t%d x%d y%d", x.token, x.x, x.y);
-        for (auto& x : p.tuplets) qDebug("tuplet v%d %d..%d y%d b%d", x.voice, x.x1, x.x2, x.y, x.bracket);
+        for (auto& x : p.tuplets) qDebug("tuplet v%d %d..%d y%d a%d", x.voice, x.x1, x.x2, x.y, x.above);
         for (auto& x : p.ties) qDebug("tie t%d %d..%d y%d h%d a%d", x.token, x.x1, x.x2, x.y, x.height, x.above);
         for (auto& f : faults) qDebug("%s", f.c_str());
       }
@@ -199,7 +199,7 @@ void OverviewScoreTest::restsShowTheShortestAndTripletsTheirNumber() {
   const OverviewStripPlan triplets = planOverviewStrip(st, 1, 0);
   QCOMPARE(blitsAt(triplets, 95), (std::vector<OverviewBlit>{{OverviewSheet::Black, 79, 33, 25, 32, 95, 81}}));
   QCOMPARE(blitsAt(triplets, 95 + 32).size(), size_t(1));
-  QCOMPARE(triplets.notes.tuplets, (std::vector<PlannedTuplet>{{0, 102, 176, 77, true, true}}));
+  QCOMPARE(triplets.notes.tuplets, (std::vector<PlannedTuplet>{{0, 102, 176, 77, true}}));
   // A filler rest before a triplet that would cross the bar line is drawn as a rest.
   SongState filler = songWith({{1, "  C  2    C  4    C  8.   C 12    C 12    C 12  "}});
   const int at = 95 + 8 * 45;
