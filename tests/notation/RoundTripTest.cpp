@@ -78,8 +78,9 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
       im.result = importScore(read.score, choice, picker, im.st.song);
       if (tripletCut(original, bar)) {
         // Notes moved to the grid are said to be.
-        if (songNotes(im.melody(1)) != songNotes(original))
+        if (songNotes(im.melody(1)) != songNotes(original)) {
           EXPECT_GT(im.result.report.parts.at(0).counts.inexact, 0) << "round " << round << "\n" << original;
+        }
         continue;
       }
       const Song& back = im.st.song;
@@ -119,8 +120,9 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
       const auto got = sounding(im.melody(m + 1)), want = sounding(laidOut(song, m));
       EXPECT_EQ(got, want) << "round " << round << ", melody " << m + 1 << " in " << song.RhythmNumerator << "/"
                            << song.RhythmDenominator << ", " << firstDifference(got, want);
-      if (rows[static_cast<size_t>(m / 3)] != kNoPart)
+      if (rows[static_cast<size_t>(m / 3)] != kNoPart) {
         EXPECT_EQ(im.st.song.Parts[static_cast<size_t>(m)].Name, song.Parts[static_cast<size_t>(m)].Name);
+      }
     }
   }
 }

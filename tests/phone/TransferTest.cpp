@@ -171,10 +171,14 @@ TEST_F(TransferTest, EachFailureIsOneLineNamingThePortItsDeviceAndTheNextStep) {
       EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
       EXPECT_EQ(text.find("\\x"), std::string::npos) << text;
       EXPECT_EQ(text.find('%'), std::string::npos) << text;
-      if (std::string(r.result) != "-510")
+      if (std::string(r.result) != "-510") {
         EXPECT_NE(text.find("13 (" + (r.deviceThere ? there : gone) + ")"), std::string::npos) << text;
-      if (r.words) EXPECT_NE(text.find(r.words), std::string::npos) << text;
-      else EXPECT_EQ(text.find(r.reason), std::string::npos) << text;
+      }
+      if (r.words) {
+        EXPECT_NE(text.find(r.words), std::string::npos) << text;
+      } else {
+        EXPECT_EQ(text.find(r.reason), std::string::npos) << text;
+      }
       if (language == &texts) EXPECT_NE(text.find(r.english), std::string::npos) << text;
       else EXPECT_EQ(text, formatMessage(japanese.messages().text(r.key), {"13 (" + (r.deviceThere ? there : gone) + ")", r.words ? r.words : ""}));
     }

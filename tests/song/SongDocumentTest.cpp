@@ -194,7 +194,9 @@ TEST_F(SongDocumentTest, CommandsThatReplaceTheSongAskToSaveTheChangesFirst) {
     EXPECT_EQ(prompter.keys(), c.changed ? Keys{"Confirm2"} : Keys{});
     const std::string savedTo = c.untitled ? file("Kept.sng") : file("Mine.sng");
     EXPECT_EQ(readText(savedTo).find("Name:[Edited]") != std::string::npos, c.saved);
-    if (c.command == Command::New) EXPECT_EQ(view.replaced > replacedBefore, c.goesOn);
+    if (c.command == Command::New) {
+      EXPECT_EQ(view.replaced > replacedBefore, c.goesOn);
+    }
     // Only what was saved or renewed is no longer marked.
     EXPECT_EQ(st.SongChanged, c.changed && !c.saved && !(c.command == Command::New && c.goesOn));
     prompter.shown.clear();
@@ -238,7 +240,7 @@ TEST_F(SongDocumentTest, OpenStartsAmongTheSamplesThenInTheFolderOfTheLastFile) 
   // Import offers every kind it reads and never starts among the samples.
   SongDocument fresh{st, prompter, messages, chooser, imports, view};
   fresh.setFolders(dir + "/", dir + "/Sample/");
-  fresh.setFilters({"Songs|*.sng", "MIDI|*.mid", "All|*"});
+  fresh.setFilters({"Songs|*.sng", "MIDI|*.mid", "All|*", ""});
   chooser.cancel();
   fresh.import();
   EXPECT_EQ(chooser.opened.back().initialFolder, dir + "/");
@@ -643,7 +645,9 @@ TEST(ClosingWithChanges, YesAppliesNoDropsCancelStays) {
     EXPECT_EQ(closing, c.expected);
     EXPECT_EQ(applied, c.applied);
     EXPECT_EQ(prompter.keys(), c.changed ? Keys{"Confirm1"} : Keys{});
-    if (c.changed) EXPECT_EQ(prompter.shown[0].title, messages.text(MessageKey::QuestionTitle));
+    if (c.changed) {
+      EXPECT_EQ(prompter.shown[0].title, messages.text(MessageKey::QuestionTitle));
+    }
   }
 }
 

@@ -139,7 +139,7 @@ QStringList unnamedControls(QWidget& window) {
 // them (a group of radio buttons is one stop, at its chosen button).
 QList<QWidget*> tabStops(QWidget& window) {
   QApplication::setActiveWindow(&window);
-  QTest::qWaitForWindowActive(&window);
+  (void)QTest::qWaitForWindowActive(&window);
   window.setFocus();
   QList<QWidget*> stops;
   for (int guard = 0; guard < 200; ++guard) {

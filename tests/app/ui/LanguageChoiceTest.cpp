@@ -86,7 +86,8 @@ QStringList fileDialogColumns() {
   if (!view) return {"no view"};
   QAbstractItemModel* model = view->model();
   QModelIndex file, songs;
-  QTest::qWaitFor([&] {
+  // Waits until both are listed; the test below says which one is missing.
+  (void)QTest::qWaitFor([&] {
     for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
       const QModelIndex i = model->index(r, 0, view->rootIndex());
       if (i.data().toString() == "notes.txt") file = i;
