@@ -66,8 +66,8 @@ struct Editor {
 
   explicit Editor(int ticks) {
     newSong(st, 2);
-    st.edit.NoteText = melody(ticks);
-    st.edit.TopCell = 0;
+    st.edit.noteText = melody(ticks);
+    st.edit.topCell = 0;
     model.open();
   }
 };
@@ -155,9 +155,9 @@ bool waitUntilExposed(QWidget* w) {
 // Nine parts of the same full melody, part 1 under edit.
 void nineFullParts(SongState& st) {
   newSong(st, 2);
-  for (MelodyPart& part : st.song.Parts) part.Notes = melody(EditGrid::kCellCount * 95 / 100);
+  for (MelodyPart& part : st.song.parts) part.notes = melody(EditGrid::kCellCount * 95 / 100);
   relayoutSong(st);
-  st.SelectedPart = 1;
+  st.selectedPart = 1;
 }
 
 // The largest song the phone holds (as Load builds it from the largest phone file):
@@ -167,8 +167,8 @@ bool largestPhoneSong(SongState& st) {
   newSong(st, 2);
   if (!buildForwardSong(st, parsed, kMaxSongFileBytes)) return false;
   relayoutSong(st);
-  st.SelectedPart = 2;
-  return st.Timelines[0].Length > 8'000'000;
+  st.selectedPart = 2;
+  return st.timelines[0].length > 8'000'000;
 }
 
 // The window: a key press goes through the window's key handling, the model, the
@@ -200,7 +200,7 @@ void keyPresses(benchmark::State& state, Window& e, int cell) {
     return;
   }
   e.w->model().scrollTo(cell / 12);
-  const size_t before = e.st.edit.NoteText.size();
+  const size_t before = e.st.edit.noteText.size();
   PaintCounter counter;
   e.w->score()->installEventFilter(&counter);
   bool complete = true;
@@ -212,11 +212,11 @@ void keyPresses(benchmark::State& state, Window& e, int cell) {
     e.w->score()->repaint();
     state.PauseTiming();
     // The melody grew by one token, the budget counts it, and the score was painted.
-    complete = complete && e.st.edit.NoteText.size() == before + 8 && e.prompter.shown.empty() &&
+    complete = complete && e.st.edit.noteText.size() == before + 8 && e.prompter.shown.empty() &&
                counter.paints > paints && e.w->budget()->budget() == editedSongBudget(e.st);
     e.w->model().editUndo();
     e.w->refresh();  // as after any change, so that the next press is measured whole
-    complete = complete && e.st.edit.NoteText.size() == before;
+    complete = complete && e.st.edit.noteText.size() == before;
     state.ResumeTiming();
     if (!complete) break;
   }
@@ -243,24 +243,24 @@ void BM_KeyPressInWindowLargestPhoneSong(benchmark::State& state) {
   }
   e.open();
   keyPresses(state, e, 0);
-  state.counters["song_ticks"] = static_cast<double>(e.st.Timelines[0].Length);
+  state.counters["song_ticks"] = static_cast<double>(e.st.timelines[0].length);
 }
 BENCHMARK(BM_KeyPressInWindowLargestPhoneSong)->Unit(benchmark::kMillisecond);
 
 // The budget alone after a key, measured whole (as every key did before) and live.
 void budgetAfterAKey(benchmark::State& state, SongState& st, bool live) {
   loadEditBuffer(st);
-  const std::string notes = st.edit.NoteText;
+  const std::string notes = st.edit.noteText;
   LiveSongBudget budget;
   budget.measure(st);
   SongBudget b;
   bool right = true;
   for (auto _ : state) {
-    st.edit.NoteText = notes + "  C  4  ";
+    st.edit.noteText = notes + "  C  4  ";
     b = live ? budget.measure(st) : editedSongBudget(st);
     state.PauseTiming();
     right = right && (!live || !budget.lastWasWhole()) && b == editedSongBudget(st);
-    st.edit.NoteText = notes;
+    st.edit.noteText = notes;
     if (live) budget.measure(st);
     state.ResumeTiming();
     if (!right) break;

@@ -47,9 +47,9 @@ struct Song {
   SongState st;
   explicit Song(int ticks) {
     newSong(st, 2);
-    for (size_t k = 0; k < st.song.Parts.size(); ++k) st.song.Parts[k].Notes = denseMelody(ticks, int(k));
+    for (size_t k = 0; k < st.song.parts.size(); ++k) st.song.parts[k].notes = denseMelody(ticks, int(k));
     relayoutSong(st);
-    st.SelectedPart = 1;
+    st.selectedPart = 1;
   }
 };
 
@@ -59,9 +59,9 @@ void BM_PlanOfTheOverviewStrips(benchmark::State& state) {
   Song s(kFullTicks);
   const int first = kFullTicks / 2 / 12 * 12;
   size_t notes = 0;
-  for (const PartTimeline& t : s.st.Timelines)
+  for (const PartTimeline& t : s.st.timelines)
     for (const TimelineToken& k : t.tokens())
-      notes += k.At >= first && k.At < first + kOverviewTicksShown && k.Cell.Note != 'R' ? 1 : 0;
+      notes += k.at >= first && k.at < first + kOverviewTicksShown && k.cell.note != 'R' ? 1 : 0;
   size_t heads = 0;
   for (auto _ : state) {
     heads = 0;
@@ -77,8 +77,8 @@ BENCHMARK(BM_PlanOfTheOverviewStrips)->Unit(benchmark::kMicrosecond);
 
 void BM_OverviewRedraw(benchmark::State& state) {
   Song s(kFullTicks);
-  s.st.FirstTick = kFullTicks / 2 / 12 * 12;
-  s.st.SongHasNotes = true;
+  s.st.firstTick = kFullTicks / 2 / 12 * 12;
+  s.st.songHasNotes = true;
   OverviewScore view(s.st, QStringLiteral(NT_APP_DIR "/Image"));
   for (auto _ : state) view.redraw();
   // The strips show the notes: far more ink than the empty staves.
@@ -117,7 +117,7 @@ void BM_PlanOfTheEditorView(benchmark::State& state) {
   const EditorModel& m = e.w->model();
   size_t heads = 0;
   for (auto _ : state) {
-    const EngravingPlan plan = engraveStaff(score::staffInput(m.grid(), m.topCell(), m.state().EndCell, 4, 4));
+    const EngravingPlan plan = engraveStaff(score::staffInput(m.grid(), m.topCell(), m.state().endCell, 4, 4));
     heads = plan.heads.size();
     benchmark::DoNotOptimize(heads);
   }

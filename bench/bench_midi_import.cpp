@@ -184,7 +184,7 @@ void BM_ImportMidi(benchmark::State& state) {
       return;
     }
     // Each chosen channel fills the first melody of its three.
-    if (st.song.Parts[0].Notes.empty() || st.song.Parts[3].Notes.empty() || st.song.Parts[6].Notes.empty()) {
+    if (st.song.parts[0].notes.empty() || st.song.parts[3].notes.empty() || st.song.parts[6].notes.empty()) {
       state.SkipWithError("a chosen channel brought no notes");
       return;
     }

@@ -67,13 +67,13 @@ void open(benchmark::State& state, const char* rhythm, Tick piecesPerRest) {
       break;
     }
     relayoutSong(st);
-    const PartTimeline& rests = st.Timelines[0];
-    if (rests.Length != song.rests * kTicksPerWhole ||
+    const PartTimeline& rests = st.timelines[0];
+    if (rests.length != song.rests * kTicksPerWhole ||
         static_cast<Tick>(rests.tokens().size()) != song.rests * piecesPerRest) {
       state.SkipWithError("the song was not laid out whole");
       break;
     }
-    benchmark::DoNotOptimize(st.Timelines);
+    benchmark::DoNotOptimize(st.timelines);
   }
   fs::remove(file);
   state.counters["file_bytes"] = static_cast<double>(song.text.size());
@@ -91,9 +91,9 @@ BENCHMARK(BM_OpenWholeRests116)->Unit(benchmark::kMillisecond);
 Tick placedTicks(const PartTimeline& t) {
   Tick at = 0;
   for (const TimelineToken& token : t.tokens()) {
-    if (token.At != at) return -1;
-    const int d = token.Cell.Duration;
-    at += tokenTicks(std::string("  R ") + (d < 10 ? " " : "") + std::to_string(d) + token.Cell.Dot + " ");
+    if (token.at != at) return -1;
+    const int d = token.cell.duration;
+    at += tokenTicks(std::string("  R ") + (d < 10 ? " " : "") + std::to_string(d) + token.cell.dot + " ");
   }
   return at;
 }
@@ -111,7 +111,7 @@ void load(benchmark::State& state, int numerator, int denominator) {
     return;
   }
   // The first delay was sent one unit long.
-  const Tick expected = static_cast<Tick>(f.Steps.size()) * kMaxDelay - 1;
+  const Tick expected = static_cast<Tick>(f.steps.size()) * kMaxDelay - 1;
   const MessageTable texts;
   size_t rests = 0;
   for (auto _ : state) {
@@ -123,16 +123,16 @@ void load(benchmark::State& state, int numerator, int denominator) {
       break;
     }
     // Melody 1 rests until the closing step; the other melodies are empty.
-    bool whole = placedTicks(st.Timelines[0]) == expected;
+    bool whole = placedTicks(st.timelines[0]) == expected;
     for (int k = 0; k < kPartCount; ++k)
-      whole = whole && st.Timelines[k].Length == expected && (k == 0 || st.Timelines[k].tokens().empty());
+      whole = whole && st.timelines[k].length == expected && (k == 0 || st.timelines[k].tokens().empty());
     if (!whole) {
       state.SkipWithError("the silence was not placed whole");
       break;
     }
     notesFromTimelines(st);
     relayoutSong(st);
-    rests = st.Timelines[0].tokens().size();
+    rests = st.timelines[0].tokens().size();
     benchmark::DoNotOptimize(st.song);
   }
   fs::remove(file);

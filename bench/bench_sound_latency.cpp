@@ -42,18 +42,18 @@ std::vector<int16_t> renderedSong(const SongState& song) {
 SongState largestSong(bool nineVoices) {
   SongState st;
   newSong(st, 5);
-  st.song.Speed = 3;
+  st.song.speed = 3;
   static const char* heads[] = {"  C ", "  E ", "  G ", "> C ", "> E ", "> G ", ">>C ", ">>E ", ">>G "};
   int left = kMaxSongNotes;
   for (int k = 0; k < (nineVoices ? kPartCount : 1); ++k) {
     const int notes = nineVoices ? kMaxSongNotes / kPartCount + (k < kMaxSongNotes % kPartCount ? 1 : 0) : left;
-    MelodyPart& p = st.song.Parts[static_cast<size_t>(k)];
-    p.Wave = 1;
-    p.Attack = 3;
-    p.Decay = 127;
-    p.Release = 3;
-    p.Sustain = 20;
-    for (int i = 0; i < notes; ++i) p.Notes += std::string(heads[(k + i) % 9]) + " 1  ";
+    MelodyPart& p = st.song.parts[static_cast<size_t>(k)];
+    p.wave = 1;
+    p.attack = 3;
+    p.decay = 127;
+    p.release = 3;
+    p.sustain = 20;
+    for (int i = 0; i < notes; ++i) p.notes += std::string(heads[(k + i) % 9]) + " 1  ";
     left -= notes;
   }
   relayoutSong(st);
@@ -63,8 +63,8 @@ SongState largestSong(bool nineVoices) {
 void BM_KeyPressToFirstSamples(benchmark::State& state) {
   SongState st;
   newSong(st, 2);
-  st.edit.EditWave = 1;
-  st.edit.EditRelease = 3;
+  st.edit.editWave = 1;
+  st.edit.editRelease = 3;
   RecordingSink sink;
   SongPlayer player(sink);
   // The worst a user meets: the part's song is playing, and the highest key is held.

@@ -17,22 +17,22 @@ using namespace nt;
 // Nine channels starting a note every 100 units (2 s) for `seconds`.
 ForwardFile busySong(int seconds) {
   ForwardFile f;
-  f.Name = "Busy";
+  f.name = "Busy";
   const int steps = seconds / 2;
   for (int i = 0; i < steps; ++i) {
     ForwardStep s;
-    s.Delay = i == 0 ? 1 : 100;
+    s.delay = i == 0 ? 1 : 100;
     for (int k = 0; k < kPartCount; ++k) {
-      s.Active[k] = true;
-      s.Channels[k] = {true, i == 0, 7510 - 300 * k, 99, 400, k % 2, 1, 20, 1, 16};
+      s.active[k] = true;
+      s.channels[k] = {true, i == 0, 7510 - 300 * k, 99, 400, k % 2, 1, 20, 1, 16};
     }
-    f.Steps.push_back(s);
+    f.steps.push_back(s);
   }
   ForwardStep closing;
-  closing.Delay = 100;
-  closing.Active[0] = true;
-  closing.Channels[0] = {true, false, 7707, 1, 0, 0};
-  f.Steps.push_back(closing);
+  closing.delay = 100;
+  closing.active[0] = true;
+  closing.channels[0] = {true, false, 7707, 1, 0, 0};
+  f.steps.push_back(closing);
   return f;
 }
 

@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   nt::StringClipboard clipboard(
       std::string(reinterpret_cast<const char*>(data) + 2, size - 2));
   nt::EditorModel m(st, texts, prompter, clipboard);
-  st.edit.EditRhythm = {4, 4};
-  st.edit.NoteText = kMelodies[data[0] % std::size(kMelodies)];
-  st.edit.TopCell = 0;
+  st.edit.editRhythm = {4, 4};
+  st.edit.noteText = kMelodies[data[0] % std::size(kMelodies)];
+  st.edit.topCell = 0;
   m.open();
   m.moveCursorTo((data[1] % 32) * 3);
   const std::string before = m.noteText();
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   m.editPaste();
   check(wholeTokens(m.noteText()));
-  if (m.noteText() != before && m.state().UndoEnabled) {
+  if (m.noteText() != before && m.state().undoEnabled) {
     m.editUndo();
     check(m.noteText() == before);
   }

@@ -25,22 +25,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   // The closing step is the last step or none.
-  check(parsed.closingStep == -1 || parsed.closingStep + 1 == static_cast<int>(parsed.file.Steps.size()));
-  if (parsed.closingStep >= 0) check(nt::isClosingStep(parsed.file.Steps.back()));
-  for (const nt::ForwardStep& step : parsed.file.Steps) {
-    check(step.Delay >= 0 && step.Delay <= nt::kMaxDelay);
-    for (const nt::ChannelEntry& c : step.Channels) check(c.Length >= 0 && c.Length <= nt::kMaxLength);
+  check(parsed.closingStep == -1 || parsed.closingStep + 1 == static_cast<int>(parsed.file.steps.size()));
+  if (parsed.closingStep >= 0) check(nt::isClosingStep(parsed.file.steps.back()));
+  for (const nt::ForwardStep& step : parsed.file.steps) {
+    check(step.delay >= 0 && step.delay <= nt::kMaxDelay);
+    for (const nt::ChannelEntry& c : step.channels) check(c.length >= 0 && c.length <= nt::kMaxLength);
   }
 
   nt::SongState st;
   nt::applyForwardFile(st, parsed);
   nt::notesFromTimelines(st);
   nt::relayoutSong(st);
-  check(st.song.Speed >= 1 && st.song.Speed <= 4);
-  check(st.song.Shift >= -38 && st.song.Shift <= 38);
-  for (const nt::MelodyPart& p : st.song.Parts) {
-    check(p.Volume >= 0 && p.Volume <= 5);
-    check(p.Notes.size() % 8 == 0);
+  check(st.song.speed >= 1 && st.song.speed <= 4);
+  check(st.song.shift >= -38 && st.song.shift <= 38);
+  for (const nt::MelodyPart& p : st.song.parts) {
+    check(p.volume >= 0 && p.volume <= 5);
+    check(p.notes.size() % 8 == 0);
   }
   return 0;
 }

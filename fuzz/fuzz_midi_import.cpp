@@ -15,8 +15,8 @@ namespace {
 void checkLines(const nt::WorkLines& work, const nt::Song& song) {
   for (const auto& line : work)
     if (line.size() % 8 != 0) std::abort();
-  for (const auto& part : song.Parts)
-    if (part.Notes.size() % 8 != 0) std::abort();
+  for (const auto& part : song.parts)
+    if (part.notes.size() % 8 != 0) std::abort();
 }
 
 }  // namespace

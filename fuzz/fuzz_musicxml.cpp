@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   choice.fitOctaves = size % 2 == 0;
   choice.fromFirstNote = size % 4 >= 2;
   nt::importScore(r.score, choice, picker, st.song);
-  for (const auto& part : st.song.Parts) {
-    if (part.Notes.size() % 8 != 0) std::abort();
+  for (const auto& part : st.song.parts) {
+    if (part.notes.size() % 8 != 0) std::abort();
   }
   return 0;
 }

@@ -71,21 +71,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 4) return 0;
   SongState st;
   newSong(st, 2);
-  st.song.RhythmNumerator = 1 + data[0] % 16;
-  st.song.RhythmDenominator = 2 << (data[1] & 3);
-  st.song.Speed = 1 + (data[2] & 3);
-  st.song.Shift = static_cast<int>(data[3] % 77) - 38;
-  for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Volume = (data[3] + k) % 6;
+  st.song.rhythmNumerator = 1 + data[0] % 16;
+  st.song.rhythmDenominator = 2 << (data[1] & 3);
+  st.song.speed = 1 + (data[2] & 3);
+  st.song.shift = static_cast<int>(data[3] % 77) - 38;
+  for (int k = 0; k < kPartCount; ++k) st.song.parts[k].volume = (data[3] + k) % 6;
 
   size_t last = 0;  // the melody of the last token
   size_t total = 0;
   for (size_t at = 4; at + 1 < size; at += 2) {
     const uint8_t a = data[at], b = data[at + 1];
     if (a == 0 && b == 0) {
-      st.song.Parts[data[2] % kPartCount].Notes.append(reinterpret_cast<const char*>(data) + at + 2, size - at - 2);
+      st.song.parts[data[2] % kPartCount].notes.append(reinterpret_cast<const char*>(data) + at + 2, size - at - 2);
       break;
     }
-    std::string& notes = st.song.Parts[last].Notes;
+    std::string& notes = st.song.parts[last].notes;
     if (a == 0xFF && notes.size() >= kTokenSize) {
       // A repeat of the last tokens, so that short inputs make long songs too, up to
       // 8,192 tokens; longer songs come from longer inputs.
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       continue;
     }
     last = ((a >> 6) * 4 + (b >> 6)) % kPartCount;
-    st.song.Parts[last].Notes += token(a, b);
+    st.song.parts[last].notes += token(a, b);
     total += kTokenSize;
   }
 
@@ -103,39 +103,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Tick longest = 0;
   for (int k = 0; k < kPartCount; ++k) {
-    const std::string laid = layoutBars(st.song.Parts[k].Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
+    const std::string laid = layoutBars(st.song.parts[k].notes, st.song.rhythmNumerator, st.song.rhythmDenominator);
     longest = std::max(longest, ticksOf(laid));
     // Every laid-out token with a length is on the timeline, in order, where the ticks
     // before it end.
-    const auto& tokens = st.Timelines[k].tokens();
+    const auto& tokens = st.timelines[k].tokens();
     size_t next = 0;
     Tick tick = 0;
     for (size_t at = 0; at + kTokenSize <= laid.size(); at += kTokenSize) {
       const std::string_view t = std::string_view(laid).substr(at, kTokenSize);
       const int ticks = tokenTicks(t);
       if (ticks == 0) continue;
-      check(next < tokens.size() && tokens[next].At == tick);
-      check(tokens[next].Cell.Duration == durationOf(t) && tokens[next].Cell.Note == t[2]);
+      check(next < tokens.size() && tokens[next].at == tick);
+      check(tokens[next].cell.duration == durationOf(t) && tokens[next].cell.note == t[2]);
       ++next;
       tick += ticks;
     }
     check(next == tokens.size());
   }
-  for (const PartTimeline& t : st.Timelines) check(t.Length == longest);
+  for (const PartTimeline& t : st.timelines) check(t.length == longest);
 
   // The conversion keeps a step a note start; a long song of few notes (long rests,
   // long ties) is what can strain its counters.
   long long notes = 0;
-  for (const MelodyPart& p : st.song.Parts) notes += noteCount(p.Notes);
+  for (const MelodyPart& p : st.song.parts) notes += noteCount(p.notes);
   if (notes > kMaxConvertedNotes) return 0;
   ForwardFile phone;
   const int result = makeForwardData(st, true, phone);
   check(result == kForwardOk || result == kForwardDelayTooLong || result == kForwardLengthTooLong);
   if (result == kForwardOk) {
-    for (const ForwardStep& step : phone.Steps) {
-      check(step.Delay >= 0 && step.Delay <= kMaxDelay);
+    for (const ForwardStep& step : phone.steps) {
+      check(step.delay >= 0 && step.delay <= kMaxDelay);
       for (int k = 0; k < kPartCount; ++k)
-        if (step.Active[k]) check(step.Channels[k].Length >= 0 && step.Channels[k].Length <= kMaxLength);
+        if (step.active[k]) check(step.channels[k].length >= 0 && step.channels[k].length <= kMaxLength);
     }
   }
   return 0;

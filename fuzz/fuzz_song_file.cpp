@@ -34,22 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What was written reads back as the notes that were laid out, values in range.
   nt::Song second = readFresh(text1);
   for (size_t i = 0; i < nt::kPartCount; ++i) {
-    const nt::MelodyPart& p = second.Parts[i];
-    check(p.Notes == nt::layoutBars(first.Parts[i].Notes, first.RhythmNumerator, first.RhythmDenominator));
-    check(p.Notes.size() % nt::kTokenSize == 0);
-    check(p.Wave >= 0 && p.Wave <= 1 && p.Volume >= 0 && p.Volume <= 5);
-    check(p.Attack >= 1 && p.Attack <= 3 && p.Decay >= 1 && p.Decay <= 127);
-    check(p.Release >= 1 && p.Release <= 3 && p.Sustain >= 1 && p.Sustain <= 31);
-    check(p.Name == nt::fromLegacy(nt::toLegacy(first.Parts[i].Name)));
+    const nt::MelodyPart& p = second.parts[i];
+    check(p.notes == nt::layoutBars(first.parts[i].notes, first.rhythmNumerator, first.rhythmDenominator));
+    check(p.notes.size() % nt::kTokenSize == 0);
+    check(p.wave >= 0 && p.wave <= 1 && p.volume >= 0 && p.volume <= 5);
+    check(p.attack >= 1 && p.attack <= 3 && p.decay >= 1 && p.decay <= 127);
+    check(p.release >= 1 && p.release <= 3 && p.sustain >= 1 && p.sustain <= 31);
+    check(p.name == nt::fromLegacy(nt::toLegacy(first.parts[i].name)));
     // Layout is a fixed point.
-    check(nt::layoutBars(p.Notes, second.RhythmNumerator, second.RhythmDenominator) == p.Notes);
+    check(nt::layoutBars(p.notes, second.rhythmNumerator, second.rhythmDenominator) == p.notes);
   }
   // Writing what was read gives the same text: a saved song never changes on Save.
   check(nt::songText(second) == text1);
-  check(second.Name == nt::fromLegacy(nt::toLegacy(first.Name)));
-  check(first.Speed >= 1 && first.Speed <= 4 && first.Shift >= -38 && first.Shift <= 38);
-  check(first.RhythmNumerator >= 1 && first.RhythmNumerator <= 16);
-  const int d = first.RhythmDenominator;
+  check(second.name == nt::fromLegacy(nt::toLegacy(first.name)));
+  check(first.speed >= 1 && first.speed <= 4 && first.shift >= -38 && first.shift <= 38);
+  check(first.rhythmNumerator >= 1 && first.rhythmNumerator <= 16);
+  const int d = first.rhythmDenominator;
   check(d == 2 || d == 4 || d == 8 || d == 16);
   return 0;
 }

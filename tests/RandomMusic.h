@@ -106,17 +106,17 @@ class RandomMusic {
 
   // A part's wave, volume and envelope, each anywhere in its range.
   void settings(MelodyPart& part) {
-    part.Wave = between(0, 1);
-    part.Volume = between(0, kMaxVolume);
-    part.Attack = between(kAttackRange.minimum, kAttackRange.maximum);
-    part.Decay = between(kDecayRange.minimum, kDecayRange.maximum);
-    part.Release = between(kReleaseRange.minimum, kReleaseRange.maximum);
-    part.Sustain = between(kSustainRange.minimum, kSustainRange.maximum);
+    part.wave = between(0, 1);
+    part.volume = between(0, kMaxVolume);
+    part.attack = between(kAttackRange.minimum, kAttackRange.maximum);
+    part.decay = between(kDecayRange.minimum, kDecayRange.maximum);
+    part.release = between(kReleaseRange.minimum, kReleaseRange.maximum);
+    part.sustain = between(kSustainRange.minimum, kSustainRange.maximum);
   }
   // A rhythm the song may have: 1 to 16 over 2, 4, 8 or 16.
   void rhythm(Song& song) {
-    song.RhythmNumerator = between(1, kMaxNumerator);
-    song.RhythmDenominator = 2 << between(0, 3);
+    song.rhythmNumerator = between(1, kMaxNumerator);
+    song.rhythmDenominator = 2 << between(0, 3);
   }
 
  private:

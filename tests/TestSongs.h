@@ -19,7 +19,7 @@ inline std::string repeat(const std::string& token, int n) {
 inline SongState songWith(std::initializer_list<std::pair<int, std::string>> parts) {
   SongState st;
   newSong(st, 2);
-  for (const auto& [part, notes] : parts) st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
+  for (const auto& [part, notes] : parts) st.song.parts[static_cast<size_t>(part - 1)].notes = notes;
   relayoutSong(st);
   return st;
 }

@@ -52,7 +52,7 @@ int denominatorOfIndex(int index) { return 2 << std::clamp(index, 0, 3); }
 
 ShiftRange shiftRange(const SongState& st) {
   ShiftRange r;
-  if (!st.SongHasNotes) return r;
+  if (!st.songHasNotes) return r;
   int highest = 0;
   int lowest = kHighestPitch;
   findPitchRange(st, highest, lowest);

@@ -48,9 +48,9 @@ EnvelopeWindow::EnvelopeWindow(UiContext ctx, FileChooser& chooser, std::string 
   applyTexts();
   ShiftDrag::install(this);
 
-  m_envelopeName->setText(q(ctx.st.edit.EditPartName));
+  m_envelopeName->setText(q(ctx.st.edit.editPartName));
   const EditBuffer& e = ctx.st.edit;
-  const int values[4] = {e.EditAttack, e.EditDecay, e.EditRelease, e.EditSustain};
+  const int values[4] = {e.editAttack, e.editDecay, e.editRelease, e.editSustain};
   for (int i = 0; i < 4; ++i) m_boxes[static_cast<size_t>(i)]->setText(QString::number(values[i]));
   drawGraph();
   m_changed = false;
@@ -216,8 +216,8 @@ void EnvelopeWindow::setDirty() {
 
 void EnvelopeWindow::takeName(const std::string& title) {
   if (auto name = envelopeNameFromTitle(title)) {
-    m_ctx.st.edit.EditPartName = cleanName(*name);
-    m_envelopeName->setText(q(m_ctx.st.edit.EditPartName));
+    m_ctx.st.edit.editPartName = cleanName(*name);
+    m_envelopeName->setText(q(m_ctx.st.edit.editPartName));
   }
 }
 
@@ -265,7 +265,7 @@ void EnvelopeWindow::saveFile() {
 void EnvelopeWindow::saveFileAs() {
   const std::string filter = m_ctx.texts.text("Form-Envelope", "Filter");
   auto choice = m_chooser.save(
-      FileRequest{m_appFolder, m_ctx.st.edit.EditPartName, filter.empty() ? kFilter : filter, "env", true});
+      FileRequest{m_appFolder, m_ctx.st.edit.editPartName, filter.empty() ? kFilter : filter, "env", true});
   if (!choice) return;
   if (writeTo(choice->path)) {
     m_path = choice->path;
@@ -278,10 +278,10 @@ void EnvelopeWindow::saveFileAs() {
 void EnvelopeWindow::closeEvent(QCloseEvent* event) {
   const Closing closing = closeWithChanges(m_ctx.prompter, m_ctx.texts.messages(), m_changed, [this] {
     EditBuffer& e = m_ctx.st.edit;
-    e.EditAttack = value(0);
-    e.EditDecay = value(1);
-    e.EditRelease = value(2);
-    e.EditSustain = value(3);
+    e.editAttack = value(0);
+    e.editDecay = value(1);
+    e.editRelease = value(2);
+    e.editSustain = value(3);
     if (!m_title.empty()) takeName(m_title);
     setDirty();
     return true;

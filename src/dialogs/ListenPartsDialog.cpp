@@ -17,7 +17,7 @@ ListenPartsDialog::ListenPartsDialog(UiContext ctx, QWidget* parent) : SettingsD
     auto* box = new QCheckBox(QString("Melody%1").arg(i + 1), this);
     box->setObjectName(QString("chkMelody_%1").arg(i));
     box->setGeometry(16 + 100 * (i % 3), 40 + 28 * (i / 3), 96, 24);
-    box->setChecked(ctx.st.ListenParts[static_cast<size_t>(i)]);
+    box->setChecked(ctx.st.listenParts[static_cast<size_t>(i)]);
     connect(box, &QCheckBox::clicked, this, [this] { markChanged(); });
     m_boxes[static_cast<size_t>(i)] = box;
   }
@@ -29,7 +29,7 @@ bool ListenPartsDialog::apply() {
   for (int i = 0; i < 9; ++i) {
     Qt::CheckState s = m_boxes[static_cast<size_t>(i)]->checkState();
     if (s == Qt::PartiallyChecked) continue;  // the grey state leaves the part as it was
-    m_ctx.st.ListenParts[static_cast<size_t>(i)] = s == Qt::Checked;
+    m_ctx.st.listenParts[static_cast<size_t>(i)] = s == Qt::Checked;
   }
   return true;
 }

@@ -51,8 +51,8 @@ RhythmDialog::RhythmDialog(UiContext ctx, Rhythm& rhythm, QWidget* parent)
   placeButtons(262, 154);
 
   const Rhythm start = m_rhythm;
-  m_num[static_cast<size_t>(std::clamp(start.Numerator, 1, 16) - 1)]->setChecked(true);
-  m_den[static_cast<size_t>(denominatorIndex(start.Denominator))]->setChecked(true);
+  m_num[static_cast<size_t>(std::clamp(start.numerator, 1, 16) - 1)]->setChecked(true);
+  m_den[static_cast<size_t>(denominatorIndex(start.denominator))]->setChecked(true);
   applyDenominatorRule();
   drawPreview();
 

@@ -46,7 +46,7 @@ ShiftDialog::ShiftDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   bool fixed = m_range.minimum == m_range.maximum;
   m_upDown1->setVisible(!fixed);
   m_upDown2->setVisible(fixed);
-  showValue(ctx.st.song.Shift);
+  showValue(ctx.st.song.shift);
 
   connect(m_upDown1, &UpDown::stepped, this, &ShiftDialog::step);
   connect(m_upDown2, &UpDown::stepped, this, [this](int) {
@@ -67,12 +67,12 @@ void ShiftDialog::step(int delta) {
 
 bool ShiftDialog::apply() {
   const int v = shownValue();
-  if (m_ctx.st.SongHasNotes && !m_range.contains(v)) {
+  if (m_ctx.st.songHasNotes && !m_range.contains(v)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::ShiftOutOfRange));
     return false;
   }
-  m_ctx.st.song.Shift = v;
-  m_ctx.st.SongChanged = true;
+  m_ctx.st.song.shift = v;
+  m_ctx.st.songChanged = true;
   return true;
 }
 

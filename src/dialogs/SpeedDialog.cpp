@@ -33,7 +33,7 @@ SpeedDialog::SpeedDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, p
   }
   placeButtons(216, 56);
 
-  selectSpeed(ctx.st.song.Speed);
+  selectSpeed(ctx.st.song.speed);
   connect(group, &QButtonGroup::idClicked, this, [this](int) { markChanged(); });
   finishLoading("Speed");
   // The letters over the options are short; a screen reader reads the words.
@@ -55,8 +55,8 @@ int SpeedDialog::chosenSpeed() const {
 }
 
 bool SpeedDialog::apply() {
-  m_ctx.st.song.Speed = chosenSpeed();
-  m_ctx.st.SongChanged = true;
+  m_ctx.st.song.speed = chosenSpeed();
+  m_ctx.st.songChanged = true;
   return true;
 }
 

@@ -31,7 +31,7 @@ VolumeDialog::VolumeDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx,
     track->setObjectName(QString("pctVol_%1").arg(i));
     track->knob()->setObjectName(QString("imgVolRebar_%1").arg(i));
     track->move(16 + 44 * i, 100);
-    track->setVolume(ctx.st.song.Parts[static_cast<size_t>(i)].Volume);
+    track->setVolume(ctx.st.song.parts[static_cast<size_t>(i)].volume);
     connect(track, &VolumeTrack::changed, this, [this] { markChanged(); });
     m_tracks[static_cast<size_t>(i)] = track;
   }
@@ -48,9 +48,9 @@ VolumeDialog::VolumeDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx,
 }
 
 bool VolumeDialog::apply() {
-  m_ctx.st.SongChanged = true;
+  m_ctx.st.songChanged = true;
   const std::array<int, kPartCount> before = partVolumes(m_ctx.st.song);
-  for (int i = 0; i < 9; ++i) m_ctx.st.song.Parts[static_cast<size_t>(i)].Volume = m_tracks[static_cast<size_t>(i)]->volume();
+  for (int i = 0; i < 9; ++i) m_ctx.st.song.parts[static_cast<size_t>(i)].volume = m_tracks[static_cast<size_t>(i)]->volume();
   if (checkVolumes(m_ctx.st, m_ctx.checks())) return true;
   // Refused: the parts keep their volumes, the knobs what the user set.
   setPartVolumes(m_ctx.st.song, before);

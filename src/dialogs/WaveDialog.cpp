@@ -31,7 +31,7 @@ WaveDialog::WaveDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, par
     img->setPixmap(ctx.pictures.image(pictures[i]));
     img->setToolTip(names[i]);
   }
-  m_opt[ctx.st.edit.EditWave == 1 ? 1 : 0]->setChecked(true);
+  m_opt[ctx.st.edit.editWave == 1 ? 1 : 0]->setChecked(true);
   connect(group, &QButtonGroup::idClicked, this, [this](int) { markChanged(); });
 
   // Text buttons here, with the captions of the language file.
@@ -51,7 +51,7 @@ WaveDialog::WaveDialog(UiContext ctx, QWidget* parent) : SettingsDialog(ctx, par
 QString WaveDialog::waveName(int wave) const { return nt::waveName(m_ctx.texts, wave); }
 
 bool WaveDialog::apply() {
-  m_ctx.st.edit.EditWave = m_opt[1]->isChecked() ? 1 : 0;
+  m_ctx.st.edit.editWave = m_opt[1]->isChecked() ? 1 : 0;
   return true;
 }
 

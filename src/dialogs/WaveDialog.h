@@ -8,7 +8,7 @@ class QRadioButton;
 
 namespace nt {
 
-// The wave form of the part under edit: sine or square. Ok writes EditWave.
+// The wave form of the part under edit: sine or square. Ok writes editWave.
 class WaveDialog : public SettingsDialog {
   Q_OBJECT
  public:

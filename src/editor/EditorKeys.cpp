@@ -128,7 +128,7 @@ void EditorKeys::chooseValue(int row) {
 
 void EditorKeys::enterRest() {
   // A rest of the value chosen, as its cell in the palette's rest column enters it.
-  const int kind = m_model.state().NoteKind;
+  const int kind = m_model.state().noteKind;
   const int code = kind >= 10 ? kind / 10 : kind;
   if (code < 1 || code > 6) return;
   m_pivot = -1;
@@ -138,22 +138,22 @@ void EditorKeys::enterRest() {
 
 int EditorKeys::placeBefore(int cell, bool wholeGroups) const {
   const EditGrid& g = m_model.grid();
-  const int end = m_model.state().EndCell;
+  const int end = m_model.state().endCell;
   if (end > 0 && cell > end) return end;
   for (int c = std::min(cell, EditGrid::kCellCount) - 1; c >= 0; --c) {
     const EditCell& e = g[c];
-    if (e.hasToken() && e.TokenNo > 0 && !(wholeGroups && e.TripletNo >= 2)) return c;
+    if (e.hasToken() && e.tokenNumber > 0 && !(wholeGroups && e.tripletNumber >= 2)) return c;
   }
   return -1;
 }
 
 int EditorKeys::placeAfter(int cell, bool wholeGroups) const {
   const EditGrid& g = m_model.grid();
-  const int end = m_model.state().EndCell;
+  const int end = m_model.state().endCell;
   if (end == 0 || cell >= end) return -1;  // the slot after the melody is the last place
   for (int c = cell + 1; c < end; ++c) {
     const EditCell& e = g[c];
-    if (e.hasToken() && e.TokenNo > 0 && !(wholeGroups && e.TripletNo >= 2)) return c;
+    if (e.hasToken() && e.tokenNumber > 0 && !(wholeGroups && e.tripletNumber >= 2)) return c;
   }
   return end;
 }
@@ -168,21 +168,21 @@ void EditorKeys::moveCursor(bool forward, bool shift) {
   EditorState& st = m_model.state();
   if (!shift) {
     m_pivot = -1;
-    const int to = forward ? placeAfter(st.CursorCell, false) : placeBefore(st.CursorCell, false);
+    const int to = forward ? placeAfter(st.cursorCell, false) : placeBefore(st.cursorCell, false);
     if (to < 0) return;
-    st.SelActive = false;
+    st.selectionActive = false;
     cursorOnto(to);
     m_model.updateSelection();
     return;
   }
   // With Shift the cursor is the moving end of a selection that runs from the pivot;
   // it moves by whole triplet groups so that the selection stays whole.
-  if (!st.SelActive || m_pivot < 0) m_pivot = st.CursorCell;
-  const int to = forward ? placeAfter(st.CursorCell, true) : placeBefore(st.CursorCell, true);
+  if (!st.selectionActive || m_pivot < 0) m_pivot = st.cursorCell;
+  const int to = forward ? placeAfter(st.cursorCell, true) : placeBefore(st.cursorCell, true);
   if (to < 0) return;
   cursorOnto(to);
   if (to == m_pivot) {
-    st.SelActive = false;
+    st.selectionActive = false;
     m_model.updateSelection();
     m_model.moveCursorTo(to - m_model.topCell());
     return;
@@ -207,21 +207,21 @@ void EditorKeys::moveNote(int semitones) {
 
 void EditorKeys::deleteBefore() {
   const EditorState& st = m_model.state();
-  if (st.TripletMode) return;  // inside a group only its members can be replaced
+  if (st.tripletMode) return;  // inside a group only its members can be replaced
   m_pivot = -1;
-  int from = placeBefore(st.CursorCell, true);
+  int from = placeBefore(st.cursorCell, true);
   // A filler rest is the layout's, not the user's: the note before it goes.
-  while (from >= 0 && m_model.grid()[from].Sharp == '!') from = placeBefore(from, true);
+  while (from >= 0 && m_model.grid()[from].sharp == '!') from = placeBefore(from, true);
   if (from < 0) return;
-  m_model.selectRange(from, st.CursorCell - 1);
-  if (m_model.state().SelActive) m_model.editDelete();
+  m_model.selectRange(from, st.cursorCell - 1);
+  if (m_model.state().selectionActive) m_model.editDelete();
 }
 
 void EditorKeys::deleteAtCursor() {
-  if (m_model.state().TripletMode) return;  // inside a group only its members can be replaced
+  if (m_model.state().tripletMode) return;  // inside a group only its members can be replaced
   m_pivot = -1;
-  if (!m_model.state().SelActive) m_model.selectNoteAtCursor();
-  if (m_model.state().SelActive) m_model.editDelete();
+  if (!m_model.state().selectionActive) m_model.selectNoteAtCursor();
+  if (m_model.state().selectionActive) m_model.editDelete();
 }
 
 }  // namespace nt

@@ -38,7 +38,7 @@ EditorModel::EditorModel(SongState& song, const MessageTable& texts, Prompter& p
     : m_song(song), m_texts(texts), m_prompter(prompter), m_clipboard(clipboard) {}
 
 void EditorModel::open() {
-  const int first = std::clamp(m_song.edit.TopCell, 0, kLast);
+  const int first = std::clamp(m_song.edit.topCell, 0, kLast);
   m_st = EditorState{};
   // Each opening starts a history of its own.
   m_history.clear();
@@ -46,11 +46,11 @@ void EditorModel::open() {
   m_refused = false;
   m_fits = true;
   m_dragPoint = -1;
-  m_st.CursorCell = first;
-  m_st.Rebuild = true;
+  m_st.cursorCell = first;
+  m_st.rebuild = true;
   readClipboard();
   const int steps = roundHalfEven(first / 12.0);
-  m_song.edit.TopCell = 0;
+  m_song.edit.topCell = 0;
   if (steps < 1)
     refreshScore();
   else
@@ -58,16 +58,16 @@ void EditorModel::open() {
 }
 
 bool EditorModel::cursorOnToken() const {
-  const EditCell& cell = m_grid[m_st.CursorCell];
-  return cell.hasToken() && cell.TokenNo > 0;
+  const EditCell& cell = m_grid[m_st.cursorCell];
+  return cell.hasToken() && cell.tokenNumber > 0;
 }
 
 std::string EditorModel::tokenAtCursor() const {
-  return cursorOnToken() ? tokenAt(m_grid[m_st.CursorCell].TokenNo) : std::string();
+  return cursorOnToken() ? tokenAt(m_grid[m_st.cursorCell].tokenNumber) : std::string();
 }
 
 int EditorModel::tripletNo(int cell) const {
-  return EditGrid::contains(cell) ? m_grid[cell].TripletNo : 0;
+  return EditGrid::contains(cell) ? m_grid[cell].tripletNumber : 0;
 }
 
 std::string EditorModel::tokenAt(int tokenNo) const {
@@ -95,11 +95,11 @@ int EditorModel::durationCode(char letter, int& duration) {
 // ---- rebuild -------------------------------------------------------------------
 
 void EditorModel::refreshScore() {
-  if (m_st.Rebuild) {
-    std::string& text = m_song.edit.NoteText;
-    text = layoutBars(text, m_song.edit.EditRhythm.Numerator, m_song.edit.EditRhythm.Denominator);
+  if (m_st.rebuild) {
+    std::string& text = m_song.edit.noteText;
+    text = layoutBars(text, m_song.edit.editRhythm.numerator, m_song.edit.editRhythm.denominator);
     // Cleared first: taking a change back and the scroll below refresh again.
-    m_st.Rebuild = false;
+    m_st.rebuild = false;
     const bool fits = buildGrid(text);
     // A melody that was already too long (opened so) may still be shortened.
     const bool accepted = fits || (!m_fits && textTicks(text) <= m_ticksBefore);
@@ -108,22 +108,22 @@ void EditorModel::refreshScore() {
       return;  // the melody put back has been drawn
     }
     m_fits = fits;
-    m_builtRhythm = m_song.edit.EditRhythm;
+    m_builtRhythm = m_song.edit.editRhythm;
     // A change that leaves the melody as it was (a rest over a rest) is no step.
     if (m_beforeEdit && m_recordEdit && m_beforeEdit->notes != text)
       m_history.record(std::move(*m_beforeEdit));
     m_beforeEdit.reset();
-    m_st.UndoEnabled = m_history.canUndo();
-    m_st.RedoEnabled = m_history.canRedo();
+    m_st.undoEnabled = m_history.canUndo();
+    m_st.redoEnabled = m_history.canRedo();
     autoScroll(text);
   }
-  m_st.MoveHandleShown = m_st.MoveHandleShown && cellVisible(m_st.CursorCell);
-  m_st.CursorShown = false;
-  if (!cellVisible(m_st.CursorCell)) {
-    m_st.MoveHandleShown = false;
+  m_st.moveHandleShown = m_st.moveHandleShown && cellVisible(m_st.cursorCell);
+  m_st.cursorShown = false;
+  if (!cellVisible(m_st.cursorCell)) {
+    m_st.moveHandleShown = false;
     return;
   }
-  int cell = m_st.CursorCell;
+  int cell = m_st.cursorCell;
   if (m_grid.tokenNo(cell) < 0) {
     // A continuation piece: the cursor goes on to the next place it may stand.
     while (cell <= bottomCell() && m_grid.tokenNo(cell) <= 0) ++cell;
@@ -134,42 +134,42 @@ void EditorModel::refreshScore() {
 
 void EditorModel::fillCell(int s, std::string_view token, int code) {
   EditCell& cell = m_grid[s];
-  cell.Octave = {token[0], token[1]};
-  cell.Note = token[2];
-  cell.Sharp = token[3] == '#' || token[3] == '!' ? token[3] : '\0';
-  cell.Kind = static_cast<std::int8_t>(code);
-  cell.Dot = token[6];
-  cell.Mark = token[7];
+  cell.octave = {token[0], token[1]};
+  cell.note = token[2];
+  cell.sharp = token[3] == '#' || token[3] == '!' ? token[3] : '\0';
+  cell.kind = static_cast<std::int8_t>(code);
+  cell.dot = token[6];
+  cell.mark = token[7];
 }
 
 void EditorModel::coverCells(int s, int d, int code, char mark) {
   if (code == 5 || code == 50) {
-    for (int k = s + 1; k <= std::min(s + d - 1, kLast); ++k) m_grid[k].TokenNo = -1;
+    for (int k = s + 1; k <= std::min(s + d - 1, kLast); ++k) m_grid[k].tokenNumber = -1;
     return;
   }
   // A split piece covers the cell where its continuation starts as well.
   const int end = std::min(mark == '|' ? s + d : s + d - 3, kLast);
-  for (int k = s + 3; k <= end; k += 3) m_grid[k].TokenNo = -1;
+  for (int k = s + 3; k <= end; k += 3) m_grid[k].tokenNumber = -1;
 }
 
 void EditorModel::advanceCursor(int s, int d, char sharp, char mark) {
-  if (s != m_st.CursorCell) return;
+  if (s != m_st.cursorCell) return;
   if (sharp != '!' && mark != '|')
-    m_st.NextCell = std::min(s + d, kLast);
+    m_st.nextCell = std::min(s + d, kLast);
   else if (!m_rhythmChanging)
-    m_st.CursorCell += d;  // pass over filler rests and the pieces of a split note
+    m_st.cursorCell += d;  // pass over filler rests and the pieces of a split note
 }
 
 bool EditorModel::buildGrid(std::string_view text) {
   m_grid.clear();
-  m_st.BarTicks = std::max(1, ticksPerBar(m_song.edit.EditRhythm.Numerator, m_song.edit.EditRhythm.Denominator));
-  for (int i = 0; i <= kLast; i += m_st.BarTicks) m_grid[i].BarTop = 1;
-  m_st.EndCell = 0;
+  m_st.barTicks = std::max(1, ticksPerBar(m_song.edit.editRhythm.numerator, m_song.edit.editRhythm.denominator));
+  for (int i = 0; i <= kLast; i += m_st.barTicks) m_grid[i].barTop = 1;
+  m_st.endCell = 0;
   const int count = static_cast<int>(text.size() / kTokenSize);
   int t = 1;  // triplet member number, counted over the whole melody
   int p = 1;
   int s = 0;
-  const bool advance = !m_st.Undoing && !m_st.Deleting;
+  const bool advance = !m_st.undoing && !m_st.deleting;
   // The grid takes one token per cell: tokens last 3 ticks or more, so the start of
   // token p never falls behind cell p-1, and slots are looked for only after the cell
   // where the last token was taken.
@@ -185,34 +185,34 @@ bool EditorModel::buildGrid(std::string_view text) {
     fillCell(s, token, code);
     EditCell& cell = m_grid[s];
     if (p >= 2 && text[static_cast<size_t>(p - 1) * kTokenSize - 1] == '|') {
-      cell.TokenNo = -p;
-      if (p == m_st.CursorToken + 1) {
-        m_st.CursorToken = p;
-        m_st.ScrollArmed = true;
+      cell.tokenNumber = -p;
+      if (p == m_st.cursorToken + 1) {
+        m_st.cursorToken = p;
+        m_st.scrollArmed = true;
       }
     } else {
-      cell.TokenNo = static_cast<std::int16_t>(p);
+      cell.tokenNumber = static_cast<std::int16_t>(p);
     }
     if (code == 5 || code == 50) {
-      cell.TripletNo = static_cast<std::int8_t>(t);
+      cell.tripletNumber = static_cast<std::int8_t>(t);
       t = t % 3 + 1;
     } else {
       t = 1;  // a group cut short (a lone triplet from a file) does not shift later ones
     }
     coverCells(s, d, code, token[7]);
     if (advance) advanceCursor(s, d, token[3], token[7]);
-    m_st.TokenCount = p;
+    m_st.tokenCount = p;
     s += std::max(d, 0);
   }
   // Slots follow the end of the melody every third cell, also when a lone triplet or
   // dotted sixteenth leaves it off the grid of threes.
   for (int i = s; i <= kLast; i += 3) {
-    m_grid[i].TokenNo = static_cast<std::int16_t>(p);
-    if (!text.empty() && m_st.EndCell == 0) m_st.EndCell = i;
+    m_grid[i].tokenNumber = static_cast<std::int16_t>(p);
+    if (!text.empty() && m_st.endCell == 0) m_st.endCell = i;
     ++p;
   }
   if (taken < count) return overflow();  // only tokens without length get here
-  if (text.empty()) m_st.TokenCount = 0;
+  if (text.empty()) m_st.tokenCount = 0;
   return true;
 }
 
@@ -222,20 +222,20 @@ bool EditorModel::overflow() {
 }
 
 EditorModel::EditSnapshot EditorModel::snapshot() const {
-  return {noteText(), m_st.CursorCell, m_st.TokenCount};
+  return {noteText(), m_st.cursorCell, m_st.tokenCount};
 }
 
 void EditorModel::restore(const EditSnapshot& s) {
-  m_song.edit.NoteText = s.notes;
-  m_st.CursorCell = s.cursorCell;
-  m_st.TokenCount = s.tokenCount;
-  m_st.NextCell = 0;
-  m_st.SelActive = false;
-  m_st.Rebuild = true;
-  const bool wasUndoing = std::exchange(m_st.Undoing, true);
+  m_song.edit.noteText = s.notes;
+  m_st.cursorCell = s.cursorCell;
+  m_st.tokenCount = s.tokenCount;
+  m_st.nextCell = 0;
+  m_st.selectionActive = false;
+  m_st.rebuild = true;
+  const bool wasUndoing = std::exchange(m_st.undoing, true);
   refreshScore();
   updateSelection();
-  m_st.Undoing = wasUndoing;
+  m_st.undoing = wasUndoing;
 }
 
 void EditorModel::takeBackRefusedEdit() {
@@ -245,7 +245,7 @@ void EditorModel::takeBackRefusedEdit() {
   m_beforeEdit.reset();
   m_refused = true;
   m_fits = true;
-  if (m_rhythmBefore) m_song.edit.EditRhythm = *m_rhythmBefore;
+  if (m_rhythmBefore) m_song.edit.editRhythm = *m_rhythmBefore;
   const bool wasQuiet = std::exchange(m_quietOverflow, true);  // told once is enough
   restore(before);
   m_quietOverflow = wasQuiet;
@@ -262,12 +262,12 @@ void EditorModel::stepHistory(bool forward) {
   restore(target);
   // Refused (the rhythm changed since, and it no longer fits): the history is as before.
   if (m_refused) forward ? (void)m_history.undo(std::move(target)) : (void)m_history.redo(std::move(target));
-  m_st.Dirty = true;
-  m_st.UndoEnabled = m_history.canUndo();
-  m_st.RedoEnabled = m_history.canRedo();
-  if (!cellVisible(m_st.CursorCell)) {
-    scrollToBarOf(m_st.CursorCell);
-    moveCursorTo(m_st.CursorCell - topCell());
+  m_st.dirty = true;
+  m_st.undoEnabled = m_history.canUndo();
+  m_st.redoEnabled = m_history.canRedo();
+  if (!cellVisible(m_st.cursorCell)) {
+    scrollToBarOf(m_st.cursorCell);
+    moveCursorTo(m_st.cursorCell - topCell());
   }
 }
 
@@ -278,19 +278,19 @@ void EditorModel::autoScroll(std::string_view text) {
   if (first > kLast) return;
   const int i = first - top;
   const int n = m_grid.tokenNo(first);
-  const int nextNo = m_grid.tokenNo(m_st.NextCell);
+  const int nextNo = m_grid.tokenNo(m_st.nextCell);
   long long total = n;
   long long distance = 0;
   const int count = static_cast<int>(text.size() / kTokenSize);
   for (int j = 1; j <= count; ++j) {
     const int d = tokenTicks(text.substr(static_cast<size_t>(j - 1) * kTokenSize, kTokenSize));
     total += d;
-    if (m_st.ScrollArmed && j >= n && j < nextNo) distance += d;
+    if (m_st.scrollArmed && j >= n && j < nextNo) distance += d;
   }
   if (i + distance < EditorState::kVisibleCells) return;
   const long long ceiling = total <= 96 ? 0 : (total - 96 + 11) / 12;
-  if (m_st.ScrollValue >= ceiling) return;
-  scrollTo(m_st.ScrollValue + roundHalfEven((i + distance - 96) / 12.0 + 0.9));
+  if (m_st.scrollValue >= ceiling) return;
+  scrollTo(m_st.scrollValue + roundHalfEven((i + distance - 96) / 12.0 + 0.9));
 }
 
 // ---- entries -------------------------------------------------------------------
@@ -301,33 +301,33 @@ std::string EditorModel::newTokenText(int kind, int index) const {
     token = noteHead(pianoKeyPitch(kind == kWhiteKey ? PianoKey::White : PianoKey::Black, index));
     if (token.empty()) token = "  R ";
   }
-  int code = m_st.NoteKind >= 10 ? m_st.NoteKind / 10 : m_st.NoteKind;
+  int code = m_st.noteKind >= 10 ? m_st.noteKind / 10 : m_st.noteKind;
   if (code < 1 || code > 6) code = 3;
   token += kDurations[code - 1];
-  token += m_st.DotMode ? '.' : ' ';
-  token += m_st.TieMode ? '=' : ' ';
+  token += m_st.dotMode ? '.' : ' ';
+  token += m_st.tieMode ? '=' : ' ';
   return token;
 }
 
 void EditorModel::fixReplaceEnd() {
-  if (!m_st.ReplaceMode) return;
+  if (!m_st.replaceMode) return;
   bool fixed = false;
-  if (m_st.TripletMode) {
-    m_st.ReplaceEnd = m_st.CursorToken + 1;
+  if (m_st.tripletMode) {
+    m_st.replaceEnd = m_st.cursorToken + 1;
     fixed = true;
   }
-  if (m_st.SelActive) {
-    m_st.ReplaceEnd = std::abs(m_grid.tokenNo(m_st.SelLast)) + 1;
+  if (m_st.selectionActive) {
+    m_st.replaceEnd = std::abs(m_grid.tokenNo(m_st.selectionLast)) + 1;
     fixed = true;
   }
-  if (m_st.Moving) {
+  if (m_st.moving) {
     // A moved note replaces as many tokens as it has (the pieces of a split note).
-    const int tokens = std::max<int>(1, static_cast<int>(m_st.MoveToken.size() / kTokenSize));
-    m_st.ReplaceEnd = std::abs(m_grid.tokenNo(m_st.CursorCell)) + tokens;
+    const int tokens = std::max<int>(1, static_cast<int>(m_st.moveToken.size() / kTokenSize));
+    m_st.replaceEnd = std::abs(m_grid.tokenNo(m_st.cursorCell)) + tokens;
     fixed = true;
   }
-  // Without a range there is nothing to replace; an old ReplaceEnd would cut the melody.
-  if (!fixed) m_st.ReplaceMode = false;
+  // Without a range there is nothing to replace; an old replaceEnd would cut the melody.
+  if (!fixed) m_st.replaceMode = false;
 }
 
 void EditorModel::putToken(int kind, int index) {
@@ -340,59 +340,59 @@ void EditorModel::putToken(int kind, int index) {
     case kPasteEntry:
       readClipboard();
       // A paste with nothing to paste changes nothing (a selection stays).
-      if (m_st.ClipTokens.empty()) return;
-      text = m_st.ClipTokens;
+      if (m_st.clipboardTokens.empty()) return;
+      text = m_st.clipboardTokens;
       break;
-    case kMovedNote: text = m_st.MoveToken; break;
-    case kModifiedNote: text = m_st.ModifyToken; break;
+    case kMovedNote: text = m_st.moveToken; break;
+    case kModifiedNote: text = m_st.modifyToken; break;
     default: text = newTokenText(kind, index); break;
   }
-  m_st.Dirty = true;
-  m_st.Rebuild = true;
-  m_st.ScrollArmed = true;
-  if (kind <= kRestEntry && (m_st.NoteKind == 5 || m_st.NoteKind == 50) && !m_st.TripletMode) {
+  m_st.dirty = true;
+  m_st.rebuild = true;
+  m_st.scrollArmed = true;
+  if (kind <= kRestEntry && (m_st.noteKind == 5 || m_st.noteKind == 50) && !m_st.tripletMode) {
     // A triplet starts a whole group: the entry and two rests that complete it.
     const std::string rest = "  R " + text.substr(4, 4);
     text += rest + rest;
-    m_st.TripletMode = true;
+    m_st.tripletMode = true;
     setTripletPalette();
   }
   fixReplaceEnd();
-  if (kind == kDeleteEntry) m_st.Deleting = true;
+  if (kind == kDeleteEntry) m_st.deleting = true;
   spliceText(text);
   refreshScore();
   updateSelection();
 }
 
 std::string EditorModel::gapRests() const {
-  const int gap = 3 * (m_st.CursorToken - m_st.TokenCount - 1);
-  int cell = m_st.EndCell;
-  while (cell < m_st.CursorCell && cell % m_st.BarTicks != 0) ++cell;
-  const int first = std::min(cell - m_st.EndCell, gap);
-  return restRun(gap, m_st.BarTicks, first, 0);
+  const int gap = 3 * (m_st.cursorToken - m_st.tokenCount - 1);
+  int cell = m_st.endCell;
+  while (cell < m_st.cursorCell && cell % m_st.barTicks != 0) ++cell;
+  const int first = std::min(cell - m_st.endCell, gap);
+  return restRun(gap, m_st.barTicks, first, 0);
 }
 
 void EditorModel::spliceText(const std::string& t) {
-  std::string& text = m_song.edit.NoteText;
+  std::string& text = m_song.edit.noteText;
   m_beforeEdit = snapshot();
   m_recordEdit = true;
   m_refused = false;
   m_ticksBefore = textTicks(text);
-  if (m_st.ReplaceMode) {
-    int first = m_st.CursorToken;
-    if (m_st.SelActive) {
-      m_st.CursorCell = m_st.SelFirst;
-      first = std::abs(m_grid.tokenNo(m_st.SelFirst));
+  if (m_st.replaceMode) {
+    int first = m_st.cursorToken;
+    if (m_st.selectionActive) {
+      m_st.cursorCell = m_st.selectionFirst;
+      first = std::abs(m_grid.tokenNo(m_st.selectionFirst));
     }
     const size_t from = tokenOffset(first, text.size());
-    const size_t to = std::max(from, tokenOffset(m_st.ReplaceEnd, text.size()));
+    const size_t to = std::max(from, tokenOffset(m_st.replaceEnd, text.size()));
     text = text.substr(0, from) + t + text.substr(to);
-    m_st.ReplaceMode = false;
-    m_st.SelActive = false;
-  } else if (m_st.CursorToken > m_st.TokenCount + 1) {
+    m_st.replaceMode = false;
+    m_st.selectionActive = false;
+  } else if (m_st.cursorToken > m_st.tokenCount + 1) {
     text += gapRests() + t;
   } else {
-    text.insert(tokenOffset(m_st.CursorToken, text.size()), t);
+    text.insert(tokenOffset(m_st.cursorToken, text.size()), t);
   }
 }
 
@@ -401,22 +401,22 @@ void EditorModel::redo() { stepHistory(true); }
 
 void EditorModel::putRest() {
   putToken(kRestEntry, 0);
-  if (m_st.NextCell != 0) moveCursorTo(m_st.NextCell - topCell());
+  if (m_st.nextCell != 0) moveCursorTo(m_st.nextCell - topCell());
 }
 
 void EditorModel::keyboardNote(int kind, int key) {
-  if (m_st.NoteKind >= 10) return;  // a rest value is chosen
+  if (m_st.noteKind >= 10) return;  // a rest value is chosen
   if (kind == kWhiteKey ? (key < 0 || key > 22)
                         : (kind != kBlackKey || key < 0 || key > 15))
     return;
   putToken(kind, key);
-  if (m_st.NextCell != 0) {
-    if (m_st.NextCell < topCell()) scrollToBarOf(m_st.NextCell);
-    moveCursorTo(m_st.NextCell - topCell());
+  if (m_st.nextCell != 0) {
+    if (m_st.nextCell < topCell()) scrollToBarOf(m_st.nextCell);
+    moveCursorTo(m_st.nextCell - topCell());
   }
   // Tie and dot apply to one entry.
-  m_st.TieMode = false;
-  m_st.DotMode = false;
+  m_st.tieMode = false;
+  m_st.dotMode = false;
 }
 
 // ---- cursor and view -----------------------------------------------------------
@@ -436,21 +436,21 @@ int EditorModel::moveCursorTo(int v) {
   }
   for (int cell = start; cell <= start + 2; ++cell) {
     if (m_grid.tokenNo(cell) <= 0) continue;
-    m_st.CursorCell = cell;
-    m_st.CursorToken = m_grid.tokenNo(cell);
-    const bool inGroup = m_grid[cell].TripletNo >= 2;
-    m_st.TripletMode = inGroup;
-    m_st.ReplaceMode = inGroup;
+    m_st.cursorCell = cell;
+    m_st.cursorToken = m_grid.tokenNo(cell);
+    const bool inGroup = m_grid[cell].tripletNumber >= 2;
+    m_st.tripletMode = inGroup;
+    m_st.replaceMode = inGroup;
     setTripletPalette();
-    m_st.CursorShown = cellVisible(cell);
-    if (!m_st.SelActive) showMoveHandle();
+    m_st.cursorShown = cellVisible(cell);
+    if (!m_st.selectionActive) showMoveHandle();
     return cell - top;
   }
   // No place near: the cursor stays, and so do the modes of the member it stands on.
-  if (!m_st.SelActive) {
-    const bool inGroup = tripletNo(m_st.CursorCell) >= 2;
-    m_st.TripletMode = inGroup;
-    m_st.ReplaceMode = inGroup;
+  if (!m_st.selectionActive) {
+    const bool inGroup = tripletNo(m_st.cursorCell) >= 2;
+    m_st.tripletMode = inGroup;
+    m_st.replaceMode = inGroup;
     setTripletPalette();
   }
   showMoveHandle();
@@ -458,12 +458,12 @@ int EditorModel::moveCursorTo(int v) {
 }
 
 void EditorModel::showMoveHandle() {
-  const EditCell& cell = m_grid[std::clamp(m_st.CursorCell, 0, kLast)];
-  m_st.MoveHandleShown = cell.hasToken() && !cell.isRest() && cell.Mark != '|' &&
-                         cell.TokenNo > 0 && cellVisible(m_st.CursorCell);
-  if (m_st.MoveHandleShown) {
-    const std::string token = tokenAt(cell.TokenNo);
-    if (token.size() == kTokenSize) m_st.MoveToken = token.substr(4, 4);
+  const EditCell& cell = m_grid[std::clamp(m_st.cursorCell, 0, kLast)];
+  m_st.moveHandleShown = cell.hasToken() && !cell.isRest() && cell.mark != '|' &&
+                         cell.tokenNumber > 0 && cellVisible(m_st.cursorCell);
+  if (m_st.moveHandleShown) {
+    const std::string token = tokenAt(cell.tokenNumber);
+    if (token.size() == kTokenSize) m_st.moveToken = token.substr(4, 4);
   }
 }
 
@@ -471,32 +471,32 @@ bool EditorModel::makeMoveToken(int top, char accidental) {
   // Note places are 4 pixels apart from the B of octave ">>" (13) down to the A of
   // octave "< " (101); an octave spans 28 pixels.
   if (top < 13 || top > 101 || (top - 13) % 4 != 0) return false;
-  if (m_st.MoveToken.size() < 4) return false;
+  if (m_st.moveToken.size() < 4) return false;
   const int octave = (top - 13) / 28;
   const char letter = "BAGFEDC"[((top - 13) % 28) / 4];
   std::string token(octavePrefix(7 - octave));
   token += letter;
   token += accidental == '#' ? '#' : ' ';
-  token += m_st.MoveToken.substr(m_st.MoveToken.size() - 4);
-  m_st.MoveToken = token;
+  token += m_st.moveToken.substr(m_st.moveToken.size() - 4);
+  m_st.moveToken = token;
   return true;
 }
 
 void EditorModel::setTripletPalette() {
   // Entering a group leaves only the triplet values to choose; leaving it keeps the
   // value. The palette's grey cells follow the modes (NotePalette).
-  if (m_st.TripletMode) {
-    m_st.DotMode = false;
-    m_st.NoteKind = 5;
+  if (m_st.tripletMode) {
+    m_st.dotMode = false;
+    m_st.noteKind = 5;
   }
 }
 
 void EditorModel::scrollTo(int value) {
   value = std::clamp(value, 0, EditorState::kScrollMax);
-  m_st.ScrollValue = value;
-  if (value == m_st.LastScroll) return;
-  m_song.edit.TopCell = std::max(0, m_song.edit.TopCell + 12 * (value - m_st.LastScroll));
-  m_st.LastScroll = value;
+  m_st.scrollValue = value;
+  if (value == m_st.lastScroll) return;
+  m_song.edit.topCell = std::max(0, m_song.edit.topCell + 12 * (value - m_st.lastScroll));
+  m_st.lastScroll = value;
   refreshScore();
   // A selection dragged into an edge zone grows with every step the view scrolls.
   if (m_dragPoint != -1 && cursorOnToken())
@@ -506,58 +506,58 @@ void EditorModel::scrollTo(int value) {
 }
 
 int EditorModel::scrollStepsForBar(int bar) const {
-  return roundHalfEven(bar * m_st.BarTicks / 12.0);
+  return roundHalfEven(bar * m_st.barTicks / 12.0);
 }
 
 void EditorModel::scrollToBarOf(int cell) {
-  scrollTo(scrollStepsForBar(cell / m_st.BarTicks));
+  scrollTo(scrollStepsForBar(cell / m_st.barTicks));
 }
 
 // ---- selection -----------------------------------------------------------------
 
 void EditorModel::updateSelection() {
-  if (m_st.SelOther < m_st.SelAnchor) {
-    m_st.SelDirection = 1;
+  if (m_st.selectionOther < m_st.selectionAnchor) {
+    m_st.selectionDirection = 1;
     selectBackward();
-  } else if (m_st.SelOther > m_st.SelAnchor) {
-    m_st.SelDirection = 2;
+  } else if (m_st.selectionOther > m_st.selectionAnchor) {
+    m_st.selectionDirection = 2;
     selectForward();
   } else {
-    m_st.SelDirection = 0;
+    m_st.selectionDirection = 0;
   }
 }
 
 void EditorModel::clearSelection() {
-  m_st.SelAnchor = -1;
-  m_st.SelOther = -1;
-  m_st.CutCopyDeleteEnabled = false;
-  m_st.SelActive = false;
-  m_st.HighlightShown = false;
+  m_st.selectionAnchor = -1;
+  m_st.selectionOther = -1;
+  m_st.cutCopyDeleteEnabled = false;
+  m_st.selectionActive = false;
+  m_st.highlightShown = false;
   // Without a selection an entry inserts again (a triplet member or a moved note still
   // replaces its token).
-  if (!m_st.TripletMode && !m_st.Moving) m_st.ReplaceMode = false;
+  if (!m_st.tripletMode && !m_st.moving) m_st.replaceMode = false;
 }
 
 void EditorModel::showHighlight(int from, int to) {
-  m_st.HighlightShown = true;
-  m_st.HighlightStart = from;
-  m_st.HighlightEnd = to;
+  m_st.highlightShown = true;
+  m_st.highlightStart = from;
+  m_st.highlightEnd = to;
 }
 
 void EditorModel::enableSelectionCommands() {
-  m_st.CutCopyDeleteEnabled = true;
-  m_st.ReplaceMode = true;
+  m_st.cutCopyDeleteEnabled = true;
+  m_st.replaceMode = true;
 }
 
 void EditorModel::selectForward() {
-  m_st.HighlightShown = false;
-  if (!m_st.SelActive) {
+  m_st.highlightShown = false;
+  if (!m_st.selectionActive) {
     clearSelection();
     return;
   }
   const int top = topCell();
-  int a = m_st.SelAnchor;
-  const int e = std::min(m_st.SelOther, kLast);
+  int a = m_st.selectionAnchor;
+  const int e = std::min(m_st.selectionOther, kLast);
   bool clipped = false;
   if (a < top) {
     if (e < top) return;  // all of it is scrolled away; it stays selected
@@ -571,15 +571,15 @@ void EditorModel::selectForward() {
     if (!cell.hasToken()) continue;
     if (firstToken) {
       firstToken = false;
-      if (cell.TripletNo > 1) {  // it would begin inside a triplet group
+      if (cell.tripletNumber > 1) {  // it would begin inside a triplet group
         clearSelection();
         return;
       }
       if (!clipped) a = i;
     }
-    if ((cell.TripletNo == 0 || cell.TripletNo == 3) && cell.Mark != '|')
+    if ((cell.tripletNumber == 0 || cell.tripletNumber == 3) && cell.mark != '|')
       c = i;
-    else if (cell.TripletNo == 1 && i == a)
+    else if (cell.tripletNumber == 1 && i == a)
       c = a;
   }
   if (c < 0) {
@@ -588,32 +588,32 @@ void EditorModel::selectForward() {
     clearSelection();
     return;
   }
-  m_st.TripletMode = tripletNo(c) == 1 && tripletNo(a) == 1;
+  m_st.tripletMode = tripletNo(c) == 1 && tripletNo(a) == 1;
   setTripletPalette();
-  m_st.SelFirst = clipped ? m_st.SelAnchor : a;
-  m_st.SelLast = c;
+  m_st.selectionFirst = clipped ? m_st.selectionAnchor : a;
+  m_st.selectionLast = c;
   showHighlight(a, c);
   enableSelectionCommands();
 }
 
 void EditorModel::selectBackward() {
-  m_st.HighlightShown = false;
-  if (!m_st.SelActive) {
+  m_st.highlightShown = false;
+  if (!m_st.selectionActive) {
     clearSelection();
     return;
   }
-  const int anchor = m_st.SelAnchor;
+  const int anchor = m_st.selectionAnchor;
   if (!EditGrid::contains(anchor)) {
     clearSelection();
     return;
   }
   const EditCell& a = m_grid[anchor];
-  if (a.TripletNo >= 2 || (a.TripletNo != 1 && a.Mark == '|')) {
+  if (a.tripletNumber >= 2 || (a.tripletNumber != 1 && a.mark == '|')) {
     clearSelection();
     return;
   }
   const int top = topCell();
-  const int from = std::max(m_st.SelOther, 0);
+  const int from = std::max(m_st.selectionOther, 0);
   int start = from;
   bool clipped = false;
   if (start < top) {
@@ -622,14 +622,14 @@ void EditorModel::selectBackward() {
     clipped = true;
   }
   int highlight = anchor;
-  if (a.TripletNo == 1) {
+  if (a.tripletNumber == 1) {
     highlight = anchor;  // the walk covers the first member alone
   } else if (clipped) {
     highlight = top;
   } else {
     for (int i = start; i <= anchor; ++i) {
       const EditCell& cell = m_grid[i];
-      if (cell.hasToken() && cell.TokenNo > 0 && cell.TripletNo < 2) {
+      if (cell.hasToken() && cell.tokenNumber > 0 && cell.tripletNumber < 2) {
         highlight = i;
         break;
       }
@@ -638,17 +638,17 @@ void EditorModel::selectBackward() {
   // The range replaced or copied is the one highlighted: from a first member only that
   // member, even when the drag went further back.
   int first = anchor;
-  if (a.TripletNo != 1) {
+  if (a.tripletNumber != 1) {
     for (int i = from; i <= anchor; ++i) {
-      if (m_grid.tokenNo(i) > 0 && m_grid[i].TripletNo <= 1) {
+      if (m_grid.tokenNo(i) > 0 && m_grid[i].tripletNumber <= 1) {
         first = i;
         break;
       }
     }
   }
-  m_st.SelFirst = first;
-  m_st.SelLast = anchor;
-  m_st.TripletMode = tripletNo(highlight) == 1 && a.TripletNo == 1;
+  m_st.selectionFirst = first;
+  m_st.selectionLast = anchor;
+  m_st.tripletMode = tripletNo(highlight) == 1 && a.tripletNumber == 1;
   setTripletPalette();
   showHighlight(highlight, anchor);
   enableSelectionCommands();
@@ -656,11 +656,11 @@ void EditorModel::selectBackward() {
 
 void EditorModel::selectFromCursor(int otherCell) {
   if (!cursorOnToken()) return;
-  m_st.SelAnchor = m_st.CursorCell;
-  m_st.SelOther = otherCell;
-  if (m_st.SelAnchor == m_st.SelOther) return;
-  m_st.SelActive = true;
-  m_st.MoveHandleShown = false;
+  m_st.selectionAnchor = m_st.cursorCell;
+  m_st.selectionOther = otherCell;
+  if (m_st.selectionAnchor == m_st.selectionOther) return;
+  m_st.selectionActive = true;
+  m_st.moveHandleShown = false;
   updateSelection();
 }
 
@@ -673,8 +673,8 @@ int EditorModel::nextTokenStart(int cell) const {
 void EditorModel::selectNoteAtCursor() {
   // A split note is selected to its last piece, a triplet group from its first member
   // to the last member it has, whichever member the cursor is on.
-  if (EditGrid::contains(m_st.CursorCell) && m_grid[m_st.CursorCell].hasToken() && tripletNo(m_st.CursorCell) >= 2) {
-    int first = m_st.CursorCell;
+  if (EditGrid::contains(m_st.cursorCell) && m_grid[m_st.cursorCell].hasToken() && tripletNo(m_st.cursorCell) >= 2) {
+    int first = m_st.cursorCell;
     for (int c = first - 1; c >= 0 && tripletNo(first) >= 2; --c)
       if (m_grid[c].hasToken()) {
         if (tripletNo(c) != tripletNo(first) - 1) return;  // a group cut short: no whole group
@@ -682,20 +682,20 @@ void EditorModel::selectNoteAtCursor() {
       }
     if (tripletNo(first) != 1) return;
     if (!cellVisible(first)) scrollToBarOf(first);
-    m_st.SelActive = false;
+    m_st.selectionActive = false;
     moveCursorTo(first - topCell());
-    if (m_st.CursorCell != first) return;
+    if (m_st.cursorCell != first) return;
   }
-  int other = m_st.CursorCell + 1;
-  const EditCell& at = m_grid[std::clamp(m_st.CursorCell, 0, kLast)];
-  if (at.hasToken() && at.TripletNo == 1) {
-    for (int c = m_st.CursorCell, member = 1; member < 3; ++member) {
+  int other = m_st.cursorCell + 1;
+  const EditCell& at = m_grid[std::clamp(m_st.cursorCell, 0, kLast)];
+  if (at.hasToken() && at.tripletNumber == 1) {
+    for (int c = m_st.cursorCell, member = 1; member < 3; ++member) {
       c = nextTokenStart(c);
       if (c < 0 || tripletNo(c) != member + 1) break;
       other = c;
     }
-  } else if (at.hasToken() && at.Mark == '|') {
-    for (int c = m_st.CursorCell; c >= 0 && m_grid[c].Mark == '|';) {
+  } else if (at.hasToken() && at.mark == '|') {
+    for (int c = m_st.cursorCell; c >= 0 && m_grid[c].mark == '|';) {
       c = nextTokenStart(c);
       if (c < 0) break;
       other = c;
@@ -709,47 +709,47 @@ void EditorModel::setDragPoint(int visibleCell) { m_dragPoint = visibleCell; }
 // ---- clipboard and Edit menu ---------------------------------------------------
 
 void EditorModel::copySelection() {
-  const int first = std::abs(m_grid.tokenNo(m_st.SelFirst));
-  const int last = std::abs(m_grid.tokenNo(m_st.SelLast));
-  m_st.ReplaceEnd = last + 1;
+  const int first = std::abs(m_grid.tokenNo(m_st.selectionFirst));
+  const int last = std::abs(m_grid.tokenNo(m_st.selectionLast));
+  m_st.replaceEnd = last + 1;
   const std::string& text = noteText();
   const size_t from = tokenOffset(first, text.size());
   const size_t to = std::max(from, tokenOffset(last + 1, text.size()));
-  m_st.ClipTokens = text.substr(from, to - from);
-  m_clipboard.setText(clipText(m_st.ClipTokens));
-  m_st.PasteEnabled = true;
+  m_st.clipboardTokens = text.substr(from, to - from);
+  m_clipboard.setText(clipText(m_st.clipboardTokens));
+  m_st.pasteEnabled = true;
 }
 
 void EditorModel::readClipboard() {
   const auto tokens = clipTokens(m_clipboard.text());
   if (!tokens) {
-    m_st.ClipTokens.clear();
+    m_st.clipboardTokens.clear();
     return;
   }
-  m_st.ClipTokens = *tokens;
-  if (!m_st.ClipTokens.empty()) m_st.PasteEnabled = true;
+  m_st.clipboardTokens = *tokens;
+  if (!m_st.clipboardTokens.empty()) m_st.pasteEnabled = true;
 }
 
 void EditorModel::editUndo() { undo(); }
 void EditorModel::editRedo() { redo(); }
 
 void EditorModel::editCopy() {
-  if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
+  if (m_st.tripletMode || !m_st.cutCopyDeleteEnabled || !m_st.selectionActive) return;
   copySelection();
 }
 
 void EditorModel::editCut() {
-  if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
+  if (m_st.tripletMode || !m_st.cutCopyDeleteEnabled || !m_st.selectionActive) return;
   copySelection();
   editDelete();
 }
 
 void EditorModel::editPaste() {
-  if (m_st.TripletMode) return;
+  if (m_st.tripletMode) return;
   readClipboard();
-  if (m_st.ClipTokens.empty()) return;
-  const int start = m_st.SelActive ? m_st.SelFirst : m_st.CursorCell;
-  const long long pasted = textTicks(m_st.ClipTokens);
+  if (m_st.clipboardTokens.empty()) return;
+  const int start = m_st.selectionActive ? m_st.selectionFirst : m_st.cursorCell;
+  const long long pasted = textTicks(m_st.clipboardTokens);
   putToken(kPasteEntry, 0);
   refreshScore();
   updateSelection();
@@ -763,12 +763,12 @@ void EditorModel::editPaste() {
 }
 
 void EditorModel::editDelete() {
-  if (m_st.TripletMode || !m_st.CutCopyDeleteEnabled || !m_st.SelActive) return;
+  if (m_st.tripletMode || !m_st.cutCopyDeleteEnabled || !m_st.selectionActive) return;
   putToken(kDeleteEntry, 0);
   refreshScore();
-  if (m_st.SelDirection == 2 && m_st.CursorCell < topCell()) scrollToBarOf(m_st.CursorCell);
+  if (m_st.selectionDirection == 2 && m_st.cursorCell < topCell()) scrollToBarOf(m_st.cursorCell);
   updateSelection();
-  m_st.Deleting = false;
+  m_st.deleting = false;
 }
 
 // ---- head and tail -------------------------------------------------------------
@@ -776,57 +776,57 @@ void EditorModel::editDelete() {
 void EditorModel::goHead(bool shift) {
   scrollTo(0);
   if (shift) {
-    if (cursorOnToken()) selectFromCursor(m_st.CursorCell == 0 ? -1 : 0);
+    if (cursorOnToken()) selectFromCursor(m_st.cursorCell == 0 ? -1 : 0);
     return;
   }
-  m_st.CutCopyDeleteEnabled = false;
-  m_st.SelActive = false;
+  m_st.cutCopyDeleteEnabled = false;
+  m_st.selectionActive = false;
   updateSelection();
-  m_st.SelAnchor = m_st.SelOther = -1;
+  m_st.selectionAnchor = m_st.selectionOther = -1;
   moveCursorTo(0);
 }
 
 void EditorModel::goTail(bool shift) {
-  if (m_st.EndCell == 0) {
+  if (m_st.endCell == 0) {
     goHead(shift);
     return;
   }
-  int bar = m_st.EndCell / m_st.BarTicks;
-  if (m_st.EndCell % m_st.BarTicks == 0) --bar;
+  int bar = m_st.endCell / m_st.barTicks;
+  if (m_st.endCell % m_st.barTicks == 0) --bar;
   scrollTo(scrollStepsForBar(std::max(bar, 0)));
   if (shift) {
-    if (cursorOnToken()) selectFromCursor(m_st.EndCell);
+    if (cursorOnToken()) selectFromCursor(m_st.endCell);
     return;
   }
-  if (m_st.NextCell != 0) m_st.CutCopyDeleteEnabled = false;
-  m_st.SelActive = false;
+  if (m_st.nextCell != 0) m_st.cutCopyDeleteEnabled = false;
+  m_st.selectionActive = false;
   updateSelection();
-  m_st.SelAnchor = m_st.SelOther = -1;
-  moveCursorTo(m_st.EndCell - topCell());
+  m_st.selectionAnchor = m_st.selectionOther = -1;
+  moveCursorTo(m_st.endCell - topCell());
 }
 
 // ---- other changes -------------------------------------------------------------
 
 void EditorModel::moveNote(int handleTop, bool sharp) {
-  if (!m_st.MoveHandleShown || !cursorOnToken()) return;
+  if (!m_st.moveHandleShown || !cursorOnToken()) return;
   if (!makeMoveToken(handleTop, sharp ? '#' : ' ')) return;
   putMovedNote();
 }
 
-// The MoveToken replaces the note at the cursor, as the drag handle's steps do.
+// The moveToken replaces the note at the cursor, as the drag handle's steps do.
 void EditorModel::putMovedNote() {
-  m_st.ReplaceMode = true;
-  m_st.Moving = true;
+  m_st.replaceMode = true;
+  m_st.moving = true;
   putToken(kMovedNote, 0);
   refreshScore();
   updateSelection();
-  m_st.Moving = false;
+  m_st.moving = false;
 }
 
 std::string EditorModel::noteAtCursor() const {
-  if (!cursorOnToken() || m_grid[m_st.CursorCell].isRest()) return {};
+  if (!cursorOnToken() || m_grid[m_st.cursorCell].isRest()) return {};
   std::string tokens;
-  for (int n = m_st.CursorToken;; ++n) {
+  for (int n = m_st.cursorToken;; ++n) {
     const std::string token = tokenAt(n);
     if (token.size() != kTokenSize || token[2] == 'R' || token[3] == '!') break;
     tokens += token;
@@ -840,24 +840,24 @@ bool EditorModel::replaceNoteAtCursor(const std::string& tokens) {
   if (note.empty() || tokens.size() != note.size()) return false;
   if (tokens == note) return true;
   // The pieces of a split note lead the cursor on as an entry would; it comes back.
-  const int cell = m_st.CursorCell;
-  m_st.MoveToken = tokens;
+  const int cell = m_st.cursorCell;
+  m_st.moveToken = tokens;
   putMovedNote();
   if (m_refused) return false;
   if (!cellVisible(cell)) scrollToBarOf(cell);
-  m_st.SelActive = false;
+  m_st.selectionActive = false;
   moveCursorTo(cell - topCell());
   updateSelection();
   return true;
 }
 
 void EditorModel::selectRange(int anchorCell, int otherCell) {
-  m_st.SelAnchor = anchorCell;
-  m_st.SelOther = otherCell;
-  m_st.SelActive = anchorCell != otherCell;
-  m_st.MoveHandleShown = false;
+  m_st.selectionAnchor = anchorCell;
+  m_st.selectionOther = otherCell;
+  m_st.selectionActive = anchorCell != otherCell;
+  m_st.moveHandleShown = false;
   updateSelection();
-  if (!m_st.SelActive) showMoveHandle();
+  if (!m_st.selectionActive) showMoveHandle();
 }
 
 void EditorModel::applyRhythmChange(bool fromPicture) {
@@ -868,8 +868,8 @@ void EditorModel::applyRhythmChange(bool fromPicture) {
   m_refused = false;
   m_ticksBefore = textTicks(noteText());
   m_rhythmBefore = m_builtRhythm;
-  m_st.Rebuild = true;
-  if (fromPicture) m_st.CursorCell = 0;
+  m_st.rebuild = true;
+  if (fromPicture) m_st.cursorCell = 0;
   m_rhythmChanging = true;
   refreshScore();
   m_rhythmChanging = false;
@@ -878,22 +878,22 @@ void EditorModel::applyRhythmChange(bool fromPicture) {
   if (m_refused) return;
   if (fromPicture) {
     scrollTo(0);
-    setSongRhythm(m_song.song, m_song.edit.EditRhythm);
+    setSongRhythm(m_song.song, m_song.edit.editRhythm);
     relayoutSong(m_song);
   }
 }
 
 void EditorModel::followRhythm() {
-  const Rhythm r = m_song.edit.EditRhythm;
-  if (r.Denominator <= 0 || m_st.BarTicks == r.Numerator * 48 / r.Denominator) return;
-  m_st.Rebuild = true;
+  const Rhythm r = m_song.edit.editRhythm;
+  if (r.denominator <= 0 || m_st.barTicks == r.numerator * 48 / r.denominator) return;
+  m_st.rebuild = true;
   refreshScore();
   updateSelection();
 }
 
 void EditorModel::reflect() {
   applyEditedPart(m_song);
-  m_st.Dirty = false;
+  m_st.dirty = false;
 }
 
 }  // namespace nt

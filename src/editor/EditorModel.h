@@ -38,19 +38,19 @@ class EditorModel {
   EditorModel(SongState& song, const MessageTable& texts, Prompter& prompter,
               Clipboard& clipboard);
 
-  // Opening: the edit buffer has been filled; its TopCell is the first cell to show.
+  // Opening: the edit buffer has been filled; its topCell is the first cell to show.
   void open();
 
   const EditorState& state() const { return m_st; }
   EditorState& state() { return m_st; }
   const EditGrid& grid() const { return m_grid; }
   const SongState& songState() const { return m_song; }
-  const std::string& noteText() const { return m_song.edit.NoteText; }
-  int topCell() const { return m_song.edit.TopCell; }
+  const std::string& noteText() const { return m_song.edit.noteText; }
+  int topCell() const { return m_song.edit.topCell; }
   int bottomCell() const { return topCell() + EditorState::kVisibleCells - 1; }
   bool cellVisible(int cell) const { return cell >= topCell() && cell <= bottomCell(); }
-  bool endMarkerVisible() const { return m_st.EndCell > 0 && cellVisible(m_st.EndCell); }
-  int barNumber() const { return m_st.CursorCell / m_st.BarTicks + 1; }
+  bool endMarkerVisible() const { return m_st.endCell > 0 && cellVisible(m_st.endCell); }
+  int barNumber() const { return m_st.cursorCell / m_st.barTicks + 1; }
   bool cursorOnToken() const;
   // The token the cursor stands on; empty when it stands on none.
   std::string tokenAtCursor() const;
@@ -82,7 +82,7 @@ class EditorModel {
   // Switches the palette's choice for entering or leaving a triplet group.
   void setTripletPalette();
   void showMoveHandle();
-  // MoveToken for a drag handle top (pixels in the score) and accidental; false when
+  // moveToken for a drag handle top (pixels in the score) and accidental; false when
   // the top is not one of the note places.
   bool makeMoveToken(int top, char accidental);
   // A key of the on-screen keyboard: kind 1 white (0..22), 2 black (0..15).
@@ -105,7 +105,7 @@ class EditorModel {
   void goHead(bool shift);
   void goTail(bool shift);
 
-  // Edit menu. Cut, Copy, Paste and Delete do nothing in TripletMode or when disabled.
+  // Edit menu. Cut, Copy, Paste and Delete do nothing in tripletMode or when disabled.
   void editUndo();
   void editRedo();
   void editCut();

@@ -14,7 +14,7 @@ struct PaletteOverlays {
 
 // The note palette: 2 columns (notes, rests) of 25-pixel cells, rows 0-5 the values
 // whole to sixteenth, row 6 the tie (column 0) and dot (column 1) switches. It keeps
-// NoteKind, TieMode and DotMode of the editor consistent with TripletMode.
+// noteKind, tieMode and dotMode of the editor consistent with tripletMode.
 class NotePalette {
  public:
   static constexpr int kCellSize = 25;
@@ -29,7 +29,7 @@ class NotePalette {
   void release();
   void doubleClick(int x, int y);
 
-  // NoteKind for the origin of a value cell.
+  // noteKind for the origin of a value cell.
   void setNoteKind(int cellX, int cellY);
 
   // The overlays follow the modes, so every combination of tie, dot and triplet entry

@@ -12,9 +12,9 @@ namespace nt::score {
 int visibleCellAt(double x) { return static_cast<int>(std::nearbyint((x - 110) / 8)); }
 
 int noteTop(const EditCell& cell) {
-  if (std::string_view("CDEFGAB").find(cell.Note) == std::string_view::npos)
+  if (std::string_view("CDEFGAB").find(cell.note) == std::string_view::npos)
     return 81;  // rests sit in the middle of the staff
-  return nStaffNoteTop(cell.Note, octaveOfPrefix(std::string_view(cell.Octave.data(), 2)));
+  return nStaffNoteTop(cell.note, octaveOfPrefix(std::string_view(cell.octave.data(), 2)));
 }
 
 std::vector<int> ledgerLines(int top) {
@@ -30,11 +30,11 @@ std::vector<int> ledgerLines(int top) {
 bool needsNatural(const EditGrid& grid, int cell) {
   if (!EditGrid::contains(cell)) return false;
   const EditCell& c = grid[cell];
-  if (!c.hasToken() || c.isRest() || c.Sharp == '#') return false;
+  if (!c.hasToken() || c.isRest() || c.sharp == '#') return false;
   for (int i = cell - 1; i >= 0; --i) {
     const EditCell& e = grid[i];
-    if (e.hasToken() && !e.isRest() && e.Note == c.Note && e.Octave == c.Octave) return e.Sharp == '#';
-    if (e.BarTop == 1) break;  // the bar begins here; an earlier sharp does not reach
+    if (e.hasToken() && !e.isRest() && e.note == c.note && e.octave == c.octave) return e.sharp == '#';
+    if (e.barTop == 1) break;  // the bar begins here; an earlier sharp does not reach
   }
   return false;
 }
@@ -63,19 +63,19 @@ StaffInput staffInput(const EditGrid& grid, int topCell, int endCell, int numera
   for (int c = from; c <= to; ++c) {
     const EditCell& cell = grid[c];
     if (!cell.hasToken()) continue;
-    const int duration = durationOfKind(cell.Kind);
+    const int duration = durationOfKind(cell.kind);
     if (duration == 0) continue;
     if (last >= 0) in.tokens.back().ticks = c - last;
     StaffToken t;
     t.at = c;
     t.duration = duration;
-    t.dotted = cell.Dot == '.';
+    t.dotted = cell.dot == '.';
     t.rest = cell.isRest();
     t.line = noteTop(cell) + 27;
-    t.sharp = !t.rest && cell.Sharp == '#';
+    t.sharp = !t.rest && cell.sharp == '#';
     t.natural = !t.rest && needsNatural(grid, c);
-    t.tied = !t.rest && (cell.Mark == '=' || cell.Mark == '|');
-    t.triplet = cell.TripletNo;
+    t.tied = !t.rest && (cell.mark == '=' || cell.mark == '|');
+    t.triplet = cell.tripletNumber;
     t.ticks = std::max(1, (endCell > c ? endCell : c + 12) - c);
     in.tokens.push_back(t);
     last = c;

@@ -8,7 +8,7 @@
 namespace nt {
 
 // Where the score of the editor puts things, in pixels of the score picture. The
-// window draws and hit-tests with these; visible index b is cell TopCell + b.
+// window draws and hit-tests with these; visible index b is cell topCell + b.
 namespace score {
 
 constexpr int kWidth = 900;

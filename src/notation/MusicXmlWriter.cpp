@@ -69,13 +69,13 @@ class PartWriter {
     a.append_child("divisions").text() = kDivisions;
     a.append_child("key").append_child("fifths").text() = 0;
     pugi::xml_node time = a.append_child("time");
-    time.append_child("beats").text() = song.RhythmNumerator;
-    time.append_child("beat-type").text() = song.RhythmDenominator;
+    time.append_child("beats").text() = song.rhythmNumerator;
+    time.append_child("beat-type").text() = song.rhythmDenominator;
     pugi::xml_node clef = a.append_child("clef");
     clef.append_child("sign").text() = "G";
     clef.append_child("line").text() = 2;
     if (!first) return;
-    const double tempo = tempoOfSpeed(song.Speed);
+    const double tempo = tempoOfSpeed(song.speed);
     std::ostringstream text;
     text << tempo;
     pugi::xml_node d = m_measure.append_child("direction");
@@ -211,13 +211,13 @@ struct StringWriter : pugi::xml_writer {
 
 MusicXmlWriteResult writeMusicXml(const Song& song) {
   MusicXmlWriteResult r;
-  const int barTicks = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
+  const int barTicks = ticksPerBar(song.rhythmNumerator, song.rhythmDenominator);
   std::vector<std::pair<int, std::string>> parts;  // melody, laid out
   std::int64_t end = 0;
   for (int m = 0; m < kPartCount; ++m) {
-    const std::string& notes = song.Parts[static_cast<size_t>(m)].Notes;
+    const std::string& notes = song.parts[static_cast<size_t>(m)].notes;
     if (!hasNote(notes)) continue;
-    parts.push_back({m, layoutBars(notes, song.RhythmNumerator, song.RhythmDenominator)});
+    parts.push_back({m, layoutBars(notes, song.rhythmNumerator, song.rhythmDenominator)});
     end = std::max(end, ticksOf(parts.back().second));
   }
   if (parts.empty()) {
@@ -233,14 +233,14 @@ MusicXmlWriteResult writeMusicXml(const Song& song) {
                  "\"http://www.musicxml.org/dtds/partwise.dtd\"");
   pugi::xml_node score = doc.append_child("score-partwise");
   score.append_attribute("version") = "4.0";
-  score.append_child("work").append_child("work-title").text() = song.Name.c_str();
+  score.append_child("work").append_child("work-title").text() = song.name.c_str();
   score.append_child("identification").append_child("encoding").append_child("software").text() = "Ninetone";
   pugi::xml_node list = score.append_child("part-list");
   for (const auto& [m, laid] : parts) {
     pugi::xml_node sp = list.append_child("score-part");
     sp.append_attribute("id") = ("P" + std::to_string(m + 1)).c_str();
     // A melody that was never named shows as "Melody N" and reads back unnamed.
-    const std::string& name = song.Parts[static_cast<size_t>(m)].Name;
+    const std::string& name = song.parts[static_cast<size_t>(m)].name;
     sp.append_child("part-name").text() = name == "NoName" ? "" : name.c_str();
     if (name == "NoName")
       sp.append_child("part-name-display").append_child("display-text").text() =

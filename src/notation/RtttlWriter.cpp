@@ -63,7 +63,7 @@ struct Written {
 
 std::string nameOf(const Song& song) {
   std::string name;
-  for (char c : song.Name) name += (c == ':' || c == ',' || static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+  for (char c : song.name) name += (c == ':' || c == ',' || static_cast<unsigned char>(c) < 0x20) ? '?' : c;
   return name.empty() ? "NoName" : name;
 }
 
@@ -85,7 +85,7 @@ RtttlWriteResult writeRtttl(const Song& song, int melody) {
     return r;
   }
   const std::string laid =
-      layoutBars(song.Parts[static_cast<size_t>(melody)].Notes, song.RhythmNumerator, song.RhythmDenominator);
+      layoutBars(song.parts[static_cast<size_t>(melody)].notes, song.rhythmNumerator, song.rhythmDenominator);
   std::vector<Written> written;
   bool anyNote = false;
   for (const Sound& s : soundsOf(laid)) {
@@ -120,7 +120,7 @@ RtttlWriteResult writeRtttl(const Song& song, int melody) {
     if (w.octave >= 0) ++octaves[w.octave];
   }
   const int d = mostCommon(durations, 4), o = mostCommon(octaves, 6);
-  const long beats = std::lround(tempoOfSpeed(song.Speed));
+  const long beats = std::lround(tempoOfSpeed(song.speed));
   r.text = nameOf(song) + ":d=" + std::to_string(d) + ",o=" + std::to_string(o) + ",b=" + std::to_string(beats) + ":";
   for (size_t i = 0; i < written.size(); ++i) {
     const Written& w = written[i];

@@ -84,11 +84,11 @@ ScorePartSummary summarisePart(const ScorePart& part) {
 
 ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice, NotePicker& picker, Song& song) {
   ScoreImportResult result;
-  if (!score.title.empty()) song.Name = cleanName(score.title);
-  if (score.tempo) song.Speed = nearestSpeed(*score.tempo);
-  song.RhythmNumerator = fittedNumerator(score.beats);
-  song.RhythmDenominator = fittedDenominator(score.beatType);
-  const int barTicks = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
+  if (!score.title.empty()) song.name = cleanName(score.title);
+  if (score.tempo) song.speed = nearestSpeed(*score.tempo);
+  song.rhythmNumerator = fittedNumerator(score.beats);
+  song.rhythmDenominator = fittedDenominator(score.beatType);
+  const int barTicks = ticksPerBar(song.rhythmNumerator, song.rhythmDenominator);
   PartPlacement place{pickupOffset(score, barTicks), score.length, barTicks, 0};
   if (choice.fromFirstNote)
     place.offset = place.offset.minus(silentBars(score, choice, place.offset, barTicks)).value_or(place.offset);
@@ -104,7 +104,7 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
     r.name = cleanName(part.name);
     r.octaveShift = choice.fitOctaves ? octaveShiftFor(part) : 0;
     place.keyShift = 12 * r.octaveShift;
-    const ChordClock clock{p + 1, song.RhythmNumerator, song.RhythmDenominator, true};
+    const ChordClock clock{p + 1, song.rhythmNumerator, song.rhythmDenominator, true};
     const PartLinesResult lines = writePartLines(part, place, 3 * row, work, picker, clock);
     if (!lines.complete) result.complete = false;
     r.counts = lines.counts;
@@ -115,13 +115,13 @@ ScoreImportResult importScore(const Score& score, const ScorePartChoice& choice,
       std::string& line = work[static_cast<size_t>(3 * row + i)];
       r.notesTaken += noteCount(line);
       if (!hasNote(line)) continue;
-      MelodyPart& melody = song.Parts[static_cast<size_t>(3 * row + i)];
-      melody.Notes = line;
-      if (!r.name.empty()) melody.Name = r.name;
+      MelodyPart& melody = song.parts[static_cast<size_t>(3 * row + i)];
+      melody.notes = line;
+      if (!r.name.empty()) melody.name = r.name;
     }
     result.report.parts.push_back(r);
   }
-  for (const MelodyPart& m : song.Parts) result.report.countedNotes += noteCount(m.Notes);
+  for (const MelodyPart& m : song.parts) result.report.countedNotes += noteCount(m.notes);
   result.report.noteLimit = kMaxSongNotes;
   return result;
 }

@@ -36,18 +36,18 @@ class StartWalk {
   bool next(Tick& tick) {
     bool found = false;
     for (int k = 0; k < kPartCount; ++k) {
-      const auto& tokens = m_st.Timelines[k].tokens();
-      if (m_next[k] < tokens.size() && tokens[m_next[k]].At <= m_length &&
-          (!found || tokens[m_next[k]].At < tick)) {
-        tick = tokens[m_next[k]].At;
+      const auto& tokens = m_st.timelines[k].tokens();
+      if (m_next[k] < tokens.size() && tokens[m_next[k]].at <= m_length &&
+          (!found || tokens[m_next[k]].at < tick)) {
+        tick = tokens[m_next[k]].at;
         found = true;
       }
     }
     if (!found) return false;
     for (int k = 0; k < kPartCount; ++k) {
-      const auto& tokens = m_st.Timelines[k].tokens();
+      const auto& tokens = m_st.timelines[k].tokens();
       m_here[k] = nullptr;
-      if (m_next[k] < tokens.size() && tokens[m_next[k]].At == tick) m_here[k] = &tokens[m_next[k]++].Cell;
+      if (m_next[k] < tokens.size() && tokens[m_next[k]].at == tick) m_here[k] = &tokens[m_next[k]++].cell;
     }
     return true;
   }
@@ -62,11 +62,11 @@ class StartWalk {
 };
 
 bool isSounding(const NoteToken* cell) {
-  return cell != nullptr && cell->Duration > 0 && cell->Note != 'R' && cell->Note != ' ' &&
-         cell->Sharp != '!';
+  return cell != nullptr && cell->duration > 0 && cell->note != 'R' && cell->note != ' ' &&
+         cell->sharp != '!';
 }
 
-bool isRest(const NoteToken* cell) { return cell != nullptr && cell->Duration > 0 && !isSounding(cell); }
+bool isRest(const NoteToken* cell) { return cell != nullptr && cell->duration > 0 && !isSounding(cell); }
 
 // The sine of each pitch's step at the phone's 8 kHz (frequencies are in tenths of a
 // hertz), computed once.
@@ -107,16 +107,16 @@ struct Walk {
 
 Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volumes) {
   const Song& song = st.song;
-  const int slot = phoneUnit(song.Speed) / 3;
+  const int slot = phoneUnit(song.speed) / 3;
   Tick length = 0;
-  for (const PartTimeline& timeline : st.Timelines) length = std::max(length, timeline.Length);
+  for (const PartTimeline& timeline : st.timelines) length = std::max(length, timeline.length);
 
   Walk walk;
   // At most one step a sounding token, and the closing step. Pages of the room that
   // stays unused are never touched.
   size_t sounding = 1;
-  for (const PartTimeline& timeline : st.Timelines)
-    for (const TimelineToken& token : timeline.tokens()) sounding += isSounding(&token.Cell);
+  for (const PartTimeline& timeline : st.timelines)
+    for (const TimelineToken& token : timeline.tokens()) sounding += isSounding(&token.cell);
   walk.steps.reserve(sounding);
   walk.ticks.reserve(sounding);
   const AmplitudeTable amplitudes = amplitudeTable(volumes);
@@ -135,37 +135,37 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
     if (!starts) continue;
 
     ForwardStep step;
-    step.Delay = heldUnits(t - (walk.steps.empty() ? 0 : walk.lastTick), slot);
+    step.delay = heldUnits(t - (walk.steps.empty() ? 0 : walk.lastTick), slot);
     const size_t here = walk.steps.size();
     for (int k = 0; k < kPartCount; ++k) {
       const NoteToken* cell = columns.cell(k);
       if (!isSounding(cell)) continue;
-      const MelodyPart& part = song.Parts[k];
-      const int index = cell->pitchIndex(song.Shift).index;
-      ChannelEntry& c = step.Channels[k];
-      c.Sound = true;
-      c.ToneCoefficient = toneCoefficientTable()[static_cast<size_t>(index)];
-      c.Length = noteUnits(cell->Duration, cell->Dot, song.Speed);
-      c.Amplitude = amplitudes[k][static_cast<size_t>(index)];
-      c.Wave = part.Wave;
+      const MelodyPart& part = song.parts[k];
+      const int index = cell->pitchIndex(song.shift).index;
+      ChannelEntry& c = step.channels[k];
+      c.sound = true;
+      c.toneCoefficient = toneCoefficientTable()[static_cast<size_t>(index)];
+      c.length = noteUnits(cell->duration, cell->dot, song.speed);
+      c.amplitude = amplitudes[k][static_cast<size_t>(index)];
+      c.wave = part.wave;
 
-      const bool tied = cell->Mark == '=' || cell->Mark == '|';
+      const bool tied = cell->mark == '=' || cell->mark == '|';
       OpenTie& tie = ties[k];
-      if (tie.open && tie.tone == c.ToneCoefficient) {
-        int& held = walk.steps[tie.step].Channels[k].Length;
-        held = std::min(held + c.Length, kHeldUnits);
+      if (tie.open && tie.tone == c.toneCoefficient) {
+        int& held = walk.steps[tie.step].channels[k].length;
+        held = std::min(held + c.length, kHeldUnits);
         tie.open = tied;
         continue;
       }
-      step.Active[k] = true;
-      tie = OpenTie{tied, c.ToneCoefficient, here};
+      step.active[k] = true;
+      tie = OpenTie{tied, c.toneCoefficient, here};
       if (!started[k]) {
         started[k] = true;
-        c.Envelope = true;
-        c.Attack = part.Attack;
-        c.Decay = part.Decay;
-        c.Release = part.Release;
-        c.Sustain = part.Sustain;
+        c.envelope = true;
+        c.attack = part.attack;
+        c.decay = part.decay;
+        c.release = part.release;
+        c.sustain = part.sustain;
       }
     }
     walk.steps.push_back(step);
@@ -176,17 +176,17 @@ Walk walkTimelines(const SongState& st, const std::array<int, kPartCount>& volum
   // The closing step marks the end of the song; the phone counts its delay one unit
   // short, which the first step makes up.
   ForwardStep closing;
-  closing.Delay = heldUnits(length + 1 - walk.lastTick, slot) - 1;
-  closing.Active[0] = true;
-  closing.Channels[0].Sound = true;
-  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
-  closing.Channels[0].Length = 1;
-  if (walk.steps.empty()) closing.Delay += 1;
-  else walk.steps.front().Delay += 1;
+  closing.delay = heldUnits(length + 1 - walk.lastTick, slot) - 1;
+  closing.active[0] = true;
+  closing.channels[0].sound = true;
+  closing.channels[0].toneCoefficient = toneCoefficientTable()[0];
+  closing.channels[0].length = 1;
+  if (walk.steps.empty()) closing.delay += 1;
+  else walk.steps.front().delay += 1;
 
   for (ForwardStep& step : walk.steps)
     for (int k = 0; k < kPartCount; ++k)
-      if (step.Channels[k].Length > 1) step.Channels[k].Length -= song.Parts[k].Release;
+      if (step.channels[k].length > 1) step.channels[k].length -= song.parts[k].release;
   walk.steps.push_back(closing);
   walk.ticks.push_back(length + 1);
   return walk;
@@ -198,7 +198,7 @@ std::array<int, kPartCount> normalisedVolumes(const SongState& st, bool allParts
   std::array<int, kPartCount> v{};
   int sum = 0;
   for (int k = 0; k < kPartCount; ++k) {
-    v[k] = (allParts || st.ListenParts[k]) ? std::clamp(st.song.Parts[k].Volume, 0, 5) : 0;
+    v[k] = (allParts || st.listenParts[k]) ? std::clamp(st.song.parts[k].volume, 0, 5) : 0;
     sum += v[k];
   }
   if (sum == 0) return v;
@@ -222,23 +222,23 @@ int judgeSteps(Walk& walk, std::vector<ForwardStep>* written, int* words, Forwar
   for (size_t i = 0; i < walk.steps.size(); ++i) {
     ForwardStep& step = walk.steps[i];
     if (!step.anyActive()) {
-      carried = std::min(carried + step.Delay, kHeldUnits);
+      carried = std::min(carried + step.delay, kHeldUnits);
       continue;
     }
-    step.Delay += carried;
+    step.delay += carried;
     carried = 0;
     int refusal = kForwardOk;
-    if (step.Delay > kMaxDelay) refusal = kForwardDelayTooLong;
+    if (step.delay > kMaxDelay) refusal = kForwardDelayTooLong;
     for (int k = 0; k < kPartCount && refusal == kForwardOk; ++k)
-      if (step.Active[k] && step.Channels[k].Length > kMaxLength) refusal = kForwardLengthTooLong;
+      if (step.active[k] && step.channels[k].length > kMaxLength) refusal = kForwardLengthTooLong;
     if (figures) {
-      if (step.Delay > figures->longestDelay) {
-        figures->longestDelay = step.Delay;
+      if (step.delay > figures->longestDelay) {
+        figures->longestDelay = step.delay;
         figures->delayTick = waitFrom;
       }
       for (int k = 0; k < kPartCount; ++k)
-        if (step.Active[k] && step.Channels[k].Length > figures->longestLength) {
-          figures->longestLength = step.Channels[k].Length;
+        if (step.active[k] && step.channels[k].length > figures->longestLength) {
+          figures->longestLength = step.channels[k].length;
           figures->lengthTick = walk.ticks[i];
         }
     }
@@ -249,7 +249,7 @@ int judgeSteps(Walk& walk, std::vector<ForwardStep>* written, int* words, Forwar
     }
     if (!written) continue;
     for (int k = 0; k < kPartCount; ++k)
-      if (!step.Active[k]) step.Channels[k] = ChannelEntry{};  // merged notes are not written
+      if (!step.active[k]) step.channels[k] = ChannelEntry{};  // merged notes are not written
     *words += step.words();
     if (*words + 1 > kMaxForwardWords) return kForwardTooLarge;  // stops before it can wrap
     written->push_back(step);
@@ -271,26 +271,26 @@ int makeForwardData(const SongState& st, bool allParts, ForwardFile& out) {
   Walk walk = walkTimelines(st, normalisedVolumes(st, allParts));
 
   out = ForwardFile{};
-  out.Name = song.Name;
-  out.ShiftByte = shiftByteOf(song.Shift);
-  out.RhythmByte = rhythmByteOf(song.RhythmNumerator, song.RhythmDenominator, song.Speed);
+  out.name = song.name;
+  out.shiftByte = shiftByteOf(song.shift);
+  out.rhythmByte = rhythmByteOf(song.rhythmNumerator, song.rhythmDenominator, song.speed);
 
   // Total time: every delay (a left-out step's delay moves to the next one, so it
   // still counts) plus the longest entry of the last step before the closing step.
   uint32_t total = 0;
-  for (const ForwardStep& step : walk.steps) total += static_cast<uint32_t>(step.Delay);
+  for (const ForwardStep& step : walk.steps) total += static_cast<uint32_t>(step.delay);
   if (walk.steps.size() >= 2) {
     const ForwardStep& last = walk.steps[walk.steps.size() - 2];
     int longest = 0;
-    for (const ChannelEntry& c : last.Channels) longest = std::max(longest, c.Length);
+    for (const ChannelEntry& c : last.channels) longest = std::max(longest, c.length);
     total += static_cast<uint32_t>(longest);
   }
-  out.TotalTime = total;
+  out.totalTime = total;
 
   int words = 0;
-  if (const int result = judgeSteps(walk, &out.Steps, &words, nullptr); result != kForwardOk)
+  if (const int result = judgeSteps(walk, &out.steps, &words, nullptr); result != kForwardOk)
     return result;
-  out.WordCount = words + 1;
+  out.wordCount = words + 1;
   return kForwardOk;
 }
 

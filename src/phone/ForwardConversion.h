@@ -40,7 +40,7 @@ struct ForwardFigures {
 };
 ForwardFigures forwardFigures(const SongState& st, bool allParts);
 
-// Converts the laid-out song (Timelines) into the phone's melody format. Returns 0,
+// Converts the laid-out song (timelines) into the phone's melody format. Returns 0,
 // 6, 7 or 10; on a refusal `out` must not be written. Touches no file.
 int makeForwardData(const SongState& st, bool allParts, ForwardFile& out);
 

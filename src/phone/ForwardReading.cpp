@@ -31,11 +31,11 @@ int indexOfTone(int tone) {
 }
 
 void readHeader(Song& song, const ForwardFile& f) {
-  song.Name = cleanName(f.Name);
-  song.Shift = std::clamp((f.ShiftByte & 0x7F) - kMaxShift, -kMaxShift, kMaxShift);
-  song.RhythmNumerator = f.RhythmByte / 16 + 1;
-  song.RhythmDenominator = 1 << (((f.RhythmByte / 4) & 3) + 1);
-  song.Speed = (f.RhythmByte & 3) + 1;
+  song.name = cleanName(f.name);
+  song.shift = std::clamp((f.shiftByte & 0x7F) - kMaxShift, -kMaxShift, kMaxShift);
+  song.rhythmNumerator = f.rhythmByte / 16 + 1;
+  song.rhythmDenominator = 1 << (((f.rhythmByte / 4) & 3) + 1);
+  song.speed = (f.rhythmByte & 3) + 1;
 }
 
 // Waves, envelopes and volume estimates from the first notes of each part. The
@@ -45,27 +45,27 @@ void readHeader(Song& song, const ForwardFile& f) {
 std::array<int, kPartCount> readParts(Song& song, const std::vector<ForwardStep>& steps, int closing,
                                       std::array<int, kPartCount>& sentRelease) {
   std::array<int, kPartCount> volumes{};
-  for (int k = 0; k < kPartCount; ++k) sentRelease[k] = song.Parts[k].Release;
+  for (int k = 0; k < kPartCount; ++k) sentRelease[k] = song.parts[k].release;
   std::array<bool, kPartCount> found{}, envelopeRead{};
   for (size_t i = 0; i < steps.size(); ++i) {
     if (static_cast<int>(i) == closing) break;  // the end mark is no note of part 1
     for (int k = 0; k < kPartCount; ++k) {
-      if (!steps[i].Active[k]) continue;
-      const ChannelEntry& c = steps[i].Channels[k];
-      MelodyPart& part = song.Parts[k];
-      if (c.Sound && !found[k]) {
-        const int index = indexOfTone(c.ToneCoefficient);
-        part.Wave = c.Wave;
-        volumes[k] = static_cast<int>(c.Amplitude / sineOf(index) / 8.0 + 0.9);
+      if (!steps[i].active[k]) continue;
+      const ChannelEntry& c = steps[i].channels[k];
+      MelodyPart& part = song.parts[k];
+      if (c.sound && !found[k]) {
+        const int index = indexOfTone(c.toneCoefficient);
+        part.wave = c.wave;
+        volumes[k] = static_cast<int>(c.amplitude / sineOf(index) / 8.0 + 0.9);
         found[k] = index != kHighestPitch;
       }
-      if (c.Envelope && !envelopeRead[k]) {
+      if (c.envelope && !envelopeRead[k]) {
         envelopeRead[k] = true;
-        sentRelease[k] = c.Release;
-        part.Attack = std::clamp(c.Attack, kAttackRange.minimum, kAttackRange.maximum);
-        part.Decay = std::clamp(c.Decay, kDecayRange.minimum, kDecayRange.maximum);
-        part.Release = std::clamp(c.Release, kReleaseRange.minimum, kReleaseRange.maximum);
-        part.Sustain = std::clamp(c.Sustain, kSustainRange.minimum, kSustainRange.maximum);
+        sentRelease[k] = c.release;
+        part.attack = std::clamp(c.attack, kAttackRange.minimum, kAttackRange.maximum);
+        part.decay = std::clamp(c.decay, kDecayRange.minimum, kDecayRange.maximum);
+        part.release = std::clamp(c.release, kReleaseRange.minimum, kReleaseRange.maximum);
+        part.sustain = std::clamp(c.sustain, kSustainRange.minimum, kSustainRange.maximum);
       }
     }
   }
@@ -130,13 +130,13 @@ std::vector<std::array<int, kPartCount>> ticksToNextOnChannel(const std::vector<
   std::vector<int> at(steps.size());
   int p = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
-    p += (i == 0 ? std::max(steps[i].Delay - 1, 0) : steps[i].Delay) / slot;
+    p += (i == 0 ? std::max(steps[i].delay - 1, 0) : steps[i].delay) / slot;
     at[i] = p;
   }
   for (size_t i = steps.size(); i-- > 0;) {
     for (int k = 0; k < kPartCount; ++k) {
       out[i][k] = seen[k] ? nextAt[k] - at[i] : 0;
-      if (steps[i].Active[k] || static_cast<int>(i) == closing) nextAt[k] = at[i], seen[k] = true;
+      if (steps[i].active[k] || static_cast<int>(i) == closing) nextAt[k] = at[i], seen[k] = true;
     }
   }
   return out;
@@ -162,14 +162,14 @@ struct PartFill {
     for (size_t i = 0; i < count && tick < limit; ++i) {
       std::string_view t = std::string_view(tokens).substr(i * kTokenSize, kTokenSize);
       NoteToken cell;
-      cell.OctaveNo = static_cast<std::int8_t>(pitch ? pitch->octave : 5);
-      cell.Note = pitch ? pitch->letter : 'R';
-      cell.Sharp = pitch ? pitch->sharp : ' ';
-      cell.Duration = static_cast<std::int8_t>(durationOf(t));
-      cell.Dot = t[6];
-      cell.Mark = (pitch && i + 1 < count) ? '=' : ' ';
+      cell.octaveNumber = static_cast<std::int8_t>(pitch ? pitch->octave : 5);
+      cell.note = pitch ? pitch->letter : 'R';
+      cell.sharp = pitch ? pitch->sharp : ' ';
+      cell.duration = static_cast<std::int8_t>(durationOf(t));
+      cell.dot = t[6];
+      cell.mark = (pitch && i + 1 < count) ? '=' : ' ';
       timeline->place(tick, cell);
-      if (cell.Duration == 12) triplets = (triplets + 1) % 3;
+      if (cell.duration == 12) triplets = (triplets + 1) % 3;
       tick += tokenTicks(t);
       placedEnd = tick;
     }
@@ -178,7 +178,7 @@ struct PartFill {
 
 size_t tokensHeld(const SongState& st) {
   size_t n = 0;
-  for (const PartTimeline& timeline : st.Timelines) n += timeline.tokens().size();
+  for (const PartTimeline& timeline : st.timelines) n += timeline.tokens().size();
   return n;
 }
 
@@ -186,27 +186,27 @@ size_t tokensHeld(const SongState& st) {
 // tokenBudget tokens, when tokenBudget is not 0.
 bool buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int closing, size_t tokenBudget = 0) {
   const Song& song = st.song;
-  const int u = phoneUnit(song.Speed);
+  const int u = phoneUnit(song.speed);
   const int slot = u / 3;
-  const int bar = (1 << (3 - denominatorCode(song.RhythmDenominator))) * u * song.RhythmNumerator / slot;
+  const int bar = (1 << (3 - denominatorCode(song.rhythmDenominator))) * u * song.rhythmNumerator / slot;
 
   const std::vector<std::array<int, kPartCount>> room = ticksToNextOnChannel(steps, closing, slot);
   std::array<PartFill, kPartCount> parts;
   for (int k = 0; k < kPartCount; ++k) {
-    st.Timelines[k].clear();
-    parts[k].timeline = &st.Timelines[k];
+    st.timelines[k].clear();
+    parts[k].timeline = &st.timelines[k];
   }
   Tick p = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
     const ForwardStep& step = steps[i];
     const bool isClosing = static_cast<int>(i) == closing;
     // The first delay was sent one unit long.
-    const int delay = i == 0 ? std::max(step.Delay - 1, 0) : step.Delay;
+    const int delay = i == 0 ? std::max(step.delay - 1, 0) : step.delay;
     p += delay / slot;
     for (int k = 0; k < kPartCount; ++k) {
       PartFill& part = parts[k];
-      if (!step.Active[k]) continue;
-      const ChannelEntry& c = step.Channels[k];
+      if (!step.active[k]) continue;
+      const ChannelEntry& c = step.channels[k];
       // Counted in ticks: units of a dotted sixteenth do not divide into whole ticks.
       // Tokens follow one another, so each run starts where the part's tokens end; a
       // run of 1, 2 or 5 ticks has no tokens and is written a little shorter or longer
@@ -219,8 +219,8 @@ bool buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
       }
       if (isClosing) continue;
       const Tick at = part.placedEnd;  // p, or up to 2 ticks before or 3 after it
-      const PlacedPitch pitch = pitchOf(indexOfTone(c.ToneCoefficient) - song.Shift);
-      int ticks = c.Length / slot;
+      const PlacedPitch pitch = pitchOf(indexOfTone(c.toneCoefficient) - song.shift);
+      int ticks = c.length / slot;
       if (room[i][k] > 0) ticks = std::min<Tick>(ticks, std::max<Tick>(room[i][k] - (at - p), 1));
       ticks = writableNote(ticks);
       // R(ticks, triplets) of the rest runs, written with this note's pitch. A length
@@ -236,9 +236,9 @@ bool buildTimelines(SongState& st, const std::vector<ForwardStep>& steps, int cl
   Tick end = p;
   if (closing < 0)
     for (const PartFill& part : parts) end = std::max(end, part.placedEnd);
-  for (PartTimeline& timeline : st.Timelines) {
+  for (PartTimeline& timeline : st.timelines) {
     timeline.eraseFrom(end + 1);
-    timeline.Length = end;
+    timeline.length = end;
   }
   return true;
 }
@@ -248,7 +248,7 @@ Tick closingTick(const std::vector<ForwardStep>& steps, int closing, int slot) {
   Tick p = 0;
   for (int i = 0; i <= closing && i < static_cast<int>(steps.size()); ++i) {
     const ForwardStep& step = steps[static_cast<size_t>(i)];
-    p += (i == 0 ? std::max(step.Delay - 1, 0) : step.Delay) / slot;
+    p += (i == 0 ? std::max(step.delay - 1, 0) : step.delay) / slot;
   }
   return p;
 }
@@ -316,7 +316,7 @@ namespace {
 bool applyWithinBudget(SongState& st, const ForwardParseResult& parsed, size_t tokenBudget) {
   newSong(st, 0);
   readHeader(st.song, parsed.file);
-  std::vector<ForwardStep> steps = parsed.file.Steps;
+  std::vector<ForwardStep> steps = parsed.file.steps;
   std::array<int, kPartCount> sentRelease{};
   const std::array<int, kPartCount> volumes = readParts(st.song, steps, parsed.closingStep, sentRelease);
 
@@ -326,11 +326,11 @@ bool applyWithinBudget(SongState& st, const ForwardParseResult& parsed, size_t t
   for (size_t i = 0; i < steps.size(); ++i) {
     if (static_cast<int>(i) == parsed.closingStep) continue;
     for (int k = 0; k < kPartCount; ++k)
-      if (steps[i].Active[k]) steps[i].Channels[k].Length += sentRelease[k];
+      if (steps[i].active[k]) steps[i].channels[k].length += sentRelease[k];
   }
 
   const std::array<int, kPartCount> levels = volumeLevelsFromVolumes(volumes);
-  for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Volume = levels[k];
+  for (int k = 0; k < kPartCount; ++k) st.song.parts[k].volume = levels[k];
   return buildTimelines(st, steps, parsed.closingStep, tokenBudget);
 }
 
@@ -342,11 +342,11 @@ bool buildForwardSong(SongState& st, const ForwardParseResult& parsed, size_t li
   // Melody 1 reaches the closing step, and its laid-out tokens end at every bar line
   // and last 72 ticks at most: a long song is refused before anything is built.
   const ForwardFile& f = parsed.file;
-  const int speed = (f.RhythmByte & 3) + 1;
+  const int speed = (f.rhythmByte & 3) + 1;
   const int slot = phoneUnit(speed) / 3;
-  const int bar = ticksPerBar(f.RhythmByte / 16 + 1, 1 << (((f.RhythmByte / 4) & 3) + 1));
+  const int bar = ticksPerBar(f.rhythmByte / 16 + 1, 1 << (((f.rhythmByte / 4) & 3) + 1));
   if (parsed.closingStep >= 0) {
-    const Tick end = closingTick(f.Steps, parsed.closingStep, slot);
+    const Tick end = closingTick(f.steps, parsed.closingStep, slot);
     const Tick fewestTokens = end / std::min(bar, 72);
     if (fewestTokens > static_cast<Tick>(limit / kTokenSize)) return false;
   }
@@ -389,7 +389,7 @@ bool readForwardFile(SongState& st, const std::string& path, const MessageTable&
 }
 
 void notesFromTimelines(SongState& st) {
-  for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Notes = notesFromTimeline(st.Timelines[k]);
+  for (int k = 0; k < kPartCount; ++k) st.song.parts[k].notes = notesFromTimeline(st.timelines[k]);
 }
 
 }  // namespace nt

@@ -15,7 +15,7 @@ namespace nt {
 std::array<int, kPartCount> volumeLevelsFromVolumes(const std::array<int, kPartCount>& volumes);
 
 // Replaces the current song with a parsed Forward.ti: header, waves, envelopes, volume
-// levels, and the nine Timelines. Note strings are not touched (see
+// levels, and the nine timelines. Note strings are not touched (see
 // notesFromTimelines).
 void applyForwardFile(SongState& st, const ForwardParseResult& parsed);
 

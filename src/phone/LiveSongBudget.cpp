@@ -58,7 +58,7 @@ void LiveSongBudget::measurePart(const PartTimeline& timeline, std::string_view 
   out.starts.clear();
   out.longest = 0;
   out.longestAt = 0;
-  out.length = timeline.Length;
+  out.length = timeline.length;
 
   // A note of the phone runs from where the part starts it through the notes tied on
   // at the same tone; a rest ends the tie.
@@ -76,26 +76,26 @@ void LiveSongBudget::measurePart(const PartTimeline& timeline, std::string_view 
     }
   };
   for (const TimelineToken& token : timeline.tokens()) {
-    const NoteToken& c = token.Cell;
+    const NoteToken& c = token.cell;
     if (c.empty()) continue;
     const PitchIndex shifted = c.pitchIndex(shift);
-    if (c.Note != 'R' && c.Sharp != '!') {
+    if (c.note != 'R' && c.sharp != '!') {
       const int index = c.pitchIndex(0).index;
       out.highest = std::max(out.highest, index);
       out.lowest = std::min(out.lowest, index);
       if (shifted.outside) {
         out.outsideWithShift = true;
-        if (c.Note != ' ' && out.firstOutside < 0) out.firstOutside = token.At;
+        if (c.note != ' ' && out.firstOutside < 0) out.firstOutside = token.at;
       }
     }
-    const bool sounding = c.Note != 'R' && c.Note != ' ' && c.Sharp != '!';
+    const bool sounding = c.note != 'R' && c.note != ' ' && c.sharp != '!';
     if (!sounding) {
       open = false;
       continue;
     }
     const int tone = toneCoefficientTable()[static_cast<size_t>(shifted.index)];
-    const int length = noteUnits(c.Duration, c.Dot, speed);
-    const bool tied = c.Mark == '=' || c.Mark == '|';
+    const int length = noteUnits(c.duration, c.dot, speed);
+    const bool tied = c.mark == '=' || c.mark == '|';
     if (open && tone == openTone) {
       chainLength = std::min(chainLength + length, kHeldUnits);
       open = tied;
@@ -104,27 +104,27 @@ void LiveSongBudget::measurePart(const PartTimeline& timeline, std::string_view 
     closeChain();
     chain = true;
     chainLength = length;
-    chainAt = token.At;
+    chainAt = token.at;
     open = tied;
     openTone = tone;
-    out.starts.push_back(token.At);
+    out.starts.push_back(token.at);
   }
   closeChain();
 }
 
 LiveSongBudget::Settings LiveSongBudget::settingsOf(const SongState& st) {
   Settings s;
-  s.part = std::clamp(st.SelectedPart, 1, kPartCount) - 1;
-  s.rhythm = st.edit.EditRhythm;
-  s.speed = st.song.Speed;
-  s.shift = st.song.Shift;
-  for (int k = 0; k < kPartCount; ++k) s.releases[k] = k == s.part ? st.edit.EditRelease : st.song.Parts[k].Release;
+  s.part = std::clamp(st.selectedPart, 1, kPartCount) - 1;
+  s.rhythm = st.edit.editRhythm;
+  s.speed = st.song.speed;
+  s.shift = st.song.shift;
+  for (int k = 0; k < kPartCount; ++k) s.releases[k] = k == s.part ? st.edit.editRelease : st.song.parts[k].release;
   return s;
 }
 
 bool LiveSongBudget::othersChanged(const SongState& st) const {
   for (int k = 0; k < kPartCount; ++k)
-    if (k != m_settings.part && st.song.Parts[k].Notes != m_otherNotes[k]) return true;
+    if (k != m_settings.part && st.song.parts[k].notes != m_otherNotes[k]) return true;
   return false;
 }
 
@@ -138,9 +138,9 @@ void LiveSongBudget::measureOthers(const SongState& st) {
   for (int k = 0; k < kPartCount; ++k) {
     m_otherNotes[k].clear();
     if (k == s.part) continue;
-    const std::string& notes = st.song.Parts[k].Notes;
+    const std::string& notes = st.song.parts[k].notes;
     m_otherNotes[k] = notes;
-    buildTimeline(layoutBars(notes, s.rhythm.Numerator, s.rhythm.Denominator), timeline);
+    buildTimeline(layoutBars(notes, s.rhythm.numerator, s.rhythm.denominator), timeline);
     measurePart(timeline, notes, s.releases[k], s.speed, s.shift, part);
     o.notes += part.notes;
     o.countedTicks.insert(o.countedTicks.end(), part.countedTicks.begin(), part.countedTicks.end());
@@ -193,15 +193,15 @@ size_t LiveSongBudget::longestGap(size_t i, size_t j) const {
 
 void LiveSongBudget::measureEdit(const SongState& st) {
   const Settings& s = m_settings;
-  buildTimeline(layoutBars(st.edit.NoteText, s.rhythm.Numerator, s.rhythm.Denominator), m_editTimeline);
-  measurePart(m_editTimeline, st.edit.NoteText, s.releases[s.part], s.speed, s.shift, m_edit);
+  buildTimeline(layoutBars(st.edit.noteText, s.rhythm.numerator, s.rhythm.denominator), m_editTimeline);
+  measurePart(m_editTimeline, st.edit.noteText, s.releases[s.part], s.speed, s.shift, m_edit);
 }
 
 void LiveSongBudget::join(const SongState& st) {
   const Settings& s = m_settings;
   const PartFigures& o = m_others.figures;
   const PartFigures& e = m_edit;
-  const int numerator = s.rhythm.Numerator, denominator = s.rhythm.Denominator;
+  const int numerator = s.rhythm.numerator, denominator = s.rhythm.denominator;
   SongBudget b;
   m_lastWhole = false;
 
@@ -315,8 +315,8 @@ const SongBudget& LiveSongBudget::measure(const SongState& st) {
     m_valid = true;
     m_editValid = false;
   }
-  if (!m_editValid || st.edit.NoteText != m_editNotes) {
-    m_editNotes = st.edit.NoteText;
+  if (!m_editValid || st.edit.noteText != m_editNotes) {
+    m_editNotes = st.edit.noteText;
     measureEdit(st);
     m_editValid = true;
   } else if (!others) {

@@ -18,16 +18,16 @@ void putLittle(std::string& out, uint32_t value, int bytes) {
 }
 
 void putChannel(std::string& out, const ChannelEntry& c) {
-  const int tone = c.ToneCoefficient & 0x3FFF;
+  const int tone = c.toneCoefficient & 0x3FFF;
   putWord(out, (tone % 64) * 4 + 1, tone / 64);
-  const int length = c.Length & 0x3FF;
-  putWord(out, (length % 4) * 64 + (c.Envelope ? 32 : 0) + (c.Sound ? 16 : 0), length / 4);
-  if (c.Sound) {
-    const int amplitude = c.Amplitude & 0xFFF;
-    putWord(out, amplitude % 256, (c.Wave & 1) * 64 + amplitude / 256);
+  const int length = c.length & 0x3FF;
+  putWord(out, (length % 4) * 64 + (c.envelope ? 32 : 0) + (c.sound ? 16 : 0), length / 4);
+  if (c.sound) {
+    const int amplitude = c.amplitude & 0xFFF;
+    putWord(out, amplitude % 256, (c.wave & 1) * 64 + amplitude / 256);
   }
-  if (c.Envelope) {
-    const int a = c.Attack & 3, d = c.Decay & 127, r = c.Release & 3, s = c.Sustain & 31;
+  if (c.envelope) {
+    const int a = c.attack & 3, d = c.decay & 127, r = c.release & 3, s = c.sustain & 31;
     putWord(out, (d % 2) * 128 + r * 32 + s, a * 64 + d / 2);
   }
 }
@@ -94,33 +94,33 @@ bool readStep(std::string_view data, size_t& at, ForwardStep& step) {
   const int first = byteAt(data, at), second = byteAt(data, at + 1);
   size_t pos = at + 2;
   step = ForwardStep{};
-  step.Delay = first & 0x7F;
-  step.Active[0] = (first & 0x80) != 0;
-  for (int k = 1; k < kPartCount; ++k) step.Active[k] = (second >> (k - 1)) & 1;
+  step.delay = first & 0x7F;
+  step.active[0] = (first & 0x80) != 0;
+  for (int k = 1; k < kPartCount; ++k) step.active[k] = (second >> (k - 1)) & 1;
   for (int k = 0; k < kPartCount; ++k) {
-    if (!step.Active[k]) continue;
-    ChannelEntry& c = step.Channels[k];
+    if (!step.active[k]) continue;
+    ChannelEntry& c = step.channels[k];
     if (pos + 4 > data.size()) return false;
-    c.ToneCoefficient = byteAt(data, pos + 1) * 64 + ((byteAt(data, pos) >> 2) & 63);
+    c.toneCoefficient = byteAt(data, pos + 1) * 64 + ((byteAt(data, pos) >> 2) & 63);
     const int lengthFirst = byteAt(data, pos + 2);
-    c.Sound = (lengthFirst & 16) != 0;
-    c.Envelope = (lengthFirst & 32) != 0;
-    c.Length = byteAt(data, pos + 3) * 4 + (lengthFirst >> 6);
+    c.sound = (lengthFirst & 16) != 0;
+    c.envelope = (lengthFirst & 32) != 0;
+    c.length = byteAt(data, pos + 3) * 4 + (lengthFirst >> 6);
     pos += 4;
     // The length word's flags announce which words follow.
-    if (c.Sound) {
+    if (c.sound) {
       if (pos + 2 > data.size()) return false;
-      c.Amplitude = byteAt(data, pos) + (byteAt(data, pos + 1) & 0x0F) * 256;
-      c.Wave = (byteAt(data, pos + 1) >> 6) & 1;
+      c.amplitude = byteAt(data, pos) + (byteAt(data, pos + 1) & 0x0F) * 256;
+      c.wave = (byteAt(data, pos + 1) >> 6) & 1;
       pos += 2;
     }
-    if (c.Envelope) {
+    if (c.envelope) {
       if (pos + 2 > data.size()) return false;
       const int e1 = byteAt(data, pos), e2 = byteAt(data, pos + 1);
-      c.Attack = e2 / 64;
-      c.Decay = 2 * (e2 & 63) + e1 / 128;
-      c.Release = (e1 / 32) & 3;
-      c.Sustain = e1 & 31;
+      c.attack = e2 / 64;
+      c.decay = 2 * (e2 & 63) + e1 / 128;
+      c.release = (e1 / 32) & 3;
+      c.sustain = e1 & 31;
       pos += 2;
     }
   }
@@ -130,17 +130,17 @@ bool readStep(std::string_view data, size_t& at, ForwardStep& step) {
 
 }  // namespace
 
-bool isClosingStep(const ForwardStep& step) { return step.Active[0] && step.Channels[0].Length == 1; }
+bool isClosingStep(const ForwardStep& step) { return step.active[0] && step.channels[0].length == 1; }
 
 bool ForwardStep::anyActive() const {
-  return std::any_of(Active.begin(), Active.end(), [](bool a) { return a; });
+  return std::any_of(active.begin(), active.end(), [](bool a) { return a; });
 }
 
 int ForwardStep::words() const {
   int w = 1;
   for (int k = 0; k < kPartCount; ++k) {
-    if (!Active[k]) continue;
-    w += 2 + (Channels[k].Sound ? 1 : 0) + (Channels[k].Envelope ? 1 : 0);
+    if (!active[k]) continue;
+    w += 2 + (channels[k].sound ? 1 : 0) + (channels[k].envelope ? 1 : 0);
   }
   return w;
 }
@@ -202,18 +202,18 @@ std::string nameFromRecord(std::string_view record) {
 std::string phoneKeptName(std::string_view utf8) { return nameFromRecord(nameRecord(utf8)); }
 
 std::string forwardFileBytes(const ForwardFile& file) {
-  std::string out = nameRecord(file.Name);
-  putLittle(out, file.TotalTime, 4);
-  putLittle(out, static_cast<uint32_t>(file.WordCount), 2);
-  out += static_cast<char>(file.ShiftByte);
-  out += static_cast<char>(file.RhythmByte);
-  for (const ForwardStep& step : file.Steps) {
+  std::string out = nameRecord(file.name);
+  putLittle(out, file.totalTime, 4);
+  putLittle(out, static_cast<uint32_t>(file.wordCount), 2);
+  out += static_cast<char>(file.shiftByte);
+  out += static_cast<char>(file.rhythmByte);
+  for (const ForwardStep& step : file.steps) {
     int second = 0;
     for (int k = 1; k < kPartCount; ++k)
-      if (step.Active[k]) second |= 1 << (k - 1);
-    putWord(out, (step.Active[0] ? 0x80 : 0) | (step.Delay & 0x7F), second);
+      if (step.active[k]) second |= 1 << (k - 1);
+    putWord(out, (step.active[0] ? 0x80 : 0) | (step.delay & 0x7F), second);
     for (int k = 0; k < kPartCount; ++k)
-      if (step.Active[k]) putChannel(out, step.Channels[k]);
+      if (step.active[k]) putChannel(out, step.channels[k]);
   }
   putWord(out, 0, 0);
   return out;
@@ -223,14 +223,14 @@ ForwardParseResult parseForwardFile(std::string_view bytes) {
   ForwardParseResult result;
   if (bytes.size() < kForwardHeaderSize) return result;
   ForwardFile& f = result.file;
-  f.Name = nameFromRecord(bytes.substr(0, 2 * kNameUnits));
-  f.TotalTime = 0;
-  for (int i = 3; i >= 0; --i) f.TotalTime = (f.TotalTime << 8) | static_cast<uint32_t>(byteAt(bytes, 40 + i));
-  f.WordCount = byteAt(bytes, 44) | (byteAt(bytes, 45) << 8);
-  f.ShiftByte = static_cast<uint8_t>(bytes[46]);
-  f.RhythmByte = static_cast<uint8_t>(bytes[47]);
+  f.name = nameFromRecord(bytes.substr(0, 2 * kNameUnits));
+  f.totalTime = 0;
+  for (int i = 3; i >= 0; --i) f.totalTime = (f.totalTime << 8) | static_cast<uint32_t>(byteAt(bytes, 40 + i));
+  f.wordCount = byteAt(bytes, 44) | (byteAt(bytes, 45) << 8);
+  f.shiftByte = static_cast<uint8_t>(bytes[46]);
+  f.rhythmByte = static_cast<uint8_t>(bytes[47]);
 
-  const size_t announced = f.WordCount > 0 ? 2 * static_cast<size_t>(f.WordCount) - 2 : 0;
+  const size_t announced = f.wordCount > 0 ? 2 * static_cast<size_t>(f.wordCount) - 2 : 0;
   std::string_view data = bytes.substr(kForwardHeaderSize);
   result.status = ForwardParseStatus::Ok;
   if (data.size() < announced)
@@ -248,11 +248,11 @@ ForwardParseResult parseForwardFile(std::string_view bytes) {
       result.status = ForwardParseStatus::Truncated;
       break;
     }
-    f.Steps.push_back(step);
+    f.steps.push_back(step);
   }
-  if (result.status == ForwardParseStatus::Ok && at == data.size() && !f.Steps.empty() &&
-      isClosingStep(f.Steps.back()))
-    result.closingStep = static_cast<int>(f.Steps.size()) - 1;
+  if (result.status == ForwardParseStatus::Ok && at == data.size() && !f.steps.empty() &&
+      isClosingStep(f.steps.back()))
+    result.closingStep = static_cast<int>(f.steps.size()) - 1;
   return result;
 }
 

@@ -23,22 +23,22 @@ constexpr std::size_t kMaxForwardFileBytes = kForwardHeaderSize + 2 * std::size_
 
 // One channel (melody part) of a step.
 struct ChannelEntry {
-  bool Sound = false;     // an amplitude word follows the length word
-  bool Envelope = false;  // an envelope word follows
-  int ToneCoefficient = 0;  // 14 bits
-  int Length = 0;           // units, 10 bits
-  int Amplitude = 0;        // 12 bits
-  int Wave = 0;             // 0 sine, 1 square
-  int Attack = 0, Decay = 0, Release = 0, Sustain = 0;
+  bool sound = false;     // an amplitude word follows the length word
+  bool envelope = false;  // an envelope word follows
+  int toneCoefficient = 0;  // 14 bits
+  int length = 0;           // units, 10 bits
+  int amplitude = 0;        // 12 bits
+  int wave = 0;             // 0 sine, 1 square
+  int attack = 0, decay = 0, release = 0, sustain = 0;
 
   bool operator==(const ChannelEntry&) const = default;
 };
 
 // One step: the notes that start together, after a delay from the previous step.
 struct ForwardStep {
-  int Delay = 0;  // units, 7 bits
-  std::array<bool, kPartCount> Active{};
-  std::array<ChannelEntry, kPartCount> Channels;
+  int delay = 0;  // units, 7 bits
+  std::array<bool, kPartCount> active{};
+  std::array<ChannelEntry, kPartCount> channels;
 
   bool anyActive() const;
   // Words of the step: the header word and the words of each active channel.
@@ -48,12 +48,12 @@ struct ForwardStep {
 
 // The content of Forward.ti.
 struct ForwardFile {
-  std::string Name;        // UTF-8
-  uint32_t TotalTime = 0;  // units
-  int WordCount = 1;       // W: words of step data plus 1
-  uint8_t ShiftByte = kMaxShift;  // shift 0
-  uint8_t RhythmByte = 0;
-  std::vector<ForwardStep> Steps;
+  std::string name;        // UTF-8
+  uint32_t totalTime = 0;  // units
+  int wordCount = 1;       // W: words of step data plus 1
+  uint8_t shiftByte = kMaxShift;  // shift 0
+  uint8_t rhythmByte = 0;
+  std::vector<ForwardStep> steps;
 
   bool operator==(const ForwardFile&) const = default;
 };
@@ -79,7 +79,7 @@ bool isClosingStep(const ForwardStep& step);
 struct ForwardParseResult {
   ForwardParseStatus status = ForwardParseStatus::TooShort;
   ForwardFile file;
-  // Index of the closing step in file.Steps: the last step, when the step data is
+  // Index of the closing step in file.steps: the last step, when the step data is
   // complete, ends exactly where W says and that step is shaped like the closing
   // step; -1 otherwise. The program, the transfer program and the phone all judge
   // the end of a song by this.

@@ -9,14 +9,14 @@ std::vector<ToneNote> toneNotes(const ForwardFile& song) {
   std::array<ToneEnvelope, kPartCount> envelopes{};
   std::array<int, kPartCount> amplitudes{}, waves{};
   long unit = 0;
-  for (const ForwardStep& step : song.Steps) {
-    unit += step.Delay;
+  for (const ForwardStep& step : song.steps) {
+    unit += step.delay;
     for (int k = 0; k < kPartCount; ++k) {
-      if (!step.Active[k]) continue;
-      const ChannelEntry& c = step.Channels[k];
-      if (c.Envelope) envelopes[k] = {c.Attack, c.Decay, c.Release, c.Sustain};
-      if (c.Sound) amplitudes[k] = c.Amplitude, waves[k] = c.Wave;
-      notes.push_back({unit, k, c.ToneCoefficient, c.Length, amplitudes[k], waves[k], envelopes[k]});
+      if (!step.active[k]) continue;
+      const ChannelEntry& c = step.channels[k];
+      if (c.envelope) envelopes[k] = {c.attack, c.decay, c.release, c.sustain};
+      if (c.sound) amplitudes[k] = c.amplitude, waves[k] = c.wave;
+      notes.push_back({unit, k, c.toneCoefficient, c.length, amplitudes[k], waves[k], envelopes[k]});
     }
   }
   return notes;

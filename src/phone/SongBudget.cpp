@@ -14,15 +14,15 @@ namespace {
 
 
 int barOf(const SongState& st, Tick tick) {
-  return barOfTick(tick, st.song.RhythmNumerator, st.song.RhythmDenominator);
+  return barOfTick(tick, st.song.rhythmNumerator, st.song.rhythmDenominator);
 }
 
 void measureNotes(const SongState& st, SongBudget& b) {
   b.noteLimit = kMaxSongNotes;
   std::vector<int> ticks;
-  for (const MelodyPart& part : st.song.Parts) {
-    b.notes += noteCount(part.Notes);
-    countedNoteTicks(part.Notes, ticks);
+  for (const MelodyPart& part : st.song.parts) {
+    b.notes += noteCount(part.notes);
+    countedNoteTicks(part.notes, ticks);
   }
   b.notesOver = b.notes > kMaxSongNotes;
   if (b.notesOver && ticks.size() > static_cast<size_t>(kMaxSongNotes)) {
@@ -32,19 +32,19 @@ void measureNotes(const SongState& st, SongBudget& b) {
 }
 
 void measurePitches(const SongState& st, SongBudget& b) {
-  b.hasNotes = st.SongHasNotes;
-  b.shift = st.song.Shift;
+  b.hasNotes = st.songHasNotes;
+  b.shift = st.song.shift;
   findPitchRange(st, b.highest, b.lowest);
   b.shiftMin = -b.lowest;
   b.shiftMax = kHighestPitch - b.highest;
-  b.pitchOver = st.SongHasNotes && shiftOutOfRange(st);
+  b.pitchOver = st.songHasNotes && shiftOutOfRange(st);
   if (!b.pitchOver) return;
   Tick first = -1;
-  for (const PartTimeline& timeline : st.Timelines)
+  for (const PartTimeline& timeline : st.timelines)
     for (const TimelineToken& token : timeline.tokens()) {
-      const NoteToken& c = token.Cell;
-      if (c.Duration <= 0 || c.Note == 'R' || c.Note == ' ' || c.Sharp == '!') continue;
-      if (c.pitchIndex(st.song.Shift).outside && (first < 0 || token.At < first)) first = token.At;
+      const NoteToken& c = token.cell;
+      if (c.duration <= 0 || c.note == 'R' || c.note == ' ' || c.sharp == '!') continue;
+      if (c.pitchIndex(st.song.shift).outside && (first < 0 || token.at < first)) first = token.at;
     }
   if (first >= 0) b.pitchOverBar = barOf(st, first);
 }
@@ -52,7 +52,7 @@ void measurePitches(const SongState& st, SongBudget& b) {
 void measureSteps(const SongState& st, SongBudget& b) {
   b.waitLimit = kMaxDelay;
   b.noteLengthLimit = kMaxLength;
-  if (!st.SongHasNotes) return;
+  if (!st.songHasNotes) return;
   const ForwardFigures f = forwardFigures(st, true);
   b.longestWait = f.longestDelay;
   b.waitBar = barOf(st, f.delayTick);
@@ -97,7 +97,7 @@ SongBudget editedSongBudget(const SongState& st) {
   SongState copy;
   copy.song = st.song;
   copy.edit = st.edit;
-  copy.SelectedPart = st.SelectedPart;
+  copy.selectedPart = st.selectedPart;
   storeEditBuffer(copy);
   relayoutSong(copy);
   return songBudget(copy);

@@ -40,7 +40,7 @@ struct SongBudget {
   bool operator==(const SongBudget&) const = default;
 };
 
-// The budget of the song as laid out (Timelines).
+// The budget of the song as laid out (timelines).
 SongBudget songBudget(const SongState& st);
 // The budget with the edit buffer in place of the part under edit, as the song will be
 // when the editor closes with Yes: its notes and envelope, and the rhythm in force in

@@ -67,36 +67,36 @@ bool isOctavePrefix(std::string_view prefix) {
 
 NoteToken NoteToken::parse(std::string_view t) {
   NoteToken token;
-  token.OctaveNo = static_cast<std::int8_t>(octaveOfPrefix(t.substr(0, std::min<size_t>(t.size(), 2))));
-  token.Note = blankIfMissing(t, 2);
-  token.Sharp = blankIfMissing(t, 3);
-  token.Duration = static_cast<std::int8_t>(t.size() < 6 ? 0 : durationOfField(t.substr(4, 2)));
-  token.Dot = blankIfMissing(t, 6);
-  token.Mark = blankIfMissing(t, 7);
+  token.octaveNumber = static_cast<std::int8_t>(octaveOfPrefix(t.substr(0, std::min<size_t>(t.size(), 2))));
+  token.note = blankIfMissing(t, 2);
+  token.sharp = blankIfMissing(t, 3);
+  token.duration = static_cast<std::int8_t>(t.size() < 6 ? 0 : durationOfField(t.substr(4, 2)));
+  token.dot = blankIfMissing(t, 6);
+  token.mark = blankIfMissing(t, 7);
   return token;
 }
 
 std::string NoteToken::text() const {
-  const char* field = fieldOfDuration(Duration);
+  const char* field = fieldOfDuration(duration);
   if (field == nullptr) return {};
-  std::string out(octavePrefix(OctaveNo));
-  out += fieldOrBlank(Note);
-  out += fieldOrBlank(Sharp);
+  std::string out(octavePrefix(octaveNumber));
+  out += fieldOrBlank(note);
+  out += fieldOrBlank(sharp);
   out += field;
-  out += fieldOrBlank(Dot);
-  out += fieldOrBlank(Mark);
+  out += fieldOrBlank(dot);
+  out += fieldOrBlank(mark);
   return out;
 }
 
 int NoteToken::ticks() const {
-  if (fieldOfDuration(Duration) == nullptr) return 0;
-  const int ticks = kTicksPerWhole / Duration;
-  return Dot == '.' ? static_cast<int>(roundHalfEven(3 * ticks, 2)) : ticks;
+  if (fieldOfDuration(duration) == nullptr) return 0;
+  const int ticks = kTicksPerWhole / duration;
+  return dot == '.' ? static_cast<int>(roundHalfEven(3 * ticks, 2)) : ticks;
 }
 
 int NoteToken::unclampedPitch(int shift) const {
-  const int octave = OctaveNo >= kLowestOctave && OctaveNo <= kLowestOctave + 3 ? OctaveNo : 5;
-  return (octave - kLowestOctave) * 12 + kPitchOfLowC + semitoneOf(Note) + (Sharp == '#' ? 1 : 0) + shift;
+  const int octave = octaveNumber >= kLowestOctave && octaveNumber <= kLowestOctave + 3 ? octaveNumber : 5;
+  return (octave - kLowestOctave) * 12 + kPitchOfLowC + semitoneOf(note) + (sharp == '#' ? 1 : 0) + shift;
 }
 
 PitchIndex NoteToken::pitchIndex(int shift) const {

@@ -18,12 +18,12 @@ struct PitchIndex {
 // duration (2), dot, mark. "> C# 8.=" is the C sharp of octave 6, a dotted eighth tied
 // to the next token. This is the one reading and writing of a token.
 struct NoteToken {
-  std::int8_t OctaveNo = 0;  // 4..7 for "< ", "  ", "> ", ">>"
-  char Note = ' ';           // C D E F G A B, or R
-  char Sharp = ' ';          // ' ', '#', or '!' (filler rest / absorbed tie piece)
-  std::int8_t Duration = 0;  // 1, 2, 4, 8, 12, 16; 0 in an empty cell
-  char Dot = ' ';            // '.' or ' '
-  char Mark = ' ';           // '=', '|' or ' '
+  std::int8_t octaveNumber = 0;  // 4..7 for "< ", "  ", "> ", ">>"
+  char note = ' ';           // C D E F G A B, or R
+  char sharp = ' ';          // ' ', '#', or '!' (filler rest / absorbed tie piece)
+  std::int8_t duration = 0;  // 1, 2, 4, 8, 12, 16; 0 in an empty cell
+  char dot = ' ';            // '.' or ' '
+  char mark = ' ';           // '=', '|' or ' '
 
   // The fields of a token: an unknown octave prefix reads as octave 5, a duration field
   // that is not one of the six as 0; characters missing at the end read as blanks.
@@ -32,8 +32,8 @@ struct NoteToken {
   // not one of the six.
   std::string text() const;
 
-  bool empty() const { return Duration == 0; }
-  bool isRest() const { return Note == 'R'; }
+  bool empty() const { return duration == 0; }
+  bool isRest() const { return note == 'R'; }
   // Length in ticks: 48 / duration, dotted x1.5 rounded halves to even; 0 for a
   // duration that is not one of the six.
   int ticks() const;

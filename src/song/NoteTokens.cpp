@@ -67,7 +67,7 @@ std::string restsFor(int n, int tripletCount) {
 
 }  // namespace
 
-int durationOf(std::string_view token) { return NoteToken::parse(token).Duration; }
+int durationOf(std::string_view token) { return NoteToken::parse(token).duration; }
 
 int tokenTicks(std::string_view token) { return NoteToken::parse(token).ticks(); }
 
@@ -261,7 +261,7 @@ void buildTimeline(std::string_view notes, PartTimeline& timeline) {
     timeline.place(s, NoteToken::parse(t));
     s += ticks;
   }
-  timeline.Length = s;
+  timeline.length = s;
 }
 
 // A cell whose duration is not one of the six cannot be written as a token and is
@@ -270,7 +270,7 @@ std::string notesFromTimeline(const PartTimeline& timeline) {
   std::string out;
   out.reserve(timeline.tokens().size() * kTokenSize);
   for (const TimelineToken& token : timeline.tokens()) {
-    out += token.Cell.text();
+    out += token.cell.text();
   }
   return out;
 }

@@ -10,7 +10,7 @@
 namespace nt {
 
 
-// NoteToken::parse(token).ticks() and .Duration, for a token's text.
+// NoteToken::parse(token).ticks() and .duration, for a token's text.
 int tokenTicks(std::string_view token);
 int durationOf(std::string_view token);
 

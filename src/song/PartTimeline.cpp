@@ -8,14 +8,14 @@ namespace {
 
 auto firstAtOrAfter(const std::vector<TimelineToken>& tokens, Tick tick) {
   return std::lower_bound(tokens.begin(), tokens.end(), tick,
-                          [](const TimelineToken& t, Tick at) { return t.At < at; });
+                          [](const TimelineToken& t, Tick at) { return t.at < at; });
 }
 
 }  // namespace
 
 const NoteToken* PartTimeline::at(Tick tick) const {
   auto it = firstAtOrAfter(m_tokens, tick);
-  return it != m_tokens.end() && it->At == tick ? &it->Cell : nullptr;
+  return it != m_tokens.end() && it->at == tick ? &it->cell : nullptr;
 }
 
 NoteToken PartTimeline::cell(Tick tick) const {
@@ -25,17 +25,17 @@ NoteToken PartTimeline::cell(Tick tick) const {
 
 void PartTimeline::place(Tick tick, const NoteToken& cell) {
   // Builders place tokens in order: appending is the usual case.
-  if (m_tokens.empty() || m_tokens.back().At < tick) {
+  if (m_tokens.empty() || m_tokens.back().at < tick) {
     if (!cell.empty()) m_tokens.push_back({tick, cell});
     return;
   }
   auto it = firstAtOrAfter(m_tokens, tick);
   const auto pos = m_tokens.begin() + (it - m_tokens.cbegin());
-  if (it != m_tokens.end() && it->At == tick) {
+  if (it != m_tokens.end() && it->at == tick) {
     if (cell.empty())
       m_tokens.erase(pos);
     else
-      pos->Cell = cell;
+      pos->cell = cell;
   } else if (!cell.empty()) {
     m_tokens.insert(pos, {tick, cell});
   }

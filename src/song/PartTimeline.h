@@ -14,15 +14,15 @@ using Tick = std::int64_t;
 
 // A token and the tick where it starts.
 struct TimelineToken {
-  Tick At = 0;
-  NoteToken Cell;  // an empty token (duration 0) is no token
+  Tick at = 0;
+  NoteToken cell;  // an empty token (duration 0) is no token
 };
 
-// A part on the tick axis 0..Length. Only the ticks where a token starts are kept, in
+// A part on the tick axis 0..length. Only the ticks where a token starts are kept, in
 // order, so memory follows the tokens a part holds and not how long the song lasts.
 class PartTimeline {
  public:
-  Tick Length = 0;
+  Tick length = 0;
 
   const std::vector<TimelineToken>& tokens() const { return m_tokens; }
 
@@ -33,11 +33,11 @@ class PartTimeline {
 
   void clear() {
     m_tokens.clear();
-    Length = 0;
+    length = 0;
   }
   // Grows to newLength (never shrinks).
   void extendTo(Tick newLength) {
-    if (newLength > Length) Length = newLength;
+    if (newLength > length) length = newLength;
   }
   // Puts a token at tick, replacing one that starts there; an empty cell removes it.
   void place(Tick tick, const NoteToken& cell);

@@ -47,10 +47,10 @@ std::string_view cutToBytes(std::string_view legacy, size_t maxBytes) {
 // Every cell of the laid-out song where a sounding note starts.
 template <typename F>
 bool anySoundingCell(const SongState& st, F&& f) {
-  for (const PartTimeline& timeline : st.Timelines)
+  for (const PartTimeline& timeline : st.timelines)
     for (const TimelineToken& token : timeline.tokens()) {
-      const NoteToken& cell = token.Cell;
-      if (!cell.empty() && cell.Note != 'R' && cell.Sharp != '!' && f(cell)) return true;
+      const NoteToken& cell = token.cell;
+      if (!cell.empty() && cell.note != 'R' && cell.sharp != '!' && f(cell)) return true;
     }
   return false;
 }
@@ -64,7 +64,7 @@ bool validateSongName(SongState& st, std::string& name, CheckContext ctx) {
     return false;
   }
   if (name.empty()) {
-    if (!st.song.Name.empty()) return false;
+    if (!st.song.name.empty()) return false;
     name = "NoTitle";
     return true;
   }
@@ -74,7 +74,7 @@ bool validateSongName(SongState& st, std::string& name, CheckContext ctx) {
 
 bool checkSongSize(const SongState& st, CheckContext ctx) {
   long long total = 0;
-  for (const MelodyPart& part : st.song.Parts) total += noteCount(part.Notes);
+  for (const MelodyPart& part : st.song.parts) total += noteCount(part.notes);
   if (total <= kMaxSongNotes) return true;
   ctx.prompter.error(ctx.texts.error(MessageKey::SongTooLarge));
   return false;
@@ -83,18 +83,18 @@ bool checkSongSize(const SongState& st, CheckContext ctx) {
 bool checkVolumes(SongState& st, CheckContext ctx) {
   bool silentPartSounds = false;
   for (size_t i = 0; i < kPartCount; ++i)
-    if (!st.PartHasNotes[i] && st.song.Parts[i].Volume > 0) silentPartSounds = true;
+    if (!st.partHasNotes[i] && st.song.parts[i].volume > 0) silentPartSounds = true;
   if (silentPartSounds) {
     if (!ctx.prompter.askYesNo(ctx.texts.message(MessageKey::SilentPartsToVolumeZero, MessageKey::InformationTitle))) return false;
     for (size_t i = 0; i < kPartCount; ++i)
-      if (!st.PartHasNotes[i]) st.song.Parts[i].Volume = 0;
+      if (!st.partHasNotes[i]) st.song.parts[i].volume = 0;
   }
   if (st.display) st.display->volumesChanged();
   return true;
 }
 
 bool shiftOutOfRange(const SongState& st) {
-  return anySoundingCell(st, [&](const NoteToken& cell) { return cell.pitchIndex(st.song.Shift).outside; });
+  return anySoundingCell(st, [&](const NoteToken& cell) { return cell.pitchIndex(st.song.shift).outside; });
 }
 
 bool findPitchRange(const SongState& st, int& highest, int& lowest) {
@@ -114,7 +114,7 @@ bool findPitchRange(const SongState& st, int& highest, int& lowest) {
 
 bool checkSongForSave(SongState& st, CheckContext ctx) {
   if (!checkVolumes(st, ctx)) return false;
-  if (st.SongHasNotes && shiftOutOfRange(st)) {
+  if (st.songHasNotes && shiftOutOfRange(st)) {
     ctx.prompter.error(ctx.texts.error(MessageKey::ShiftOutOfRange));
     return false;
   }

@@ -72,7 +72,7 @@ void SongDocument::renew() {
 // ---------------------------------------------------------------- New and Open
 
 bool SongDocument::saveFirst() {
-  if (!m_st.SongChanged) return true;
+  if (!m_st.songChanged) return true;
   switch (m_prompter.askYesNoCancel(m_messages.question(MessageKey::SaveChanges))) {
     case Answer::Cancel: return false;
     case Answer::No: return true;
@@ -174,7 +174,7 @@ void SongDocument::takeSongFromPhone() {
   // only proposes a file name, in the last folder used, and never becomes a path.
   m_path.clear();
   m_importedFrom.clear();
-  m_title = phoneSongFileName(m_st.song.Name);
+  m_title = phoneSongFileName(m_st.song.name);
   if (!m_lastFolder.empty()) m_dialogFolder = m_lastFolder;
   m_dialogFileName = m_title;
   m_view.titleChanged();

@@ -57,7 +57,7 @@ struct DocumentFilters {
 };
 
 // The life of the song as a document: its file, the changed mark (SongState's
-// SongChanged), New, Open, Import, Save, Save As, Export and the question whether to save
+// songChanged), New, Open, Import, Save, Save As, Export and the question whether to save
 // the changes first. It tells and asks the user through the prompter and the file
 // chooser and never shows anything itself.
 class SongDocument {

@@ -217,32 +217,32 @@ int fitDenominator(int d) {
 void readHeaderLine(Song& song, const std::string& line) {
   const NamedLine named = takeName(line, "NAME:");
   const std::string& upper = named.keys;
-  readName(named, song.Name);
-  readClamped(upper, "SPEED:", 1, 4, song.Speed);
+  readName(named, song.name);
+  readClamped(upper, "SPEED:", 1, 4, song.speed);
   std::string v;
   if (keyValue(upper, "RHYTHM:", v)) {
-    song.RhythmNumerator = std::clamp(readNumber(v), 1, 16);
+    song.rhythmNumerator = std::clamp(readNumber(v), 1, 16);
     size_t slash = v.rfind('/');
-    song.RhythmDenominator =
+    song.rhythmDenominator =
         fitDenominator(slash == std::string::npos ? 0 : readNumber(std::string_view(v).substr(slash + 1)));
   }
-  readClamped(upper, "SHIFT:", -kMaxShift, kMaxShift, song.Shift);
+  readClamped(upper, "SHIFT:", -kMaxShift, kMaxShift, song.shift);
 }
 
 // Returns the index of the part the header names.
 size_t readPartHeader(Song& song, const std::string& line) {
   int number = readNumber(std::string_view(line).substr(1));
   size_t index = static_cast<size_t>(std::clamp(number, 1, kPartCount) - 1);
-  MelodyPart& part = song.Parts[index];
+  MelodyPart& part = song.parts[index];
   const NamedLine named = takeName(line, "N:");
   const std::string& upper = named.keys;
-  readClamped(upper, "W:", 0, 1, part.Wave);
-  readClamped(upper, "V:", 0, 5, part.Volume);
-  readName(named, part.Name);
-  readClamped(upper, "A:", kAttackRange.minimum, kAttackRange.maximum, part.Attack);
-  readClamped(upper, "D:", kDecayRange.minimum, kDecayRange.maximum, part.Decay);
-  readClamped(upper, "R:", kReleaseRange.minimum, kReleaseRange.maximum, part.Release);
-  readClamped(upper, "S:", kSustainRange.minimum, kSustainRange.maximum, part.Sustain);
+  readClamped(upper, "W:", 0, 1, part.wave);
+  readClamped(upper, "V:", 0, 5, part.volume);
+  readName(named, part.name);
+  readClamped(upper, "A:", kAttackRange.minimum, kAttackRange.maximum, part.attack);
+  readClamped(upper, "D:", kDecayRange.minimum, kDecayRange.maximum, part.decay);
+  readClamped(upper, "R:", kReleaseRange.minimum, kReleaseRange.maximum, part.release);
+  readClamped(upper, "S:", kSustainRange.minimum, kSustainRange.maximum, part.sustain);
   return index;
 }
 
@@ -290,12 +290,12 @@ class TokenReader {
     d = d <= 0 ? 4 : d <= 2 ? d : d <= 4 ? 4 : d <= 8 ? 8 : d <= 12 ? 12 : 16;
     char dot = d >= 12 ? ' ' : m_t.dot;
     NoteToken token;
-    token.OctaveNo = static_cast<std::int8_t>(std::clamp(octave, 0, 9));  // any other than 4..7 is "  "
-    token.Note = m_t.letter;
-    token.Sharp = m_t.accidental;
-    token.Duration = static_cast<std::int8_t>(d);
-    token.Dot = dot;
-    token.Mark = m_t.mark;
+    token.octaveNumber = static_cast<std::int8_t>(std::clamp(octave, 0, 9));  // any other than 4..7 is "  "
+    token.note = m_t.letter;
+    token.sharp = m_t.accidental;
+    token.duration = static_cast<std::int8_t>(d);
+    token.dot = dot;
+    token.mark = m_t.mark;
     m_out += token.text();
     m_t = Pending{};
   }
@@ -320,28 +320,28 @@ void readNotesLine(std::string& notes, const std::string& line) {
 }
 
 void resetToFileDefaults(Song& song) {
-  song.Name = "NoName";
-  song.Speed = 3;
-  song.RhythmNumerator = 4;
-  song.RhythmDenominator = 4;
-  song.Shift = 0;
-  for (MelodyPart& part : song.Parts) {
-    part.Wave = 0;
-    part.Volume = 2;
-    part.Name.clear();
-    part.Attack = kDefaultEnvelope.Attack;
-    part.Decay = kDefaultEnvelope.Decay;
-    part.Release = kDefaultEnvelope.Release;
-    part.Sustain = kDefaultEnvelope.Sustain;
+  song.name = "NoName";
+  song.speed = 3;
+  song.rhythmNumerator = 4;
+  song.rhythmDenominator = 4;
+  song.shift = 0;
+  for (MelodyPart& part : song.parts) {
+    part.wave = 0;
+    part.volume = 2;
+    part.name.clear();
+    part.attack = kDefaultEnvelope.attack;
+    part.decay = kDefaultEnvelope.decay;
+    part.release = kDefaultEnvelope.release;
+    part.sustain = kDefaultEnvelope.sustain;
   }
 }
 
 // ---- writing -------------------------------------------------------------------------
 
 std::string partHeader(int n, const MelodyPart& p) {
-  return "@" + std::to_string(n) + " W:" + std::to_string(p.Wave) + " V:" + std::to_string(p.Volume) +
-         " N:[" + cleanName(p.Name) + "] A:" + std::to_string(p.Attack) + " D:" + std::to_string(p.Decay) +
-         " R:" + std::to_string(p.Release) + " S:" + std::to_string(p.Sustain);
+  return "@" + std::to_string(n) + " W:" + std::to_string(p.wave) + " V:" + std::to_string(p.volume) +
+         " N:[" + cleanName(p.name) + "] A:" + std::to_string(p.attack) + " D:" + std::to_string(p.decay) +
+         " R:" + std::to_string(p.release) + " S:" + std::to_string(p.sustain);
 }
 
 }  // namespace
@@ -368,7 +368,7 @@ void readSongText(Song& song, std::string_view bytes) {
     if (state == State::Header)
       readHeaderLine(song, line);
     else
-      readNotesLine(song.Parts[part].Notes, line);
+      readNotesLine(song.parts[part].notes, line);
   }
 }
 
@@ -376,11 +376,11 @@ namespace {
 
 std::string songHeaderLines(const Song& song) {
   std::string text;
-  for (const std::string& s : {std::string("{"), "Name:[" + cleanName(song.Name) + "]",
-                               "Speed:" + std::to_string(song.Speed),
-                               "Rhythm:" + std::to_string(song.RhythmNumerator) + "/" +
-                                   std::to_string(song.RhythmDenominator),
-                               "Shift:" + std::to_string(song.Shift), std::string("}")})
+  for (const std::string& s : {std::string("{"), "Name:[" + cleanName(song.name) + "]",
+                               "Speed:" + std::to_string(song.speed),
+                               "Rhythm:" + std::to_string(song.rhythmNumerator) + "/" +
+                                   std::to_string(song.rhythmDenominator),
+                               "Shift:" + std::to_string(song.shift), std::string("}")})
     text += s + "\r\n";
   return text;
 }
@@ -389,12 +389,12 @@ std::string songHeaderLines(const Song& song) {
 
 size_t songTextBytes(const Song& song, size_t limit) {
   std::string heads = songHeaderLines(song);
-  for (int n = 1; n <= kPartCount; ++n) heads += partHeader(n, song.Parts[static_cast<size_t>(n - 1)]) + "\r\n";
+  for (int n = 1; n <= kPartCount; ++n) heads += partHeader(n, song.parts[static_cast<size_t>(n - 1)]) + "\r\n";
   size_t total = toLegacy(heads).size();
   // Note lines are ASCII: as many bytes in the code page as characters.
-  for (const MelodyPart& p : song.Parts) {
+  for (const MelodyPart& p : song.parts) {
     if (total > limit) break;
-    const size_t laid = laidOutBytes(p.Notes, song.RhythmNumerator, song.RhythmDenominator, limit - total);
+    const size_t laid = laidOutBytes(p.notes, song.rhythmNumerator, song.rhythmDenominator, limit - total);
     total += laid + 2 * (laid / kNoteLineChars + 1);
   }
   return total;
@@ -407,9 +407,9 @@ std::string songText(const Song& song) {
     text += "\r\n";
   };
   for (int n = 1; n <= kPartCount; ++n) {
-    const MelodyPart& p = song.Parts[static_cast<size_t>(n - 1)];
+    const MelodyPart& p = song.parts[static_cast<size_t>(n - 1)];
     line(partHeader(n, p));
-    const std::string laid = layoutBars(p.Notes, song.RhythmNumerator, song.RhythmDenominator);
+    const std::string laid = layoutBars(p.notes, song.rhythmNumerator, song.rhythmDenominator);
     // L / 80 + 1 lines: the last one is short, and empty when L is a multiple of 80.
     for (size_t at = 0;; at += kNoteLineChars) {
       line(laid.substr(at, kNoteLineChars));
@@ -445,7 +445,7 @@ WriteResult writeSongFile(SongState& st, const std::string& path) {
                            " MiB, more than Open reads",
                        FileProblem::TooLarge};
   WriteResult r = writeFileAtomically(path, songText(st.song));
-  if (r.ok()) st.SongChanged = false;
+  if (r.ok()) st.songChanged = false;
   return r;
 }
 

@@ -30,8 +30,8 @@ ReadResult readSongBytes(const std::string& path, std::string& bytes);
 // Reads a song file of at most kMaxSongFileBytes into the song; on failure (WrongKind
 // for bytes that are no song text) the song is not touched.
 ReadResult readSongFile(SongState& st, const std::string& path);
-// Writes safely (temporary file renamed over the target); clears SongChanged on
-// success. A song whose file would exceed kMaxSongFileBytes is refused (TooLarge). On failure the old file stays whole and SongChanged stays set.
+// Writes safely (temporary file renamed over the target); clears songChanged on
+// success. A song whose file would exceed kMaxSongFileBytes is refused (TooLarge). On failure the old file stays whole and songChanged stays set.
 WriteResult writeSongFile(SongState& st, const std::string& path);
 
 }  // namespace nt

@@ -30,7 +30,7 @@ constexpr EnvelopeRange kDecayRange{1, 127};
 constexpr EnvelopeRange kReleaseRange{1, 3};
 constexpr EnvelopeRange kSustainRange{1, 31};
 struct EnvelopeSetting {
-  int Attack, Decay, Release, Sustain;
+  int attack, decay, release, sustain;
 };
 constexpr EnvelopeSetting kDefaultEnvelope{1, 127, 1, 1};
 

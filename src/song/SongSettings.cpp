@@ -4,25 +4,25 @@ namespace nt {
 
 SongSettings captureSettings(const SongState& st) {
   SongSettings s;
-  s.Name = st.song.Name;
-  s.Speed = st.song.Speed;
-  s.Shift = st.song.Shift;
-  s.RhythmNumerator = st.song.RhythmNumerator;
-  s.RhythmDenominator = st.song.RhythmDenominator;
-  s.Volumes = partVolumes(st.song);
+  s.name = st.song.name;
+  s.speed = st.song.speed;
+  s.shift = st.song.shift;
+  s.rhythmNumerator = st.song.rhythmNumerator;
+  s.rhythmDenominator = st.song.rhythmDenominator;
+  s.volumes = partVolumes(st.song);
   return s;
 }
 
 void applySettings(SongState& st, const SongSettings& s) {
-  const bool rhythm = s.RhythmNumerator != st.song.RhythmNumerator ||
-                      s.RhythmDenominator != st.song.RhythmDenominator;
-  st.song.Name = s.Name;
-  st.song.Speed = s.Speed;
-  st.song.Shift = s.Shift;
-  st.song.RhythmNumerator = s.RhythmNumerator;
-  st.song.RhythmDenominator = s.RhythmDenominator;
-  setPartVolumes(st.song, s.Volumes);
-  st.SongChanged = true;
+  const bool rhythm = s.rhythmNumerator != st.song.rhythmNumerator ||
+                      s.rhythmDenominator != st.song.rhythmDenominator;
+  st.song.name = s.name;
+  st.song.speed = s.speed;
+  st.song.shift = s.shift;
+  st.song.rhythmNumerator = s.rhythmNumerator;
+  st.song.rhythmDenominator = s.rhythmDenominator;
+  setPartVolumes(st.song, s.volumes);
+  st.songChanged = true;
   if (rhythm) relayoutSong(st);
   if (st.display) st.display->volumesChanged();
 }

@@ -10,12 +10,12 @@ namespace nt {
 // The song's settings the main window changes: name, speed, shift, rhythm and the
 // parts' volumes. Notes are not part of them.
 struct SongSettings {
-  std::string Name;
-  int Speed = 0;
-  int Shift = 0;
-  int RhythmNumerator = 0;
-  int RhythmDenominator = 0;
-  std::array<int, kPartCount> Volumes{};
+  std::string name;
+  int speed = 0;
+  int shift = 0;
+  int rhythmNumerator = 0;
+  int rhythmDenominator = 0;
+  std::array<int, kPartCount> volumes{};
 
   bool operator==(const SongSettings&) const = default;
 };

@@ -10,8 +10,8 @@ namespace nt {
 namespace {
 
 MelodyPart& selectedPart(SongState& st) {
-  int index = std::clamp(st.SelectedPart, 1, kPartCount) - 1;
-  return st.song.Parts[static_cast<size_t>(index)];
+  int index = std::clamp(st.selectedPart, 1, kPartCount) - 1;
+  return st.song.parts[static_cast<size_t>(index)];
 }
 
 // Ticks to quarter steps of 12, the nearest step, halves to even.
@@ -27,73 +27,73 @@ int quarterStepsRounded(int ticks) {
 
 void newSong(SongState& st, int volume) {
   st.song = Song{};
-  for (PartTimeline& timeline : st.Timelines) timeline.clear();
-  st.edit.NoteText.clear();
+  for (PartTimeline& timeline : st.timelines) timeline.clear();
+  st.edit.noteText.clear();
 
-  st.edit.EditRhythm = Rhythm{4, 4};
-  st.edit.EditWave = 0;
-  st.edit.EditPartName = "NoName";
-  st.SelectedPart = 1;
+  st.edit.editRhythm = Rhythm{4, 4};
+  st.edit.editWave = 0;
+  st.edit.editPartName = "NoName";
+  st.selectedPart = 1;
 
-  st.song.Name = "NoTitle";
-  st.song.RhythmNumerator = 4;
-  st.song.RhythmDenominator = 4;
-  st.song.Speed = 3;
-  st.song.Shift = 0;
+  st.song.name = "NoTitle";
+  st.song.rhythmNumerator = 4;
+  st.song.rhythmDenominator = 4;
+  st.song.speed = 3;
+  st.song.shift = 0;
 
-  for (MelodyPart& part : st.song.Parts) {
-    part.Name = "NoName";
-    part.Attack = kDefaultEnvelope.Attack;
-    part.Decay = kDefaultEnvelope.Decay;
-    part.Release = kDefaultEnvelope.Release;
-    part.Sustain = kDefaultEnvelope.Sustain;
-    part.Volume = volume;
+  for (MelodyPart& part : st.song.parts) {
+    part.name = "NoName";
+    part.attack = kDefaultEnvelope.attack;
+    part.decay = kDefaultEnvelope.decay;
+    part.release = kDefaultEnvelope.release;
+    part.sustain = kDefaultEnvelope.sustain;
+    part.volume = volume;
   }
 
-  st.ListenParts.fill(true);
-  st.SongHasNotes = false;
-  st.PartHasNotes.fill(false);
-  st.FirstTick = 0;
-  st.SongChanged = false;
+  st.listenParts.fill(true);
+  st.songHasNotes = false;
+  st.partHasNotes.fill(false);
+  st.firstTick = 0;
+  st.songChanged = false;
 }
 
 void loadEditBuffer(SongState& st) {
   const MelodyPart& part = selectedPart(st);
-  st.edit.NoteText = part.Notes;
-  st.edit.EditWave = part.Wave;
-  st.edit.EditPartName = part.Name;
-  st.edit.EditAttack = part.Attack;
-  st.edit.EditDecay = part.Decay;
-  st.edit.EditRelease = part.Release;
-  st.edit.EditSustain = part.Sustain;
-  st.edit.EditRhythm = songRhythm(st.song);
-  st.edit.TopCell = st.FirstTick;
+  st.edit.noteText = part.notes;
+  st.edit.editWave = part.wave;
+  st.edit.editPartName = part.name;
+  st.edit.editAttack = part.attack;
+  st.edit.editDecay = part.decay;
+  st.edit.editRelease = part.release;
+  st.edit.editSustain = part.sustain;
+  st.edit.editRhythm = songRhythm(st.song);
+  st.edit.topCell = st.firstTick;
 }
 
 void storeEditBuffer(SongState& st) {
   MelodyPart& part = selectedPart(st);
-  part.Notes = st.edit.NoteText;
-  part.Wave = st.edit.EditWave;
-  part.Name = st.edit.EditPartName;
-  part.Attack = st.edit.EditAttack;
-  part.Decay = st.edit.EditDecay;
-  part.Release = st.edit.EditRelease;
-  part.Sustain = st.edit.EditSustain;
-  setSongRhythm(st.song, st.edit.EditRhythm);
+  part.notes = st.edit.noteText;
+  part.wave = st.edit.editWave;
+  part.name = st.edit.editPartName;
+  part.attack = st.edit.editAttack;
+  part.decay = st.edit.editDecay;
+  part.release = st.edit.editRelease;
+  part.sustain = st.edit.editSustain;
+  setSongRhythm(st.song, st.edit.editRhythm);
 }
 
 void applyEditedPart(SongState& st) {
-  st.SongChanged = true;
+  st.songChanged = true;
   storeEditBuffer(st);
-  st.FirstTick = 0;
+  st.firstTick = 0;
   if (st.display) st.display->setOverviewScroll(0);
   relayoutSong(st);
   for (int i = 0; i < kPartCount; ++i) {
-    if (st.PartHasNotes[i] && st.song.Parts[i].Volume == 0) st.song.Parts[i].Volume = 2;
+    if (st.partHasNotes[i] && st.song.parts[i].volume == 0) st.song.parts[i].volume = 2;
   }
   if (st.display) {
     // Back to where the editor was, in quarter steps of 12 ticks.
-    int steps = quarterStepsRounded(st.edit.TopCell);
+    int steps = quarterStepsRounded(st.edit.topCell);
     st.display->setOverviewScroll(std::min(steps, st.display->overviewScrollMax()));
     st.display->volumesChanged();
   }
@@ -103,15 +103,15 @@ void relayoutSong(SongState& st) {
   Tick longest = 0;
   bool any = false;
   for (int i = 0; i < kPartCount; ++i) {
-    const MelodyPart& part = st.song.Parts[i];
-    std::string laid = layoutBars(part.Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
-    buildTimeline(laid, st.Timelines[i]);
-    longest = std::max(longest, st.Timelines[i].Length);
-    st.PartHasNotes[i] = noteCount(part.Notes) > 0;
-    any = any || st.PartHasNotes[i];
+    const MelodyPart& part = st.song.parts[i];
+    std::string laid = layoutBars(part.notes, st.song.rhythmNumerator, st.song.rhythmDenominator);
+    buildTimeline(laid, st.timelines[i]);
+    longest = std::max(longest, st.timelines[i].length);
+    st.partHasNotes[i] = noteCount(part.notes) > 0;
+    any = any || st.partHasNotes[i];
   }
-  for (PartTimeline& timeline : st.Timelines) timeline.extendTo(longest);
-  st.SongHasNotes = any;
+  for (PartTimeline& timeline : st.timelines) timeline.extendTo(longest);
+  st.songHasNotes = any;
   if (st.display) st.display->songLaidOut();
 }
 
@@ -119,19 +119,19 @@ std::string volumesText(const SongState& st) {
   std::string out;
   for (int i = 0; i < kPartCount; ++i) {
     if (i > 0) out += ',';
-    out += std::to_string(st.song.Parts[i].Volume);
+    out += std::to_string(st.song.parts[i].volume);
   }
   return out;
 }
 
 std::array<int, kPartCount> partVolumes(const Song& song) {
   std::array<int, kPartCount> volumes{};
-  for (int i = 0; i < kPartCount; ++i) volumes[i] = song.Parts[i].Volume;
+  for (int i = 0; i < kPartCount; ++i) volumes[i] = song.parts[i].volume;
   return volumes;
 }
 
 void setPartVolumes(Song& song, const std::array<int, kPartCount>& volumes) {
-  for (int i = 0; i < kPartCount; ++i) song.Parts[i].Volume = volumes[i];
+  for (int i = 0; i < kPartCount; ++i) song.parts[i].volume = volumes[i];
 }
 
 std::string shiftText(int shift) {

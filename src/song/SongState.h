@@ -9,30 +9,30 @@
 namespace nt {
 
 struct Rhythm {
-  int Numerator = 4;
-  int Denominator = 4;
+  int numerator = 4;
+  int denominator = 4;
   bool operator==(const Rhythm&) const = default;
 };
 
-inline Rhythm songRhythm(const Song& song) { return Rhythm{song.RhythmNumerator, song.RhythmDenominator}; }
+inline Rhythm songRhythm(const Song& song) { return Rhythm{song.rhythmNumerator, song.rhythmDenominator}; }
 inline void setSongRhythm(Song& song, Rhythm r) {
-  song.RhythmNumerator = r.Numerator;
-  song.RhythmDenominator = r.Denominator;
+  song.rhythmNumerator = r.numerator;
+  song.rhythmDenominator = r.denominator;
 }
 
 // The copy of one part that the melody editor and the wave and envelope dialogs change.
 struct EditBuffer {
-  std::string NoteText;
-  int EditWave = 0;
-  std::string EditPartName = "NoName";
-  int EditAttack = kDefaultEnvelope.Attack;
-  int EditDecay = kDefaultEnvelope.Decay;
-  int EditRelease = kDefaultEnvelope.Release;
-  int EditSustain = kDefaultEnvelope.Sustain;
+  std::string noteText;
+  int editWave = 0;
+  std::string editPartName = "NoName";
+  int editAttack = kDefaultEnvelope.attack;
+  int editDecay = kDefaultEnvelope.decay;
+  int editRelease = kDefaultEnvelope.release;
+  int editSustain = kDefaultEnvelope.sustain;
   // The rhythm the melody is laid out for; the editor's rhythm command changes it, the
   // song takes it when the edit is applied.
-  Rhythm EditRhythm;
-  int TopCell = 0;  // first tick shown by the editor
+  Rhythm editRhythm;
+  int topCell = 0;  // first tick shown by the editor
 };
 
 // What the song operations ask of the main window. The defaults do nothing, so the
@@ -40,7 +40,7 @@ struct EditBuffer {
 class SongDisplay {
  public:
   virtual ~SongDisplay() = default;
-  // The timelines changed: redraw the overview from FirstTick and recompute its range.
+  // The timelines changed: redraw the overview from firstTick and recompute its range.
   virtual void songLaidOut() {}
   // The overview's scroll bar: its largest position and moving it (in quarter steps).
   virtual int overviewScrollMax() const { return 0; }
@@ -56,14 +56,14 @@ struct SongState {
   Song song;
   EditBuffer edit;
 
-  bool SongChanged = false;
-  int SelectedPart = 1;  // 1..9
-  std::array<bool, kPartCount> PartHasNotes{};
-  bool SongHasNotes = false;
-  std::array<bool, kPartCount> ListenParts{};
-  bool LoadedFromPhone = false;
-  int FirstTick = 0;
-  std::array<PartTimeline, kPartCount> Timelines;
+  bool songChanged = false;
+  int selectedPart = 1;  // 1..9
+  std::array<bool, kPartCount> partHasNotes{};
+  bool songHasNotes = false;
+  std::array<bool, kPartCount> listenParts{};
+  bool loadedFromPhone = false;
+  int firstTick = 0;
+  std::array<PartTimeline, kPartCount> timelines;
 
   SongDisplay* display = nullptr;  // not owned; null when headless
 };

@@ -27,7 +27,7 @@ bool anySounding(const std::vector<ToneNote>& notes) {
 // Play refuses what the phone cannot hold, so a song that sounds is far below INT_MAX ticks.
 int lastTickOf(const SongState& st) {
   Tick length = 0;
-  for (const PartTimeline& t : st.Timelines) length = std::max(length, t.Length);
+  for (const PartTimeline& t : st.timelines) length = std::max(length, t.length);
   return static_cast<int>(std::min<Tick>(length, std::numeric_limits<int>::max()));
 }
 
@@ -50,7 +50,7 @@ SongPlayer::~SongPlayer() {
 }
 
 int SongPlayer::songNotes(const SongState& st, int fromTick, std::vector<ToneNote>& notes, long& units) {
-  if (!st.SongHasNotes) return kNothingToSend;
+  if (!st.songHasNotes) return kNothingToSend;
   ForwardFile phone;
   const int result = makeForwardData(st, false, phone);
   if (result != kForwardOk) return result;
@@ -58,7 +58,7 @@ int SongPlayer::songNotes(const SongState& st, int fromTick, std::vector<ToneNot
   units = songUnits(notes);
   if (fromTick <= 0) return 0;
   // From a later tick: the notes that start there or after, moved to the front.
-  const long from = static_cast<long>(fromTick) * unitsPerTick(st.song.Speed) + 1;
+  const long from = static_cast<long>(fromTick) * unitsPerTick(st.song.speed) + 1;
   std::vector<ToneNote> later;
   for (ToneNote n : notes) {
     if (n.startUnit < from) continue;
@@ -78,21 +78,21 @@ PlayResult SongPlayer::playSong(const SongState& st, int fromTick) {
   if (result == kNothingToSend) return nothingToPlay(kNothingInSong);
   if (result != 0) return {PlayResult::Kind::Refused, result, {}, {}};
   if (!anySounding(notes)) return nothingToPlay(kNothingInListened);
-  return startNotes(std::move(notes), units, Mode::Song, fromTick, st.song.Speed, lastTickOf(st));
+  return startNotes(std::move(notes), units, Mode::Song, fromTick, st.song.speed, lastTickOf(st));
 }
 
 PlayResult SongPlayer::playPart(const SongState& st, int part, const EditBuffer& edit, int fromTick) {
   SongState alone = st;
   alone.display = nullptr;
-  for (int k = 0; k < kPartCount; ++k) alone.ListenParts[k] = k == part;
-  MelodyPart& p = alone.song.Parts[static_cast<size_t>(std::clamp(part, 0, kPartCount - 1))];
-  p.Notes = edit.NoteText;
-  p.Wave = edit.EditWave;
-  p.Attack = edit.EditAttack;
-  p.Decay = edit.EditDecay;
-  p.Release = edit.EditRelease;
-  p.Sustain = edit.EditSustain;
-  if (p.Volume <= 0) p.Volume = 2;  // a part being written is heard even before its volume is set
+  for (int k = 0; k < kPartCount; ++k) alone.listenParts[k] = k == part;
+  MelodyPart& p = alone.song.parts[static_cast<size_t>(std::clamp(part, 0, kPartCount - 1))];
+  p.notes = edit.noteText;
+  p.wave = edit.editWave;
+  p.attack = edit.editAttack;
+  p.decay = edit.editDecay;
+  p.release = edit.editRelease;
+  p.sustain = edit.editSustain;
+  if (p.volume <= 0) p.volume = 2;  // a part being written is heard even before its volume is set
   relayoutSong(alone);
   // The other parts stay, silent, so that the steps are the song's; the sound ends
   // with the part's last note.
@@ -108,7 +108,7 @@ PlayResult SongPlayer::playPart(const SongState& st, int part, const EditBuffer&
   for (const ToneNote& n : notes)
     if (n.amplitude > 0) sounding.push_back(n);
   units = std::min(units, songUnits(sounding));
-  return startNotes(std::move(notes), units, Mode::Song, fromTick, alone.song.Speed, last);
+  return startNotes(std::move(notes), units, Mode::Song, fromTick, alone.song.speed, last);
 }
 
 PlayResult SongPlayer::preview(const PreviewNote& note) {
@@ -178,19 +178,19 @@ bool previewOfToken(const SongState& st, const EditBuffer& edit, int part, const
                     PreviewNote& out) {
   if (token.size() < 8) return false;
   const NoteToken note = NoteToken::parse(std::string_view(token).substr(0, kTokenSize));
-  if (note.isRest() || note.Note == ' ' || note.Sharp == '!') return false;
-  const PitchIndex pitch = note.pitchIndex(st.song.Shift);
+  if (note.isRest() || note.note == ' ' || note.sharp == '!') return false;
+  const PitchIndex pitch = note.pitchIndex(st.song.shift);
   if (pitch.outside) return false;
   out.channel = std::clamp(part, 0, kPartCount - 1);
   out.pitchIndex = pitch.index;
-  out.wave = edit.EditWave;
-  out.envelope = {edit.EditAttack, edit.EditDecay, edit.EditRelease, edit.EditSustain};
+  out.wave = edit.editWave;
+  out.envelope = {edit.editAttack, edit.editDecay, edit.editRelease, edit.editSustain};
   if (held) {
     out.units = kHeldPreviewUnits;
   } else {
     const int duration = durationOf(token);
-    int units = noteUnits(duration, token[6], st.song.Speed);
-    if (units > 1) units -= edit.EditRelease;
+    int units = noteUnits(duration, token[6], st.song.speed);
+    if (units > 1) units -= edit.editRelease;
     out.units = std::max(1, units);
   }
   return true;

@@ -8,7 +8,7 @@ namespace nt {
 
 SoundFile songSoundFile(const SongState& st, bool allParts) {
   SoundFile out;
-  if (!st.SongHasNotes) {
+  if (!st.songHasNotes) {
     out.message = kNothingToSend;
     return out;
   }

@@ -15,19 +15,19 @@ double coefficientRatio(int toneCoefficient) {
 }
 
 double envelopeLevel(const ToneEnvelope& e, double t, double held) {
-  const double sustain = std::clamp(e.Sustain, 0, 31) / 32.0;
+  const double sustain = std::clamp(e.sustain, 0, 31) / 32.0;
   auto before = [&](double at) {
     if (at < 0) return 0.0;
-    if (at < e.Attack) return at / e.Attack;
-    const double decayed = at - e.Attack;
-    if (decayed < e.Decay) return 1 - (1 - sustain) * decayed / e.Decay;
+    if (at < e.attack) return at / e.attack;
+    const double decayed = at - e.attack;
+    if (decayed < e.decay) return 1 - (1 - sustain) * decayed / e.decay;
     return sustain;
   };
   if (t < held) return before(t);
-  if (e.Release <= 0) return 0;
+  if (e.release <= 0) return 0;
   const double from = before(held);
   const double released = t - held;
-  return released >= e.Release ? 0 : from * (1 - released / e.Release);
+  return released >= e.release ? 0 : from * (1 - released / e.release);
 }
 
 double toneFrequency(int toneCoefficient) {

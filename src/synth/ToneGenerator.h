@@ -24,8 +24,8 @@ constexpr long kMaxRenderUnits = 10L * 60 * 50;
 
 // The envelope of a voice; a channel keeps the last one it was sent.
 struct ToneEnvelope {
-  int Attack = kDefaultEnvelope.Attack, Decay = kDefaultEnvelope.Decay, Release = kDefaultEnvelope.Release,
-      Sustain = kDefaultEnvelope.Sustain;
+  int attack = kDefaultEnvelope.attack, decay = kDefaultEnvelope.decay, release = kDefaultEnvelope.release,
+      sustain = kDefaultEnvelope.sustain;
 };
 
 // Envelope level (0..1) at `t` units after the note started, the note held for

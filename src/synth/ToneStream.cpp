@@ -19,7 +19,7 @@ void ToneStream::Voice::start(const ToneNote& note, long sample) {
   wave = note.wave;
   held = note.length;
   envelope = note.envelope;
-  ends = held + envelope.Release;
+  ends = held + envelope.release;
 }
 
 // The resonator: 0, then the amplitude, then 2c y[n-1] - y[n-2].
@@ -45,7 +45,7 @@ double ToneStream::Voice::sample(long n) {
 long songUnits(const std::vector<ToneNote>& notes) {
   long units = 0;
   for (const ToneNote& n : notes)
-    units = std::max(units, n.startUnit + std::max(n.length, 1) + (n.amplitude > 0 ? n.envelope.Release : 0));
+    units = std::max(units, n.startUnit + std::max(n.length, 1) + (n.amplitude > 0 ? n.envelope.release : 0));
   return units;
 }
 
@@ -78,12 +78,12 @@ void ToneStream::release(int channel) {
   const double now = static_cast<double>(m_sample - v.startSample) / kSamplesPerUnit;
   if (now >= v.held) return;  // already releasing
   v.held = now;
-  v.ends = now + v.envelope.Release;
+  v.ends = now + v.envelope.release;
   // The stream ends with the release unless a later note still sounds.
   long last = static_cast<long>(std::ceil(v.startSample + v.ends * kSamplesPerUnit));
   for (size_t i = m_next; i < m_notes.size(); ++i) {
     const ToneNote& n = m_notes[i];
-    last = std::max(last, (n.startUnit + std::max(n.length, 1) + (n.amplitude > 0 ? n.envelope.Release : 0)) * kSamplesPerUnit);
+    last = std::max(last, (n.startUnit + std::max(n.length, 1) + (n.amplitude > 0 ? n.envelope.release : 0)) * kSamplesPerUnit);
   }
   for (const Voice& other : m_voices)
     if (&other != &v && other.active)

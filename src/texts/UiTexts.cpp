@@ -114,12 +114,12 @@ bool isFontSection(std::string_view section) { return section.substr(0, 5) == "F
 // A size that is missing, not a number or not usable takes the default.
 FontSetting readFont(const PrivateProfile& profile, const char* section) {
   FontSetting font;
-  font.Name = profile.read(section, "Name");
+  font.name = profile.read(section, "Name");
   std::string size = profile.read(section, "Size");
   char* end = nullptr;
   double points = std::strtod(size.c_str(), &end);
   bool number = !size.empty() && end != size.c_str();
-  font.Size = (number && points >= 1 && points <= 96) ? points : UiTexts::kDefaultFontSize;
+  font.size = (number && points >= 1 && points <= 96) ? points : UiTexts::kDefaultFontSize;
   return font;
 }
 
@@ -173,7 +173,7 @@ void UiTexts::fillDefaults() {
   if (m_messages.text(MessageKey::ReplacePhoneSong).empty()) m_messages.set(MessageKey::ReplacePhoneSong, std::string(kConfirm5));
   if (m_messages.text(MessageKey::DeleteFromPhone).empty()) m_messages.set(MessageKey::DeleteFromPhone, std::string(kConfirm6));
   for (FontSetting* font : {&m_informationFont, &m_otherFont, &m_buttonFont})
-    if (font->Name.empty()) font->Name = "Arial";
+    if (font->name.empty()) font->name = "Arial";
 }
 
 std::string UiTexts::text(std::string_view section, std::string_view key) const {

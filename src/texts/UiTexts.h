@@ -13,8 +13,8 @@ namespace nt {
 
 // A face and a size in points, as a window applies them to its controls.
 struct FontSetting {
-  std::string Name = "Arial";
-  double Size = 9;
+  std::string name = "Arial";
+  double size = 9;
 };
 
 // One key of the language file.

@@ -287,8 +287,8 @@ std::string windowSection(std::string_view windowName) {
 
 QFont fontFor(const FontSetting& setting, const QFont& base) {
   QFont f = base;
-  f.setFamilies({q(setting.Name.empty() ? std::string("Arial") : setting.Name)});
-  if (setting.Size > 0) f.setPointSizeF(setting.Size);
+  f.setFamilies({q(setting.name.empty() ? std::string("Arial") : setting.name)});
+  if (setting.size > 0) f.setPointSizeF(setting.size);
   return f;
 }
 

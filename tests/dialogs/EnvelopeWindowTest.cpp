@@ -49,7 +49,7 @@ struct OpenEnvelope : WindowContext {
   }
   std::array<int, 4> values() const { return {w->value(0), w->value(1), w->value(2), w->value(3)}; }
   std::array<int, 4> buffer() const {
-    return {st.edit.EditAttack, st.edit.EditDecay, st.edit.EditRelease, st.edit.EditSustain};
+    return {st.edit.editAttack, st.edit.editDecay, st.edit.editRelease, st.edit.editSustain};
   }
 };
 
@@ -114,7 +114,7 @@ void EnvelopeWindowTest::openReadsCommaSeparatedFields() {
   e.w->openFile();
   QCOMPARE(e.values(), (V{2, 100, 3, 31}));
   QCOMPARE(e.w->nameShown(), QString("Bell"));
-  QCOMPARE(e.st.edit.EditPartName, std::string("Bell"));
+  QCOMPARE(e.st.edit.editPartName, std::string("Bell"));
   QCOMPARE(e.chooser.requests.at(0).defaultSuffix, std::string("env"));
   QCOMPARE(e.dirtyMarks, 1);
 
@@ -132,7 +132,7 @@ void EnvelopeWindowTest::openReadsCommaSeparatedFields() {
   QCOMPARE(e.w->box(3)->text(), QString("31"));
   QCOMPARE(e.w->timeShown(1), QString("(2540msec)"));
   // A file name is a name from outside like any other.
-  QCOMPARE(e.st.edit.EditPartName, std::string("Odd??Name"));
+  QCOMPARE(e.st.edit.editPartName, std::string("Odd??Name"));
 }
 
 void EnvelopeWindowTest::openOfAnUnreadableFileChangesNothing() {
@@ -173,7 +173,7 @@ void EnvelopeWindowTest::saveAsProposesTheNameAndWritesQuotedValues() {
   e.w->saveFile();  // no file yet: the dialog
   QCOMPARE(e.chooser.requests.at(0).fileName, std::string("NoName"));
   QCOMPARE(e.read("Soft.env"), std::string("\"1\",\"127\",\"1\",\"1\"\r\n"));
-  QCOMPARE(e.st.edit.EditPartName, std::string("Soft"));
+  QCOMPARE(e.st.edit.editPartName, std::string("Soft"));
   QCOMPARE(e.dirtyMarks, 1);
 
   e.w->saveFileAs();  // cancelled: nothing happens
@@ -201,7 +201,7 @@ void EnvelopeWindowTest::failedSaveIsReportedAndKeepsTheFile() {
   injectWriteFailureAfter(-1);
   QCOMPARE(e.prompter.shown.size(), size_t(1));
   QCOMPARE(e.read("Bell.env"), std::string("\"2\",\"100\",\"3\",\"31\"\r\n"));
-  QCOMPARE(e.st.edit.EditPartName, std::string("NoName"));  // not taken from a file not written
+  QCOMPARE(e.st.edit.editPartName, std::string("NoName"));  // not taken from a file not written
 }
 
 void EnvelopeWindowTest::closing_data() {
@@ -227,7 +227,7 @@ void EnvelopeWindowTest::closing() {
   QCOMPARE(e.w->isVisible(), !closes);
   QCOMPARE(e.closes, closes ? 1 : 0);
   QCOMPARE(e.buffer(), buffer);
-  QCOMPARE(e.st.edit.EditPartName, std::string("Bell"));  // the name changed with the open
+  QCOMPARE(e.st.edit.editPartName, std::string("Bell"));  // the name changed with the open
 }
 
 void EnvelopeWindowTest::graphFollowsTheValues() {
@@ -262,7 +262,7 @@ void EnvelopeWindowTest::waveDialog() {
     QVERIFY(d.option(0)->isChecked());
     QTest::mouseClick(d.option(1), Qt::LeftButton);
     d.okClicked();
-    QCOMPARE(st.edit.EditWave, 1);
+    QCOMPARE(st.edit.editWave, 1);
     QCOMPARE(d.waveName(1), QString("Square"));
   }
   {
@@ -270,7 +270,7 @@ void EnvelopeWindowTest::waveDialog() {
     QVERIFY(d.option(1)->isChecked());
     QTest::mouseClick(d.option(0), Qt::LeftButton);
     d.cancelClicked();
-    QCOMPARE(st.edit.EditWave, 1);
+    QCOMPARE(st.edit.editWave, 1);
   }
   {
     WaveDialog d(ctx);
@@ -279,7 +279,7 @@ void EnvelopeWindowTest::waveDialog() {
     prompter.answers = {Answer::Yes};
     d.close();  // the close box asks, and Yes applies
     QCOMPARE(prompter.keys(), std::vector<std::string>{"Confirm1"});
-    QCOMPARE(st.edit.EditWave, 0);
+    QCOMPARE(st.edit.editWave, 0);
   }
 }
 

@@ -90,10 +90,10 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges_data() {
   const DialogCase cases[] = {
       {[](Context& c) { return std::make_unique<SpeedDialog>(c.ui()); },
        [](SettingsDialog& d) { static_cast<SpeedDialog&>(d).option(2)->click(); },
-       [](const Context& c) { return c.st.song.Speed == 4; }},
+       [](const Context& c) { return c.st.song.speed == 4; }},
       {[](Context& c) { return std::make_unique<ShiftDialog>(c.ui()); },
        [](SettingsDialog& d) { static_cast<ShiftDialog&>(d).stepper()->upButton()->click(); },
-       [](const Context& c) { return c.st.song.Shift == 1; }},
+       [](const Context& c) { return c.st.song.shift == 1; }},
       {[](Context& c) { return std::make_unique<RhythmDialog>(c.ui(), c.rhythm); },
        [](SettingsDialog& d) { static_cast<RhythmDialog&>(d).numeratorOption(3)->click(); },
        [](const Context& c) { return c.rhythm == Rhythm{3, 4}; }},
@@ -101,10 +101,10 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges_data() {
        [](SettingsDialog& d) {
          QTest::mouseClick(static_cast<VolumeDialog&>(d).track(0), Qt::LeftButton, {}, QPoint(18, 3));
        },
-       [](const Context& c) { return c.st.song.Parts[0].Volume == 5; }},
+       [](const Context& c) { return c.st.song.parts[0].volume == 5; }},
       {[](Context& c) { return std::make_unique<ListenPartsDialog>(c.ui()); },
        [](SettingsDialog& d) { static_cast<ListenPartsDialog&>(d).box(4)->click(); },
-       [](const Context& c) { return c.st.ListenParts[4]; }},
+       [](const Context& c) { return c.st.listenParts[4]; }},
   };
   const char* names[] = {"speed", "shift", "rhythm", "volume", "melody"};
   for (int i = 0; i < 5; ++i) {
@@ -123,9 +123,9 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges() {
   QFETCH(bool, closes);
   QFETCH(bool, applies);
   Context c({{1, "  C  4  "}});
-  c.st.ListenParts.fill(false);
-  for (MelodyPart& p : c.st.song.Parts) p.Volume = 0;
-  c.st.song.Parts[0].Volume = 2;
+  c.st.listenParts.fill(false);
+  for (MelodyPart& p : c.st.song.parts) p.volume = 0;
+  c.st.song.parts[0].volume = 2;
   if (answer >= 0) c.prompter.answers.push_back(Answer(answer));
   std::unique_ptr<SettingsDialog> d = dialog.make(c);
   d->show();
@@ -135,7 +135,7 @@ void SettingsDialogsTest::closeBoxAsksOnlyAfterChanges() {
   if (answer >= 0) QCOMPARE(c.prompter.shown[0].title, std::string("Confirm"));
   QCOMPARE(dialog.applied(c), applies);
   if (closes) QCOMPARE(d->result(), applies ? int(QDialog::Accepted) : int(QDialog::Rejected));
-  QCOMPARE(c.st.SongChanged, applies && !qobject_cast<ListenPartsDialog*>(d.get()) &&
+  QCOMPARE(c.st.songChanged, applies && !qobject_cast<ListenPartsDialog*>(d.get()) &&
                                  !qobject_cast<RhythmDialog*>(d.get()));
 }
 
@@ -152,13 +152,13 @@ void SettingsDialogsTest::speedOptions() {
   QFETCH(int, speed);
   QFETCH(int, option);
   Context c;
-  c.st.song.Speed = speed;
+  c.st.song.speed = speed;
   SpeedDialog d(c.ui());
   QCOMPARE(d.size().width(), 308);
   for (int i = 0; i < 3; ++i) QCOMPARE(d.option(i)->isChecked(), i == option);
   QTest::mouseClick(d.okButton(), Qt::LeftButton);
-  QCOMPARE(c.st.song.Speed, 2 + option);
-  QVERIFY(c.st.SongChanged);
+  QCOMPARE(c.st.song.speed, 2 + option);
+  QVERIFY(c.st.songChanged);
 }
 
 void SettingsDialogsTest::rhythmDenominatorRule_data() {
@@ -198,7 +198,7 @@ void SettingsDialogsTest::rhythmDenominatorRule() {
   d.okClicked();
   QCOMPARE(c.rhythm, (Rhythm{kept, chosen}));
   QCOMPARE(d.result(), int(QDialog::Accepted));
-  QCOMPARE(c.st.song.RhythmNumerator, 4);  // the caller commits it
+  QCOMPARE(c.st.song.rhythmNumerator, 4);  // the caller commits it
 }
 
 void SettingsDialogsTest::rhythmPreviewShowsTheSignature() {
@@ -240,7 +240,7 @@ void SettingsDialogsTest::shiftRange() {
 
 void SettingsDialogsTest::shiftStepsStayInsideTheRangeAndOkStores() {
   Context c({{1, "  C  4  >>G  4  "}});  // room for 4 up
-  c.st.song.Shift = 3;
+  c.st.song.shift = 3;
   ShiftDialog d(c.ui());
   d.show();
   QCOMPARE(d.shownValue(), 3);
@@ -250,22 +250,22 @@ void SettingsDialogsTest::shiftStepsStayInsideTheRangeAndOkStores() {
   d.stepper()->downButton()->click();
   d.okClicked();
   QVERIFY(!d.isVisible());
-  QCOMPARE(c.st.song.Shift, 3);
-  QVERIFY(c.st.SongChanged);
+  QCOMPARE(c.st.song.shift, 3);
+  QVERIFY(c.st.songChanged);
   QVERIFY(c.prompter.shown.empty());
 }
 
 void SettingsDialogsTest::shiftOutOfRangeIsRefused() {
   // The shift of a file no longer fits the notes: OK refuses and the dialog stays.
   Context c({{1, ">>A  4  "}});
-  c.st.song.Shift = 5;
+  c.st.song.shift = 5;
   ShiftDialog d(c.ui());
   d.show();
   d.okClicked();
   QVERIFY(d.isVisible());
   QCOMPARE(c.prompter.keys(), Keys{"Err4"});
   QCOMPARE(c.prompter.shown[0].title, std::string("Error"));
-  QVERIFY(!c.st.SongChanged);
+  QVERIFY(!c.st.songChanged);
   d.stepper()->downButton()->click();  // steps into the range: 2 is its top
   QCOMPARE(d.shownValue(), 2);
 }
@@ -280,7 +280,7 @@ void SettingsDialogsTest::volumeKnobPositions() {
   QFETCH(int, volume);
   QFETCH(int, top);
   Context c;
-  for (MelodyPart& p : c.st.song.Parts) p.Volume = volume;
+  for (MelodyPart& p : c.st.song.parts) p.volume = volume;
   VolumeDialog d(c.ui());
   QCOMPARE(d.size(), QSize(500, 273));
   for (int i = 0; i < 9; ++i) {
@@ -314,7 +314,7 @@ void SettingsDialogsTest::volumeClickAndDragMoveInWholeBands() {
   QFETCH(int, drag);
   QFETCH(int, volume);
   Context c;
-  for (MelodyPart& p : c.st.song.Parts) p.Volume = start;
+  for (MelodyPart& p : c.st.song.parts) p.volume = start;
   VolumeDialog d(c.ui());
   d.show();
   VolumeTrack* t = d.track(4);
@@ -362,35 +362,35 @@ void SettingsDialogsTest::volumeConfirm4() {
     QCOMPARE(c.prompter.shown[0].title, std::string("Information"));
     QVERIFY(c.prompter.shown[0].text.find("\r\n") != std::string::npos);
   }
-  QCOMPARE(c.st.song.Parts[2].Volume, stored);
-  QCOMPARE(c.st.song.Parts[1].Volume, closes ? 5 : 4);
-  QVERIFY(c.st.SongChanged);  // set before the question, also when No keeps it open
+  QCOMPARE(c.st.song.parts[2].volume, stored);
+  QCOMPARE(c.st.song.parts[1].volume, closes ? 5 : 4);
+  QVERIFY(c.st.songChanged);  // set before the question, also when No keeps it open
   if (!closes) {
     // The knobs stay as they were; a second OK asks again.
     QCOMPARE(d.track(2)->volume(), silentVolume);
     c.prompter.answers.push_back(Answer::Yes);
     QTest::mouseClick(d.okButton(), Qt::LeftButton);
     QVERIFY(!d.isVisible());
-    QCOMPARE(c.st.song.Parts[2].Volume, 0);
+    QCOMPARE(c.st.song.parts[2].volume, 0);
   }
 }
 
 void SettingsDialogsTest::melodyTicksTheListenedParts() {
   Context c;
-  c.st.ListenParts = {true, false, true, false, false, false, false, false, true};
+  c.st.listenParts = {true, false, true, false, false, false, false, false, true};
   ListenPartsDialog d(c.ui());
   d.show();
   for (int i = 0; i < 9; ++i) {
-    QCOMPARE(d.box(i)->isChecked(), c.st.ListenParts[static_cast<size_t>(i)]);
+    QCOMPARE(d.box(i)->isChecked(), c.st.listenParts[static_cast<size_t>(i)]);
     QCOMPARE(d.box(i)->text(), QString("Melody %1").arg(i + 1));
   }
   d.box(0)->click();
   d.box(1)->click();
   d.box(2)->setCheckState(Qt::PartiallyChecked);  // the grey state leaves the part alone
   d.okClicked();
-  QCOMPARE(c.st.ListenParts,
+  QCOMPARE(c.st.listenParts,
            (std::array<bool, 9>{false, true, true, false, false, false, false, false, true}));
-  QVERIFY(!c.st.SongChanged);
+  QVERIFY(!c.st.songChanged);
 }
 
 void SettingsDialogsTest::dialogsTakeTheirTexts() {

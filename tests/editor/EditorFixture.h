@@ -35,9 +35,9 @@ class EditorFixture : public ::testing::Test {
 
   void open(const std::string& notes, int numerator = 4, int denominator = 4) {
     newSong(st, 2);
-    st.edit.EditRhythm = {numerator, denominator};
-    st.edit.NoteText = notes;
-    st.edit.TopCell = 0;
+    st.edit.editRhythm = {numerator, denominator};
+    st.edit.noteText = notes;
+    st.edit.topCell = 0;
     m.open();
   }
   const EditorState& s() const { return m.state(); }
@@ -48,11 +48,11 @@ class EditorFixture : public ::testing::Test {
   void cursorTo(int cell) {
     if (!m.cellVisible(cell)) m.scrollTo(std::max(0, (cell - 48) / 12));
     m.moveCursorTo(cell - m.topCell());
-    ASSERT_EQ(s().CursorCell, cell);
+    ASSERT_EQ(s().cursorCell, cell);
   }
   // A press on the score: the selection goes, the cursor comes.
   void click(int cell) {
-    m.state().SelActive = false;
+    m.state().selectionActive = false;
     cursorTo(cell);
     m.updateSelection();
   }

@@ -28,20 +28,20 @@ class EditorHistory : public EditorFixture {
   // One random edit of the kinds a user makes: keys of every value, rests, a moved
   // note, a deletion, a paste; the cursor anywhere in the melody first.
   void randomEdit(std::mt19937& rng) {
-    const int end = std::max(s().EndCell, 0);
+    const int end = std::max(s().endCell, 0);
     const int cell = std::uniform_int_distribution<int>(0, end)(rng);
     click(placeAtOrAfter(cell));
     switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
       case 0:
       case 1:
-        if (!s().TripletMode) m.state().NoteKind = std::uniform_int_distribution<int>(1, 6)(rng);
+        if (!s().tripletMode) m.state().noteKind = std::uniform_int_distribution<int>(1, 6)(rng);
         m.keyboardNote(kWhiteKey, std::uniform_int_distribution<int>(0, 22)(rng));
         break;
       case 2:
         m.keyboardNote(kBlackKey, std::uniform_int_distribution<int>(0, 15)(rng));
         break;
       case 3:
-        pressPalette(1, s().TripletMode ? 4 : std::uniform_int_distribution<int>(0, 3)(rng));
+        pressPalette(1, s().tripletMode ? 4 : std::uniform_int_distribution<int>(0, 3)(rng));
         break;
       case 4:
         m.selectNoteAtCursor();
@@ -76,33 +76,33 @@ TEST_F(EditorHistory, HundredStepsBackAndForwardGiveTheSameStrings) {
       m.editRedo();
       ASSERT_EQ(text(), states[static_cast<size_t>(i)]) << seed << " forward to " << i;
     }
-    EXPECT_FALSE(s().RedoEnabled);
+    EXPECT_FALSE(s().redoEnabled);
   }
 }
 
 TEST_F(EditorHistory, UndoGivesBackTheCursorAndAnEditForgetsWhatWasUndone) {
   open(join({C4, D4}));
-  EXPECT_FALSE(s().UndoEnabled);
+  EXPECT_FALSE(s().undoEnabled);
   cursorTo(12);
   key(kG5);
   ASSERT_EQ(text(), join({C4, G4, D4}));
-  EXPECT_EQ(s().CursorCell, 24);
+  EXPECT_EQ(s().cursorCell, 24);
   m.editUndo();
   EXPECT_EQ(text(), join({C4, D4}));
-  EXPECT_EQ(s().CursorCell, 12);
-  EXPECT_EQ(s().NextCell, 0);
-  EXPECT_FALSE(s().UndoEnabled);
-  EXPECT_TRUE(s().RedoEnabled);
+  EXPECT_EQ(s().cursorCell, 12);
+  EXPECT_EQ(s().nextCell, 0);
+  EXPECT_FALSE(s().undoEnabled);
+  EXPECT_TRUE(s().redoEnabled);
   m.editRedo();
   EXPECT_EQ(text(), join({C4, G4, D4}));
-  EXPECT_EQ(s().CursorCell, 24);
+  EXPECT_EQ(s().cursorCell, 24);
   m.editUndo();
   key(kC5);  // a new edit: what was undone cannot come back
-  EXPECT_FALSE(s().RedoEnabled);
+  EXPECT_FALSE(s().redoEnabled);
   m.editRedo();
   EXPECT_EQ(text(), join({C4, C4, D4}));  // Opening again starts without steps.
   open(join({C4, D4}));
-  EXPECT_FALSE(s().UndoEnabled);
+  EXPECT_FALSE(s().undoEnabled);
   m.editUndo();
   EXPECT_EQ(text(), join({C4, D4}));
 }
@@ -112,7 +112,7 @@ TEST_F(EditorHistory, TheOldestStepsGoPastTheLimit) {
   const int edits = static_cast<int>(EditorModel::kUndoSteps) + 5;
   for (int i = 0; i < edits; ++i) key(kC5);
   int undone = 0;
-  while (s().UndoEnabled) {
+  while (s().undoEnabled) {
     m.editUndo();
     ++undone;
   }
@@ -128,13 +128,13 @@ TEST_F(EditorHistory, UndoAfterARefusedEntryDoesNotBringItBack) {
   const std::string fitted = text();
   ASSERT_TRUE(prompter.shown.empty());
   cursorTo(0);
-  m.state().NoteKind = 1;
+  m.state().noteKind = 1;
   key(kE5);
   ASSERT_EQ(prompter.keys(), std::vector<std::string>{"Err5"});
   EXPECT_EQ(prompter.shown[0].title, texts.text("Title0"));
   EXPECT_EQ(text(), fitted);
-  EXPECT_EQ(s().TokenCount, 696);
-  EXPECT_FALSE(s().RedoEnabled);
+  EXPECT_EQ(s().tokenCount, 696);
+  EXPECT_FALSE(s().redoEnabled);
   m.editUndo();  // back to before the quarter, not forward to the refused whole
   EXPECT_EQ(text(), repeat("  C  1  ", 695));
   m.editRedo();
@@ -152,12 +152,12 @@ TEST_F(EditorHistory, NoSequenceOfEditsUndoAndRedoOutgrowsTheGrid) {
       else if (op == 1) m.editRedo();
       else {
         // Most entries near the end, where the grid runs out.
-        // A melody that reaches the last cell leaves no slot (EndCell 0).
-        const int hi = s().EndCell > 33000 ? s().EndCell : EditGrid::kLastCell;
+        // A melody that reaches the last cell leaves no slot (endCell 0).
+        const int hi = s().endCell > 33000 ? s().endCell : EditGrid::kLastCell;
         const int cell = placeAtOrAfter(std::uniform_int_distribution<int>(33000, hi)(rng));
         if (tokenNo(cell) <= 0) continue;
         click(cell);
-        if (!s().TripletMode) m.state().NoteKind = std::uniform_int_distribution<int>(1, 6)(rng);
+        if (!s().tripletMode) m.state().noteKind = std::uniform_int_distribution<int>(1, 6)(rng);
         m.keyboardNote(kWhiteKey, 9);
       }
       ASSERT_LE(lastTokenStart(text()), EditGrid::kLastCell) << seed << " step " << step;
@@ -175,15 +175,15 @@ TEST_F(EditorHistory, UndoRefusedWhenTheRhythmNowMakesItTooLong) {
   m.selectNoteAtCursor();
   m.editDelete();
   ASSERT_EQ(text(), repeat("  C  1  ", 695));
-  st.edit.EditRhythm = {7, 16};
+  st.edit.editRhythm = {7, 16};
   m.applyRhythmChange(false);
   const std::string shortOne = text();
   ASSERT_TRUE(prompter.shown.empty());
   m.editUndo();
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err5"});
   EXPECT_EQ(text(), shortOne);
-  EXPECT_TRUE(s().UndoEnabled);  // still there, for a rhythm it fits again
-  st.edit.EditRhythm = {4, 4};
+  EXPECT_TRUE(s().undoEnabled);  // still there, for a rhythm it fits again
+  st.edit.editRhythm = {4, 4};
   m.applyRhythmChange(false);
   m.editUndo();
   EXPECT_EQ(text(), withGroup);
@@ -194,17 +194,17 @@ TEST_F(EditorHistory, ARhythmThatNoLongerFitsIsRefused) {
   for (bool fromPicture : {false, true}) {
     open(withGroup);
     prompter.shown.clear();
-    st.edit.EditRhythm = {7, 16};
+    st.edit.editRhythm = {7, 16};
     m.applyRhythmChange(fromPicture);
     EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err5"}) << fromPicture;
     EXPECT_EQ(text(), withGroup) << fromPicture;
-    EXPECT_EQ(st.edit.EditRhythm.Numerator, 4) << fromPicture;
-    EXPECT_EQ(s().BarTicks, 48) << fromPicture;
-    EXPECT_EQ(st.song.RhythmNumerator, 4) << fromPicture;  // the song keeps its rhythm
+    EXPECT_EQ(st.edit.editRhythm.numerator, 4) << fromPicture;
+    EXPECT_EQ(s().barTicks, 48) << fromPicture;
+    EXPECT_EQ(st.song.rhythmNumerator, 4) << fromPicture;  // the song keeps its rhythm
     // A rhythm that fits is taken.
-    st.edit.EditRhythm = {3, 4};
+    st.edit.editRhythm = {3, 4};
     m.applyRhythmChange(fromPicture);
-    EXPECT_EQ(s().BarTicks, 36) << fromPicture;
+    EXPECT_EQ(s().barTicks, 36) << fromPicture;
     EXPECT_EQ(prompter.shown.size(), 1u) << fromPicture;
   }
 }

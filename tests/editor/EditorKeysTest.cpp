@@ -78,23 +78,23 @@ TEST_F(EditorKeyboard, ValueKeysFollowThePalettesRules) {
   const int values[] = {1, 2, 3, 4, 5, 6};
   for (int i = 0; i < 6; ++i) {
     press(EditorKeys::kF1 + i);
-    EXPECT_EQ(s().NoteKind, values[i]);
+    EXPECT_EQ(s().noteKind, values[i]);
   }
   press(EditorKeys::kF3);
   press('.');  // the dot: no sixteenth and no triplet with it
-  EXPECT_TRUE(s().DotMode);
+  EXPECT_TRUE(s().dotMode);
   press(EditorKeys::kF6);
   press(EditorKeys::kF5);
-  EXPECT_EQ(s().NoteKind, 3);
+  EXPECT_EQ(s().noteKind, 3);
   press('=');
-  EXPECT_TRUE(s().TieMode);
+  EXPECT_TRUE(s().tieMode);
   type("Z");
   EXPECT_EQ(text(), "  C  4.=");
-  EXPECT_FALSE(s().DotMode);  // one entry each
-  EXPECT_FALSE(s().TieMode);
+  EXPECT_FALSE(s().dotMode);  // one entry each
+  EXPECT_FALSE(s().tieMode);
   press('.');
   press('.');
-  EXPECT_FALSE(s().DotMode);  // the key switches it off again
+  EXPECT_FALSE(s().dotMode);  // the key switches it off again
   EXPECT_FALSE(press('K'));   // not a key of the editor
   EXPECT_FALSE(press('/'));
 }
@@ -104,7 +104,7 @@ TEST_F(EditorKeyboard, SpaceEntersARestOfTheChosenValue) {
   press(EditorKeys::kF4);
   press(' ');
   EXPECT_EQ(text(), "  R  8  ");
-  EXPECT_EQ(s().NoteKind, 4);  // the note value stays chosen
+  EXPECT_EQ(s().noteKind, 4);  // the note value stays chosen
   type("Z");
   EXPECT_EQ(text(), "  R  8    C  8  ");
   press(EditorKeys::kF5);
@@ -122,24 +122,24 @@ TEST_F(EditorKeyboard, ArrowsHomeAndEndMoveTheCursorByNotes) {
   const std::vector<int> places = {0, 12, 24, 36, 60, 64, 68, 72, 84};
   for (size_t i = 1; i < places.size(); ++i) {
     press(EditorKeys::kRight);
-    EXPECT_EQ(s().CursorCell, places[i]);
+    EXPECT_EQ(s().cursorCell, places[i]);
   }
   press(EditorKeys::kRight);  // the slot after the melody is the last place
-  EXPECT_EQ(s().CursorCell, 84);
+  EXPECT_EQ(s().cursorCell, 84);
   for (size_t i = places.size() - 1; i-- > 0;) {
     press(EditorKeys::kLeft);
-    EXPECT_EQ(s().CursorCell, places[i]);
+    EXPECT_EQ(s().cursorCell, places[i]);
   }
   press(EditorKeys::kLeft);
-  EXPECT_EQ(s().CursorCell, 0);
+  EXPECT_EQ(s().cursorCell, 0);
   press(EditorKeys::kEnd);
-  EXPECT_EQ(s().CursorCell, 84);
+  EXPECT_EQ(s().cursorCell, 84);
   press(EditorKeys::kHome);
-  EXPECT_EQ(s().CursorCell, 0);
+  EXPECT_EQ(s().cursorCell, 0);
   // On the second member: triplet entry, as a click there.
   cursorTo(60);
   press(EditorKeys::kRight);
-  EXPECT_TRUE(s().TripletMode);
+  EXPECT_TRUE(s().tripletMode);
   type("B");  // the G of the lower row
   EXPECT_EQ(text().substr(6 * 8, 8), "  G 12  ");
 }
@@ -148,13 +148,13 @@ TEST_F(EditorKeyboard, TheCursorKeysScrollToWhereTheCursorGoes) {
   open(repeat(C4, 40));
   press(EditorKeys::kEnd);
   EXPECT_TRUE(m.cellVisible(480));
-  EXPECT_EQ(s().CursorCell, 480);
+  EXPECT_EQ(s().cursorCell, 480);
   for (int i = 0; i < 40; ++i) press(EditorKeys::kLeft);
-  EXPECT_EQ(s().CursorCell, 0);
-  EXPECT_TRUE(s().CursorShown);
+  EXPECT_EQ(s().cursorCell, 0);
+  EXPECT_TRUE(s().cursorShown);
   for (int i = 0; i < 12; ++i) press(EditorKeys::kRight);
-  EXPECT_EQ(s().CursorCell, 144);
-  EXPECT_TRUE(s().CursorShown);
+  EXPECT_EQ(s().cursorCell, 144);
+  EXPECT_TRUE(s().cursorShown);
 }
 
 TEST_F(EditorKeyboard, ShiftWithTheArrowsSelectsWholeNotesAndGroups) {
@@ -162,27 +162,27 @@ TEST_F(EditorKeyboard, ShiftWithTheArrowsSelectsWholeNotesAndGroups) {
   open(join({C4, D4}) + group + E4);  // C 0, D 12, group 24-32, E 36
   cursorTo(12);
   press(EditorKeys::kRight, true);
-  EXPECT_TRUE(s().SelActive);
-  EXPECT_EQ(s().SelFirst, 12);
-  EXPECT_EQ(s().SelLast, 12);
+  EXPECT_TRUE(s().selectionActive);
+  EXPECT_EQ(s().selectionFirst, 12);
+  EXPECT_EQ(s().selectionLast, 12);
   press(EditorKeys::kRight, true);  // the group as one
-  EXPECT_EQ(s().CursorCell, 36);
-  EXPECT_EQ(s().SelLast, 32);
-  EXPECT_FALSE(s().TripletMode);
+  EXPECT_EQ(s().cursorCell, 36);
+  EXPECT_EQ(s().selectionLast, 32);
+  EXPECT_FALSE(s().tripletMode);
   press(EditorKeys::kLeft, true);
   press(EditorKeys::kLeft, true);  // back to where it began: nothing selected
-  EXPECT_FALSE(s().SelActive);
+  EXPECT_FALSE(s().selectionActive);
   press(EditorKeys::kLeft, true);  // and over it: the C before
-  EXPECT_EQ(s().SelFirst, 0);
-  EXPECT_EQ(s().SelLast, 0);
+  EXPECT_EQ(s().selectionFirst, 0);
+  EXPECT_EQ(s().selectionLast, 0);
   press(EditorKeys::kDelete);
   EXPECT_EQ(text(), join({D4}) + group + E4);
   // Shift+End selects to the end, as Shift on the tail button.
   cursorTo(0);
   press(EditorKeys::kEnd, true);
-  EXPECT_EQ(s().SelLast, 24);
+  EXPECT_EQ(s().selectionLast, 24);
   press(EditorKeys::kRight);  // an arrow alone ends the selection
-  EXPECT_FALSE(s().SelActive);
+  EXPECT_FALSE(s().selectionActive);
 }
 
 TEST_F(EditorKeyboard, UpAndDownMoveTheNoteASemitone) {
@@ -203,7 +203,7 @@ TEST_F(EditorKeyboard, UpAndDownMoveTheNoteASemitone) {
     cursorTo(r.cell);
     press(r.key);
     EXPECT_EQ(text().substr(static_cast<size_t>(r.at) * 8, 8), r.token) << r.cell;
-    EXPECT_EQ(s().CursorCell, r.cell);  // the cursor stays on the note
+    EXPECT_EQ(s().cursorCell, r.cell);  // the cursor stays on the note
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(EditorKeyboard, UpAndDownMoveANoteSplitAtBarLinesWhole) {
   cursorTo(36);
   press(EditorKeys::kUp);
   EXPECT_EQ(text().substr(24, 24), join({"  F  4 |", "  F  1 |", "  F  4  "}));
-  EXPECT_EQ(s().CursorCell, 36);  // on the note still, so that it can go on moving
+  EXPECT_EQ(s().cursorCell, 36);  // on the note still, so that it can go on moving
   press(EditorKeys::kUp);
   press(EditorKeys::kDown);
   press(EditorKeys::kDown);
@@ -261,7 +261,7 @@ TEST_F(EditorKeyboard, BackspaceAndDeleteRemoveWholeNotes) {
     cursorTo(r.cursor);
     press(r.key);
     EXPECT_EQ(text(), r.after) << r.name;
-    EXPECT_EQ(s().CursorCell, r.cursorAfter) << r.name;
+    EXPECT_EQ(s().cursorCell, r.cursorAfter) << r.name;
   }
   // Inside a group only its members are replaced; nothing is deleted there.
   open(join({C4}) + group + E4);

@@ -19,15 +19,15 @@ using EditorGrid = EditorFixture;
 
 TEST_F(EditorGrid, EmptyMelodyHasSlotsEveryThirdCell) {
   open("");
-  EXPECT_EQ(s().EndCell, 0);
-  EXPECT_EQ(s().TokenCount, 0);
+  EXPECT_EQ(s().endCell, 0);
+  EXPECT_EQ(s().tokenCount, 0);
   for (int cell : {0, 3, 6, 300, 33372}) EXPECT_EQ(tokenNo(cell), cell / 3 + 1) << cell;
   for (int cell : {1, 2, 4, 33374}) EXPECT_EQ(tokenNo(cell), 0) << cell;
-  EXPECT_EQ(m.grid()[0].BarTop, 1);
-  EXPECT_EQ(m.grid()[48].BarTop, 1);
-  EXPECT_EQ(m.grid()[12].BarTop, 0);
-  EXPECT_EQ(s().CursorCell, 0);
-  EXPECT_TRUE(s().CursorShown);
+  EXPECT_EQ(m.grid()[0].barTop, 1);
+  EXPECT_EQ(m.grid()[48].barTop, 1);
+  EXPECT_EQ(m.grid()[12].barTop, 0);
+  EXPECT_EQ(s().cursorCell, 0);
+  EXPECT_TRUE(s().cursorShown);
 }
 
 TEST_F(EditorGrid, TokenNumbersContinuationsAndTripletMembers) {
@@ -49,24 +49,24 @@ TEST_F(EditorGrid, TokenNumbersContinuationsAndTripletMembers) {
   };
   for (const Row& r : rows) {
     EXPECT_EQ(tokenNo(r.cell), r.tokenNo) << "cell " << r.cell;
-    EXPECT_EQ(m.grid()[r.cell].TripletNo, r.tripletNo) << "cell " << r.cell;
+    EXPECT_EQ(m.grid()[r.cell].tripletNumber, r.tripletNo) << "cell " << r.cell;
   }
-  EXPECT_EQ(s().EndCell, 72);
-  EXPECT_EQ(s().TokenCount, 9);
+  EXPECT_EQ(s().endCell, 72);
+  EXPECT_EQ(s().tokenCount, 9);
   const EditCell& half = m.grid()[24];
-  EXPECT_EQ(half.Kind, 2);
-  EXPECT_EQ(half.Mark, '|');
-  EXPECT_EQ(m.grid()[0].Kind, 5);
+  EXPECT_EQ(half.kind, 2);
+  EXPECT_EQ(half.mark, '|');
+  EXPECT_EQ(m.grid()[0].kind, 5);
 }
 
 TEST_F(EditorGrid, RestsAndFillerRestsCarryRestCodes) {
   // A triplet 9 ticks before the bar line gets a filler rest and begins the next bar.
   open(join({"  C  2. ", "  R 16  ", "  D 12  ", "  D 12  ", "  D 12  "}));
   EXPECT_EQ(text().substr(16, 8), "  R! 8. ");
-  EXPECT_EQ(m.grid()[36].Kind, 60);
-  EXPECT_EQ(m.grid()[39].Kind, 40);
-  EXPECT_EQ(m.grid()[39].Sharp, '!');
-  EXPECT_EQ(m.grid()[48].TripletNo, 1);
+  EXPECT_EQ(m.grid()[36].kind, 60);
+  EXPECT_EQ(m.grid()[39].kind, 40);
+  EXPECT_EQ(m.grid()[39].sharp, '!');
+  EXPECT_EQ(m.grid()[48].tripletNumber, 1);
   EXPECT_EQ(tokenNo(48), 4);
 }
 
@@ -78,11 +78,11 @@ TEST_F(EditorGrid, ALoneTripletLeavesNoSlotInsideTheMelody) {
       EXPECT_LE(tokenNo(cell), 0) << "cell " << cell;
     }
   }
-  EXPECT_EQ(s().EndCell, 28);
+  EXPECT_EQ(s().endCell, 28);
   EXPECT_EQ(tokenNo(28), 6);
   EXPECT_EQ(tokenNo(31), 7);
-  EXPECT_EQ(m.grid()[16].TripletNo, 1);  // the later group is numbered from its start
-  EXPECT_EQ(m.grid()[24].TripletNo, 3);
+  EXPECT_EQ(m.grid()[16].tripletNumber, 1);  // the later group is numbered from its start
+  EXPECT_EQ(m.grid()[24].tripletNumber, 3);
 }
 
 // Random melodies with every value, dots, ties, lone triplets and odd dotted lengths.
@@ -106,22 +106,22 @@ TEST_F(EditorGrid, PlacesAreTokenStartsInsideAndEveryThirdCellAfterTheMelody) {
          std::uniform_int_distribution<int>(2, 7)(rng), round % 2 ? 4 : 8);
     long long end = 0;
     for (size_t at = 0; at < text().size(); at += 8) end += tokenTicks(text().substr(at, 8));
-    ASSERT_EQ(s().EndCell, end) << text();
+    ASSERT_EQ(s().endCell, end) << text();
     int expectedNo = 1;
     for (int cell = 0; cell < end + 30; ++cell) {
       const EditCell& c = m.grid()[cell];
       if (cell < end && c.hasToken()) {
-        ASSERT_EQ(std::abs(c.TokenNo), expectedNo++) << "cell " << cell << " " << text();
+        ASSERT_EQ(std::abs(c.tokenNumber), expectedNo++) << "cell " << cell << " " << text();
       } else if (cell >= end && (cell - end) % 3 == 0) {
-        ASSERT_EQ(c.TokenNo, expectedNo++) << "slot " << cell << " " << text();
+        ASSERT_EQ(c.tokenNumber, expectedNo++) << "slot " << cell << " " << text();
       } else {
-        ASSERT_LE(c.TokenNo, 0) << "cell " << cell << " " << text();
+        ASSERT_LE(c.tokenNumber, 0) << "cell " << cell << " " << text();
       }
       // Members count 1, 2, 3 from the start of every run of triplet tokens.
-      if (c.TripletNo > 1) {
+      if (c.tripletNumber > 1) {
         int prev = cell - 1;
         while (!m.grid()[prev].hasToken()) --prev;
-        ASSERT_EQ(m.grid()[prev].TripletNo, c.TripletNo - 1) << "cell " << cell << " " << text();
+        ASSERT_EQ(m.grid()[prev].tripletNumber, c.tripletNumber - 1) << "cell " << cell << " " << text();
       }
     }
   }
@@ -164,25 +164,25 @@ TEST_F(EditorEntry, KeysGiveThePitchesOfTheKeyboard) {
   open("");
   m.keyboardNote(kWhiteKey, 23);  // no such key
   EXPECT_EQ(text(), "");
-  EXPECT_FALSE(s().Dirty);
+  EXPECT_FALSE(s().dirty);
 }
 
 TEST_F(EditorEntry, FirstKeyAppendsAndTheCursorMovesOn) {
   open("");
   key(kC5);
   EXPECT_EQ(text(), C4);
-  EXPECT_EQ(s().CursorCell, 12);
-  EXPECT_EQ(s().CursorToken, 2);
-  EXPECT_EQ(s().EndCell, 12);
-  EXPECT_TRUE(s().Dirty);
-  EXPECT_TRUE(s().UndoEnabled);
+  EXPECT_EQ(s().cursorCell, 12);
+  EXPECT_EQ(s().cursorToken, 2);
+  EXPECT_EQ(s().endCell, 12);
+  EXPECT_TRUE(s().dirty);
+  EXPECT_TRUE(s().undoEnabled);
   key(kD5);
   EXPECT_EQ(text(), join({C4, D4}));
   // A key on a token inserts before it.
   cursorTo(0);
   key(kE5);
   EXPECT_EQ(text(), join({E4, C4, D4}));
-  EXPECT_EQ(s().CursorCell, 12);
+  EXPECT_EQ(s().cursorCell, 12);
 }
 
 TEST_F(EditorEntry, EntryOnALaterSlotFillsTheGapWithRests) {
@@ -203,49 +203,49 @@ TEST_F(EditorEntry, EntryOnALaterSlotFillsTheGapWithRests) {
     cursorTo(r.slotCell);
     key(kC5);
     EXPECT_EQ(text(), r.expected) << r.name;
-    EXPECT_EQ(s().CursorCell, r.slotCell + 12) << r.name;
+    EXPECT_EQ(s().cursorCell, r.slotCell + 12) << r.name;
   }
 }
 
 TEST_F(EditorEntry, HalfNoteAtTheLastBeatIsSplitAndTheCursorPassesThePieces) {
   open(join({C4, C4, C4}));
   cursorTo(36);
-  m.state().NoteKind = 2;
+  m.state().noteKind = 2;
   key(kD5);
   EXPECT_EQ(text(), join({C4, C4, C4, "  D  4 |", D4}));
   EXPECT_EQ(tokenNo(36), 4);
   EXPECT_EQ(tokenNo(48), -5);
-  EXPECT_EQ(s().CursorCell, 60);
+  EXPECT_EQ(s().cursorCell, 60);
   EXPECT_EQ(tokenNo(60), 6);
   // The continuation piece is no place for the cursor: a click there goes on.
   m.moveCursorTo(48);
-  EXPECT_NE(s().CursorCell, 48);
+  EXPECT_NE(s().cursorCell, 48);
 }
 
 TEST_F(EditorEntry, TripletGroupIsStartedThenCompleted) {
   open(C4);
   cursorTo(12);
   pressPalette(0, 4);  // the triplet note
-  ASSERT_EQ(s().NoteKind, 5);
+  ASSERT_EQ(s().noteKind, 5);
   key(kC5);
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  R 12  ", "  R 12  "}));
-  EXPECT_EQ(s().CursorCell, 16);
-  EXPECT_TRUE(s().TripletMode);
-  EXPECT_TRUE(s().ReplaceMode);
+  EXPECT_EQ(s().cursorCell, 16);
+  EXPECT_TRUE(s().tripletMode);
+  EXPECT_TRUE(s().replaceMode);
   EXPECT_TRUE(palette.refused(0, 2));  // only triplet values now
   key(kD5);
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  D 12  ", "  R 12  "}));
-  EXPECT_EQ(s().CursorCell, 20);
-  EXPECT_TRUE(s().TripletMode);
+  EXPECT_EQ(s().cursorCell, 20);
+  EXPECT_TRUE(s().tripletMode);
   key(kE5);
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  D 12  ", "  E 12  "}));
-  EXPECT_EQ(s().CursorCell, 24);
-  EXPECT_FALSE(s().TripletMode);
-  EXPECT_EQ(s().NoteKind, 5);          // the triplet value stays chosen
+  EXPECT_EQ(s().cursorCell, 24);
+  EXPECT_FALSE(s().tripletMode);
+  EXPECT_EQ(s().noteKind, 5);          // the triplet value stays chosen
   EXPECT_FALSE(palette.refused(0, 2));  // and every value can be chosen again
   // Cut, Copy, Paste and Delete do nothing inside a group.
   cursorTo(16);
-  ASSERT_TRUE(s().TripletMode);
+  ASSERT_TRUE(s().tripletMode);
   clipboard.setText(std::string("Melody") + G4);
   m.editPaste();
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  D 12  ", "  E 12  "}));
@@ -258,13 +258,13 @@ TEST_F(EditorEntry, TieAndDotApplyToOneEntry) {
   key(kC5);
   key(kD5);
   EXPECT_EQ(text(), join({"  C  4.=", D4}));
-  EXPECT_FALSE(s().TieMode);
-  EXPECT_FALSE(s().DotMode);
+  EXPECT_FALSE(s().tieMode);
+  EXPECT_FALSE(s().dotMode);
 }
 
 TEST_F(EditorEntry, RestsAreRefusedFromTheKeyboardWhileARestValueIsChosen) {
   open("");
-  m.state().NoteKind = 30;
+  m.state().noteKind = 30;
   key(kC5);
   EXPECT_EQ(text(), "");
 }
@@ -276,19 +276,19 @@ TEST_F(EditorLimit, AnEntryBeyondTheGridIsRefusedAndTakenBack) {
   const std::string full = repeat("  C  1  ", 695);
   open(full);
   EXPECT_TRUE(prompter.shown.empty());
-  EXPECT_EQ(s().EndCell, 33360);
+  EXPECT_EQ(s().endCell, 33360);
   cursorTo(33360);
   key(kD5);  // starts at the last slot but one: fits
   EXPECT_TRUE(prompter.shown.empty());
   const std::string fitted = text();
   cursorTo(0);
-  m.state().NoteKind = 1;
+  m.state().noteKind = 1;
   key(kE5);  // would push the last token to cell 33408
   ASSERT_EQ(prompter.keys(), std::vector<std::string>{"Err5"});
   EXPECT_EQ(prompter.shown[0].title, texts.text("Title0"));
   EXPECT_EQ(prompter.shown[0].text, texts.text("Err5"));
   EXPECT_EQ(text(), fitted);
-  EXPECT_EQ(s().TokenCount, 696);
+  EXPECT_EQ(s().tokenCount, 696);
 }
 
 TEST_F(EditorLimit, AMelodyOpenedTooLongIsKeptWhole) {
@@ -298,7 +298,7 @@ TEST_F(EditorLimit, AMelodyOpenedTooLongIsKeptWhole) {
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err5"});
   EXPECT_EQ(text(), tooLong);
   EXPECT_EQ(tokenNo(33360), 696);
-  EXPECT_FALSE(s().Dirty);
+  EXPECT_FALSE(s().dirty);
 }
 
 using EditorClipboard = EditorFixture;
@@ -331,20 +331,20 @@ TEST_F(EditorClipboard, PasteWithoutMelodyTextChangesNothing) {
     clipboard.setText(clip);
     m.moveCursorTo(0);
     m.selectNoteAtCursor();
-    ASSERT_TRUE(s().SelActive);
+    ASSERT_TRUE(s().selectionActive);
     m.editPaste();
     EXPECT_EQ(text(), join({C4, D4})) << clip;
-    EXPECT_TRUE(s().SelActive) << clip;  // the selection is not replaced by nothing
-    EXPECT_FALSE(s().UndoEnabled) << clip;
-    EXPECT_FALSE(s().PasteEnabled) << clip;
+    EXPECT_TRUE(s().selectionActive) << clip;  // the selection is not replaced by nothing
+    EXPECT_FALSE(s().undoEnabled) << clip;
+    EXPECT_FALSE(s().pasteEnabled) << clip;
   }
 }
 
 TEST_F(EditorClipboard, OpeningReadsTheClipboard) {
   clipboard.setText(std::string("Melody") + C4);
   open("");
-  EXPECT_TRUE(s().PasteEnabled);
-  EXPECT_EQ(s().ClipTokens, C4);
+  EXPECT_TRUE(s().pasteEnabled);
+  EXPECT_EQ(s().clipboardTokens, C4);
 }
 
 using EditorScroll = EditorFixture;
@@ -353,14 +353,14 @@ TEST_F(EditorScroll, EntryAtTheRightEdgeScrollsTheCursorIntoView) {
   open(repeat(C4, 8));  // ends at cell 96, the last visible cell
   cursorTo(96);
   key(kD5);
-  EXPECT_EQ(s().ScrollValue, 2);
+  EXPECT_EQ(s().scrollValue, 2);
   EXPECT_EQ(m.topCell(), 24);
-  EXPECT_EQ(s().CursorCell, 108);
-  EXPECT_TRUE(s().CursorShown);
+  EXPECT_EQ(s().cursorCell, 108);
+  EXPECT_TRUE(s().cursorShown);
   // An entry well inside the view does not scroll.
   cursorTo(36);
   key(kE5);
-  EXPECT_EQ(s().ScrollValue, 2);
+  EXPECT_EQ(s().scrollValue, 2);
 }
 
 TEST_F(EditorScroll, ScrollingMovesTheViewAndHidesACursorLeftBehind) {
@@ -368,21 +368,21 @@ TEST_F(EditorScroll, ScrollingMovesTheViewAndHidesACursorLeftBehind) {
   m.scrollTo(10);
   EXPECT_EQ(m.topCell(), 120);
   EXPECT_EQ(m.bottomCell(), 216);
-  EXPECT_FALSE(s().CursorShown);
-  EXPECT_FALSE(s().MoveHandleShown);
+  EXPECT_FALSE(s().cursorShown);
+  EXPECT_FALSE(s().moveHandleShown);
   m.scrollTo(99999);
-  EXPECT_EQ(s().ScrollValue, EditorState::kScrollMax);
+  EXPECT_EQ(s().scrollValue, EditorState::kScrollMax);
 }
 
 TEST_F(EditorScroll, OpeningShowsTheMainWindowsFirstTick) {
   newSong(st, 2);
-  st.edit.NoteText = repeat(C4, 40);
-  st.edit.TopCell = 120;
+  st.edit.noteText = repeat(C4, 40);
+  st.edit.topCell = 120;
   m.open();
-  EXPECT_EQ(s().ScrollValue, 10);
+  EXPECT_EQ(s().scrollValue, 10);
   EXPECT_EQ(m.topCell(), 120);
-  EXPECT_EQ(s().CursorCell, 120);
-  EXPECT_TRUE(s().CursorShown);
+  EXPECT_EQ(s().cursorCell, 120);
+  EXPECT_TRUE(s().cursorShown);
 }
 
 using EditorCursor = EditorFixture;
@@ -395,20 +395,20 @@ TEST_F(EditorCursor, SearchOrderAndClamping) {
   };
   for (const Row& r : std::vector<Row>{{-5, 0}, {0, 0}, {1, 0}, {2, 3}, {4, 3}, {5, 6}}) {
     m.moveCursorTo(r.v);
-    EXPECT_EQ(s().CursorCell, r.cell) << "v " << r.v;
+    EXPECT_EQ(s().cursorCell, r.cell) << "v " << r.v;
   }
   EXPECT_EQ(m.moveCursorTo(500), 96);  // beyond the view: the last cells
   // No token or slot near: the cursor stays.
   open("  C  1  ");
   m.moveCursorTo(0);
   m.moveCursorTo(25);
-  EXPECT_EQ(s().CursorCell, 0);
+  EXPECT_EQ(s().cursorCell, 0);
 }
 
 TEST_F(EditorCursor, MovingANoteChangesItsPitchOnly) {
   open(join({C4, "  E  8.=", D4}));
   cursorTo(12);
-  ASSERT_TRUE(s().MoveHandleShown);
+  ASSERT_TRUE(s().moveHandleShown);
   m.moveNote(13, true);  // top 13: the B of octave ">>"
   EXPECT_EQ(text(), join({C4, ">>B# 8.=", D4}));
   struct Row {
@@ -417,9 +417,9 @@ TEST_F(EditorCursor, MovingANoteChangesItsPitchOnly) {
   };
   for (const Row& r : std::vector<Row>{{93, "  C "}, {69, "  B "}, {101, "< A "},
                                        {37, ">>C "}, {57, "> E "}}) {
-    m.state().MoveToken = " 4  ";
+    m.state().moveToken = " 4  ";
     ASSERT_TRUE(m.makeMoveToken(r.top, ' ')) << r.top;
-    EXPECT_EQ(s().MoveToken, std::string(r.head) + " 4  ") << r.top;
+    EXPECT_EQ(s().moveToken, std::string(r.head) + " 4  ") << r.top;
   }
   EXPECT_FALSE(m.makeMoveToken(14, ' '));
   EXPECT_FALSE(m.makeMoveToken(105, ' '));
@@ -428,12 +428,12 @@ TEST_F(EditorCursor, MovingANoteChangesItsPitchOnly) {
 TEST_F(EditorCursor, NoHandleForRestsAndSplitPieces) {
   open(join({"  R  4  ", C4, C4, "  D  2  "}));
   cursorTo(0);
-  EXPECT_FALSE(s().MoveHandleShown);
+  EXPECT_FALSE(s().moveHandleShown);
   cursorTo(36);
-  EXPECT_EQ(m.grid()[36].Mark, '|');
-  EXPECT_FALSE(s().MoveHandleShown);
+  EXPECT_EQ(m.grid()[36].mark, '|');
+  EXPECT_FALSE(s().moveHandleShown);
   cursorTo(12);
-  EXPECT_TRUE(s().MoveHandleShown);
+  EXPECT_TRUE(s().moveHandleShown);
 }
 
 }  // namespace

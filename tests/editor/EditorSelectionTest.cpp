@@ -49,27 +49,27 @@ TEST_F(EditorSelection, SelectionsHoldWholeGroupsAndWholeSplitNotes) {
   for (const Row& r : rows) {
     click(r.anchor);
     m.selectFromCursor(r.other);
-    EXPECT_EQ(s().SelActive, r.active) << r.name;
-    EXPECT_EQ(s().CutCopyDeleteEnabled, r.active) << r.name;
-    EXPECT_EQ(s().HighlightShown, r.active) << r.name;
-    EXPECT_EQ(s().TripletMode, r.tripletMode) << r.name;
+    EXPECT_EQ(s().selectionActive, r.active) << r.name;
+    EXPECT_EQ(s().cutCopyDeleteEnabled, r.active) << r.name;
+    EXPECT_EQ(s().highlightShown, r.active) << r.name;
+    EXPECT_EQ(s().tripletMode, r.tripletMode) << r.name;
     if (!r.active) {
-      EXPECT_EQ(s().ReplaceMode, r.tripletMode) << r.name;  // a key inserts again
+      EXPECT_EQ(s().replaceMode, r.tripletMode) << r.name;  // a key inserts again
       continue;
     }
-    EXPECT_EQ(s().SelFirst, r.first) << r.name;
-    EXPECT_EQ(s().SelLast, r.last) << r.name;
-    EXPECT_EQ(s().HighlightStart, r.highlightStart) << r.name;
-    EXPECT_EQ(s().HighlightEnd, r.last) << r.name;
+    EXPECT_EQ(s().selectionFirst, r.first) << r.name;
+    EXPECT_EQ(s().selectionLast, r.last) << r.name;
+    EXPECT_EQ(s().highlightStart, r.highlightStart) << r.name;
+    EXPECT_EQ(s().highlightEnd, r.last) << r.name;
   }
 }
 
 TEST_F(EditorSelection, ASelectionGivenUpInsideASplitNoteLeavesNothingToReplace) {
   click(24);
   m.selectFromCursor(50);
-  ASSERT_TRUE(s().SelActive);
+  ASSERT_TRUE(s().selectionActive);
   m.selectFromCursor(40);  // dragged back into the note
-  ASSERT_FALSE(s().SelActive);
+  ASSERT_FALSE(s().selectionActive);
   m.keyboardNote(kWhiteKey, kG5);
   // Inserted before the half note, which is then split 12 + 24.
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  D 12  ", "  E 12  ", G4, "  D  4 |",
@@ -89,7 +89,7 @@ TEST_F(EditorSelection, TypingOverASelectionReplacesIt) {
   m.keyboardNote(kWhiteKey, kG5);
   // The half note moves into the first bar and is whole again.
   EXPECT_EQ(text(), join({G4, "  D  2. ", E4}));
-  EXPECT_FALSE(s().SelActive);
+  EXPECT_FALSE(s().selectionActive);
 }
 
 TEST_F(EditorSelection, DeleteAndCutRemoveTheSelectedRange) {
@@ -97,9 +97,9 @@ TEST_F(EditorSelection, DeleteAndCutRemoveTheSelectedRange) {
   m.selectFromCursor(50);
   m.editDelete();
   EXPECT_EQ(text(), E4);
-  EXPECT_FALSE(s().SelActive);
-  EXPECT_FALSE(s().CutCopyDeleteEnabled);
-  EXPECT_EQ(s().CursorCell, 0);
+  EXPECT_FALSE(s().selectionActive);
+  EXPECT_FALSE(s().cutCopyDeleteEnabled);
+  EXPECT_EQ(s().cursorCell, 0);
   m.editUndo();
   EXPECT_EQ(text(), kMixedLaidOut);
 
@@ -108,7 +108,7 @@ TEST_F(EditorSelection, DeleteAndCutRemoveTheSelectedRange) {
   m.editCut();
   EXPECT_EQ(text(), join({C4, "  D  2. ", E4}));
   EXPECT_EQ(clipboard.text(), "Melody  C 12    D 12    E 12  ");
-  EXPECT_TRUE(s().PasteEnabled);
+  EXPECT_TRUE(s().pasteEnabled);
 }
 
 TEST_F(EditorSelection, EditCommandsNeedASelectionOutsideTripletEntry) {
@@ -118,24 +118,24 @@ TEST_F(EditorSelection, EditCommandsNeedASelectionOutsideTripletEntry) {
   m.editCopy();
   EXPECT_EQ(text(), kMixedLaidOut);
   EXPECT_EQ(clipboard.text(), "");
-  EXPECT_FALSE(s().UndoEnabled);
+  EXPECT_FALSE(s().undoEnabled);
 }
 
 TEST_F(EditorSelection, ADoubleClickSelectsASplitNoteOrATripletGroupWhole) {
   // On the first piece of the split half note: both pieces.
   click(24);
   m.selectNoteAtCursor();
-  ASSERT_TRUE(s().SelActive);
-  EXPECT_EQ(s().SelFirst, 24);
-  EXPECT_EQ(s().SelLast, 48);
+  ASSERT_TRUE(s().selectionActive);
+  EXPECT_EQ(s().selectionFirst, 24);
+  EXPECT_EQ(s().selectionLast, 48);
   m.editCopy();
   EXPECT_EQ(clipboard.text(), "Melody  D  2 |  D  4  ");
   // On the first member of a group: the group, and no triplet entry.
   click(12);
   m.selectNoteAtCursor();
-  EXPECT_EQ(s().SelFirst, 12);
-  EXPECT_EQ(s().SelLast, 20);
-  EXPECT_FALSE(s().TripletMode);
+  EXPECT_EQ(s().selectionFirst, 12);
+  EXPECT_EQ(s().selectionLast, 20);
+  EXPECT_FALSE(s().tripletMode);
   m.editDelete();
   EXPECT_EQ(text(), join({C4, "  D  2. ", E4}));
 }
@@ -146,11 +146,11 @@ TEST_F(EditorSelection, ADoubleClickOnAnyMemberSelectsItsTripletGroup) {
     open(join({C4, "  C 12  ", "  D 12  ", "  E 12  ", "  D  2. ", E4}));
     click(member);
     m.selectNoteAtCursor();
-    ASSERT_TRUE(s().SelActive) << member;
-    EXPECT_EQ(s().CursorCell, 12) << member;
-    EXPECT_EQ(s().SelFirst, 12) << member;
-    EXPECT_EQ(s().SelLast, 20) << member;
-    EXPECT_FALSE(s().TripletMode) << member;
+    ASSERT_TRUE(s().selectionActive) << member;
+    EXPECT_EQ(s().cursorCell, 12) << member;
+    EXPECT_EQ(s().selectionFirst, 12) << member;
+    EXPECT_EQ(s().selectionLast, 20) << member;
+    EXPECT_FALSE(s().tripletMode) << member;
     m.editCopy();
     EXPECT_EQ(clipboard.text(), "Melody  C 12    D 12    E 12  ") << member;
   }
@@ -161,22 +161,22 @@ TEST_F(EditorSelection, ADoubleClickOnAnyMemberSelectsItsTripletGroup) {
   ASSERT_FALSE(m.cellVisible(group));
   click(group + 8);
   m.selectNoteAtCursor();
-  EXPECT_TRUE(s().SelActive);
+  EXPECT_TRUE(s().selectionActive);
   EXPECT_TRUE(m.cellVisible(group));
-  EXPECT_EQ(s().SelFirst, group);
-  EXPECT_EQ(s().SelLast, group + 8);
+  EXPECT_EQ(s().selectionFirst, group);
+  EXPECT_EQ(s().selectionLast, group + 8);
 }
 
 TEST_F(EditorSelection, AClickFindingNoPlaceKeepsTheTripletMembersModes) {
   // Open on the second member, then a click inside the long D: no place there.
   click(16);
-  ASSERT_TRUE(s().TripletMode);
-  m.state().SelActive = false;
+  ASSERT_TRUE(s().tripletMode);
+  m.state().selectionActive = false;
   m.moveCursorTo(36 - m.topCell());
   m.updateSelection();
-  EXPECT_EQ(s().CursorCell, 16);
-  EXPECT_TRUE(s().TripletMode);
-  EXPECT_TRUE(s().ReplaceMode);
+  EXPECT_EQ(s().cursorCell, 16);
+  EXPECT_TRUE(s().tripletMode);
+  EXPECT_TRUE(s().replaceMode);
   // The key replaces the member, and the notes after the group stay on the beat.
   m.keyboardNote(kWhiteKey, kG5);
   EXPECT_EQ(text(), join({C4, "  C 12  ", "  G 12  ", "  E 12  ", "  D  2 |", "  D  4  ", E4}));
@@ -189,15 +189,15 @@ TEST_F(EditorSelection, ADragInTheEdgeZoneGrowsTheSelectionWithEveryScrollStep) 
   const int edge = 98;  // the visible cell under the right edge zone
   m.setDragPoint(edge);
   m.selectFromCursor(m.topCell() + edge);
-  ASSERT_TRUE(s().SelActive);
+  ASSERT_TRUE(s().selectionActive);
   for (int step = 1; step <= 20; ++step) {
     m.scrollTo(step);  // what the drag's scrolling loop does while the mouse rests
-    ASSERT_TRUE(s().SelActive) << step;
-    EXPECT_EQ(s().SelFirst, 12) << step;
+    ASSERT_TRUE(s().selectionActive) << step;
+    EXPECT_EQ(s().selectionFirst, 12) << step;
     // The last whole quarter before the mouse.
-    EXPECT_EQ(s().SelLast, (m.topCell() + edge) / 12 * 12) << step;
-    EXPECT_TRUE(s().HighlightShown) << step;
-    EXPECT_EQ(s().HighlightStart, std::max(12, m.topCell())) << step;
+    EXPECT_EQ(s().selectionLast, (m.topCell() + edge) / 12 * 12) << step;
+    EXPECT_TRUE(s().highlightShown) << step;
+    EXPECT_EQ(s().highlightStart, std::max(12, m.topCell())) << step;
   }
   m.setDragPoint(-1);
   m.editCopy();
@@ -212,15 +212,15 @@ TEST_F(EditorCopyPaste, TripletGroupAndTiedPairArePastedBeforeTheCursorToken) {
   open(group + tied + G4);
   click(0);
   m.selectFromCursor(24);
-  ASSERT_EQ(s().SelLast, 24);
+  ASSERT_EQ(s().selectionLast, 24);
   m.editCopy();
   EXPECT_EQ(clipboard.text(), "Melody" + group + tied);
   click(36);
   m.editPaste();
   EXPECT_EQ(text(), group + tied + group + tied + G4);
   // The pasted group is numbered on from the first.
-  EXPECT_EQ(m.grid()[36].TripletNo, 1);
-  EXPECT_EQ(m.grid()[44].TripletNo, 3);
+  EXPECT_EQ(m.grid()[36].tripletNumber, 1);
+  EXPECT_EQ(m.grid()[44].tripletNumber, 3);
   // With a selection the pasted tokens replace it.
   click(72);
   m.selectNoteAtCursor();
@@ -234,12 +234,12 @@ TEST_F(EditorCopyPaste, TheCursorStandsAfterWhatWasPastedSoPastesFollowEachOther
   clipboard.setText("Melody" + clip);
   click(12);
   m.editPaste();
-  EXPECT_EQ(s().CursorCell, 12 + 12 + 24 + 3);
+  EXPECT_EQ(s().cursorCell, 12 + 12 + 24 + 3);
   m.editPaste();
   // The second copy follows the first; the cursor stands on the D they pushed on.
   EXPECT_EQ(text(), layoutBars(join({C4}) + clip + clip + "  D  4  ", 4, 4));
-  EXPECT_EQ(s().CursorCell, 12 + 2 * 39);
-  EXPECT_EQ(m.grid()[s().CursorCell].Note, 'D');
+  EXPECT_EQ(s().cursorCell, 12 + 2 * 39);
+  EXPECT_EQ(m.grid()[s().cursorCell].note, 'D');
 }
 
 TEST_F(EditorCopyPaste, PasteOnALaterSlotFillsTheGap) {

@@ -38,9 +38,9 @@ TEST_F(NotePaletteTest, RefusedCellsFollowTheModes) {
   for (const Row& r : rows) {
     open("");
     EditorState& st = m.state();
-    st.TieMode = r.tie;
-    st.DotMode = r.dot;
-    st.TripletMode = r.triplet;
+    st.tieMode = r.tie;
+    st.dotMode = r.dot;
+    st.tripletMode = r.triplet;
     EXPECT_EQ(refusedCells(palette), r.refused) << r.name;
   }
 }
@@ -48,26 +48,26 @@ TEST_F(NotePaletteTest, RefusedCellsFollowTheModes) {
 TEST_F(NotePaletteTest, ARefusedPressChangesNothing) {
   open("");
   pressPalette(1, 6);  // dot
-  ASSERT_TRUE(s().DotMode);
+  ASSERT_TRUE(s().dotMode);
   pressPalette(0, 5);  // the sixteenth note: grey now
-  EXPECT_EQ(s().NoteKind, 3);
+  EXPECT_EQ(s().noteKind, 3);
   pressPalette(0, 1);
-  EXPECT_EQ(s().NoteKind, 2);
+  EXPECT_EQ(s().noteKind, 2);
   EXPECT_TRUE(palette.chosen(0, 1));
   EXPECT_TRUE(palette.chosen(1, 6));
   // Switching the dot on with a sixteenth chosen falls back to the quarter.
   pressPalette(1, 6);
   pressPalette(0, 5);
   pressPalette(1, 6);
-  EXPECT_EQ(s().NoteKind, 3);
+  EXPECT_EQ(s().noteKind, 3);
 }
 
 TEST_F(NotePaletteTest, TieWhileARestIsChosenChoosesTheQuarterNote) {
   open("");
-  m.state().NoteKind = 20;
+  m.state().noteKind = 20;
   palette.press(3, 153);
-  EXPECT_TRUE(s().TieMode);
-  EXPECT_EQ(s().NoteKind, 3);
+  EXPECT_TRUE(s().tieMode);
+  EXPECT_EQ(s().noteKind, 3);
   EXPECT_TRUE(palette.chosen(0, 2));
 }
 
@@ -80,10 +80,10 @@ TEST_F(NotePaletteTest, ARestIsEnteredAtOnceAndTheNoteValueComesBack) {
   EXPECT_TRUE(palette.restPending());
   EXPECT_TRUE(palette.chosen(1, 1));
   EXPECT_EQ(text(), "  C  4    R  2. ");
-  EXPECT_EQ(s().CursorCell, 48);
+  EXPECT_EQ(s().cursorCell, 48);
   palette.release();
-  EXPECT_EQ(s().NoteKind, 4);
-  EXPECT_FALSE(s().DotMode);  // the dot applied to the rest only
+  EXPECT_EQ(s().noteKind, 4);
+  EXPECT_FALSE(s().dotMode);  // the dot applied to the rest only
   EXPECT_FALSE(palette.restPending());
 }
 
@@ -91,48 +91,48 @@ TEST_F(NotePaletteTest, TripletRestStartsAGroupAndLeavesTheTripletNoteChosen) {
   open("");
   pressPalette(1, 4);
   EXPECT_EQ(text(), "  R 12    R 12    R 12  ");
-  EXPECT_EQ(s().NoteKind, 5);
+  EXPECT_EQ(s().noteKind, 5);
   EXPECT_TRUE(palette.chosen(0, 4));
-  EXPECT_TRUE(s().TripletMode);  // the cursor is on the second member
-  EXPECT_EQ(s().CursorCell, 4);
+  EXPECT_TRUE(s().tripletMode);  // the cursor is on the second member
+  EXPECT_EQ(s().cursorCell, 4);
   // The next triplet rest replaces that member.
   pressPalette(1, 4);
   EXPECT_EQ(text(), "  R 12    R 12    R 12  ");
-  EXPECT_EQ(s().CursorCell, 8);
-  EXPECT_EQ(s().NoteKind, 5);
+  EXPECT_EQ(s().cursorCell, 8);
+  EXPECT_EQ(s().noteKind, 5);
 }
 
 TEST_F(NotePaletteTest, DoubleClickOnASwitchModifiesTheSelectedNote) {
   open("  C  4    D  8  ");
   m.moveCursorTo(0);
   m.selectNoteAtCursor();
-  m.state().NoteDblClicked = true;
+  m.state().noteDoubleClicked = true;
   // A double-click: press (switches the tie on), release, double-click.
   palette.press(3, 153);
   palette.release();
   palette.doubleClick(3, 153);
   EXPECT_EQ(text(), "  C  4 =  D  8  ");
-  EXPECT_FALSE(s().TieMode);
-  EXPECT_FALSE(s().NoteDblClicked);
+  EXPECT_FALSE(s().tieMode);
+  EXPECT_FALSE(s().noteDoubleClicked);
   // The dot is refused for a rest.
   open("  R  4  ");
   m.moveCursorTo(0);
   m.selectNoteAtCursor();
-  m.state().NoteDblClicked = true;
+  m.state().noteDoubleClicked = true;
   palette.press(28, 153);
   palette.release();
   palette.doubleClick(28, 153);
   EXPECT_EQ(text(), "  R  4  ");
-  EXPECT_FALSE(s().DotMode);
+  EXPECT_FALSE(s().dotMode);
 }
 
 TEST_F(NotePaletteTest, DoubleClickWithoutASelectedNoteAddsNothing) {
   // A split note is not selected by a double-click; its first piece must not be copied.
   open("  C  2.   D  2  ");
   m.moveCursorTo(36);
-  ASSERT_EQ(s().CursorCell, 36);
+  ASSERT_EQ(s().cursorCell, 36);
   m.selectNoteAtCursor();
-  m.state().NoteDblClicked = true;
+  m.state().noteDoubleClicked = true;
   const std::string before = text();
   palette.press(3, 153);
   palette.release();

@@ -15,9 +15,9 @@ TEST(ScoreGeometry, VisibleCellRoundsHalvesToEven) {
 
 EditCell pitch(const char* octave, char letter) {
   EditCell c;
-  c.Octave = {octave[0], octave[1]};
-  c.Note = letter;
-  c.Kind = 3;
+  c.octave = {octave[0], octave[1]};
+  c.note = letter;
+  c.kind = 3;
   return c;
 }
 

@@ -72,7 +72,7 @@ StaffToken token(const std::string& spec, Tick at, int voice = 0) {
 // editor shows a part (heads 8 pixels a tick from x 110).
 StaffInput staff(const std::vector<std::vector<std::string>>& voices, Rhythm rhythm = {4, 4}) {
   StaffInput in;
-  in.beats = BeatPattern::of(rhythm.Numerator, rhythm.Denominator);
+  in.beats = BeatPattern::of(rhythm.numerator, rhythm.denominator);
   for (size_t v = 0; v < voices.size(); ++v) {
     Tick at = 0;
     int run = 0;
@@ -114,8 +114,8 @@ TEST(BeatPattern, BeatsOfTheRhythms) {
       {{4, 16}, {6, 6}},          {{3, 16}, {9}},
   };
   for (const Case& c : cases) {
-    const BeatPattern p = BeatPattern::of(c.rhythm.Numerator, c.rhythm.Denominator);
-    EXPECT_EQ(p.beats, c.beats) << c.rhythm.Numerator << "/" << c.rhythm.Denominator;
+    const BeatPattern p = BeatPattern::of(c.rhythm.numerator, c.rhythm.denominator);
+    EXPECT_EQ(p.beats, c.beats) << c.rhythm.numerator << "/" << c.rhythm.denominator;
   }
   // Every rhythm the layout knows: the beats fill the bar the layout makes, and every
   // tick of two bars lies in the beat found for it.
@@ -259,7 +259,7 @@ TEST(StaffEngraving, ATieOverABarGoesRoundOtherVoicesHeads) {
 class EditorEngraving : public EditorFixture {
  protected:
   StaffInput shownStaff() const {
-    return score::staffInput(m.grid(), m.topCell(), s().EndCell, st.edit.EditRhythm.Numerator, st.edit.EditRhythm.Denominator);
+    return score::staffInput(m.grid(), m.topCell(), s().endCell, st.edit.editRhythm.numerator, st.edit.editRhythm.denominator);
   }
 };
 
@@ -287,9 +287,9 @@ TEST_F(EditorEngraving, RandomMelodiesReadLikePrintAtEveryScroll) {
   const Rhythm rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 8}, {12, 8}, {7, 16}};
   for (int round = 0; round < 40; ++round) {
     const Rhythm r = rhythms[round % 7];
-    const std::string melody = layoutBars(random.notes(60, mix), r.Numerator, r.Denominator);
-    open(melody, r.Numerator, r.Denominator);
-    for (int step = 0; step * 12 < s().EndCell; step += 3) {
+    const std::string melody = layoutBars(random.notes(60, mix), r.numerator, r.denominator);
+    open(melody, r.numerator, r.denominator);
+    for (int step = 0; step * 12 < s().endCell; step += 3) {
       m.scrollTo(step);
       const StaffInput in = shownStaff();
       const EngravingPlan plan = engraveStaff(in);

@@ -32,15 +32,15 @@ TEST(ExportCheck, AnotherReaderFindsEveryNoteOfTheSong) {
     const Song& song = songs[i];
     const PlayedFile played = playedNotes(files[i + 1] + ".mid");
     // The other reader plays whole beats a minute: 62.5 as 62 or 63.
-    EXPECT_NEAR(played.tempo, tempoOfSpeed(song.Speed), 0.51);
+    EXPECT_NEAR(played.tempo, tempoOfSpeed(song.speed), 0.51);
     int track = 2;
     for (int m = 0; m < kPartCount; ++m) {
       const auto want = songNotes(laidOut(song, m));
       if (want.empty()) continue;
       const auto it = played.tracks.find(track++);
       ASSERT_NE(it, played.tracks.end()) << "song " << i << ", melody " << m + 1;
-      EXPECT_EQ(it->second, want) << "song " << i << ", melody " << m + 1 << " in " << song.RhythmNumerator << "/"
-                                  << song.RhythmDenominator << "\n" << laidOut(song, m);
+      EXPECT_EQ(it->second, want) << "song " << i << ", melody " << m + 1 << " in " << song.rhythmNumerator << "/"
+                                  << song.rhythmDenominator << "\n" << laidOut(song, m);
     }
   }
   std::filesystem::remove_all(dir);

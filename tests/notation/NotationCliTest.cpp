@@ -23,7 +23,7 @@ class NotationCli : public CliFixture {
     SongState st;
     newSong(st, 2);
     EXPECT_TRUE(readSongFile(st, songPath).ok());
-    return st.song.Parts[static_cast<size_t>(m - 1)].Notes;
+    return st.song.parts[static_cast<size_t>(m - 1)].notes;
   }
 };
 
@@ -88,7 +88,7 @@ std::vector<std::string> rowOf(const std::string& songPath, int row) {
   newSong(st, 2);
   EXPECT_TRUE(readSongFile(st, songPath).ok());
   std::vector<std::string> lines;
-  for (int m = 3 * row; m < 3 * row + 3; ++m) lines.push_back(st.song.Parts[static_cast<size_t>(m)].Notes);
+  for (int m = 3 * row; m < 3 * row + 3; ++m) lines.push_back(st.song.parts[static_cast<size_t>(m)].notes);
   std::sort(lines.begin(), lines.end());
   return lines;
 }

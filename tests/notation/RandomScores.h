@@ -31,13 +31,13 @@ inline Song randomSong(RandomMusic& music, const std::vector<int>& melodies) {
   SongState st;
   newSong(st, 2);
   Song& song = st.song;
-  song.Name = "Tune" + std::to_string(music.between(0, 999));
-  song.Speed = music.between(1, 4);
+  song.name = "Tune" + std::to_string(music.between(0, 999));
+  song.speed = music.between(1, 4);
   music.rhythm(song);
   for (int m : melodies) {
-    MelodyPart& part = song.Parts[static_cast<size_t>(m)];
-    part.Notes = music.notes(music.between(4, 43), kScoreNotes);
-    part.Name = music.chance(1.0 / 3) ? "NoName" : "Voice" + std::to_string(m + 1);
+    MelodyPart& part = song.parts[static_cast<size_t>(m)];
+    part.notes = music.notes(music.between(4, 43), kScoreNotes);
+    part.name = music.chance(1.0 / 3) ? "NoName" : "Voice" + std::to_string(m + 1);
   }
   return song;
 }
@@ -52,7 +52,7 @@ inline std::vector<int> someMelodies(RandomMusic& music, double each) {
 }
 
 inline std::string laidOut(const Song& s, int m) {
-  return layoutBars(s.Parts[static_cast<size_t>(m)].Notes, s.RhythmNumerator, s.RhythmDenominator);
+  return layoutBars(s.parts[static_cast<size_t>(m)].notes, s.rhythmNumerator, s.rhythmDenominator);
 }
 
 }  // namespace nt::test

@@ -58,8 +58,8 @@ TEST_F(RealScores, EveryNoteInThePhonesRangeIsWhereTheScoreHasIt) {
       const Imported plain = importXml(xml, {p, kNoPart, kNoPart});
       ASSERT_TRUE(plain.read.ok()) << tune.title << ": " << plain.read.message;
       ASSERT_EQ(static_cast<int>(plain.read.score.parts.size()), tune.parts) << tune.title;
-      EXPECT_EQ(plain.st.song.Name, tune.title);
-      EXPECT_EQ(plain.st.song.Speed, nearestSpeed(played.tempo)) << tune.title;
+      EXPECT_EQ(plain.st.song.name, tune.title);
+      EXPECT_EQ(plain.st.song.speed, nearestSpeed(played.tempo)) << tune.title;
       const Imported packed = importXml(mxl, {p, kNoPart, kNoPart});
       ASSERT_TRUE(packed.read.ok()) << tune.title << ": " << packed.read.message;
       for (int m = 1; m <= 9; ++m) EXPECT_EQ(packed.melody(m), plain.melody(m)) << tune.title << ": .mxl and .musicxml";
@@ -75,7 +75,7 @@ TEST_F(RealScores, EveryNoteInThePhonesRangeIsWhereTheScoreHasIt) {
       ASSERT_EQ(got.size(), expected.size()) << tune.title << ", part " << p + 1;
       // The song begins with the rest that fills a pick-up bar; the notes keep their places.
       const std::int64_t offset = got.front().start - expected.front().start;
-      const int bar = ticksPerBar(plain.st.song.RhythmNumerator, plain.st.song.RhythmDenominator);
+      const int bar = ticksPerBar(plain.st.song.rhythmNumerator, plain.st.song.rhythmDenominator);
       EXPECT_TRUE(offset >= 0 && offset < bar) << tune.title << ": offset " << offset;
       for (size_t i = 0; i < got.size(); ++i) {
         const PlayedNote want{expected[i].start + offset, expected[i].length, expected[i].key};
@@ -96,8 +96,8 @@ TEST_F(RealScores, TheChoraleFillsThreeRowsAndItsBassFollowsTheOctaveOption) {
   const Imported upper = importXml(xml, {0, 1, 2});
   ASSERT_TRUE(upper.read.ok());
   for (int row = 0; row < 3; ++row) {
-    EXPECT_EQ(upper.st.song.Parts[static_cast<size_t>(3 * row)].Name, upper.read.score.parts[static_cast<size_t>(row)].name);
-    EXPECT_TRUE(upper.st.song.Parts[static_cast<size_t>(3 * row + 1)].Notes.empty());  // one voice, one line
+    EXPECT_EQ(upper.st.song.parts[static_cast<size_t>(3 * row)].name, upper.read.score.parts[static_cast<size_t>(row)].name);
+    EXPECT_TRUE(upper.st.song.parts[static_cast<size_t>(3 * row + 1)].notes.empty());  // one voice, one line
   }
   // Moved up an octave, every note of the bass is in the phone's range.
   const Imported bass = importXml(xml, {3, kNoPart, kNoPart}, nullptr, true);
@@ -158,8 +158,8 @@ TEST_F(RealScores, TheChoraleOnOnePartKeepsTheTuneOnTop) {
   ASSERT_TRUE(r.complete);
   std::vector<PlayedNote> got;
   for (int m = 0; m < 3; ++m) {
-    const auto notes = songNotes(layoutBars(st.song.Parts[static_cast<size_t>(m)].Notes, st.song.RhythmNumerator,
-                                            st.song.RhythmDenominator));
+    const auto notes = songNotes(layoutBars(st.song.parts[static_cast<size_t>(m)].notes, st.song.rhythmNumerator,
+                                            st.song.rhythmDenominator));
     got.insert(got.end(), notes.begin(), notes.end());
   }
   std::sort(got.begin(), got.end());

@@ -62,7 +62,7 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
     for (int m = 0; m < kPartCount; ++m)
       if (!songNotes(laidOut(song, m)).empty()) melodies.push_back(m);
     if (melodies.empty()) continue;
-    const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
+    const int bar = ticksPerBar(song.rhythmNumerator, song.rhythmDenominator);
     const MusicXmlWriteResult xml = writeMusicXml(song);
     ASSERT_TRUE(xml.ok) << xml.message;
     const ScoreReadResult read = readScore(xml.xml);
@@ -85,17 +85,17 @@ TEST(ScoreRoundTrip, EveryMelodyExportedAndImportedIsTheSame) {
       }
       const Song& back = im.st.song;
       const auto got = sounding(im.melody(1)), want = sounding(original);
-      ASSERT_EQ(got, want) << "round " << round << ", melody " << melodies[p] + 1 << " in " << song.RhythmNumerator
-                           << "/" << song.RhythmDenominator << ", " << firstDifference(got, want) << "\n"
+      ASSERT_EQ(got, want) << "round " << round << ", melody " << melodies[p] + 1 << " in " << song.rhythmNumerator
+                           << "/" << song.rhythmDenominator << ", " << firstDifference(got, want) << "\n"
                            << original << "\n" << im.melody(1);
-      EXPECT_EQ(back.Name, song.Name);
-      EXPECT_EQ(back.Speed, song.Speed);
-      EXPECT_EQ(back.RhythmNumerator, song.RhythmNumerator);
-      EXPECT_EQ(back.RhythmDenominator, song.RhythmDenominator);
-      EXPECT_EQ(back.Parts[0].Name, song.Parts[static_cast<size_t>(melodies[p])].Name);
+      EXPECT_EQ(back.name, song.name);
+      EXPECT_EQ(back.speed, song.speed);
+      EXPECT_EQ(back.rhythmNumerator, song.rhythmNumerator);
+      EXPECT_EQ(back.rhythmDenominator, song.rhythmDenominator);
+      EXPECT_EQ(back.parts[0].name, song.parts[static_cast<size_t>(melodies[p])].name);
       EXPECT_EQ(im.result.report.parts.at(0).counts.inexact, 0);
       // What the import wrote is laid out as it stands: laying it out again changes nothing.
-      EXPECT_EQ(layoutBars(im.melody(1), back.RhythmNumerator, back.RhythmDenominator), im.melody(1));
+      EXPECT_EQ(layoutBars(im.melody(1), back.rhythmNumerator, back.rhythmDenominator), im.melody(1));
       ++checked;
     }
   }
@@ -106,7 +106,7 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
   RandomMusic music(7);
   for (int round = 0; round < 60; ++round) {
     const Song song = randomSong(music, {0, 3, 6});
-    const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
+    const int bar = ticksPerBar(song.rhythmNumerator, song.rhythmDenominator);
     // A melody of rests only is no part of the score.
     std::array<int, 3> rows{};
     int parts = 0;
@@ -118,10 +118,10 @@ TEST(ScoreRoundTrip, ASongOfThreeRowsComesBackWhole) {
       // A row whose triplets a bar line cuts is moved to the grid; the other rows keep their bars.
       if (tripletCut(laidOut(song, m), bar)) continue;
       const auto got = sounding(im.melody(m + 1)), want = sounding(laidOut(song, m));
-      EXPECT_EQ(got, want) << "round " << round << ", melody " << m + 1 << " in " << song.RhythmNumerator << "/"
-                           << song.RhythmDenominator << ", " << firstDifference(got, want);
+      EXPECT_EQ(got, want) << "round " << round << ", melody " << m + 1 << " in " << song.rhythmNumerator << "/"
+                           << song.rhythmDenominator << ", " << firstDifference(got, want);
       if (rows[static_cast<size_t>(m / 3)] != kNoPart) {
-        EXPECT_EQ(im.st.song.Parts[static_cast<size_t>(m)].Name, song.Parts[static_cast<size_t>(m)].Name);
+        EXPECT_EQ(im.st.song.parts[static_cast<size_t>(m)].name, song.parts[static_cast<size_t>(m)].name);
       }
     }
   }
@@ -135,7 +135,7 @@ TEST(ScoreRoundTrip, SongsOnceFoundWrongComeBackTheSame) {
     for (int r = 0; r < 3; ++r) rows[static_cast<size_t>(r)] = songNotes(laidOut(c.song, 3 * r)).empty() ? kNoPart : parts++;
     const Imported im = importXml(writeMusicXml(c.song).xml, rows);
     ASSERT_TRUE(im.read.ok()) << c.what << ": " << im.read.message;
-    const int bar = ticksPerBar(c.song.RhythmNumerator, c.song.RhythmDenominator);
+    const int bar = ticksPerBar(c.song.rhythmNumerator, c.song.rhythmDenominator);
     for (int r = 0; r < 3; ++r) {
       const std::string laid = laidOut(c.song, 3 * r);
       if (tripletCut(laid, bar)) continue;  // moved to the grid
@@ -153,14 +153,14 @@ TEST(ScoreRoundTrip, FromTheFirstNoteOnlyWholeSilentBarsAreLeftOut) {
   int checked = 0, withBars = 0;
   for (int round = 0; round < 120; ++round) {
     Song song = randomSong(music, {0, 3, 6});
-    const int bar = ticksPerBar(song.RhythmNumerator, song.RhythmDenominator);
+    const int bar = ticksPerBar(song.rhythmNumerator, song.rhythmDenominator);
     static const char* leads[] = {"", "  R 16  ", "  R  4  ", "  R  2. ", "  R  1  "};
     const int wholes = music.between(0, 2);  // before every row
     for (int m : {0, 3, 6}) {
       std::string lead;
       for (int i = 0; i < wholes; ++i) lead += "  R  1  ";
       for (int i = music.between(0, 3); i > 0; --i) lead += music.pick(leads);
-      song.Parts[static_cast<size_t>(m)].Notes = lead + song.Parts[static_cast<size_t>(m)].Notes;
+      song.parts[static_cast<size_t>(m)].notes = lead + song.parts[static_cast<size_t>(m)].notes;
     }
     std::array<std::vector<PlayedNote>, 3> want;
     std::int64_t first = -1;
@@ -188,7 +188,7 @@ TEST(ScoreRoundTrip, FromTheFirstNoteOnlyWholeSilentBarsAreLeftOut) {
       std::vector<PlayedNote> expected = want[static_cast<size_t>(row)];
       for (PlayedNote& n : expected) n.start -= leftOut;
       EXPECT_EQ(songNotes(im.melody(3 * row + 1)), expected) << "round " << round << ", row " << row + 1 << " in "
-                                                              << song.RhythmNumerator << "/" << song.RhythmDenominator;
+                                                              << song.rhythmNumerator << "/" << song.rhythmDenominator;
     }
     ++checked;
   }

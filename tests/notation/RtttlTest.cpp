@@ -14,7 +14,7 @@ struct TuneImport {
   SongState st;
   ScoreImportResult result;
   std::string melody() const {
-    return layoutBars(st.song.Parts[0].Notes, st.song.RhythmNumerator, st.song.RhythmDenominator);
+    return layoutBars(st.song.parts[0].notes, st.song.rhythmNumerator, st.song.rhythmDenominator);
   }
 };
 
@@ -55,14 +55,14 @@ TEST(Rtttl, EachFeatureOfTheTextGivesItsNotes) {
     const TuneImport t = importTune(c.text);
     ASSERT_TRUE(t.read.ok) << c.what << ": " << t.read.message;
     EXPECT_EQ(t.melody(), c.melody) << c.what;
-    EXPECT_EQ(t.st.song.Speed, c.speed) << c.what;
+    EXPECT_EQ(t.st.song.speed, c.speed) << c.what;
   }
 }
 
 TEST(Rtttl, TheNameBecomesTheSongsNameCleaned) {
-  EXPECT_EQ(importTune("Für Elise:d=4,o=5,b=125:e").st.song.Name, "Für Elise");
-  EXPECT_EQ(importTune("Bad]\x01:d=4,o=5,b=125:e").st.song.Name, "Bad??");
-  EXPECT_EQ(importTune(":d=4,o=5,b=125:e").st.song.Name, "NoTitle");
+  EXPECT_EQ(importTune("Für Elise:d=4,o=5,b=125:e").st.song.name, "Für Elise");
+  EXPECT_EQ(importTune("Bad]\x01:d=4,o=5,b=125:e").st.song.name, "Bad??");
+  EXPECT_EQ(importTune(":d=4,o=5,b=125:e").st.song.name, "NoTitle");
 }
 
 TEST(Rtttl, NotesOutsideThePhoneFollowTheOctaveOption) {
@@ -137,9 +137,9 @@ TEST(Rtttl, TextIsToldFromOtherFilesByItsFirstLine) {
 TEST(Rtttl, ExportMergesTiesAndSplitsWhatHasNoValue) {
   SongState st;
   newSong(st, 2);
-  st.song.Name = "Tied";
+  st.song.name = "Tied";
   // A quarter tied to an eighth is a dotted quarter; a half tied to an eighth has no value.
-  st.song.Parts[2].Notes = "  C  4 =  C  8    R  8    D  2 =  D  8    E 12    F 12    G 12  ";
+  st.song.parts[2].notes = "  C  4 =  C  8    R  8    D  2 =  D  8    E 12    F 12    G 12  ";
   const RtttlWriteResult w = writeRtttl(st.song, 2);
   ASSERT_TRUE(w.ok) << w.message;
   EXPECT_EQ(w.text, "Tied:d=8,o=5,b=125:4c.,p,2d,d,16e,f,16g\n");

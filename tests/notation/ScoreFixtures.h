@@ -81,7 +81,7 @@ struct Imported {
   // Melody m (1-9) as the song file shows it, laid out for the rhythm.
   std::string melody(int m) const {
     const Song& s = st.song;
-    return layoutBars(s.Parts[static_cast<size_t>(m - 1)].Notes, s.RhythmNumerator, s.RhythmDenominator);
+    return layoutBars(s.parts[static_cast<size_t>(m - 1)].notes, s.rhythmNumerator, s.rhythmDenominator);
   }
 };
 
@@ -120,9 +120,9 @@ inline std::vector<FoundSong> songsOnceFoundWrong() {
   for (const Case& c : cases) {
     SongState st;
     newSong(st, 2);
-    st.song.RhythmNumerator = c.numerator;
-    st.song.RhythmDenominator = c.denominator;
-    for (size_t r = 0; r < 3; ++r) st.song.Parts[3 * r].Notes = c.rows[r];
+    st.song.rhythmNumerator = c.numerator;
+    st.song.rhythmDenominator = c.denominator;
+    for (size_t r = 0; r < 3; ++r) st.song.parts[3 * r].notes = c.rows[r];
     out.push_back({c.what, st.song});
   }
   return out;

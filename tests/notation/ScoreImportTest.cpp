@@ -32,7 +32,7 @@ TEST(ScoreImport, TheFirstTempoSetsTheNearestSpeed) {
   for (const Case& c : cases) {
     const Imported im = importXml(withTempo(c.tempo));
     ASSERT_TRUE(im.read.ok()) << c.tempo;
-    EXPECT_EQ(im.st.song.Speed, c.speed) << c.tempo;
+    EXPECT_EQ(im.st.song.speed, c.speed) << c.tempo;
   }
 }
 
@@ -48,8 +48,8 @@ TEST(ScoreImport, TheFirstTimeSignatureIsTheRhythm) {
                               "</beats><beat-type>" + c.type + "</beat-type></time></attributes>";
     const Imported im = importXml(scoreXml({measures({note("C5", 1)}, attrs)}));
     ASSERT_TRUE(im.read.ok()) << c.beats << "/" << c.type << ": " << im.read.message;
-    EXPECT_EQ(im.st.song.RhythmNumerator, c.numerator) << c.beats << "/" << c.type;
-    EXPECT_EQ(im.st.song.RhythmDenominator, c.denominator) << c.beats << "/" << c.type;
+    EXPECT_EQ(im.st.song.rhythmNumerator, c.numerator) << c.beats << "/" << c.type;
+    EXPECT_EQ(im.st.song.rhythmDenominator, c.denominator) << c.beats << "/" << c.type;
   }
 }
 
@@ -58,17 +58,17 @@ TEST(ScoreImport, TitleNamesTheSongAndPartsNameTheirMelodies) {
                                    "<work><work-title>Evening]Song\x01</work-title></work><movement-title>Other</movement-title>");
   const Imported im = importXml(xml, {1, 0, kNoPart});
   ASSERT_TRUE(im.read.ok());
-  EXPECT_EQ(im.st.song.Name, "Evening?Song?");  // cleaned as every name from outside
-  EXPECT_EQ(im.st.song.Parts[0].Name, "Part 2");
-  EXPECT_EQ(im.st.song.Parts[3].Name, "Part 1");
-  EXPECT_EQ(im.st.song.Parts[4].Name, "Part 1");
-  EXPECT_EQ(im.st.song.Parts[1].Name, "NoName");  // no notes, no name
-  EXPECT_EQ(im.st.song.Parts[5].Name, "NoName");
+  EXPECT_EQ(im.st.song.name, "Evening?Song?");  // cleaned as every name from outside
+  EXPECT_EQ(im.st.song.parts[0].name, "Part 2");
+  EXPECT_EQ(im.st.song.parts[3].name, "Part 1");
+  EXPECT_EQ(im.st.song.parts[4].name, "Part 1");
+  EXPECT_EQ(im.st.song.parts[1].name, "NoName");  // no notes, no name
+  EXPECT_EQ(im.st.song.parts[5].name, "NoName");
 
   const Imported movement = importXml(scoreXml({measures({note("C5", 8)})}, "<movement-title>Other</movement-title>"));
-  EXPECT_EQ(movement.st.song.Name, "Other");
+  EXPECT_EQ(movement.st.song.name, "Other");
   const Imported untitled = importXml(scoreXml({measures({note("C5", 8)})}));
-  EXPECT_EQ(untitled.st.song.Name, "NoTitle");
+  EXPECT_EQ(untitled.st.song.name, "NoTitle");
 }
 
 TEST(ScoreImport, ValuesTheSongCannotHoldAreShortenedAndCounted) {

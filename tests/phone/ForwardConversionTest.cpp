@@ -26,39 +26,39 @@ TEST(ForwardConversionTest, VolumesAreScaledToASumNear460) {
                        Row{{1, 2}, {153, 306}}, Row{{5, 5, 5, 5, 5}, {92, 92, 92, 92, 92}},
                        Row{{}, {}}}) {
     SongState st = songOf({});
-    for (int k = 0; k < kPartCount; ++k) st.song.Parts[k].Volume = r.volumes[k];
+    for (int k = 0; k < kPartCount; ++k) st.song.parts[k].volume = r.volumes[k];
     EXPECT_EQ(normalisedVolumes(st, true), r.expected);
   }
 }
 
 TEST(ForwardConversionTest, ListeningUsesOnlyTheChosenParts) {
   SongState st = songOf({"  C  4  ", "  E  4  "});
-  st.song.Parts[1].Volume = 3;
-  st.ListenParts.fill(false);
-  st.ListenParts[1] = true;
+  st.song.parts[1].volume = 3;
+  st.listenParts.fill(false);
+  st.listenParts[1] = true;
   EXPECT_EQ(normalisedVolumes(st, false), (std::array<int, kPartCount>{0, 459}));
   EXPECT_EQ(normalisedVolumes(st, true), (std::array<int, kPartCount>{184, 276}));
 
   // The silent part's notes are still sent, without amplitude.
   const ForwardFile f = convert(st, false);
-  EXPECT_TRUE(f.Steps[0].Active[0]);
-  EXPECT_EQ(f.Steps[0].Channels[0].Amplitude, 0);
-  EXPECT_GT(f.Steps[0].Channels[1].Amplitude, 0);
+  EXPECT_TRUE(f.steps[0].active[0]);
+  EXPECT_EQ(f.steps[0].channels[0].amplitude, 0);
+  EXPECT_GT(f.steps[0].channels[1].amplitude, 0);
 }
 
 TEST(ForwardConversionTest, TiedQuartersBecomeOneNoteAndTheEmptyStepIsLeftOut) {
   // Part 1 ties two quarter Cs; part 2 starts notes only at ticks 0 and 24.
   SongState st = songOf({"  C  4 =  C  4    E  4  "});
   const ForwardFile f = convert(st);
-  ASSERT_EQ(f.Steps.size(), 3u);  // C (48 units), E, closing
-  EXPECT_EQ(f.Steps[0].Channels[0].Length, 48 - 1);
-  EXPECT_EQ(f.Steps[0].Delay, 1);
-  EXPECT_EQ(f.Steps[1].Delay, 48);  // the left-out step's 24 units moved here
-  EXPECT_EQ(f.Steps[1].Channels[0].Length, 24 - 1);
-  EXPECT_FALSE(f.Steps[1].Channels[0].Envelope);
-  EXPECT_EQ(f.WordCount, 5 + 4 + 4 + 1);
+  ASSERT_EQ(f.steps.size(), 3u);  // C (48 units), E, closing
+  EXPECT_EQ(f.steps[0].channels[0].length, 48 - 1);
+  EXPECT_EQ(f.steps[0].delay, 1);
+  EXPECT_EQ(f.steps[1].delay, 48);  // the left-out step's 24 units moved here
+  EXPECT_EQ(f.steps[1].channels[0].length, 24 - 1);
+  EXPECT_FALSE(f.steps[1].channels[0].envelope);
+  EXPECT_EQ(f.wordCount, 5 + 4 + 4 + 1);
   // Delays 1 + 48 + (37 - 24) * 2 - 1, then the longest entry of the E step.
-  EXPECT_EQ(f.TotalTime, 1u + 48u + 25u + 23u);
+  EXPECT_EQ(f.totalTime, 1u + 48u + 25u + 23u);
 }
 
 TEST(ForwardConversionTest, TiesJoinOnlyTheSamePitchWithoutARestBetween) {
@@ -77,29 +77,29 @@ TEST(ForwardConversionTest, TiesJoinOnlyTheSamePitchWithoutARestBetween) {
     SongState st = songOf({r.notes});
     const ForwardFile f = convert(st);
     std::vector<int> lengths;
-    for (size_t i = 0; i + 1 < f.Steps.size(); ++i) lengths.push_back(f.Steps[i].Channels[0].Length);
+    for (size_t i = 0; i + 1 < f.steps.size(); ++i) lengths.push_back(f.steps[i].channels[0].length);
     EXPECT_EQ(lengths, r.lengths);
   }
 }
 
 TEST(ForwardConversionTest, StepsCarryEveryStartingPartWithItsEnvelopeOnce) {
   SongState st = songOf({"  C  4    C  4  ", "", "  R  4  > E# 4  "});
-  st.song.Parts[2].Wave = 1;
-  st.song.Parts[2].Release = 3;
-  st.song.Shift = 2;
+  st.song.parts[2].wave = 1;
+  st.song.parts[2].release = 3;
+  st.song.shift = 2;
   const ForwardFile f = convert(st);
-  ASSERT_EQ(f.Steps.size(), 3u);
-  EXPECT_TRUE(f.Steps[0].Active[0]);
-  EXPECT_FALSE(f.Steps[0].Active[2]);
-  EXPECT_TRUE(f.Steps[0].Channels[0].Envelope);
-  const ForwardStep& second = f.Steps[1];
-  EXPECT_TRUE(second.Active[0] && second.Active[2]);
-  EXPECT_FALSE(second.Channels[0].Envelope);
-  EXPECT_TRUE(second.Channels[2].Envelope);
-  EXPECT_EQ(second.Channels[2].Wave, 1);
-  EXPECT_EQ(second.Channels[2].Length, 24 - 3);
+  ASSERT_EQ(f.steps.size(), 3u);
+  EXPECT_TRUE(f.steps[0].active[0]);
+  EXPECT_FALSE(f.steps[0].active[2]);
+  EXPECT_TRUE(f.steps[0].channels[0].envelope);
+  const ForwardStep& second = f.steps[1];
+  EXPECT_TRUE(second.active[0] && second.active[2]);
+  EXPECT_FALSE(second.channels[0].envelope);
+  EXPECT_TRUE(second.channels[2].envelope);
+  EXPECT_EQ(second.channels[2].wave, 1);
+  EXPECT_EQ(second.channels[2].length, 24 - 3);
   // "> E#" is index 15 + 5 = 20, shifted by 2 to 22: 8192 cos(2 pi 15649 / 80000).
-  EXPECT_EQ(second.Channels[2].ToneCoefficient, 2745);
+  EXPECT_EQ(second.channels[2].toneCoefficient, 2745);
   EXPECT_EQ(second.words(), 1 + 3 + 4);
 }
 
@@ -125,8 +125,8 @@ TEST(ForwardConversionTest, LongGapsAndLongNotesAreRefused) {
     SCOPED_TRACE(r.parts[0]);
     SongState st;
     newSong(st, 2);
-    st.song.Speed = r.speed;
-    for (size_t k = 0; k < r.parts.size(); ++k) st.song.Parts[k].Notes = r.parts[k];
+    st.song.speed = r.speed;
+    for (size_t k = 0; k < r.parts.size(); ++k) st.song.parts[k].notes = r.parts[k];
     relayoutSong(st);
     ForwardFile f;
     EXPECT_EQ(makeForwardData(st, true, f), r.result);
@@ -139,20 +139,20 @@ TEST(ForwardConversionTest, LongGapsAndLongNotesAreRefused) {
 TEST(ForwardConversionTest, ASongLongerThanAnIntCountsIsLaidOutAndRefusedBySend) {
   SongState st;
   newSong(st, 2);
-  st.song.Speed = 1;  // eight units a tick
-  st.song.RhythmNumerator = 6;  // a dotted whole rest fills a bar of 6/4
-  st.song.RhythmDenominator = 4;
+  st.song.speed = 1;  // eight units a tick
+  st.song.rhythmNumerator = 6;  // a dotted whole rest fills a bar of 6/4
+  st.song.rhythmDenominator = 4;
   constexpr Tick kRests = 3'800'000;
-  std::string& notes = st.song.Parts[0].Notes;
+  std::string& notes = st.song.parts[0].notes;
   notes.reserve(static_cast<size_t>(kRests + 1) * kTokenSize);
   for (Tick i = 0; i < kRests; ++i) notes += "  R  1. ";
   notes += "  C  4  ";
   relayoutSong(st);
-  ASSERT_EQ(st.Timelines[0].Length, kRests * 72 + 12);
-  ASSERT_GT(st.Timelines[0].Length * 8, Tick{INT_MAX});
-  EXPECT_EQ(st.Timelines[0].tokens().size(), static_cast<size_t>(kRests + 1));
-  EXPECT_EQ(st.Timelines[8].Length, st.Timelines[0].Length);
-  EXPECT_TRUE(st.SongHasNotes);
+  ASSERT_EQ(st.timelines[0].length, kRests * 72 + 12);
+  ASSERT_GT(st.timelines[0].length * 8, Tick{INT_MAX});
+  EXPECT_EQ(st.timelines[0].tokens().size(), static_cast<size_t>(kRests + 1));
+  EXPECT_EQ(st.timelines[8].length, st.timelines[0].length);
+  EXPECT_TRUE(st.songHasNotes);
 
   ForwardFile phone;
   EXPECT_EQ(makeForwardData(st, true, phone), kForwardDelayTooLong);
@@ -163,9 +163,9 @@ TEST(ForwardConversionTest, ASongLongerThanAnIntCountsIsLaidOutAndRefusedBySend)
 TEST(ForwardConversionTest, StepDataBeyondTheSixteenBitWordCountIsRefused) {
   SongState st;
   newSong(st, 0);
-  st.song.Speed = 4;
-  st.song.Parts[0].Volume = 2;
-  std::string& notes = st.song.Parts[0].Notes;
+  st.song.speed = 4;
+  st.song.parts[0].volume = 2;
+  std::string& notes = st.song.parts[0].notes;
   auto convert = [&](ForwardFile& f) {
     relayoutSong(st);
     return makeForwardData(st, true, f);
@@ -180,12 +180,12 @@ TEST(ForwardConversionTest, StepDataBeyondTheSixteenBitWordCountIsRefused) {
     result = convert(fits);
   }
   EXPECT_EQ(result, kForwardTooLarge);
-  EXPECT_GT(last.WordCount, 0xFFFF - 8);
-  EXPECT_LE(last.WordCount, 0xFFFF);
+  EXPECT_GT(last.wordCount, 0xFFFF - 8);
+  EXPECT_LE(last.wordCount, 0xFFFF);
   const ForwardParseResult parsed = parseForwardFile(forwardFileBytes(last));
   EXPECT_EQ(parsed.status, ForwardParseStatus::Ok);
-  EXPECT_EQ(parsed.file.Steps.size(), last.Steps.size());
-  EXPECT_EQ(parsed.closingStep, static_cast<int>(last.Steps.size()) - 1);
+  EXPECT_EQ(parsed.file.steps.size(), last.steps.size());
+  EXPECT_EQ(parsed.closingStep, static_cast<int>(last.steps.size()) - 1);
 }
 
 }  // namespace

@@ -33,19 +33,19 @@ SongState roundTrip(const SongState& sent) {
 }
 
 void expectSameMusic(const SongState& a, const SongState& b) {
-  EXPECT_EQ(b.song.Name, a.song.Name);
-  EXPECT_EQ(b.song.Speed, a.song.Speed);
-  EXPECT_EQ(b.song.Shift, a.song.Shift);
-  EXPECT_EQ(b.song.RhythmNumerator, a.song.RhythmNumerator);
-  EXPECT_EQ(b.song.RhythmDenominator, a.song.RhythmDenominator);
+  EXPECT_EQ(b.song.name, a.song.name);
+  EXPECT_EQ(b.song.speed, a.song.speed);
+  EXPECT_EQ(b.song.shift, a.song.shift);
+  EXPECT_EQ(b.song.rhythmNumerator, a.song.rhythmNumerator);
+  EXPECT_EQ(b.song.rhythmDenominator, a.song.rhythmDenominator);
   for (int k = 0; k < kPartCount; ++k) {
     SCOPED_TRACE(testing::Message() << "part " << k + 1);
-    const MelodyPart& x = a.song.Parts[k];
-    const MelodyPart& y = b.song.Parts[k];
-    EXPECT_EQ(soundOf(y.Notes, b.song.Shift), soundOf(x.Notes, a.song.Shift));
-    if (soundOf(x.Notes, 0).empty()) continue;
-    EXPECT_EQ(std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain),
-              std::tie(x.Wave, x.Attack, x.Decay, x.Release, x.Sustain));
+    const MelodyPart& x = a.song.parts[k];
+    const MelodyPart& y = b.song.parts[k];
+    EXPECT_EQ(soundOf(y.notes, b.song.shift), soundOf(x.notes, a.song.shift));
+    if (soundOf(x.notes, 0).empty()) continue;
+    EXPECT_EQ(std::tie(y.wave, y.attack, y.decay, y.release, y.sustain),
+              std::tie(x.wave, x.attack, x.decay, x.release, x.sustain));
   }
 }
 
@@ -55,41 +55,41 @@ TEST(ForwardReadingTest, LoadedNamesAreCleaned) {
   SongState sent = songOf({"  C  4  "});
   ForwardFile f;
   ASSERT_EQ(makeForwardData(sent, true, f), kForwardOk);
-  f.Name = "a]b\nc";
+  f.name = "a]b\nc";
   SongState st;
   applyForwardFile(st, parseForwardFile(forwardFileBytes(f)));
-  EXPECT_EQ(st.song.Name, "a?b?c");
+  EXPECT_EQ(st.song.name, "a?b?c");
 }
 
 TEST(ForwardReadingTest, SongsComeBackWithTheirNotesRhythmAndSettings) {
   SongState tune = songOf({"  C  4    E  4    G  4  > C  2. ",
                            "  R  4    A  4    A  4    R  2.   G  8    G  8 =  G  8    F# 8  "});
-  tune.song.Shift = -2;
-  tune.song.Parts[1].Wave = 1;
-  tune.song.Parts[1].Attack = 2;
-  tune.song.Parts[1].Decay = 40;
-  tune.song.Parts[1].Release = 3;
-  tune.song.Parts[1].Sustain = 9;
+  tune.song.shift = -2;
+  tune.song.parts[1].wave = 1;
+  tune.song.parts[1].attack = 2;
+  tune.song.parts[1].decay = 40;
+  tune.song.parts[1].release = 3;
+  tune.song.parts[1].sustain = 9;
 
   // Part 1 silent: the closing step is channel 0's first activity.
   SongState waltz = songOf({"", "  E 12    F 12    G 12  > C  2    R  4    B  8.   A 16  ",
                             "< G  2.   R  8  < B  8    C  4 =  C  8    D  8  "},
                            2, 3);
-  waltz.song.RhythmNumerator = 3;
-  waltz.song.Shift = 5;
-  waltz.song.Parts[2].Release = 2;
+  waltz.song.rhythmNumerator = 3;
+  waltz.song.shift = 5;
+  waltz.song.parts[2].release = 2;
   relayoutSong(waltz);
 
   // Notes below the phone's range, lifted by the shift; speed 4 and 6/8.
   SongState lifted = songOf({"< C  8  < D  8  < E  4.   R  8. < F 16  ", "", "", "", "", "", "",
                              "", "> B 16  > A 16    R  2  "},
                             4, 4);
-  lifted.song.RhythmNumerator = 6;
-  lifted.song.RhythmDenominator = 8;
-  lifted.song.Shift = 12;
+  lifted.song.rhythmNumerator = 6;
+  lifted.song.rhythmDenominator = 8;
+  lifted.song.shift = 12;
   // Sixteenths at speed 4 with release 2 are sent 1 unit long, like the end mark.
-  lifted.song.Parts[0].Release = 2;
-  lifted.song.Parts[8].Release = 2;
+  lifted.song.parts[0].release = 2;
+  lifted.song.parts[8].release = 2;
   relayoutSong(lifted);
 
   for (const SongState* song : {&tune, &waltz, &lifted}) expectSameMusic(*song, roundTrip(*song));
@@ -124,13 +124,13 @@ TEST(ForwardReadingTest, VolumeLevelsSurviveTheTrip) {
     SCOPED_TRACE(testing::PrintToString(levels));
     SongState st = songOf({});
     for (size_t k = 0; k < levels.size(); ++k) {
-      st.song.Parts[k].Notes = "  C  4    G  4  ";
-      st.song.Parts[k].Volume = levels[k];
+      st.song.parts[k].notes = "  C  4    G  4  ";
+      st.song.parts[k].volume = levels[k];
     }
     relayoutSong(st);
     const SongState back = roundTrip(st);
     std::vector<int> got;
-    for (size_t k = 0; k < levels.size(); ++k) got.push_back(back.song.Parts[k].Volume);
+    for (size_t k = 0; k < levels.size(); ++k) got.push_back(back.song.parts[k].volume);
     // A single level always comes back as 2.
     EXPECT_EQ(got, levels.size() == 1 ? std::vector<int>{2} : levels);
   }
@@ -140,24 +140,24 @@ TEST(ForwardReadingTest, TheClosingStepIsNoNoteOfPartOne) {
   // Notes at index 38 cannot tell their volume, so every note is tried; the silent
   // end mark on channel 0 must not be taken for the last of them.
   SongState st = songOf({">>B  4  >>B  4  "});
-  st.song.Parts[0].Wave = 1;
+  st.song.parts[0].wave = 1;
   const SongState back = roundTrip(st);
-  EXPECT_EQ(back.song.Parts[0].Volume, 2);
-  EXPECT_EQ(back.song.Parts[0].Wave, 1);
+  EXPECT_EQ(back.song.parts[0].volume, 2);
+  EXPECT_EQ(back.song.parts[0].wave, 1);
 }
 
 TEST(ForwardReadingTest, RestsAreSplitAtBarLines) {
   // Part 2 rests across the first bar line from the start, and later from mid-bar.
   SongState st = songOf({"  C  1    C  1    C  1    C  1  ", "  R  1.   E  4    R  1    E  2  "});
   const SongState back = roundTrip(st);
-  EXPECT_EQ(back.song.Parts[1].Notes,
+  EXPECT_EQ(back.song.parts[1].notes,
             "  R  1    R  2    E  4    R  4    R  2.   E  2  ");
 }
 
 TEST(ForwardReadingTest, ATripletGroupCompletedByRestsLeavesTheNextNoteWhole) {
   SongState st = songOf({"  C  4    C  4    C  4    C  4  ", "  R 12    R 12    E 12    E  4  "});
   const SongState back = roundTrip(st);
-  EXPECT_EQ(back.song.Parts[1].Notes, "  R 12    R 12    E 12    E  4  ");
+  EXPECT_EQ(back.song.parts[1].notes, "  R 12    R 12    E 12    E  4  ");
 }
 
 TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
@@ -175,8 +175,8 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   std::fclose(out);
   EXPECT_FALSE(readForwardFile(st, path, texts, prompter));
   EXPECT_EQ(prompter.keys().back(), "Err11");
-  EXPECT_EQ(st.song.Name, "Tune");
-  EXPECT_EQ(st.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(st.song.name, "Tune");
+  EXPECT_EQ(st.song.parts[0].notes, "  C  4  ");
 
   ForwardFile f;
   ASSERT_EQ(makeForwardData(st, true, f), kForwardOk);
@@ -190,7 +190,7 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   std::fclose(out);
   EXPECT_FALSE(readForwardFile(st, path, texts, prompter));
   EXPECT_EQ(prompter.keys().back(), "Err11");
-  EXPECT_EQ(st.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(st.song.parts[0].notes, "  C  4  ");
 
   out = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), out);
@@ -198,8 +198,8 @@ TEST(ForwardReadingTest, AMissingOrBrokenFileLeavesTheSongAsItWas) {
   SongState loaded;
   newSong(loaded, 2);
   EXPECT_TRUE(readForwardFile(loaded, path, texts, prompter));
-  EXPECT_EQ(loaded.song.Parts[0].Volume, 2);
-  EXPECT_EQ(loaded.Timelines[0].cell(0).Note, 'C');
+  EXPECT_EQ(loaded.song.parts[0].volume, 2);
+  EXPECT_EQ(loaded.timelines[0].cell(0).note, 'C');
   std::remove(path.c_str());
 }
 
@@ -211,21 +211,21 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
   const std::string bytes = forwardFileBytes(largest);
   ASSERT_EQ(bytes.size(), kMaxForwardFileBytes);
   const ForwardParseResult parsed = parseForwardFile(bytes);
-  ASSERT_EQ(parsed.closingStep, static_cast<int>(largest.Steps.size()) - 1);
+  ASSERT_EQ(parsed.closingStep, static_cast<int>(largest.steps.size()) - 1);
   SongState st;
   applyForwardFile(st, parsed);
   // The first delay was sent one unit long.
-  const Tick length = static_cast<Tick>(largest.Steps.size()) * kMaxDelay - 1;
+  const Tick length = static_cast<Tick>(largest.steps.size()) * kMaxDelay - 1;
   Tick rests = 0;
-  for (const TimelineToken& t : st.Timelines[0].tokens()) {
-    EXPECT_EQ(t.At, rests);
-    EXPECT_EQ(t.Cell.Note, 'R');
-    rests += tokenTicks(std::string("  R ") + (t.Cell.Duration < 10 ? " " : "") + std::to_string(t.Cell.Duration) +
-                         t.Cell.Dot + " ");
+  for (const TimelineToken& t : st.timelines[0].tokens()) {
+    EXPECT_EQ(t.at, rests);
+    EXPECT_EQ(t.cell.note, 'R');
+    rests += tokenTicks(std::string("  R ") + (t.cell.duration < 10 ? " " : "") + std::to_string(t.cell.duration) +
+                         t.cell.dot + " ");
   }
   EXPECT_EQ(rests, length);
-  for (const PartTimeline& t : st.Timelines) EXPECT_EQ(t.Length, length);
-  for (int k = 1; k < kPartCount; ++k) EXPECT_TRUE(st.Timelines[k].tokens().empty()) << k;
+  for (const PartTimeline& t : st.timelines) EXPECT_EQ(t.length, length);
+  for (int k = 1; k < kPartCount; ++k) EXPECT_TRUE(st.timelines[k].tokens().empty()) << k;
 
   const std::string path = testing::TempDir() + "/reading_largest.ti";
   MessageTable texts;
@@ -237,7 +237,7 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
     std::fclose(out);
     SongState loaded = songOf({"  C  4  "});
     EXPECT_EQ(readForwardFile(loaded, path, texts, prompter), loads) << extra;
-    EXPECT_EQ(loaded.song.Name, loads ? "Empty" : "Tune");
+    EXPECT_EQ(loaded.song.name, loads ? "Empty" : "Tune");
   }
   // Too large, and named with the reason.
   ASSERT_EQ(prompter.keys(), std::vector<std::string>{"File5"});
@@ -247,7 +247,7 @@ TEST(ForwardReadingTest, TheLargestPhoneFileIsPlacedWholeAndAnyLargerOneIsRefuse
   SongState kept = songOf({"  C  4  "});
   EXPECT_FALSE(readForwardFile(kept, "/dev/zero", texts, prompter));
   EXPECT_EQ(prompter.keys().back(), "File4");
-  EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(kept.song.parts[0].notes, "  C  4  ");
 }
 
 // Load fills the silence with rests, which 1/16 lays out a sixteenth a bar: the largest
@@ -276,8 +276,8 @@ TEST(ForwardReadingTest, ALoadWhoseSongWouldSaveLargerThanOpenReadsIsRefused) {
   SongState kept = songOf({"  C  4  "});
   EXPECT_FALSE(readForwardFile(kept, path, texts, prompter));
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Err11"});
-  EXPECT_EQ(kept.song.Name, "Tune");
-  EXPECT_EQ(kept.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(kept.song.name, "Tune");
+  EXPECT_EQ(kept.song.parts[0].notes, "  C  4  ");
   std::remove(path.c_str());
 }
 

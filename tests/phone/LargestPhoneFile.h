@@ -12,20 +12,20 @@ namespace nt::test {
 // words of steps in all, at speed 4 (one unit a tick) in the given rhythm.
 inline ForwardFile largestPhoneFile(int numerator, int denominator) {
   ForwardFile f;
-  f.Name = "Empty";
-  f.RhythmByte = rhythmByteOf(numerator, denominator, 4);
+  f.name = "Empty";
+  f.rhythmByte = rhythmByteOf(numerator, denominator, 4);
   ForwardStep closing;
-  closing.Delay = kMaxDelay;
-  closing.Active[0] = true;
-  closing.Channels[0].Sound = true;
-  closing.Channels[0].ToneCoefficient = toneCoefficientTable()[0];
-  closing.Channels[0].Length = 1;
+  closing.delay = kMaxDelay;
+  closing.active[0] = true;
+  closing.channels[0].sound = true;
+  closing.channels[0].toneCoefficient = toneCoefficientTable()[0];
+  closing.channels[0].length = 1;
   ForwardStep empty;
-  empty.Delay = kMaxDelay;
-  f.Steps.assign(static_cast<std::size_t>(0xFFFE - closing.words()), empty);
-  f.Steps.push_back(closing);
-  f.WordCount = 0xFFFF;
-  f.TotalTime = static_cast<std::uint32_t>(f.Steps.size() * kMaxDelay);
+  empty.delay = kMaxDelay;
+  f.steps.assign(static_cast<std::size_t>(0xFFFE - closing.words()), empty);
+  f.steps.push_back(closing);
+  f.wordCount = 0xFFFF;
+  f.totalTime = static_cast<std::uint32_t>(f.steps.size() * kMaxDelay);
   return f;
 }
 

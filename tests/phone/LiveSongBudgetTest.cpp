@@ -50,16 +50,16 @@ Rhythm randomRhythm(RandomTokens& r) {
 // laid out by bars, as the editor keeps it), now and then the envelope, the rhythm,
 // another part or the part under edit.
 void randomEdit(SongState& st, RandomTokens& r) {
-  std::string& text = st.edit.NoteText;
+  std::string& text = st.edit.noteText;
   const size_t tokens = text.size() / kTokenSize;
   const size_t at = static_cast<size_t>(r.pick(0, static_cast<int>(tokens))) * kTokenSize;
   switch (r.pick(0, 19)) {
-    case 0: st.edit.EditRelease = r.pick(1, 40); return;
-    case 1: st.edit.EditRhythm = randomRhythm(r); break;
-    case 2: st.song.Parts[static_cast<size_t>(r.pick(0, 8))].Notes = r.melody(r.pick(0, 60)); return;
+    case 0: st.edit.editRelease = r.pick(1, 40); return;
+    case 1: st.edit.editRhythm = randomRhythm(r); break;
+    case 2: st.song.parts[static_cast<size_t>(r.pick(0, 8))].notes = r.melody(r.pick(0, 60)); return;
     case 3:
       storeEditBuffer(st);
-      st.SelectedPart = r.pick(1, 9);
+      st.selectedPart = r.pick(1, 9);
       loadEditBuffer(st);
       return;
     case 4: case 5: case 6: case 7:
@@ -70,7 +70,7 @@ void randomEdit(SongState& st, RandomTokens& r) {
       break;
     default: text.insert(at, r.token()); break;
   }
-  text = layoutBars(text, st.edit.EditRhythm.Numerator, st.edit.EditRhythm.Denominator);
+  text = layoutBars(text, st.edit.editRhythm.numerator, st.edit.editRhythm.denominator);
 }
 
 // After every edit the live figures are those of the whole song measured again.
@@ -82,15 +82,15 @@ TEST(LiveSongBudget, EveryEditGivesTheFiguresOfTheWholeCheck) {
     newSong(st, 2);
     const int parts = r.pick(1, 9);
     const int longest = r.pick(0, 1) ? 130 : 40;
-    for (int k = 0; k < parts; ++k) st.song.Parts[static_cast<size_t>(k)].Notes = r.melody(r.pick(0, longest));
-    for (MelodyPart& p : st.song.Parts) p.Release = r.pick(1, 30);
-    st.song.Speed = r.pick(1, 4);
-    st.song.Shift = r.pick(-6, 6);
+    for (int k = 0; k < parts; ++k) st.song.parts[static_cast<size_t>(k)].notes = r.melody(r.pick(0, longest));
+    for (MelodyPart& p : st.song.parts) p.release = r.pick(1, 30);
+    st.song.speed = r.pick(1, 4);
+    st.song.shift = r.pick(-6, 6);
     const Rhythm rhythm = randomRhythm(r);
-    st.song.RhythmNumerator = rhythm.Numerator;
-    st.song.RhythmDenominator = rhythm.Denominator;
+    st.song.rhythmNumerator = rhythm.numerator;
+    st.song.rhythmDenominator = rhythm.denominator;
     relayoutSong(st);
-    st.SelectedPart = r.pick(1, 9);
+    st.selectedPart = r.pick(1, 9);
     loadEditBuffer(st);
     LiveSongBudget live;
     for (int edit = 0; edit < 50; ++edit) {
@@ -132,9 +132,9 @@ TEST(LiveSongBudget, PartsThatMeetAtTheSameTicks) {
     for (int speed = 1; speed <= 4; ++speed) {
       SongState st;
       newSong(st, 2);
-      st.song.Speed = speed;
-      st.song.Parts[1].Notes = c.other;
-      st.song.Parts[0].Notes = c.edited;
+      st.song.speed = speed;
+      st.song.parts[1].notes = c.other;
+      st.song.parts[0].notes = c.edited;
       relayoutSong(st);
       loadEditBuffer(st);
       LiveSongBudget live;
@@ -152,16 +152,16 @@ TEST(LiveSongBudget, AtTheCeilingOfTheUnitsTheSongIsMeasuredWhole) {
   for (const auto& [extra, whole] : {std::pair{std::string(), false}, std::pair{std::string("  R 16  "), true}}) {
     SongState st;
     newSong(st, 2);
-    st.song.Speed = 1;
-    st.song.Parts[1].Notes = rests + extra;
-    st.song.Parts[0].Notes = "  C  4    E  4  ";
+    st.song.speed = 1;
+    st.song.parts[1].notes = rests + extra;
+    st.song.parts[0].notes = "  C  4    E  4  ";
     relayoutSong(st);
     loadEditBuffer(st);
-    ASSERT_EQ(st.Timelines[1].Length, whole ? 2097153 : 2097150);
+    ASSERT_EQ(st.timelines[1].length, whole ? 2097153 : 2097150);
     LiveSongBudget live;
     EXPECT_EQ(live.measure(st), editedSongBudget(st));
     EXPECT_EQ(live.lastWasWhole(), whole);
-    st.edit.NoteText += "  G  4  ";
+    st.edit.noteText += "  G  4  ";
     EXPECT_EQ(live.measure(st), editedSongBudget(st));
     EXPECT_TRUE(live.measure(st).waitOver);
   }

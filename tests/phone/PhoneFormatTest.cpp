@@ -41,17 +41,17 @@ TEST(PhoneFormatTest, HeaderBytesForRhythmSpeedAndShift) {
                        Row{1, 2, 1, -38, 0, 0}}) {
     SCOPED_TRACE(testing::Message() << r.numerator << "/" << r.denominator << " speed " << r.speed);
     SongState st = songOf({"  A  4  "}, r.speed);
-    st.song.RhythmNumerator = r.numerator;
-    st.song.RhythmDenominator = r.denominator;
-    st.song.Shift = r.shift;
+    st.song.rhythmNumerator = r.numerator;
+    st.song.rhythmDenominator = r.denominator;
+    st.song.shift = r.shift;
     relayoutSong(st);
     const std::string bytes = bytesOfSong(st);
     EXPECT_EQ(static_cast<unsigned char>(bytes[46]), r.byte46);
     EXPECT_EQ(static_cast<unsigned char>(bytes[47]), r.byte47);
 
     const ForwardParseResult back = parseForwardFile(bytes);
-    EXPECT_EQ(back.file.ShiftByte, r.byte46);
-    EXPECT_EQ(back.file.RhythmByte, r.byte47);
+    EXPECT_EQ(back.file.shiftByte, r.byte46);
+    EXPECT_EQ(back.file.rhythmByte, r.byte47);
   }
 }
 
@@ -81,16 +81,16 @@ TEST(PhoneFormatTest, NamesAreCutToTwentyUnitsAndReadBack) {
 
 TEST(PhoneFormatTest, BytesParseBackIntoTheSameFile) {
   SongState st = songOf({"  C  4 =  C  4    E  8.   G 16  ", "  R  4  < A# 2  ", "", ">>B  4  "});
-  st.song.Parts[1].Wave = 1;
-  st.song.Parts[1].Attack = 3;
-  st.song.Parts[1].Decay = 54;
-  st.song.Parts[1].Release = 2;
-  st.song.Parts[1].Sustain = 17;
+  st.song.parts[1].wave = 1;
+  st.song.parts[1].attack = 3;
+  st.song.parts[1].decay = 54;
+  st.song.parts[1].release = 2;
+  st.song.parts[1].sustain = 17;
   ForwardFile f;
   ASSERT_EQ(makeForwardData(st, true, f), kForwardOk);
   const ForwardParseResult back = parseForwardFile(forwardFileBytes(f));
   EXPECT_EQ(back.status, ForwardParseStatus::Ok);
-  EXPECT_EQ(back.closingStep, static_cast<int>(f.Steps.size()) - 1);
+  EXPECT_EQ(back.closingStep, static_cast<int>(f.steps.size()) - 1);
   EXPECT_EQ(back.file, f);
 }
 
@@ -106,19 +106,19 @@ TEST(PhoneFormatTest, MalformedStepDataIsReadAsFarAsItGoes) {
   // Cut inside the second step: only the first step is kept, no closing step.
   const ForwardParseResult cut = parseForwardFile(bytes.substr(0, 48 + 10 + 4));
   EXPECT_EQ(cut.status, ForwardParseStatus::Truncated);
-  EXPECT_EQ(cut.file.Steps.size(), 1u);
+  EXPECT_EQ(cut.file.steps.size(), 1u);
   EXPECT_EQ(cut.closingStep, -1);
 
   // W of 0 announces no step data at all; a W far beyond the file reads what is there.
   std::string noData = bytes;
   noData[44] = noData[45] = 0;
-  EXPECT_TRUE(parseForwardFile(noData).file.Steps.empty());
+  EXPECT_TRUE(parseForwardFile(noData).file.steps.empty());
   std::string huge = bytes;
   huge[44] = huge[45] = '\xFF';
   const ForwardParseResult big = parseForwardFile(huge);
   EXPECT_EQ(big.status, ForwardParseStatus::Truncated);
-  ASSERT_GE(big.file.Steps.size(), f.Steps.size());
-  EXPECT_TRUE(std::equal(f.Steps.begin(), f.Steps.end(), big.file.Steps.begin()));
+  ASSERT_GE(big.file.steps.size(), f.steps.size());
+  EXPECT_TRUE(std::equal(f.steps.begin(), f.steps.end(), big.file.steps.begin()));
   EXPECT_EQ(big.closingStep, -1) << "data that ends short of W has no closing step";
 }
 
@@ -127,13 +127,13 @@ TEST(PhoneFormatTest, TheClosingStepIsTheOneThatEndsTheAnnouncedData) {
   // silent channel-0 entries of length 1 without an envelope word after the first,
   // shaped exactly like the closing step.
   SongState st = songOf({"  C 16    D 16    E  4  ", "  R 16    R 16    G  4  "}, 4);
-  st.song.Parts[0].Volume = 0;
-  st.song.Parts[0].Release = 2;
+  st.song.parts[0].volume = 0;
+  st.song.parts[0].release = 2;
   ForwardFile f;
   ASSERT_EQ(makeForwardData(st, true, f), kForwardOk);
-  ASSERT_EQ(f.Steps.size(), 4u);
-  ASSERT_TRUE(isClosingStep(f.Steps[1]));
-  ASSERT_EQ(f.Steps[1].words(), 4);
+  ASSERT_EQ(f.steps.size(), 4u);
+  ASSERT_TRUE(isClosingStep(f.steps[1]));
+  ASSERT_EQ(f.steps[1].words(), 4);
   const std::string bytes = forwardFileBytes(f);
 
   // W, the bytes given, and the closing step expected.
@@ -143,13 +143,13 @@ TEST(PhoneFormatTest, TheClosingStepIsTheOneThatEndsTheAnnouncedData) {
     size_t size;
     int closing;
   };
-  const int w = f.WordCount;
+  const int w = f.wordCount;
   const size_t full = bytes.size();
   const size_t stepsEnd = full - 2;  // before the end mark
-  const int lastWords = f.Steps.back().words();
+  const int lastWords = f.steps.back().words();
   for (const Row& r : {
            Row{"as written", w, full, 3},
-           Row{"W ends at the length-1 note, which then is the end", w - lastWords - f.Steps[2].words(), full, 1},
+           Row{"W ends at the length-1 note, which then is the end", w - lastWords - f.steps[2].words(), full, 1},
            Row{"W ends after a step of another shape", w - lastWords, full, -1},
            Row{"one word more than the data", w + 1, stepsEnd, -1},
            Row{"W takes in the end mark as a step", w + 1, full, -1},

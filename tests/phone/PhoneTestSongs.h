@@ -14,12 +14,12 @@ namespace nt::test {
 inline SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int volume = 2) {
   SongState st;
   newSong(st, 0);
-  st.song.Name = "Tune";
-  st.song.Speed = speed;
+  st.song.name = "Tune";
+  st.song.speed = speed;
   int k = 0;
   for (const std::string& notes : parts) {
-    st.song.Parts[k].Notes = notes;
-    st.song.Parts[k].Volume = notes.empty() ? 0 : volume;
+    st.song.parts[k].notes = notes;
+    st.song.parts[k].volume = notes.empty() ? 0 : volume;
     ++k;
   }
   relayoutSong(st);

@@ -22,9 +22,9 @@ SongState songOf(std::initializer_list<std::string> parts, int speed = 3, int sh
   SongState st;
   newSong(st, 2);
   size_t k = 0;
-  for (const std::string& notes : parts) st.song.Parts[k++].Notes = notes;
-  st.song.Speed = speed;
-  st.song.Shift = shift;
+  for (const std::string& notes : parts) st.song.parts[k++].notes = notes;
+  st.song.speed = speed;
+  st.song.shift = shift;
   relayoutSong(st);
   return st;
 }
@@ -36,7 +36,7 @@ void expectSameDecisions(const SongState& st, const std::string& what) {
   MessageTable texts;
   ScriptedPrompter prompter;
   EXPECT_EQ(b.notesOver, !checkSongSize(st, CheckContext{texts, prompter})) << what;
-  EXPECT_EQ(b.pitchOver, st.SongHasNotes && shiftOutOfRange(st)) << what;
+  EXPECT_EQ(b.pitchOver, st.songHasNotes && shiftOutOfRange(st)) << what;
   ForwardFile out;
   const int sent = makeForwardData(st, true, out);
   EXPECT_EQ(b.waitOver || b.noteLengthOver, sent != kForwardOk) << what;
@@ -47,7 +47,7 @@ void expectSameDecisions(const SongState& st, const std::string& what) {
     EXPECT_TRUE(b.noteLengthOver) << what;
   }
   int count = 0;
-  for (const MelodyPart& p : st.song.Parts) count += noteCount(p.Notes);
+  for (const MelodyPart& p : st.song.parts) count += noteCount(p.notes);
   EXPECT_EQ(b.notes, count) << what;
 }
 
@@ -60,14 +60,14 @@ TEST(SongBudget, TheSamplesAreMeasuredAsSaveAndSendJudgeThem) {
     const SongBudget b = songBudget(st);
     EXPECT_FALSE(b.sendRefused()) << sample;  // the samples go to the phone
     EXPECT_GT(b.notes, 0) << sample;
-    EXPECT_LE(b.shiftMin, st.song.Shift) << sample;
-    EXPECT_GE(b.shiftMax, st.song.Shift) << sample;
+    EXPECT_LE(b.shiftMin, st.song.shift) << sample;
+    EXPECT_GE(b.shiftMax, st.song.shift) << sample;
     expectSameDecisions(st, sample);
     // Every speed and the shifts at and past the range's ends.
     for (int speed = 1; speed <= 4; ++speed)
       for (int shift : {b.shiftMin - 1, b.shiftMin, b.shiftMax, b.shiftMax + 1}) {
-        st.song.Speed = speed;
-        st.song.Shift = shift;
+        st.song.speed = speed;
+        st.song.shift = shift;
         expectSameDecisions(st, std::string(sample) + " speed " + std::to_string(speed) + " shift " +
                                     std::to_string(shift));
       }
@@ -145,13 +145,13 @@ TEST(SongBudget, RandomSongsAreMeasuredAsSaveAndSendJudgeThem) {
         notes += pick(0, 4) == 0 ? '.' : ' ';
         notes += pick(0, 3) == 0 ? '=' : ' ';
       }
-      st.song.Parts[static_cast<size_t>(k)].Notes = notes;
+      st.song.parts[static_cast<size_t>(k)].notes = notes;
     }
-    st.song.Speed = pick(1, 4);
-    st.song.Shift = pick(-6, 6);
+    st.song.speed = pick(1, 4);
+    st.song.shift = pick(-6, 6);
     static const int kDenominators[] = {2, 4, 8, 16};
-    st.song.RhythmNumerator = pick(1, 16);
-    st.song.RhythmDenominator = kDenominators[pick(0, 3)];
+    st.song.rhythmNumerator = pick(1, 16);
+    st.song.rhythmDenominator = kDenominators[pick(0, 3)];
     relayoutSong(st);
     expectSameDecisions(st, "round " + std::to_string(round));
   }
@@ -159,9 +159,9 @@ TEST(SongBudget, RandomSongsAreMeasuredAsSaveAndSendJudgeThem) {
 
 TEST(SongBudget, TheEditorMeasuresTheSongAsItWillBeWithTheEdit) {
   SongState st = songOf({repeat("  C  4  ", 300), repeat("  E  4  ", 40)});
-  st.SelectedPart = 2;
+  st.selectedPart = 2;
   loadEditBuffer(st);
-  st.edit.NoteText += "  F  4  ";
+  st.edit.noteText += "  F  4  ";
   const SongBudget edited = editedSongBudget(st);
   EXPECT_EQ(edited.notes, 341);
   EXPECT_TRUE(edited.notesOver);
@@ -176,10 +176,10 @@ TEST(SongBudget, TheEditorMeasuresTheSongAsItWillBeWithTheEdit) {
 // in the rhythm in force, notes shortened by the release being edited.
 TEST(SongBudget, TheEditorsRhythmAndEnvelopeCountBeforeTheyAreReflected) {
   SongState st = songOf({repeat("  C  4  ", 340) + "  D  1 =  D  1 =  D  1  ", "  E  4  "}, 1);
-  st.SelectedPart = 1;
+  st.selectedPart = 1;
   loadEditBuffer(st);
-  st.edit.EditRhythm = Rhythm{3, 4};
-  st.edit.EditRelease = 40;
+  st.edit.editRhythm = Rhythm{3, 4};
+  st.edit.editRelease = 40;
   const SongBudget edited = editedSongBudget(st);
   EXPECT_EQ(edited.notesOverBar, 114);  // the 341st note, at tick 4080, in bar 114 of 3/4
   EXPECT_EQ(edited.longestNote, 3 * 384 - 40);

@@ -287,7 +287,7 @@ TEST_F(TransferTest, AListWithoutAWholeNameFileFails) {
 
 TEST_F(TransferTest, InterchangeFilesAreWrittenSafelyAndRemoved) {
   ForwardFile f;
-  f.Name = "Tune";
+  f.name = "Tune";
   writeFile(files.resultFile(), "0");
   ASSERT_TRUE(writeForwardFile(files, f).ok());
   EXPECT_FALSE(fs::exists(files.resultFile()));

@@ -88,12 +88,12 @@ void Screenshots::mainWindow() {
   s.open("Sample/LittleWaltz.sng");
   QTest::mousePress(s.w.partSelector(), Qt::LeftButton, {}, QPoint(30, 10));
   s.w.overview()->setScroll(6);
-  QCOMPARE(s.st.FirstTick, 72);
+  QCOMPARE(s.st.firstTick, 72);
   QVERIFY(s.w.grab().save(folder() + "/main-scrolled.png"));
-  s.st.song.Parts[0].Notes = "  C# 8    D  4 =  D  8    C  4    E  2  ";
-  s.st.song.Parts[1].Notes = "  D  8  > C  4    E  8    D  4 =  D  2  ";
-  s.st.song.Parts[2].Notes = "  E  8    R  4    R  8  > C  2    B  4  ";
-  s.st.song.Shift = 30;
+  s.st.song.parts[0].notes = "  C# 8    D  4 =  D  8    C  4    E  2  ";
+  s.st.song.parts[1].notes = "  D  8  > C  4    E  8    D  4 =  D  2  ";
+  s.st.song.parts[2].notes = "  E  8    R  4    R  8  > C  2    B  4  ";
+  s.st.song.shift = 30;
   s.w.overview()->setScroll(0);
   relayoutSong(s.st);
   s.w.refreshBudget();
@@ -112,7 +112,7 @@ void Screenshots::overview() {
       {4, "  C 16    D 16    E 16    F 16    G  8    A  8    B  4  > C  4  < A  4. < B  8  "},
       {5, "  R  1    E  4    E  4    R  2  "},
   });
-  st.SelectedPart = 2;
+  st.selectedPart = 2;
   OverviewScore view(st, QStringLiteral(NT_APP_DIR "/Image"));
   view.redraw();
   QVERIFY(view.render().save(folder() + "/overview.png"));
@@ -135,7 +135,7 @@ void Screenshots::settingsDialogs() {
   WindowContext c(language.toStdString());
   c.st = songWith({{1, "  D  4  > B  4  "}, {2, "  C  2  "}});
   setPartVolumes(c.st.song, {4, 2, 0, 0, 0, 0, 0, 0, 0});
-  c.st.ListenParts = {true, true, false, false, false, false, false, false, false};
+  c.st.listenParts = {true, true, false, false, false, false, false, false, false};
   Rhythm rhythm{6, 8};
   std::pair<std::unique_ptr<SettingsDialog>, const char*> dialogs[] = {
       {std::make_unique<SpeedDialog>(c.ctx), "speed"},
@@ -154,8 +154,8 @@ void Screenshots::editor() {
   for (const char* language : {"English", "Japanese"}) {
     OpenEditor e("  F# 4    F  4    C# 8    C  8 =  C  4    E  2. >>A  4  > A  1 => A  4    G  8.   G 16  ",
                  {4, 4}, language);
-    e.st.song.Parts[1].Notes = repeat("  E  4  ", 339);
-    e.st.song.Shift = 3;
+    e.st.song.parts[1].notes = repeat("  E  4  ", 339);
+    e.st.song.shift = 3;
     e.w->model().goTail(false);
     e.w->refresh();
     QTest::keyClick(e.w, Qt::Key_Home);
@@ -169,10 +169,10 @@ void Screenshots::phoneWindows() {
   PhoneTestFolder t;
   t.installComport();
   newSong(t.st, 0);
-  t.st.song.Name = "Greensleeves";
-  t.st.song.Parts[0].Notes = "  C  4    E  4  ";
-  t.st.song.Parts[0].Volume = 2;
-  t.st.ListenParts.fill(true);
+  t.st.song.name = "Greensleeves";
+  t.st.song.parts[0].notes = "  C  4    E  4  ";
+  t.st.song.parts[0].volume = 2;
+  t.st.listenParts.fill(true);
   relayoutSong(t.st);
   PhoneSlotNames names{"Other", "", "Tune"};
   QtTransferRunner runner;
@@ -223,7 +223,7 @@ void Screenshots::soundWindows() {
   s.open("Sample/NineVoices.sng");
   s.w.show();
   s.button("cmdPlay")->click();
-  const int perTick = phoneUnit(s.st.song.Speed) / 3;
+  const int perTick = phoneUnit(s.st.song.speed) / 3;
   s.sink.pull(static_cast<size_t>((150 * perTick + 1) * kSamplesPerUnit));  // past the first page
   QTRY_COMPARE(s.w.overview()->playTick(), 150);
   QVERIFY(s.w.grab().save(folder() + "/main-playing.png"));
@@ -231,7 +231,7 @@ void Screenshots::soundWindows() {
 
   EditorWindow* editor = s.openEditor();
   QVERIFY(editor);
-  const int from = editor->model().state().CursorCell;
+  const int from = editor->model().state().cursorCell;
   editor->playFromCursor();
   s.sink.pull(static_cast<size_t>(40 * perTick * kSamplesPerUnit));
   QTRY_COMPARE(editor->score()->playCell(), from + 40);

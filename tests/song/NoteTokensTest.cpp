@@ -199,24 +199,24 @@ TEST(NoteTokensTest, RandomStringsLayOutSafely) {
 TEST(NoteTokensTest, TimelineCells) {
   PartTimeline tl;
   buildTimeline("  C  4  > D# 8.|  R 16  <<Q 3x  >>B 12 =", tl);
-  ASSERT_EQ(tl.Length, 28);
+  ASSERT_EQ(tl.length, 28);
   ASSERT_EQ(tl.tokens().size(), 4u);
   const NoteToken& d = tl.cell(12);
-  EXPECT_EQ(d.OctaveNo, 6);
-  EXPECT_EQ(d.Note, 'D');
-  EXPECT_EQ(d.Sharp, '#');
-  EXPECT_EQ(d.Duration, 8);
-  EXPECT_EQ(d.Dot, '.');
-  EXPECT_EQ(d.Mark, '|');
-  EXPECT_EQ(tl.cell(21).Note, 'R');
+  EXPECT_EQ(d.octaveNumber, 6);
+  EXPECT_EQ(d.note, 'D');
+  EXPECT_EQ(d.sharp, '#');
+  EXPECT_EQ(d.duration, 8);
+  EXPECT_EQ(d.dot, '.');
+  EXPECT_EQ(d.mark, '|');
+  EXPECT_EQ(tl.cell(21).note, 'R');
   // The malformed token takes no time; the next one starts where it would have.
-  EXPECT_EQ(tl.cell(24).OctaveNo, 7);
-  EXPECT_EQ(tl.cell(24).Duration, 12);
-  EXPECT_EQ(tl.cell(24).Mark, '=');
+  EXPECT_EQ(tl.cell(24).octaveNumber, 7);
+  EXPECT_EQ(tl.cell(24).duration, 12);
+  EXPECT_EQ(tl.cell(24).mark, '=');
   EXPECT_TRUE(tl.cell(28).empty());
 
   buildTimeline("", tl);
-  EXPECT_EQ(tl.Length, 0);
+  EXPECT_EQ(tl.length, 0);
   EXPECT_TRUE(tl.tokens().empty());
 }
 

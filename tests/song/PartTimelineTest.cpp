@@ -35,16 +35,16 @@ TEST(PartTimelineTest, TheTimelineHoldsEveryTokenWhereItStarts) {
       timed += token;
       end += tokenTicks(token);
     }
-    ASSERT_EQ(tl.Length, end) << laid;
+    ASSERT_EQ(tl.length, end) << laid;
     EXPECT_EQ(notesFromTimeline(tl), timed) << laid;
     for (Tick t = -1; t <= end + 1; ++t) {
       const NoteToken* cell = tl.at(t);
       const auto it = starts.find(t);
       ASSERT_EQ(cell != nullptr, it != starts.end()) << laid << " at " << t;
       if (!cell) continue;
-      EXPECT_EQ(cell->Note, it->second[2]);
-      EXPECT_EQ(cell->Duration, durationOf(it->second));
-      EXPECT_EQ(cell->Mark, it->second[7]);
+      EXPECT_EQ(cell->note, it->second[2]);
+      EXPECT_EQ(cell->duration, durationOf(it->second));
+      EXPECT_EQ(cell->mark, it->second[7]);
     }
   }
 }
@@ -63,8 +63,8 @@ TEST(PartTimelineTest, PlacingAndErasingKeepTheTokensInOrder) {
         continue;
       }
       NoteToken cell;
-      cell.Note = "CDR"[random() % 3];
-      cell.Duration = static_cast<std::int8_t>(random() % 5 == 0 ? 0 : 4);
+      cell.note = "CDR"[random() % 3];
+      cell.duration = static_cast<std::int8_t>(random() % 5 == 0 ? 0 : 4);
       tl.place(tick, cell);
       if (cell.empty())
         model.erase(tick);
@@ -74,9 +74,9 @@ TEST(PartTimelineTest, PlacingAndErasingKeepTheTokensInOrder) {
     ASSERT_EQ(tl.tokens().size(), model.size());
     auto it = model.begin();
     for (const TimelineToken& token : tl.tokens()) {
-      EXPECT_EQ(token.At, it->first);
-      EXPECT_EQ(token.Cell, it->second);
-      EXPECT_EQ(tl.cell(token.At), it->second);
+      EXPECT_EQ(token.at, it->first);
+      EXPECT_EQ(token.cell, it->second);
+      EXPECT_EQ(tl.cell(token.at), it->second);
       ++it;
     }
   }

@@ -12,10 +12,10 @@ namespace {
 
 // Everything the settings touch, and the notes their rhythm lays out, as one string.
 std::string shown(const SongState& st) {
-  std::string s = st.song.Name + "|" + std::to_string(st.song.Speed) + "|" + std::to_string(st.song.Shift) + "|" +
-                  std::to_string(st.song.RhythmNumerator) + "/" + std::to_string(st.song.RhythmDenominator);
+  std::string s = st.song.name + "|" + std::to_string(st.song.speed) + "|" + std::to_string(st.song.shift) + "|" +
+                  std::to_string(st.song.rhythmNumerator) + "/" + std::to_string(st.song.rhythmDenominator);
   for (int i = 0; i < kPartCount; ++i)
-    s += "|" + std::to_string(st.song.Parts[static_cast<size_t>(i)].Volume) + "," + st.song.Parts[static_cast<size_t>(i)].Notes;
+    s += "|" + std::to_string(st.song.parts[static_cast<size_t>(i)].volume) + "," + st.song.parts[static_cast<size_t>(i)].notes;
   return s;
 }
 
@@ -23,9 +23,9 @@ std::string shown(const SongState& st) {
 void randomChange(SongState& st, std::mt19937& rng) {
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   switch (pick(0, 4)) {
-    case 0: st.song.Name = "Tune" + std::to_string(pick(0, 999)); break;
-    case 1: st.song.Speed = pick(1, 4); break;
-    case 2: st.song.Shift = pick(-5, 5); break;
+    case 0: st.song.name = "Tune" + std::to_string(pick(0, 999)); break;
+    case 1: st.song.speed = pick(1, 4); break;
+    case 2: st.song.shift = pick(-5, 5); break;
     case 3: {
       static const int kDenominators[] = {2, 4, 8, 16};
       const int numerator = pick(1, 16);
@@ -33,7 +33,7 @@ void randomChange(SongState& st, std::mt19937& rng) {
       relayoutSong(st);
       break;
     }
-    case 4: st.song.Parts[static_cast<size_t>(pick(0, kPartCount - 1))].Volume = pick(0, 5); break;
+    case 4: st.song.parts[static_cast<size_t>(pick(0, kPartCount - 1))].volume = pick(0, 5); break;
   }
 }
 
@@ -55,7 +55,7 @@ TEST(SettingsHistory, HundredStepsBackAndForwardOnTheSamplesGiveTheSameStrings) 
       ASSERT_TRUE(history.canUndo()) << sample << " " << i;
       history.undo(st);
       ASSERT_EQ(shown(st), states[static_cast<size_t>(i)]) << sample << " back to " << i;
-      EXPECT_TRUE(st.SongChanged);
+      EXPECT_TRUE(st.songChanged);
     }
     for (int i = 1; i <= 100; ++i) {
       history.redo(st);
@@ -71,7 +71,7 @@ TEST(SettingsHistory, ANewChangeForgetsWhatWasUndoneAndTheOldestGoPastTheLimit) 
   SettingsHistory history;
   for (int i = 1; i <= static_cast<int>(SettingsHistory::kSteps) + 3; ++i) {
     SongSettings before = history.before(st);
-    st.song.Name = "N" + std::to_string(i);
+    st.song.name = "N" + std::to_string(i);
     ASSERT_TRUE(history.record(st, std::move(before)));
   }
   int steps = 0;
@@ -80,9 +80,9 @@ TEST(SettingsHistory, ANewChangeForgetsWhatWasUndoneAndTheOldestGoPastTheLimit) 
     ++steps;
   }
   EXPECT_EQ(steps, static_cast<int>(SettingsHistory::kSteps));
-  EXPECT_EQ(st.song.Name, "N3");
+  EXPECT_EQ(st.song.name, "N3");
   SongSettings before = history.before(st);
-  st.song.Speed = 1;
+  st.song.speed = 1;
   history.record(st, std::move(before));
   EXPECT_FALSE(history.canRedo());
 }

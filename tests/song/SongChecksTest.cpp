@@ -26,7 +26,7 @@ class SongChecksTest : public ::testing::Test {
   }
   CheckContext ctx() { return {texts, prompter}; }
   void setNotes(size_t part, std::string notes) {
-    st.song.Parts[part].Notes = std::move(notes);
+    st.song.parts[part].notes = std::move(notes);
     relayoutSong(st);
   }
 
@@ -94,10 +94,10 @@ TEST_F(SongChecksTest, LongNamesAreCutToTwentyBytesWithoutSplittingACharacter) {
 TEST_F(SongChecksTest, EmptyNameKeepsTheCurrentOneOrBecomesNoTitle) {
   std::string name;
   EXPECT_FALSE(validateSongName(st, name, ctx()));
-  EXPECT_EQ(st.song.Name, "NoTitle");
+  EXPECT_EQ(st.song.name, "NoTitle");
   EXPECT_EQ(name, "");
 
-  st.song.Name.clear();
+  st.song.name.clear();
   EXPECT_TRUE(validateSongName(st, name, ctx()));
   EXPECT_EQ(name, "NoTitle");
   EXPECT_TRUE(prompter.shown.empty());
@@ -105,12 +105,12 @@ TEST_F(SongChecksTest, EmptyNameKeepsTheCurrentOneOrBecomesNoTitle) {
 
 TEST_F(SongChecksTest, SongSizeLimitIsInclusive) {
   // 340 counted notes over two parts; ties at one pitch count once.
-  st.song.Parts[0].Notes = repeat("  C  4  ", 300);
-  st.song.Parts[4].Notes = repeat("  D  4 |  D  4  ", 40);
+  st.song.parts[0].notes = repeat("  C  4  ", 300);
+  st.song.parts[4].notes = repeat("  D  4 |  D  4  ", 40);
   EXPECT_TRUE(checkSongSize(st, ctx()));
   EXPECT_TRUE(prompter.shown.empty());
 
-  st.song.Parts[8].Notes = "  E  4  ";
+  st.song.parts[8].notes = "  E  4  ";
   EXPECT_FALSE(checkSongSize(st, ctx()));
   ASSERT_EQ(prompter.keys(), Keys{"Err10"});
   EXPECT_EQ(prompter.shown[0].text, "Music size exceeds!");
@@ -124,13 +124,13 @@ TEST_F(SongChecksTest, SilentPartsWithVolumeAskConfirm4) {
   ASSERT_EQ(prompter.keys(), Keys{"Confirm4"});
   EXPECT_EQ(prompter.shown[0].title, "Information");
   EXPECT_EQ(volumesText(st), "2,2,2,2,2,2,2,2,2");
-  EXPECT_EQ(st.song.Parts[1].Volume, 2);
+  EXPECT_EQ(st.song.parts[1].volume, 2);
   EXPECT_EQ(display.volumeRefreshes, 0);
 
   prompter.answers = {Answer::Yes};
   EXPECT_TRUE(checkVolumes(st, ctx()));
   EXPECT_EQ(volumesText(st), "2,0,0,0,0,0,0,0,0");
-  for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(st.song.Parts[i].Volume, i == 0 ? 2 : 0);
+  for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(st.song.parts[i].volume, i == 0 ? 2 : 0);
   EXPECT_EQ(display.volumeRefreshes, 1);
 }
 
@@ -139,8 +139,8 @@ TEST_F(SongChecksTest, VolumesAreCommittedWithoutAQuestionWhenSilentPartsAreSile
   setPartVolumes(st.song, {0, 0, 5, 0, 0, 0, 0, 0, 0});
   EXPECT_TRUE(checkVolumes(st, ctx()));
   EXPECT_TRUE(prompter.shown.empty());
-  EXPECT_EQ(st.song.Parts[2].Volume, 5);
-  EXPECT_EQ(st.song.Parts[0].Volume, 0);
+  EXPECT_EQ(st.song.parts[2].volume, 5);
+  EXPECT_EQ(st.song.parts[0].volume, 0);
   EXPECT_EQ(display.volumeRefreshes, 1);
 
   st.display = nullptr;  // headless: no refresh, no crash
@@ -149,7 +149,7 @@ TEST_F(SongChecksTest, VolumesAreCommittedWithoutAQuestionWhenSilentPartsAreSile
 
 TEST_F(SongChecksTest, SaveCheckRunsVolumesThenShiftThenSize) {
   setNotes(0, ">>A  4    C  4  ");  // indices 36 and 3
-  st.song.Shift = 3;
+  st.song.shift = 3;
   prompter.answers = {Answer::Yes};
   EXPECT_FALSE(checkSongForSave(st, ctx()));
   ASSERT_EQ(prompter.keys(), (Keys{"Confirm4", "Err4"}));
@@ -158,16 +158,16 @@ TEST_F(SongChecksTest, SaveCheckRunsVolumesThenShiftThenSize) {
   EXPECT_EQ(volumesText(st), "2,0,0,0,0,0,0,0,0");  // Yes took effect before the failure
 
   prompter.shown.clear();
-  st.song.Shift = 2;
+  st.song.shift = 2;
   EXPECT_TRUE(checkSongForSave(st, ctx()));
   EXPECT_TRUE(prompter.shown.empty());
 
-  st.song.Shift = -4;
+  st.song.shift = -4;
   EXPECT_FALSE(checkSongForSave(st, ctx()));
   EXPECT_EQ(prompter.keys(), Keys{"Err4"});
 
   prompter.shown.clear();
-  st.song.Shift = 0;
+  st.song.shift = 0;
   setNotes(1, repeat("  C  4  ", 341));
   EXPECT_FALSE(checkSongForSave(st, ctx()));
   EXPECT_EQ(prompter.keys(), Keys{"Err10"});
@@ -191,13 +191,13 @@ TEST_F(SongChecksTest, ShiftRangeAndPitchRange) {
   EXPECT_FALSE(findPitchRange(st, high, low));
   EXPECT_EQ(high, 38);
   EXPECT_EQ(low, 0);
-  st.song.Shift = 1;
+  st.song.shift = 1;
   EXPECT_TRUE(shiftOutOfRange(st));
-  st.song.Shift = -1;
+  st.song.shift = -1;
   EXPECT_TRUE(shiftOutOfRange(st));
 
   setNotes(5, "< G# 4    E  4  ");  // index -1, clamped
-  st.song.Shift = 0;
+  st.song.shift = 0;
   EXPECT_TRUE(findPitchRange(st, high, low));
   EXPECT_EQ(low, 0);
   EXPECT_TRUE(shiftOutOfRange(st));

@@ -38,32 +38,32 @@ class ScriptedImports : public SongImports {
     ++scoresAsked;
     if (!scoreChosen) return;
     doc->beginImport(file);
-    st->song.Name = bytes.substr(6);
+    st->song.name = bytes.substr(6);
     takeNotes(0, "  C  4  ");
-    st->SongChanged = true;
+    st->songChanged = true;
     doc->showImport();
   }
   bool importMidi(const std::string& path) override {
     midiImported.push_back(path);
     if (!midiImports) return false;
-    st->song.Name = "Imported";
+    st->song.name = "Imported";
     takeNotes(1, "  E  8  ");
-    st->SongChanged = true;
+    st->songChanged = true;
     doc->showImport();
     return true;
   }
   bool exportMidi(const std::string& path) override {
     exported.push_back(path);
-    st->SongChanged = false;
+    st->songChanged = false;
     return true;
   }
 
  private:
   // An import gives volume to the parts it fills only.
   void takeNotes(int part, const char* notes) {
-    for (MelodyPart& p : st->song.Parts) p.Volume = 0;
-    st->song.Parts[static_cast<size_t>(part)].Notes = notes;
-    st->song.Parts[static_cast<size_t>(part)].Volume = 3;
+    for (MelodyPart& p : st->song.parts) p.volume = 0;
+    st->song.parts[static_cast<size_t>(part)].notes = notes;
+    st->song.parts[static_cast<size_t>(part)].volume = 3;
   }
 };
 
@@ -83,9 +83,9 @@ std::string readText(const std::string& path) { return test::slurp(path); }
 // saving ask nothing.
 void makeSong(SongState& st, const std::string& name) {
   newSong(st, 0);
-  st.song.Name = name;
-  st.song.Parts[0].Notes = "  C  4    E  4  ";
-  st.song.Parts[0].Volume = 2;
+  st.song.name = name;
+  st.song.parts[0].notes = "  C  4    E  4  ";
+  st.song.parts[0].volume = 2;
   relayoutSong(st);
 }
 
@@ -117,8 +117,8 @@ class SongDocumentTest : public ::testing::Test {
   }
   // The song now differs from its file.
   void change() {
-    st.song.Name = "Edited";
-    st.SongChanged = true;
+    st.song.name = "Edited";
+    st.songChanged = true;
   }
 
   std::string dir;
@@ -172,8 +172,8 @@ TEST_F(SongDocumentTest, CommandsThatReplaceTheSongAskToSaveTheChangesFirst) {
     } else {
       open("Mine.sng");
     }
-    st.SongChanged = c.changed;
-    st.song.Name = "Edited";
+    st.songChanged = c.changed;
+    st.song.name = "Edited";
     chooser.answers.clear();
     chooser.opened.clear();
     chooser.saved.clear();
@@ -198,7 +198,7 @@ TEST_F(SongDocumentTest, CommandsThatReplaceTheSongAskToSaveTheChangesFirst) {
       EXPECT_EQ(view.replaced > replacedBefore, c.goesOn);
     }
     // Only what was saved or renewed is no longer marked.
-    EXPECT_EQ(st.SongChanged, c.changed && !c.saved && !(c.command == Command::New && c.goesOn));
+    EXPECT_EQ(st.songChanged, c.changed && !c.saved && !(c.command == Command::New && c.goesOn));
     prompter.shown.clear();
   }
 }
@@ -209,8 +209,8 @@ TEST_F(SongDocumentTest, NewGivesAnEmptySongWithoutAFile) {
   ASSERT_TRUE(doc.startNew());
   EXPECT_EQ(doc.path(), "");
   EXPECT_EQ(doc.title(), "Untitled");
-  EXPECT_EQ(st.song.Name, "NoTitle");
-  EXPECT_FALSE(st.SongHasNotes);
+  EXPECT_EQ(st.song.name, "NoTitle");
+  EXPECT_FALSE(st.songHasNotes);
   EXPECT_EQ(view.cleared, 1);
   // The next dialog starts where the desktop's dialog chooses.
   EXPECT_EQ(doc.dialogFolder(), "");
@@ -233,9 +233,9 @@ TEST_F(SongDocumentTest, OpenStartsAmongTheSamplesThenInTheFolderOfTheLastFile) 
   // The file as chosen, its title with the ending in lower case.
   EXPECT_EQ(doc.path(), file("Other/Tune.SNG"));
   EXPECT_EQ(doc.title(), "Tune.sng");
-  EXPECT_EQ(st.song.Name, "Chime");
-  EXPECT_TRUE(st.SongHasNotes);
-  EXPECT_FALSE(st.SongChanged);
+  EXPECT_EQ(st.song.name, "Chime");
+  EXPECT_TRUE(st.songHasNotes);
+  EXPECT_FALSE(st.songChanged);
   EXPECT_TRUE(prompter.shown.empty());
   // Import offers every kind it reads and never starts among the samples.
   SongDocument fresh{st, prompter, messages, chooser, imports, view};
@@ -265,12 +265,12 @@ TEST_F(SongDocumentTest, MidiContentUnderAnyNameIsImported) {
     const std::string midi = std::string("MThd\0\0\0\6", 8) + std::string(6, '\0');
     writeText(file(name), midi);
     imports.midiImported.clear();
-    st.SongChanged = false;
+    st.songChanged = false;
     chooser.answer(file(name));
     doc.open();
     EXPECT_EQ(imports.midiImported, Keys{file(name)});
     EXPECT_TRUE(prompter.shown.empty());
-    EXPECT_EQ(st.song.Name, "Imported");
+    EXPECT_EQ(st.song.name, "Imported");
     EXPECT_EQ(doc.path(), "");
     chooser.cancel();
     EXPECT_FALSE(doc.save());
@@ -284,11 +284,11 @@ TEST_F(SongDocumentTest, MidiContentUnderAnyNameIsImported) {
   }
   // Bytes that are neither MIDI nor a song are refused as before.
   writeText(file("garbage.bin"), std::string("\x01\0\x02", 3));
-  st.SongChanged = false;
+  st.songChanged = false;
   chooser.answer(file("garbage.bin"));
   doc.open();
   EXPECT_EQ(prompter.keys(), Keys{"File6"});  // not a song file
-  EXPECT_EQ(st.song.Name, "Imported");
+  EXPECT_EQ(st.song.name, "Imported");
 }
 
 TEST_F(SongDocumentTest, OpenHandsMidiFilesAndScoresToTheirImports) {
@@ -300,16 +300,16 @@ TEST_F(SongDocumentTest, OpenHandsMidiFilesAndScoresToTheirImports) {
   EXPECT_EQ(imports.midiImported, Keys{file("Song.MID")});
   EXPECT_EQ(doc.path(), file("Song.MID"));
   EXPECT_EQ(doc.title(), "Song.mid");
-  EXPECT_EQ(st.song.Name, "Imported");
-  EXPECT_TRUE(st.SongChanged);
-  EXPECT_TRUE(st.SongHasNotes);
+  EXPECT_EQ(st.song.name, "Imported");
+  EXPECT_TRUE(st.songChanged);
+  EXPECT_TRUE(st.songHasNotes);
 
   // A failed import leaves the new, empty song.
   imports.midiImports = false;
-  st.SongChanged = false;
+  st.songChanged = false;
   chooser.answer(file("Song.MID"));
   doc.open();
-  EXPECT_EQ(st.song.Name, "NoTitle");
+  EXPECT_EQ(st.song.name, "NoTitle");
 
   // A score is the import's once the user has chosen; Cancel there leaves the song.
   open("Sample/Chime.sng");
@@ -318,13 +318,13 @@ TEST_F(SongDocumentTest, OpenHandsMidiFilesAndScoresToTheirImports) {
   chooser.answer(file("Tune.musicxml"));
   doc.open();
   EXPECT_EQ(imports.scoresAsked, 1);
-  EXPECT_EQ(st.song.Name, "Chime");
+  EXPECT_EQ(st.song.name, "Chime");
   EXPECT_EQ(doc.title(), "Chime.sng");
   imports.scoreChosen = true;
   chooser.answer(file("Tune.musicxml"));
   doc.import();
-  EXPECT_EQ(st.song.Name, "Tune");
-  EXPECT_TRUE(st.SongHasNotes);
+  EXPECT_EQ(st.song.name, "Tune");
+  EXPECT_TRUE(st.songHasNotes);
   // The imported song has no file yet: Save asks, proposing a song file beside it.
   EXPECT_EQ(doc.path(), "");
   EXPECT_EQ(doc.title(), "Tune.sng");
@@ -357,8 +357,8 @@ TEST_F(SongDocumentTest, AFileThatCannotBeReadIsRefusedAndTheSongStays) {
     ASSERT_EQ(prompter.shown.size(), 2u);
     EXPECT_EQ(prompter.shown[1].title, messages.text(MessageKey::OpenFileTitle));
     EXPECT_EQ(prompter.shown[1].text, messages.text(MessageKey::FileNotOpened) + "\n" + path + "\n" + messages.text(reason));
-    EXPECT_EQ(st.song.Name, "Edited");
-    EXPECT_TRUE(st.SongChanged);
+    EXPECT_EQ(st.song.name, "Edited");
+    EXPECT_TRUE(st.songChanged);
     EXPECT_EQ(doc.path(), file("Sample/Chime.sng"));
   }
   EXPECT_TRUE(imports.midiImported.empty());
@@ -366,7 +366,7 @@ TEST_F(SongDocumentTest, AFileThatCannotBeReadIsRefusedAndTheSongStays) {
 
 TEST_F(SongDocumentTest, SaveOfASongWithoutAFileAsksForOneAndBeforeReplacing) {
   makeSong(st, "Fresh");
-  st.SongChanged = true;
+  st.songChanged = true;
   writeText(file("Taken.sng"), "old");
   chooser.cancel();
   EXPECT_FALSE(doc.save());
@@ -378,22 +378,22 @@ TEST_F(SongDocumentTest, SaveOfASongWithoutAFileAsksForOneAndBeforeReplacing) {
   EXPECT_EQ(prompter.shown[0].text, file("Taken.sng") + " " + messages.text(MessageKey::ReplaceFile));
   EXPECT_EQ(readText(file("Taken.sng")), "old");
   EXPECT_EQ(doc.title(), "Untitled");
-  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(st.songChanged);
 
   chooser.answer(file("Taken.sng"));
   prompter.answers = {Answer::Yes};
   EXPECT_TRUE(doc.save());
   EXPECT_EQ(readText(file("Taken.sng")), songText(st.song));
   EXPECT_EQ(doc.title(), "Taken.sng");
-  EXPECT_FALSE(st.SongChanged);
+  EXPECT_FALSE(st.songChanged);
   for (const FileRequest& r : chooser.saved) {
     EXPECT_EQ(r.defaultSuffix, "sng");
     EXPECT_EQ(r.filter, "Songs|*.sng");
     EXPECT_FALSE(r.confirmOverwrite);  // the question is the document's
   }
   // Now it has a file: Save writes there without asking.
-  st.song.Name = "Again";
-  st.SongChanged = true;
+  st.song.name = "Again";
+  st.songChanged = true;
   EXPECT_TRUE(doc.save());
   EXPECT_EQ(chooser.saved.size(), 3u);
   EXPECT_EQ(readText(file("Taken.sng")), songText(st.song));
@@ -427,11 +427,11 @@ TEST_F(SongDocumentTest, AFailedSaveNamesTheFileAndTheReasonAndKeepsTheMark) {
     ASSERT_EQ(prompter.shown.size(), 1u);
     EXPECT_EQ(prompter.shown[0].title, messages.text(MessageKey::ErrorTitle));
     EXPECT_EQ(prompter.shown[0].text, messages.text(MessageKey::SongNotSaved) + "\n" + path + "\n" + messages.text(reason));
-    EXPECT_TRUE(st.SongChanged);
+    EXPECT_TRUE(st.songChanged);
     // The failed save stops what asked for it.
     prompter.answers = {Answer::Yes};
     EXPECT_FALSE(doc.startNew());
-    EXPECT_EQ(st.song.Name, "Edited");
+    EXPECT_EQ(st.song.name, "Edited");
   }
   EXPECT_TRUE(fs::is_directory(file("Folder.sng")));
   EXPECT_TRUE(fs::is_fifo(file("Pipe.sng")));
@@ -439,14 +439,14 @@ TEST_F(SongDocumentTest, AFailedSaveNamesTheFileAndTheReasonAndKeepsTheMark) {
   // A song larger than Open reads is refused before anything is written.
   open("Sample/Chime.sng");
   const std::string before = readText(file("Sample/Chime.sng"));
-  st.song.RhythmNumerator = 1;
-  st.song.RhythmDenominator = 16;
-  for (int i = 0; i < 140000; ++i) st.song.Parts[0].Notes += "  R  1  ";
-  st.SongChanged = true;
+  st.song.rhythmNumerator = 1;
+  st.song.rhythmDenominator = 16;
+  for (int i = 0; i < 140000; ++i) st.song.parts[0].notes += "  R  1  ";
+  st.songChanged = true;
   EXPECT_FALSE(doc.save());
   EXPECT_EQ(prompter.keys(), Keys{"Err10"});
   EXPECT_EQ(readText(file("Sample/Chime.sng")), before);
-  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(st.songChanged);
 }
 
 TEST_F(SongDocumentTest, SaveAsAndExportProposeTheTitleAndLeaveTheQuestionToTheDialog) {
@@ -531,7 +531,7 @@ TEST_F(SongDocumentTest, ALoadedSongIsProposedByItsNameInTheLastFolder) {
   fs::copy_file(file("Sample/Chime.sng"), file("Songs/First.sng"));
   open("Songs/First.sng");
   newSong(st, 0);
-  st.song.Name = "../Carol";
+  st.song.name = "../Carol";
   doc.takeSongFromPhone();
   EXPECT_EQ(doc.path(), "");
   EXPECT_EQ(doc.title(), "___Carol.sng");
@@ -560,10 +560,10 @@ TEST_F(SongDocumentTest, StartUpOpensTheFileNamedOrANewSong) {
     SongDocument start{fresh, quiet, messages, chooser, imports, view};
     start.openAtStart(c.path);
     EXPECT_EQ(start.title(), c.title);
-    EXPECT_EQ(fresh.song.Name, c.name);
+    EXPECT_EQ(fresh.song.name, c.name);
     EXPECT_EQ(quiet.keys(), c.keys);
-    EXPECT_FALSE(fresh.SongChanged);
-    EXPECT_EQ(fresh.song.Parts[0].Volume, 2);  // a proper new song either way
+    EXPECT_FALSE(fresh.songChanged);
+    EXPECT_EQ(fresh.song.parts[0].volume, 2);  // a proper new song either way
   }
 }
 
@@ -576,35 +576,35 @@ TEST_F(SongDocumentTest, RandomSongsSavedAndOpenedComeBackTheSame) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     test::RandomMusic music(seed);
     newSong(st, 2);
-    st.song.Name = "Song" + std::to_string(seed);
-    st.song.Speed = music.between(1, 4);
+    st.song.name = "Song" + std::to_string(seed);
+    st.song.speed = music.between(1, 4);
     music.rhythm(st.song);
-    for (MelodyPart& p : st.song.Parts) {
+    for (MelodyPart& p : st.song.parts) {
       music.settings(p);
-      p.Name = music.text({"a", "B", "7", " "}, 0, 6);
-      p.Notes = music.between(0, 2) == 0 ? "" : music.notes(music.between(1, 30), mix);
+      p.name = music.text({"a", "B", "7", " "}, 0, 6);
+      p.notes = music.between(0, 2) == 0 ? "" : music.notes(music.between(1, 30), mix);
     }
     relayoutSong(st);
     for (size_t i = 0; i < kPartCount; ++i)
-      if (!st.PartHasNotes[i]) st.song.Parts[i].Volume = 0;  // else the check asks first
-    st.SongChanged = true;
+      if (!st.partHasNotes[i]) st.song.parts[i].volume = 0;  // else the check asks first
+    st.songChanged = true;
     const Song saved = st.song;
     const std::string path = file("Random" + std::to_string(seed % 7) + ".sng");
     chooser.answer(path);
     ASSERT_TRUE(doc.saveAs()) << (prompter.keys().empty() ? "" : prompter.keys().back());
-    EXPECT_FALSE(st.SongChanged);
+    EXPECT_FALSE(st.songChanged);
     newSong(st, 2);
     ASSERT_TRUE(doc.openFile(FileChoice{path, ""}));
     EXPECT_EQ(doc.path(), path);
-    EXPECT_FALSE(st.SongChanged);
-    EXPECT_EQ(st.song.Name, saved.Name);
+    EXPECT_FALSE(st.songChanged);
+    EXPECT_EQ(st.song.name, saved.name);
     EXPECT_EQ(songRhythm(st.song), songRhythm(saved));
-    EXPECT_EQ(st.song.Speed, saved.Speed);
+    EXPECT_EQ(st.song.speed, saved.speed);
     for (size_t i = 0; i < kPartCount; ++i) {
-      const MelodyPart &a = st.song.Parts[i], &b = saved.Parts[i];
-      EXPECT_EQ(a.Notes, layoutBars(b.Notes, saved.RhythmNumerator, saved.RhythmDenominator)) << "part " << i + 1;
-      EXPECT_EQ(std::tie(a.Name, a.Wave, a.Volume, a.Attack, a.Decay, a.Release, a.Sustain),
-                std::tie(b.Name, b.Wave, b.Volume, b.Attack, b.Decay, b.Release, b.Sustain));
+      const MelodyPart &a = st.song.parts[i], &b = saved.parts[i];
+      EXPECT_EQ(a.notes, layoutBars(b.notes, saved.rhythmNumerator, saved.rhythmDenominator)) << "part " << i + 1;
+      EXPECT_EQ(std::tie(a.name, a.wave, a.volume, a.attack, a.decay, a.release, a.sustain),
+                std::tie(b.name, b.wave, b.volume, b.attack, b.decay, b.release, b.sustain));
     }
     if (HasFailure()) return;
   }

@@ -34,14 +34,14 @@ Song tuneSong() {
   SongState st;
   newSong(st, 2);
   Song& s = st.song;
-  s.Name = "Tune";
-  s.RhythmNumerator = 3;
-  s.RhythmDenominator = 4;
-  s.Parts[0].Notes = "  C  4    E  4    G  4  > C  2. ";
-  s.Parts[1].Wave = 1;
-  s.Parts[1].Volume = 3;
-  s.Parts[1].Name = "Bass";
-  s.Parts[1].Notes = "  R  4  < A  4  < A  4    R  2. ";
+  s.name = "Tune";
+  s.rhythmNumerator = 3;
+  s.rhythmDenominator = 4;
+  s.parts[0].notes = "  C  4    E  4    G  4  > C  2. ";
+  s.parts[1].wave = 1;
+  s.parts[1].volume = 3;
+  s.parts[1].name = "Bass";
+  s.parts[1].notes = "  R  4  < A  4  < A  4    R  2. ";
   return s;
 }
 
@@ -52,39 +52,39 @@ TEST(SongFileTest, WorkedExampleIsWrittenByteForByte) {
 TEST(SongFileTest, WorkedExampleReadsBackToTheSameSong) {
   Song s = readText(fixture("tune.sng"));
   Song want = tuneSong();
-  EXPECT_EQ(s.Name, "Tune");
-  EXPECT_EQ(s.Speed, 3);
-  EXPECT_EQ(s.RhythmNumerator, 3);
-  EXPECT_EQ(s.RhythmDenominator, 4);
-  EXPECT_EQ(s.Shift, 0);
+  EXPECT_EQ(s.name, "Tune");
+  EXPECT_EQ(s.speed, 3);
+  EXPECT_EQ(s.rhythmNumerator, 3);
+  EXPECT_EQ(s.rhythmDenominator, 4);
+  EXPECT_EQ(s.shift, 0);
   for (size_t i = 0; i < kPartCount; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(s.Parts[i].Notes, want.Parts[i].Notes);
-    EXPECT_EQ(s.Parts[i].Name, want.Parts[i].Name);
-    EXPECT_EQ(s.Parts[i].Wave, want.Parts[i].Wave);
-    EXPECT_EQ(s.Parts[i].Volume, want.Parts[i].Volume);
-    EXPECT_EQ(s.Parts[i].Decay, 127);
+    EXPECT_EQ(s.parts[i].notes, want.parts[i].notes);
+    EXPECT_EQ(s.parts[i].name, want.parts[i].name);
+    EXPECT_EQ(s.parts[i].wave, want.parts[i].wave);
+    EXPECT_EQ(s.parts[i].volume, want.parts[i].volume);
+    EXPECT_EQ(s.parts[i].decay, 127);
   }
 }
 
 TEST(SongFileTest, NotesAreLaidOutByBarsAndCutIntoLinesOfTen) {
   Song s = tuneSong();
-  s.RhythmNumerator = 4;
-  s.Parts[2].Notes.clear();
-  for (int i = 0; i < 10; ++i) s.Parts[2].Notes += "  D  4  ";  // exactly 80 characters
-  s.Parts[3].Notes = s.Parts[2].Notes + "  E  4  ";
+  s.rhythmNumerator = 4;
+  s.parts[2].notes.clear();
+  for (int i = 0; i < 10; ++i) s.parts[2].notes += "  D  4  ";  // exactly 80 characters
+  s.parts[3].notes = s.parts[2].notes + "  E  4  ";
   std::string text = songText(s);
   EXPECT_NE(text.find("\r\n  C  4    E  4    G  4  > C  4 |> C  2  \r\n@2 "), std::string::npos);
-  EXPECT_NE(text.find("S:1\r\n" + s.Parts[2].Notes + "\r\n\r\n@4 "), std::string::npos);
-  EXPECT_NE(text.find("S:1\r\n" + s.Parts[2].Notes + "\r\n  E  4  \r\n@5 "), std::string::npos);
+  EXPECT_NE(text.find("S:1\r\n" + s.parts[2].notes + "\r\n\r\n@4 "), std::string::npos);
+  EXPECT_NE(text.find("S:1\r\n" + s.parts[2].notes + "\r\n  E  4  \r\n@5 "), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 7), "S:1\r\n\r\n");  // an empty part: header and an empty line
 }
 
 TEST(SongFileTest, NumbersAreWrittenPlainAndNegativeShiftSigned) {
   Song s = tuneSong();
-  s.Shift = -3;
-  s.Speed = 1;
-  s.Parts[8] = {1, 5, "Lead", 3, 1, 2, 31, ""};
+  s.shift = -3;
+  s.speed = 1;
+  s.parts[8] = {1, 5, "Lead", 3, 1, 2, 31, ""};
   std::string text = songText(s);
   EXPECT_NE(text.find("\r\nShift:-3\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\nSpeed:1\r\n"), std::string::npos);
@@ -93,11 +93,11 @@ TEST(SongFileTest, NumbersAreWrittenPlainAndNegativeShiftSigned) {
 
 TEST(SongFileTest, HeaderOnOneLineIsReadCompletely) {
   Song s = readText("{Name:[Tune] Speed:2 Rhythm:3/4 Shift:-2}\r\n");
-  EXPECT_EQ(s.Name, "Tune");
-  EXPECT_EQ(s.Speed, 2);
-  EXPECT_EQ(s.RhythmNumerator, 3);
-  EXPECT_EQ(s.RhythmDenominator, 4);
-  EXPECT_EQ(s.Shift, -2);
+  EXPECT_EQ(s.name, "Tune");
+  EXPECT_EQ(s.speed, 2);
+  EXPECT_EQ(s.rhythmNumerator, 3);
+  EXPECT_EQ(s.rhythmDenominator, 4);
+  EXPECT_EQ(s.shift, -2);
 }
 
 struct HeaderCase {
@@ -137,29 +137,29 @@ TEST(SongFileTest, HeaderValuesAreFittedIntoRange) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     Song s = readText(std::string("{\r") + c.line + "\r}\r");
-    EXPECT_EQ(s.Speed, c.speed);
-    EXPECT_EQ(s.RhythmNumerator, c.numerator);
-    EXPECT_EQ(s.RhythmDenominator, c.denominator);
-    EXPECT_EQ(s.Shift, c.shift);
+    EXPECT_EQ(s.speed, c.speed);
+    EXPECT_EQ(s.rhythmNumerator, c.numerator);
+    EXPECT_EQ(s.rhythmDenominator, c.denominator);
+    EXPECT_EQ(s.shift, c.shift);
   }
 }
 
 TEST(SongFileTest, NamesAndPartHeaders) {
-  EXPECT_EQ(readText("{Name:[Tune\r}").Name, "Tune");
-  EXPECT_EQ(readText("{NAME:\r}").Name, "NoName");
-  EXPECT_EQ(readText("{\rName:   [Mixed Case]]\r}").Name, "Mixed Case");
-  EXPECT_EQ(readText("").Name, "NoName");
+  EXPECT_EQ(readText("{Name:[Tune\r}").name, "Tune");
+  EXPECT_EQ(readText("{NAME:\r}").name, "NoName");
+  EXPECT_EQ(readText("{\rName:   [Mixed Case]]\r}").name, "Mixed Case");
+  EXPECT_EQ(readText("").name, "NoName");
 
   Song s = readText("@3 w:1 v:9 n:[Low Bass] a:0 d:500 r:2 s:40\r");
-  EXPECT_EQ(s.Parts[2].Wave, 1);
-  EXPECT_EQ(s.Parts[2].Volume, 5);
-  EXPECT_EQ(s.Parts[2].Name, "Low Bass");
-  EXPECT_EQ(s.Parts[2].Attack, 1);
-  EXPECT_EQ(s.Parts[2].Decay, 127);
-  EXPECT_EQ(s.Parts[2].Release, 2);
-  EXPECT_EQ(s.Parts[2].Sustain, 31);
-  EXPECT_EQ(s.Parts[0].Name, "");  // parts without a header keep the file defaults
-  EXPECT_EQ(s.Parts[0].Volume, 2);
+  EXPECT_EQ(s.parts[2].wave, 1);
+  EXPECT_EQ(s.parts[2].volume, 5);
+  EXPECT_EQ(s.parts[2].name, "Low Bass");
+  EXPECT_EQ(s.parts[2].attack, 1);
+  EXPECT_EQ(s.parts[2].decay, 127);
+  EXPECT_EQ(s.parts[2].release, 2);
+  EXPECT_EQ(s.parts[2].sustain, 31);
+  EXPECT_EQ(s.parts[0].name, "");  // parts without a header keep the file defaults
+  EXPECT_EQ(s.parts[0].volume, 2);
 
   // Part numbers out of range go to the first or last part; a digit after the space joins.
   struct {
@@ -170,8 +170,8 @@ TEST(SongFileTest, NamesAndPartHeaders) {
   for (const auto& n : numbers) {
     SCOPED_TRACE(n.header);
     Song p = readText(std::string(n.header) + " N:[here]\rC\r");
-    EXPECT_EQ(p.Parts[n.part].Name, "here");
-    EXPECT_EQ(p.Parts[n.part].Notes, "  C  4  ");
+    EXPECT_EQ(p.parts[n.part].name, "here");
+    EXPECT_EQ(p.parts[n.part].notes, "  C  4  ");
   }
 }
 
@@ -196,7 +196,7 @@ TEST(SongFileTest, TokenReader) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_EQ(readText(c.line).Parts[0].Notes, c.notes);
+    EXPECT_EQ(readText(c.line).parts[0].notes, c.notes);
   }
 }
 
@@ -219,27 +219,27 @@ TEST(SongFileTest, NamesNeverSetOtherKeys) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Song s = readText(c.text);
-    EXPECT_EQ(s.Name, c.songName);
-    EXPECT_EQ(s.Parts[0].Name, c.partName);
-    EXPECT_EQ(s.Speed, c.speed);
-    EXPECT_EQ(s.Parts[0].Wave, c.wave);
-    EXPECT_EQ(s.Parts[0].Volume, c.volume);
-    EXPECT_EQ(s.Shift, 0);
+    EXPECT_EQ(s.name, c.songName);
+    EXPECT_EQ(s.parts[0].name, c.partName);
+    EXPECT_EQ(s.speed, c.speed);
+    EXPECT_EQ(s.parts[0].wave, c.wave);
+    EXPECT_EQ(s.parts[0].volume, c.volume);
+    EXPECT_EQ(s.shift, 0);
   }
 
   // A name that would close its brackets and start a new line, as a MIDI track name
   // once did, is written harmlessly and reads back as written.
   Song s = tuneSong();
-  s.Name = "Evil]\r\nSpeed:1\r\n@2 V:5\r\nC1C1C1";
-  s.Parts[0].Name = "p]\nW:1\r@9 V:0";
+  s.name = "Evil]\r\nSpeed:1\r\n@2 V:5\r\nC1C1C1";
+  s.parts[0].name = "p]\nW:1\r@9 V:0";
   Song back = readText(songText(s));
-  EXPECT_EQ(back.Name, "Evil???Speed:1??@2 V:5??C1C1C1");
-  EXPECT_EQ(back.Parts[0].Name, "p??W:1?@9 V:0");
-  EXPECT_EQ(back.Speed, 3);
-  EXPECT_EQ(back.Parts[0].Wave, 0);
+  EXPECT_EQ(back.name, "Evil???Speed:1??@2 V:5??C1C1C1");
+  EXPECT_EQ(back.parts[0].name, "p??W:1?@9 V:0");
+  EXPECT_EQ(back.speed, 3);
+  EXPECT_EQ(back.parts[0].wave, 0);
   for (size_t i = 0; i < kPartCount; ++i) {
-    EXPECT_EQ(back.Parts[i].Notes, tuneSong().Parts[i].Notes) << i;
-    EXPECT_EQ(back.Parts[i].Volume, tuneSong().Parts[i].Volume) << i;
+    EXPECT_EQ(back.parts[i].notes, tuneSong().parts[i].notes) << i;
+    EXPECT_EQ(back.parts[i].volume, tuneSong().parts[i].volume) << i;
   }
 }
 
@@ -258,7 +258,7 @@ TEST(SongFileTest, AnyLineEndAndAByteOrderMarkReadTheSame) {
     return out;
   };
   const Song want = readText(crlf);
-  ASSERT_EQ(want.Parts[1].Name, "Bass");
+  ASSERT_EQ(want.parts[1].name, "Bass");
   const struct {
     const char* name;
     std::string text;
@@ -275,11 +275,11 @@ TEST(SongFileTest, AnyLineEndAndAByteOrderMarkReadTheSame) {
   }
   // Mixed line ends in one file, the last line without one.
   Song mixed = readText("{\rName:[A]\nSpeed:1\r\nShift:5\n}\rC\nD\r\n@2\nE");
-  EXPECT_EQ(mixed.Name, "A");
-  EXPECT_EQ(mixed.Speed, 1);
-  EXPECT_EQ(mixed.Shift, 5);
-  EXPECT_EQ(mixed.Parts[0].Notes, "  C  4    D  4  ");
-  EXPECT_EQ(mixed.Parts[1].Notes, "  E  4  ");
+  EXPECT_EQ(mixed.name, "A");
+  EXPECT_EQ(mixed.speed, 1);
+  EXPECT_EQ(mixed.shift, 5);
+  EXPECT_EQ(mixed.parts[0].notes, "  C  4    D  4  ");
+  EXPECT_EQ(mixed.parts[1].notes, "  E  4  ");
 }
 
 TEST(SongFileTest, Utf8FilesAreReadAsUtf8AndCp932AsCp932) {
@@ -304,8 +304,8 @@ TEST(SongFileTest, Utf8FilesAreReadAsUtf8AndCp932AsCp932) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Song s = readText(c.text);
-    EXPECT_EQ(s.Name, c.songName);
-    EXPECT_EQ(s.Parts[0].Name, c.partName);
+    EXPECT_EQ(s.name, c.songName);
+    EXPECT_EQ(s.parts[0].name, c.partName);
   }
   // Written back, always CP932 with CR LF.
   Song s = readText(cases[0].text);
@@ -321,21 +321,21 @@ TEST(SongFileTest, LineStatesCommentsAndRepeatedParts) {
       "Shift:1\r"               // ...so this line is notes: the F of "SHIFT" with a 1
       "}C\r"                    // the closing line is read as notes
       "@2 V:1\rD\r@2 V:4\rE\r");  // two headers of one part: later values, notes appended
-  EXPECT_EQ(s.Speed, 2);
-  EXPECT_EQ(s.Shift, 0);
-  EXPECT_EQ(s.Parts[0].Notes, "  C  4    F  1    C  4  ");
-  EXPECT_EQ(s.Parts[1].Volume, 4);
-  EXPECT_EQ(s.Parts[1].Notes, "  D  4    E  4  ");
+  EXPECT_EQ(s.speed, 2);
+  EXPECT_EQ(s.shift, 0);
+  EXPECT_EQ(s.parts[0].notes, "  C  4    F  1    C  4  ");
+  EXPECT_EQ(s.parts[1].volume, 4);
+  EXPECT_EQ(s.parts[1].notes, "  D  4    E  4  ");
 }
 
 TEST(SongFileTest, ReaderAppendsToTheNoteStrings) {
   SongState st;
   newSong(st, 2);
-  st.song.Parts[0].Notes = "  C  4  ";
-  st.song.Name = "Before";
+  st.song.parts[0].notes = "  C  4  ";
+  st.song.name = "Before";
   readSongText(st.song, "@1\rD\r");
-  EXPECT_EQ(st.song.Parts[0].Notes, "  C  4    D  4  ");
-  EXPECT_EQ(st.song.Name, "NoName");
+  EXPECT_EQ(st.song.parts[0].notes, "  C  4    D  4  ");
+  EXPECT_EQ(st.song.name, "NoName");
 }
 
 TEST(SongFileTest, LegacyCodePageNamesRoundTrip) {
@@ -343,28 +343,28 @@ TEST(SongFileTest, LegacyCodePageNamesRoundTrip) {
   const std::string zo = "\xe3\x82\xbe";
   const std::string bytes = "{\r\nName:[\x83\x5d\x93\xfa]\r\n}\r\n@1 N:[\x83\x5d]\r\n";
   Song s = readText(bytes);
-  EXPECT_EQ(s.Name, zo + "\xe6\x97\xa5");
-  EXPECT_EQ(s.Parts[0].Name, zo);
+  EXPECT_EQ(s.name, zo + "\xe6\x97\xa5");
+  EXPECT_EQ(s.parts[0].name, zo);
   std::string text = songText(s);
   EXPECT_NE(text.find("\r\nName:[\x83\x5d\x93\xfa]\r\n"), std::string::npos);
   EXPECT_NE(text.find("\r\n@1 W:0 V:2 N:[\x83\x5d] A:1"), std::string::npos);
 
   // A broken double-byte character at a line end does not swallow the line end.
   Song broken = readText("{\r\nName:[A\x82\r\nSpeed:1\r\n}\r\n");
-  EXPECT_EQ(broken.Name, "A?");
-  EXPECT_EQ(broken.Speed, 1);
+  EXPECT_EQ(broken.name, "A?");
+  EXPECT_EQ(broken.speed, 1);
 }
 
 TEST(SongFileTest, WrittenTokensReadBackUnchanged) {
   Song s = tuneSong();
-  s.RhythmNumerator = 4;
-  s.Parts[0].Notes =
+  s.rhythmNumerator = 4;
+  s.parts[0].notes =
       "< C# 1.   R 16  >>B  8.|>>B 16    D 12    D 12    D 12  > F  2 =  A  4  "
       "  C  4    C  4    C  4  > G  2. < A 16    G  8.   E  4 =  E  4 |  E  2  ";
   std::string once = songText(s);
   Song again = readText(once);
   EXPECT_EQ(songText(again), once);
-  EXPECT_EQ(again.Parts[0].Notes, layoutBars(s.Parts[0].Notes, 4, 4));
+  EXPECT_EQ(again.parts[0].notes, layoutBars(s.parts[0].notes, 4, 4));
 }
 
 class SongFileOnDiskTest : public ::testing::Test {
@@ -384,10 +384,10 @@ TEST_F(SongFileOnDiskTest, ReadsAndWritesFiles) {
   SongState st;
   newSong(st, 2);
   ASSERT_TRUE(readSongFile(st, std::string(NT_SOURCE_DIR) + "/tests/data/tune.sng").ok());
-  EXPECT_EQ(st.song.Parts[1].Name, "Bass");
-  st.SongChanged = true;
+  EXPECT_EQ(st.song.parts[1].name, "Bass");
+  st.songChanged = true;
   ASSERT_TRUE(writeSongFile(st, path("copy.sng")).ok());
-  EXPECT_FALSE(st.SongChanged);
+  EXPECT_FALSE(st.songChanged);
   std::string written;
   ASSERT_TRUE(readWholeFile(path("copy.sng"), written));
   EXPECT_EQ(written, fixture("tune.sng"));
@@ -398,31 +398,31 @@ TEST_F(SongFileOnDiskTest, UnreadableFileChangesNothing) {
   newSong(st, 2);
   EXPECT_FALSE(readSongFile(st, path("missing.sng")).ok());
   EXPECT_FALSE(readSongFile(st, dir.string()).ok());  // a folder
-  EXPECT_EQ(st.song.Name, "NoTitle");
-  EXPECT_EQ(st.song.Parts[0].Name, "NoName");
+  EXPECT_EQ(st.song.name, "NoTitle");
+  EXPECT_EQ(st.song.parts[0].name, "NoName");
 }
 
 TEST_F(SongFileOnDiskTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
   SongState st;
   newSong(st, 2);
-  st.song.Name = "Old";
+  st.song.name = "Old";
   ASSERT_TRUE(writeSongFile(st, path("a.sng")).ok());
   std::string before;
   ASSERT_TRUE(readWholeFile(path("a.sng"), before));
 
   st.song = tuneSong();
-  st.SongChanged = true;
+  st.songChanged = true;
   injectWriteFailureAfter(10);
   WriteResult r = writeSongFile(st, path("a.sng"));
   EXPECT_FALSE(r.ok());
-  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(st.songChanged);
   std::string after;
   ASSERT_TRUE(readWholeFile(path("a.sng"), after));
   EXPECT_EQ(after, before);
 
   injectWriteFailureAfter(-1);
   EXPECT_FALSE(writeSongFile(st, path("no/such/folder.sng")).ok());
-  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(st.songChanged);
 }
 
 // Whole rests in 1/16 lay out as sixteen sixteenths each: a song a few hundred KiB
@@ -431,18 +431,18 @@ TEST_F(SongFileOnDiskTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
 TEST_F(SongFileOnDiskTest, SaveRefusesASongWhoseFileOpenWouldRefuse) {
   SongState st;
   newSong(st, 2);
-  st.song.RhythmNumerator = 1;
-  st.song.RhythmDenominator = 16;
+  st.song.rhythmNumerator = 1;
+  st.song.rhythmDenominator = 16;
   auto bytesWith = [&](size_t rests) {
-    st.song.Parts[0].Notes.clear();
-    for (size_t i = 0; i < rests; ++i) st.song.Parts[0].Notes += "  R  1  ";
+    st.song.parts[0].notes.clear();
+    for (size_t i = 0; i < rests; ++i) st.song.parts[0].notes += "  R  1  ";
     return songTextBytes(st.song, kMaxSongFileBytes);
   };
   const size_t b1 = bytesWith(1000), b2 = bytesWith(2000);
   size_t rests = 1000 + static_cast<size_t>(static_cast<double>(kMaxSongFileBytes - b1) * 1000 / (b2 - b1));
   while (bytesWith(rests + 1) <= kMaxSongFileBytes) ++rests;
   while (bytesWith(rests) > kMaxSongFileBytes) --rests;
-  ASSERT_LT(st.song.Parts[0].Notes.size(), kMaxSongFileBytes / 16);
+  ASSERT_LT(st.song.parts[0].notes.size(), kMaxSongFileBytes / 16);
 
   bytesWith(rests);
   ASSERT_TRUE(writeSongFile(st, path("largest.sng")).ok());
@@ -455,10 +455,10 @@ TEST_F(SongFileOnDiskTest, SaveRefusesASongWhoseFileOpenWouldRefuse) {
   EXPECT_TRUE(readSongFile(opened, path("largest.sng")).ok());
 
   bytesWith(rests + 1);
-  st.SongChanged = true;
+  st.songChanged = true;
   const WriteResult r = writeSongFile(st, path("largest.sng"));
   EXPECT_EQ(r.status, WriteStatus::TooLarge);
-  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(st.songChanged);
   std::string after;
   ASSERT_TRUE(readWholeFile(path("largest.sng"), after));
   EXPECT_EQ(after, written);

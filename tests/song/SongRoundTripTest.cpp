@@ -52,14 +52,14 @@ Song randomSong(unsigned seed) {
   SongState st;
   newSong(st, 2);
   Song s = st.song;
-  s.Name = randomName(music);
-  s.Speed = music.between(1, 4);
+  s.name = randomName(music);
+  s.speed = music.between(1, 4);
   music.rhythm(s);
-  s.Shift = music.between(-kMaxShift, kMaxShift);
-  for (MelodyPart& p : s.Parts) {
+  s.shift = music.between(-kMaxShift, kMaxShift);
+  for (MelodyPart& p : s.parts) {
     music.settings(p);
-    p.Name = randomName(music);
-    p.Notes = music.between(0, 3) == 0 ? "" : music.notes(music.between(1, 40), kFileNotes);
+    p.name = randomName(music);
+    p.notes = music.between(0, 3) == 0 ? "" : music.notes(music.between(1, 40), kFileNotes);
   }
   return s;
 }
@@ -75,19 +75,19 @@ Song readFresh(std::string_view text) {
 std::string savedName(const std::string& name) { return fromLegacy(toLegacy(cleanName(name))); }
 
 void expectSame(const Song& back, const Song& s) {
-  EXPECT_EQ(back.Name, savedName(s.Name));
-  EXPECT_EQ(back.Speed, s.Speed);
-  EXPECT_EQ(back.RhythmNumerator, s.RhythmNumerator);
-  EXPECT_EQ(back.RhythmDenominator, s.RhythmDenominator);
-  EXPECT_EQ(back.Shift, s.Shift);
+  EXPECT_EQ(back.name, savedName(s.name));
+  EXPECT_EQ(back.speed, s.speed);
+  EXPECT_EQ(back.rhythmNumerator, s.rhythmNumerator);
+  EXPECT_EQ(back.rhythmDenominator, s.rhythmDenominator);
+  EXPECT_EQ(back.shift, s.shift);
   for (size_t i = 0; i < kPartCount; ++i) {
     SCOPED_TRACE("part " + std::to_string(i + 1));
-    const MelodyPart& a = back.Parts[i];
-    const MelodyPart& b = s.Parts[i];
-    EXPECT_EQ(a.Name, savedName(b.Name));
-    EXPECT_EQ(a.Notes, layoutBars(b.Notes, s.RhythmNumerator, s.RhythmDenominator));
-    EXPECT_EQ(std::tie(a.Wave, a.Volume, a.Attack, a.Decay, a.Release, a.Sustain),
-              std::tie(b.Wave, b.Volume, b.Attack, b.Decay, b.Release, b.Sustain));
+    const MelodyPart& a = back.parts[i];
+    const MelodyPart& b = s.parts[i];
+    EXPECT_EQ(a.name, savedName(b.name));
+    EXPECT_EQ(a.notes, layoutBars(b.notes, s.rhythmNumerator, s.rhythmDenominator));
+    EXPECT_EQ(std::tie(a.wave, a.volume, a.attack, a.decay, a.release, a.sustain),
+              std::tie(b.wave, b.volume, b.attack, b.decay, b.release, b.sustain));
   }
 }
 
@@ -160,8 +160,8 @@ TEST(SongRoundTripTest, RandomFilesAreStableAfterOneSave) {
     const std::string saved = songText(first);
     ASSERT_EQ(songTextBytes(first, saved.size()), saved.size());
     const Song back = readFresh(saved);
-    EXPECT_EQ(back.Name, savedName(first.Name));
-    for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(back.Parts[i].Name, savedName(first.Parts[i].Name));
+    EXPECT_EQ(back.name, savedName(first.name));
+    for (size_t i = 0; i < kPartCount; ++i) EXPECT_EQ(back.parts[i].name, savedName(first.parts[i].name));
     ASSERT_EQ(songText(back), saved);
     if (testing::Test::HasFailure()) return;
   }

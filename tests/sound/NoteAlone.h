@@ -16,10 +16,10 @@ namespace nt::test {
 inline std::vector<int16_t> noteAlone(int channel, int index, int units, int wave, const ToneEnvelope& e) {
   ForwardFile f;
   ForwardStep s;
-  s.Active[static_cast<size_t>(channel)] = true;
-  s.Channels[static_cast<size_t>(channel)] = {true, true, toneCoefficientTable()[static_cast<size_t>(index)], units,
-                                              toneAmplitude(index, 460), wave, e.Attack, e.Decay, e.Release, e.Sustain};
-  f.Steps.push_back(s);
+  s.active[static_cast<size_t>(channel)] = true;
+  s.channels[static_cast<size_t>(channel)] = {true, true, toneCoefficientTable()[static_cast<size_t>(index)], units,
+                                              toneAmplitude(index, 460), wave, e.attack, e.decay, e.release, e.sustain};
+  f.steps.push_back(s);
   return renderSong(f).samples;
 }
 

@@ -39,16 +39,16 @@ SongState randomSong(test::RandomMusic& music) {
   for (;;) {
     SongState st;
     newSong(st, 2);
-    st.song.Name = "Random";
-    st.song.Speed = music.between(2, 4);
+    st.song.name = "Random";
+    st.song.speed = music.between(2, 4);
     for (int k = 0; k < kPartCount; ++k) {
-      MelodyPart& p = st.song.Parts[static_cast<size_t>(k)];
+      MelodyPart& p = st.song.parts[static_cast<size_t>(k)];
       music.settings(p);
-      p.Volume = music.between(1, kMaxVolume);
-      p.Notes = music.notes(music.between(4, 15), kPhoneNotes);
-      st.ListenParts[static_cast<size_t>(k)] = music.between(0, 2) != 0;
+      p.volume = music.between(1, kMaxVolume);
+      p.notes = music.notes(music.between(4, 15), kPhoneNotes);
+      st.listenParts[static_cast<size_t>(k)] = music.between(0, 2) != 0;
     }
-    st.ListenParts[0] = true;
+    st.listenParts[0] = true;
     relayoutSong(st);
     ForwardFile phone;
     if (makeForwardData(st, true, phone) == kForwardOk) return st;
@@ -111,13 +111,13 @@ TEST(SongPlayer, playLineFollowsTheSongsTime) {
     RecordingSink sink;
     SongPlayer player(sink);
     ASSERT_TRUE(player.playSong(st).started());
-    const int perTick = phoneUnit(st.song.Speed) / 3;
+    const int perTick = phoneUnit(st.song.speed) / 3;
     int last = 0;
     // At every tick where a note starts, the line stands on that tick when the note's
     // first sample is handed over; in between it never goes back.
     std::set<int> starts;
-    for (const PartTimeline& t : st.Timelines)
-      for (const TimelineToken& token : t.tokens()) starts.insert(static_cast<int>(token.At));
+    for (const PartTimeline& t : st.timelines)
+      for (const TimelineToken& token : t.tokens()) starts.insert(static_cast<int>(token.at));
     for (int tick : starts) {
       const long sampleAt = (static_cast<long>(tick) * perTick + 1) * kSamplesPerUnit;
       sink.pull(static_cast<size_t>(sampleAt - sink.played()));
@@ -157,18 +157,18 @@ TEST(SongPlayer, refusalsAndAMissingOutput) {
   newSong(empty, 2);
   relayoutSong(empty);
   SongState unheard = sample("Chime.sng");
-  unheard.ListenParts.fill(false);
-  unheard.ListenParts[2] = true;  // a part without notes
+  unheard.listenParts.fill(false);
+  unheard.listenParts[2] = true;  // a part without notes
   SongState silent = sample("Chime.sng");
-  silent.ListenParts.fill(false);
-  silent.ListenParts[0] = true;
-  silent.song.Parts[0].Volume = 0;
+  silent.listenParts.fill(false);
+  silent.listenParts[0] = true;
+  silent.song.parts[0].volume = 0;
   relayoutSong(silent);
   const SongState chime = sample("Chime.sng");
   EditBuffer emptyPart = chime.edit;
-  emptyPart.NoteText.clear();
+  emptyPart.noteText.clear();
   EditBuffer chimePart;
-  chimePart.NoteText = chime.song.Parts[0].Notes;
+  chimePart.noteText = chime.song.parts[0].notes;
   struct Case {
     const char* what;
     PlayResult result;
@@ -192,9 +192,9 @@ TEST(SongPlayer, refusalsAndAMissingOutput) {
   // A whole rest at speed 1 is a gap of 192 units, more than a phone step can wait.
   test::RandomMusic music(5);
   SongState gap = randomSong(music);
-  for (MelodyPart& p : gap.song.Parts) p.Notes.clear();
-  gap.song.Parts[0].Notes = "  C  4    R  1    C  4  ";
-  gap.song.Speed = 1;
+  for (MelodyPart& p : gap.song.parts) p.notes.clear();
+  gap.song.parts[0].notes = "  C  4    R  1    C  4  ";
+  gap.song.speed = 1;
   relayoutSong(gap);
   r = player.playSong(gap);
   EXPECT_EQ(r.kind, PlayResult::Kind::Refused);
@@ -213,11 +213,11 @@ TEST(SongPlayer, playFromATickStartsWithTheNotesFromThere) {
   test::RandomMusic music(9);
   SongState st = randomSong(music);
   EditBuffer edit;
-  edit.NoteText = first + rest;
-  edit.EditWave = 1;
-  edit.EditAttack = 2, edit.EditDecay = 40, edit.EditRelease = 2, edit.EditSustain = 12;
+  edit.noteText = first + rest;
+  edit.editWave = 1;
+  edit.editAttack = 2, edit.editDecay = 40, edit.editRelease = 2, edit.editSustain = 12;
   EditBuffer later = edit;
-  later.NoteText = rest;
+  later.noteText = rest;
 
   RecordingSink sink;
   SongPlayer player(sink);
@@ -236,10 +236,10 @@ TEST(SongPlayer, playFromATickStartsWithTheNotesFromThere) {
 std::vector<int16_t> oneNote(int channel, int index, int units, int wave, const ToneEnvelope& e) {
   ForwardFile f;
   ForwardStep s;
-  s.Active[channel] = true;
-  s.Channels[channel] = {true, true, toneCoefficientTable()[static_cast<size_t>(index)], units,
-                         toneAmplitude(index, 460), wave, e.Attack, e.Decay, e.Release, e.Sustain};
-  f.Steps.push_back(s);
+  s.active[channel] = true;
+  s.channels[channel] = {true, true, toneCoefficientTable()[static_cast<size_t>(index)], units,
+                         toneAmplitude(index, 460), wave, e.attack, e.decay, e.release, e.sustain};
+  f.steps.push_back(s);
   return renderSong(f).samples;
 }
 
@@ -258,11 +258,11 @@ TEST(SongPlayer, previewOfAKeyIsTheGeneratorsNote) {
       {"  C  4  ", 3, 2, 0, 1, 5, 23},    // the shift moves the pitch
   };
   for (const Case& c : cases) {
-    st.song.Speed = c.speed;
-    st.song.Shift = c.shift;
+    st.song.speed = c.speed;
+    st.song.shift = c.shift;
     EditBuffer edit;
-    edit.EditWave = c.wave;
-    edit.EditAttack = 2, edit.EditDecay = 30, edit.EditRelease = c.release, edit.EditSustain = 9;
+    edit.editWave = c.wave;
+    edit.editAttack = 2, edit.editDecay = 30, edit.editRelease = c.release, edit.editSustain = 9;
     PreviewNote note;
     ASSERT_TRUE(previewOfToken(st, edit, 6, c.token, false, note)) << c.token;
     EXPECT_EQ(note.pitchIndex, c.index) << c.token;
@@ -282,8 +282,8 @@ TEST(SongPlayer, aHeldPreviewSoundsUntilReleasedThenItsRelease) {
   SongState st;
   newSong(st, 2);
   EditBuffer edit;
-  edit.EditRelease = 3;
-  edit.EditSustain = 20;
+  edit.editRelease = 3;
+  edit.editSustain = 20;
   PreviewNote note;
   ASSERT_TRUE(previewOfToken(st, edit, 0, "> E  4  ", true, note));
   EXPECT_EQ(note.units, kHeldPreviewUnits);

@@ -18,16 +18,16 @@ constexpr int kA440 = 7707;  // tone coefficient of pitch index 0
 // A song of one note on channel 0 after a delay of 1 unit, then the closing step.
 ForwardFile oneNote(int tone, int length, int amplitude, int wave, ToneEnvelope env) {
   ForwardFile f;
-  f.Name = "One";
+  f.name = "One";
   ForwardStep note;
-  note.Delay = 1;
-  note.Active[0] = true;
-  note.Channels[0] = {true, true, tone, length, amplitude, wave, env.Attack, env.Decay, env.Release, env.Sustain};
+  note.delay = 1;
+  note.active[0] = true;
+  note.channels[0] = {true, true, tone, length, amplitude, wave, env.attack, env.decay, env.release, env.sustain};
   ForwardStep closing;
-  closing.Delay = length + env.Release;
-  closing.Active[0] = true;
-  closing.Channels[0] = {true, false, kA440, 1, 0, 0};
-  f.Steps = {note, closing};
+  closing.delay = length + env.release;
+  closing.active[0] = true;
+  closing.channels[0] = {true, false, kA440, 1, 0, 0};
+  f.steps = {note, closing};
   return f;
 }
 
@@ -109,16 +109,16 @@ TEST(ToneGenerator, envelopeShapesTheLoudnessUnitByUnit) {
 TEST(ToneGenerator, channelsKeepTheirEnvelopeAndAmplitudeWhenNotResent) {
   ForwardFile f = oneNote(kA440, 10, 300, 1, {1, 5, 1, 20});
   ForwardStep again;
-  again.Delay = 11;
-  again.Active[0] = true;
-  again.Channels[0] = {false, false, 7510, 10, 0, 0};
-  f.Steps.insert(f.Steps.begin() + 1, again);
+  again.delay = 11;
+  again.active[0] = true;
+  again.channels[0] = {false, false, 7510, 10, 0, 0};
+  f.steps.insert(f.steps.begin() + 1, again);
   const std::vector<ToneNote> notes = toneNotes(f);
   ASSERT_EQ(notes.size(), 3u);
   EXPECT_EQ(notes[1].startUnit, 12);
   EXPECT_EQ(notes[1].amplitude, 300);
   EXPECT_EQ(notes[1].wave, 1);
-  EXPECT_EQ(notes[1].envelope.Sustain, 20);
+  EXPECT_EQ(notes[1].envelope.sustain, 20);
   EXPECT_EQ(notes[1].toneCoefficient, 7510);
 }
 

@@ -30,8 +30,8 @@ TEST(UiTextsTest, EmptyFileGivesTheDefaults) {
   EXPECT_FALSE(texts.messages().text("Confirm5").empty());
   EXPECT_FALSE(texts.messages().text("Confirm6").empty());
   for (const FontSetting* f : {&texts.informationFont(), &texts.otherFont(), &texts.buttonFont()}) {
-    EXPECT_EQ(f->Name, "Arial");
-    EXPECT_EQ(f->Size, UiTexts::kDefaultFontSize);
+    EXPECT_EQ(f->name, "Arial");
+    EXPECT_EQ(f->size, UiTexts::kDefaultFontSize);
   }
   EXPECT_EQ(UiTexts().button("Ok"), "OK");  // also before any file is read
 }
@@ -55,11 +55,11 @@ TEST(UiTextsTest, ReadsTextsMessagesAndFonts) {
   EXPECT_EQ(texts.text("MSG-Err", "Err12"), "No port");
   // Formatted once with the one argument "1.0": the second placeholder stays.
   EXPECT_EQ(texts.messages().text("Information4"), "About 1.0, build %d");
-  EXPECT_EQ(texts.informationFont().Name, "Noto Sans");
-  EXPECT_EQ(texts.informationFont().Size, 10.5);
-  EXPECT_EQ(texts.otherFont().Name, "Arial");
-  EXPECT_EQ(texts.otherFont().Size, UiTexts::kDefaultFontSize);
-  EXPECT_EQ(texts.buttonFont().Size, UiTexts::kDefaultFontSize);
+  EXPECT_EQ(texts.informationFont().name, "Noto Sans");
+  EXPECT_EQ(texts.informationFont().size, 10.5);
+  EXPECT_EQ(texts.otherFont().name, "Arial");
+  EXPECT_EQ(texts.otherFont().size, UiTexts::kDefaultFontSize);
+  EXPECT_EQ(texts.buttonFont().size, UiTexts::kDefaultFontSize);
   EXPECT_EQ(texts.text("Form-Nothing", "Form"), "");
 }
 

@@ -42,7 +42,7 @@ int runFromPhone(const std::vector<std::string>& args) {
                  "nothing written\n", kPrefix, args[0].c_str(), kMaxSongFileBytes >> 20);
     return 1;
   }
-  st.LoadedFromPhone = true;
+  st.loadedFromPhone = true;
   notesFromTimelines(st);
   relayoutSong(st);
   const WriteResult written = writeSongFile(st, args[1]);

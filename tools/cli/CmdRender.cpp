@@ -74,7 +74,7 @@ int runRender(const std::vector<std::string>& given) {
   newSong(st, 2);
   if (const ReadResult r = readSongFile(st, args[0]); !r.ok()) return readError("render", args[0], r);
   relayoutSong(st);
-  if (someParts) st.ListenParts = listen;
+  if (someParts) st.listenParts = listen;
   // The phone's size check, as to-phone makes it: what it cannot hold is not rendered.
   const MessageTable texts;
   if (!checkSongSize(st, {texts, g_silent})) {

@@ -74,18 +74,18 @@ int runToPhone(const std::vector<std::string>& args) {
   newSong(st, 2);
   if (const ReadResult r = readSongFile(st, files[0]); !r.ok()) return readError("to-phone", files[0], r);
   relayoutSong(st);
-  if (listen) st.ListenParts = *listen;
+  if (listen) st.listenParts = *listen;
 
   MessageTable texts;
   ToPhonePrompter prompter;
   // The Forward command's checks, then the send's own.
   if (!checkVolumes(st, {texts, prompter})) return 1;
-  if (st.SongHasNotes && shiftOutOfRange(st)) {
+  if (st.songHasNotes && shiftOutOfRange(st)) {
     prompter.error(texts.error(MessageKey::ShiftOutOfRange));
     return 1;
   }
   if (!checkSongSize(st, {texts, prompter})) return 1;
-  if (!st.SongHasNotes) {
+  if (!st.songHasNotes) {
     prompter.error(texts.error(MessageKey::NothingToSend));
     return 1;
   }

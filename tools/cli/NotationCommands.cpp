@@ -230,7 +230,7 @@ std::optional<int> runNotationExport(const std::vector<std::string>& args) {
   } else {
     if (part == 0)
       for (int m = 0; m < kPartCount && part == 0; ++m)
-        if (st.PartHasNotes[static_cast<size_t>(m)]) part = m + 1;
+        if (st.partHasNotes[static_cast<size_t>(m)]) part = m + 1;
     const RtttlWriteResult w = writeRtttl(st.song, part == 0 ? 0 : part - 1);
     bytes = w.text, why = w.message;
     if (w.ok && (w.moved || w.split || w.dropped))

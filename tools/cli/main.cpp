@@ -95,7 +95,7 @@ int writeImportedSong(SongState& st, const std::string& path, bool incomplete, c
   }
   if (tooLarge) {
     int counted = 0;
-    for (const MelodyPart& part : st.song.Parts) counted += noteCount(part.Notes);
+    for (const MelodyPart& part : st.song.parts) counted += noteCount(part.notes);
     std::fprintf(stderr, "ninetone-cli import: Err10: Music size exceeds! %d counted notes, the phone holds %d\n",
                  counted, kMaxSongNotes);
     return 4;

@@ -431,7 +431,7 @@ void MainWindow::retranslate() {
 
 void MainWindow::refreshTitle() {
   // A leading star marks a song with changes that are not saved.
-  setWindowTitle(q(nt::windowTitle(captionText(), (m_st.SongChanged ? "*" : "") + m_document.title())));
+  setWindowTitle(q(nt::windowTitle(captionText(), (m_st.songChanged ? "*" : "") + m_document.title())));
 }
 
 void MainWindow::refreshBudget() {
@@ -448,8 +448,8 @@ bool MainWindow::event(QEvent* e) {
 
 void MainWindow::refreshLabels() {
   refreshBudget();
-  if (int level = speedBarLevel(m_st.song.Speed); level >= 0) m_barSpeed->setValue(level);
-  m_shiftValue->setText(q(shiftText(m_st.song.Shift)));
+  if (int level = speedBarLevel(m_st.song.speed); level >= 0) m_barSpeed->setValue(level);
+  m_shiftValue->setText(q(shiftText(m_st.song.shift)));
   volumesChanged();
 }
 
@@ -457,7 +457,7 @@ void MainWindow::resetDisplay() {
   // Another song: the steps of the last one do not apply to it.
   m_history.clear();
   refreshHistoryMenu();
-  m_partSelector->setHighlighted(m_st.SelectedPart);
+  m_partSelector->setHighlighted(m_st.selectedPart);
   refreshTitle();
   m_songName->setText("NoTitle");
   refreshLabels();
@@ -465,7 +465,7 @@ void MainWindow::resetDisplay() {
 }
 
 void MainWindow::showSongSettings() {
-  m_songName->setText(q(m_st.song.Name));
+  m_songName->setText(q(m_st.song.name));
   refreshLabels();
 }
 
@@ -600,8 +600,8 @@ void MainWindow::editRhythm() {
     if (d.result() != QDialog::Accepted) return;
     setSongRhythm(m_st.song, rhythm);
     // An open editor lays its melody out for the new rhythm when it is shown again.
-    if (editor) m_st.edit.EditRhythm = rhythm;
-    m_st.SongChanged = true;
+    if (editor) m_st.edit.editRhythm = rhythm;
+    m_st.songChanged = true;
     relayoutSong(m_st);
   });
 }
@@ -615,8 +615,8 @@ void MainWindow::editName() {
     if (!validateSongName(m_st, name, m_ctx.checks())) return;
     name = cleanName(name);
     m_songName->setText(q(name));
-    m_st.song.Name = name;
-    m_st.SongChanged = true;
+    m_st.song.name = name;
+    m_st.songChanged = true;
   });
 }
 
@@ -633,7 +633,7 @@ void MainWindow::redo() {
 }
 
 void MainWindow::settingsRestored() {
-  m_songName->setText(q(m_st.song.Name));
+  m_songName->setText(q(m_st.song.name));
   refreshLabels();
   refreshTitle();
   refreshHistoryMenu();
@@ -649,8 +649,8 @@ void MainWindow::selectPart(int x) { choosePart(partAtX(x)); }
 void MainWindow::choosePart(int n) {
   if (n < 1 || n > 9) return;
   m_partSelector->setHighlighted(n);
-  m_st.SelectedPart = n;
-  if (m_st.SongHasNotes) m_overview->redraw();
+  m_st.selectedPart = n;
+  if (m_st.songHasNotes) m_overview->redraw();
 }
 
 void MainWindow::showAbout() {
@@ -779,7 +779,7 @@ void MainWindow::chooseListenParts() {
 void MainWindow::exportSound() {
   stopPlayback();
   // What the phone cannot hold is not written, as `ninetone-cli render` refuses it.
-  if (m_st.SongHasNotes && !checkSongSize(m_st, m_ctx.checks())) return;
+  if (m_st.songHasNotes && !checkSongSize(m_st, m_ctx.checks())) return;
   const SoundFile sound = songSoundFile(m_st, false);
   if (sound.message == kNothingToSend) {
     m_ctx.prompter.information(m_ctx.texts.messages().message(MessageKey::NothingInSong, MessageKey::InformationTitle));
@@ -824,7 +824,7 @@ void MainWindow::exportRingtone() {
   if (!checkSongForSave(m_st, m_ctx.checks())) return;
   const FileRequest request{m_document.dialogFolder(), m_document.exportFileName("rtttl"), ringtoneFilterText(m_ctx.texts), "rtttl", true};
   if (const std::optional<FileChoice> choice = m_chooser.save(request))
-    runRingtoneExport(m_ctx, choice->path, m_st.SelectedPart - 1);
+    runRingtoneExport(m_ctx, choice->path, m_st.selectedPart - 1);
 }
 
 }  // namespace nt

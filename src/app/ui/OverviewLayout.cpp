@@ -18,7 +18,7 @@ constexpr int kRestSheetY = 33;
 // out of it end no further on.
 constexpr int kReach = 72;
 
-bool isRest(const NoteToken& c) { return c.Note == 'R' || c.Sharp == '!'; }
+bool isRest(const NoteToken& c) { return c.note == 'R' || c.sharp == '!'; }
 
 // Which letters of which octave the bar has sharpened so far, across the strip's voices
 // (they share the staff): a later note of that letter without its sharp gets a natural.
@@ -31,11 +31,11 @@ struct BarAccidentals {
   }
   // Takes one note; true when it needs a natural.
   bool take(const NoteToken& c) {
-    const int l = letterIndex(c.Note), o = c.OctaveNo - 4;
+    const int l = letterIndex(c.note), o = c.octaveNumber - 4;
     if (l < 0 || o < 0 || o > 3) return false;
     bool& s = sharp[static_cast<size_t>(o)][static_cast<size_t>(l)];
-    const bool natural = s && c.Sharp != '#';
-    s = c.Sharp == '#';
+    const bool natural = s && c.sharp != '#';
+    s = c.sharp == '#';
     return natural;
   }
 };
@@ -50,23 +50,23 @@ struct Collected {
 void collectPart(const PartTimeline& t, int voice, Tick from, Tick to, Collected& out) {
   const auto& tokens = t.tokens();
   auto it = std::lower_bound(tokens.begin(), tokens.end(), from,
-                             [](const TimelineToken& a, Tick at) { return a.At < at; });
+                             [](const TimelineToken& a, Tick at) { return a.at < at; });
   int run = 0;
-  for (auto b = it; b != tokens.begin() && std::prev(b)->Cell.Duration == 12; --b) ++run;
-  for (; it != tokens.end() && it->At <= to; ++it) {
-    const NoteToken& c = it->Cell;
+  for (auto b = it; b != tokens.begin() && std::prev(b)->cell.duration == 12; --b) ++run;
+  for (; it != tokens.end() && it->at <= to; ++it) {
+    const NoteToken& c = it->cell;
     StaffToken s;
     s.voice = voice;
-    s.at = it->At;
-    const Tick end = std::next(it) != tokens.end() ? std::next(it)->At : t.Length;
-    s.ticks = static_cast<int>(std::clamp<Tick>(end - it->At, 1, 72));
-    s.duration = c.Duration;
-    s.dotted = c.Dot == '.';
+    s.at = it->at;
+    const Tick end = std::next(it) != tokens.end() ? std::next(it)->at : t.length;
+    s.ticks = static_cast<int>(std::clamp<Tick>(end - it->at, 1, 72));
+    s.duration = c.duration;
+    s.dotted = c.dot == '.';
     s.rest = isRest(c);
     s.line = nOverviewNoteTop(c) + 27;
-    s.sharp = !s.rest && c.Sharp == '#';
-    s.tied = !s.rest && (c.Mark == '=' || c.Mark == '|');
-    if (c.Duration == 12) {
+    s.sharp = !s.rest && c.sharp == '#';
+    s.tied = !s.rest && (c.mark == '=' || c.mark == '|');
+    if (c.duration == 12) {
       s.triplet = run % 3 + 1;
       ++run;
     } else {
@@ -175,11 +175,11 @@ int nOverviewGlyphTicks(int glyphX) {
   return 12;
 }
 
-int nOverviewNoteTop(const NoteToken& cell) { return nStaffNoteTop(cell.Note, cell.OctaveNo); }
+int nOverviewNoteTop(const NoteToken& cell) { return nStaffNoteTop(cell.note, cell.octaveNumber); }
 
 int nOverviewBarTicks(const Rhythm& rhythm) {
-  if (rhythm.Denominator <= 0) return 0;
-  return (16 / rhythm.Denominator) * rhythm.Numerator * 3;
+  if (rhythm.denominator <= 0) return 0;
+  return (16 / rhythm.denominator) * rhythm.numerator * 3;
 }
 
 int nOverviewScrollMax(Tick length) {
@@ -191,7 +191,7 @@ int nOverviewScrollMax(Tick length) {
 
 Tick nOverviewLength(const SongState& st) {
   Tick length = 0;
-  for (const PartTimeline& t : st.Timelines) length = std::max(length, t.Length);
+  for (const PartTimeline& t : st.timelines) length = std::max(length, t.length);
   return length;
 }
 
@@ -203,13 +203,13 @@ Collected collectStrip(const SongState& st, int strip, int first) {
   const Tick shownFrom = std::max(first, 0);
   const Tick shownTo = std::min<Tick>(Tick(first) + kOverviewTicksShown - 1, length);
   Collected c;
-  c.input.beats = BeatPattern::of(songRhythm(st.song).Numerator, songRhythm(st.song).Denominator);
+  c.input.beats = BeatPattern::of(songRhythm(st.song).numerator, songRhythm(st.song).denominator);
   c.input.view = {shownFrom, static_cast<int>(std::max<Tick>(0, shownTo - shownFrom + 1)), kOverviewHeadX,
                   kOverviewTickWidth, 64, 984, 2, 142};
   for (int v = 0; v < 3; ++v) {
     const int part = 3 * strip + 1 + v;
     if (part > kPartCount) break;
-    collectPart(st.Timelines[static_cast<size_t>(part - 1)], v, shownFrom - kReach, shownTo + kReach, c);
+    collectPart(st.timelines[static_cast<size_t>(part - 1)], v, shownFrom - kReach, shownTo + kReach, c);
   }
   markNaturals(c, shownFrom, shownTo, nOverviewBarTicks(songRhythm(st.song)));
   setVoiceRules(c.input);
@@ -226,9 +226,9 @@ OverviewStripPlan planOverviewStrip(const SongState& st, int strip, int first) {
   const StaffView& view = c.input.view;
   const int firstPart = 3 * strip + 1;
   for (int v = 0; v < 3; ++v)
-    if (firstPart + v == st.SelectedPart) plan.pinkVoice = v;
+    if (firstPart + v == st.selectedPart) plan.pinkVoice = v;
   plan.notes = engraveStaff(c.input);
-  const bool holdsSelected = st.SelectedPart >= firstPart && st.SelectedPart < firstPart + 3;
+  const bool holdsSelected = st.selectedPart >= firstPart && st.selectedPart < firstPart + 3;
   const Tick last = view.first + view.shown - 1;
   planRests(c, view.first, last, holdsSelected, plan);
   const int barTicks = nOverviewBarTicks(songRhythm(st.song));

@@ -76,8 +76,8 @@ void OverviewScore::drawBackground(QImage& back) const {
     if (m_rhythm.isNull() || n < 1 || n > 16) return;
     drawSheetPart(p, QPointF(40, y), m_rhythm, QRect(kRhythmCellW * (n - 1), 0, kRhythmCellW, kRhythmCellH));
   };
-  number(m_state.song.RhythmNumerator, 81);
-  number(m_state.song.RhythmDenominator, 97);
+  number(m_state.song.rhythmNumerator, 81);
+  number(m_state.song.rhythmDenominator, 97);
 }
 
 QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {
@@ -104,7 +104,7 @@ QImage OverviewScore::renderStrip(int strip, int first, bool withNotes) const {
 }
 
 void OverviewScore::redraw() {
-  for (int s = 0; s < 3; ++s) m_strips[static_cast<size_t>(s)] = renderStrip(s, m_state.FirstTick);
+  for (int s = 0; s < 3; ++s) m_strips[static_cast<size_t>(s)] = renderStrip(s, m_state.firstTick);
   update();
 }
 
@@ -132,8 +132,8 @@ void OverviewScore::setScroll(int quarterSteps) { m_scroll->setValue(quarterStep
 
 void OverviewScore::onScrollChanged(int value) {
   // Without notes there is nothing to move, and the previous value stays as it was.
-  if (m_settingRange || !m_state.SongHasNotes) return;
-  m_state.FirstTick = std::max(0, m_state.FirstTick + (value - m_lastScroll) * 12);
+  if (m_settingRange || !m_state.songHasNotes) return;
+  m_state.firstTick = std::max(0, m_state.firstTick + (value - m_lastScroll) * 12);
   m_lastScroll = value;
   redraw();
 }
@@ -159,14 +159,14 @@ void OverviewScore::paintEvent(QPaintEvent*) {
 
 int OverviewScore::playLineX() const {
   // Ticks stand 8 pixels apart from x 95; the line goes through the note heads.
-  const int column = m_playTick - m_state.FirstTick;
+  const int column = m_playTick - m_state.firstTick;
   if (m_playTick < 0 || column < 0 || column > 110) return -1;
   return 95 + 8 * column + 12;
 }
 
 void OverviewScore::setPlayTick(int tick) {
   m_playTick = tick;
-  if (tick >= 0 && (tick < m_state.FirstTick || tick > m_state.FirstTick + 110)) {
+  if (tick >= 0 && (tick < m_state.firstTick || tick > m_state.firstTick + 110)) {
     // A new page begins at the quarter step that holds the line.
     const int steps = std::min(tick / 12, m_scroll->maximum());
     if (steps != m_scroll->value()) m_scroll->setValue(steps);

@@ -17,7 +17,7 @@ class PictureStore;
 
 // The main window's read-only score of the whole song: three strips of three parts
 // each (pctScore(0..2)) over a scroll bar (sclScore) that moves in quarter steps of
-// 12 ticks. The notes of SelectedPart are pink. Each strip is composed off screen and
+// 12 ticks. The notes of selectedPart are pink. Each strip is composed off screen and
 // shown in one piece.
 class OverviewScore : public QWidget {
   Q_OBJECT
@@ -35,7 +35,7 @@ class OverviewScore : public QWidget {
   // The same pictures through the store, which tells the user about a missing one.
   OverviewScore(SongState& state, PictureStore& pictures, QWidget* parent = nullptr);
 
-  // drawOverview(FirstTick): the three strips with their notes.
+  // drawOverview(firstTick): the three strips with their notes.
   void redraw();
   // clearOverview: only the empty staves.
   void clear();
@@ -46,7 +46,7 @@ class OverviewScore : public QWidget {
 
   int scrollMax() const;
   int scroll() const;
-  // Moves the scroll bar; FirstTick follows as a user's move would.
+  // Moves the scroll bar; firstTick follows as a user's move would.
   void setScroll(int quarterSteps);
 
   // The strips as shown (three strips of 985 x 149 one below the other, 152 apart), at

@@ -85,9 +85,9 @@ EditorWindow::EditorWindow(UiContext ctx, FileChooser& chooser, std::string appF
 
   // Opening: the model takes the edit buffer, the palette starts on the quarter note.
   m_model.open();
-  m_melodyLabels[1]->setText(QString::number(ctx.st.SelectedPart));
-  const std::string wave = ctx.texts.text("Form-Wave", ctx.st.edit.EditWave == 1 ? "Square" : "Sine");
-  m_waveLabels[1]->setText(q(wave.empty() ? (ctx.st.edit.EditWave == 1 ? "Square" : "Sine") : wave));
+  m_melodyLabels[1]->setText(QString::number(ctx.st.selectedPart));
+  const std::string wave = ctx.texts.text("Form-Wave", ctx.st.edit.editWave == 1 ? "Square" : "Sine");
+  m_waveLabels[1]->setText(q(wave.empty() ? (ctx.st.edit.editWave == 1 ? "Square" : "Sine") : wave));
   showEnvelope();
   refresh();
 
@@ -292,9 +292,9 @@ void EditorWindow::buildControls() {
   m_score->handleStepped = [this](int top, bool sharp) {
     // The place's token as the handle's release would make it, sounded at once.
     EditorState& st = m_model.state();
-    const std::string kept = st.MoveToken;
-    if (m_model.makeMoveToken(top, sharp ? '#' : ' ')) previewNote(st.MoveToken);
-    st.MoveToken = kept;
+    const std::string kept = st.moveToken;
+    if (m_model.makeMoveToken(top, sharp ? '#' : ' ')) previewNote(st.moveToken);
+    st.moveToken = kept;
   };
 
   m_paletteView = new PaletteView(m_palette, m_model, pics, client);
@@ -471,22 +471,22 @@ int EditorWindow::runModal(QDialog& d) { return m_runModal(d); }
 
 void EditorWindow::refresh() {
   const EditorState& st = m_model.state();
-  if (playing() && m_ctx.st.edit.NoteText != m_playedText) stop();
-  if (m_scrollBar->value() != st.ScrollValue) {
+  if (playing() && m_ctx.st.edit.noteText != m_playedText) stop();
+  if (m_scrollBar->value() != st.scrollValue) {
     const QSignalBlocker block(m_scrollBar);
-    m_scrollBar->setValue(st.ScrollValue);
+    m_scrollBar->setValue(st.scrollValue);
   }
   m_score->redraw();
   m_paletteView->update();
   m_barNumber->setText(QString::number(m_model.barNumber()));
-  m_diag[0]->setText(QString::number(st.EndCell));
-  m_diag[1]->setText(QString::number(st.CursorCell));
-  m_diag[2]->setText(QString::number(st.TokenCount));
+  m_diag[0]->setText(QString::number(st.endCell));
+  m_diag[1]->setText(QString::number(st.cursorCell));
+  m_diag[2]->setText(QString::number(st.tokenCount));
   refreshMenus();
   refreshRows();
   refreshBudget();
   // A leading star marks a melody changed since the editor opened.
-  setWindowTitle((st.Dirty ? "*" : "") + m_title);
+  setWindowTitle((st.dirty ? "*" : "") + m_title);
 }
 
 void EditorWindow::refreshBudget() {
@@ -542,18 +542,18 @@ QString EditorWindow::keyOutOfRangeShown() const { return m_rangeSign->isVisible
 
 void EditorWindow::refreshMenus() {
   const EditorState& st = m_model.state();
-  action("undo")->setEnabled(st.UndoEnabled);
-  action("redo")->setEnabled(st.RedoEnabled);
-  action("cut")->setEnabled(st.CutCopyDeleteEnabled);
-  action("copy")->setEnabled(st.CutCopyDeleteEnabled);
-  action("paste")->setEnabled(st.PasteEnabled);
-  action("delete")->setEnabled(st.CutCopyDeleteEnabled);
+  action("undo")->setEnabled(st.undoEnabled);
+  action("redo")->setEnabled(st.redoEnabled);
+  action("cut")->setEnabled(st.cutCopyDeleteEnabled);
+  action("copy")->setEnabled(st.cutCopyDeleteEnabled);
+  action("paste")->setEnabled(st.pasteEnabled);
+  action("delete")->setEnabled(st.cutCopyDeleteEnabled);
 }
 
 void EditorWindow::showEnvelope() {
   const EditBuffer& e = m_ctx.st.edit;
   m_envelopeLabels[1]->setText(QString("(A=%1,D=%2,R=%3,S=%4)")
-                           .arg(e.EditAttack).arg(e.EditDecay).arg(e.EditRelease).arg(e.EditSustain));
+                           .arg(e.editAttack).arg(e.editDecay).arg(e.editRelease).arg(e.editSustain));
   m_envelopeLabels[1]->adjustSize();
 }
 
@@ -577,7 +577,7 @@ void EditorWindow::editEnvelope(bool hideEditor) {
   }
   if (!m_ctx.dialogs) return;
   QWidget* env = m_ctx.dialogs->envelopeWindow(
-      m_ctx, m_chooser, m_appFolder, this, [this] { m_model.state().Dirty = true; },
+      m_ctx, m_chooser, m_appFolder, this, [this] { m_model.state().dirty = true; },
       [this] {
         showEnvelope();
         show();
@@ -592,8 +592,8 @@ void EditorWindow::editWave() {
   if (!m_ctx.dialogs) return;
   const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->waveDialog(m_ctx, this);
   if (runModal(*dlg) == QDialog::Accepted) {
-    m_model.state().Dirty = true;
-    m_waveLabels[1]->setText(waveName(m_ctx.texts, m_ctx.st.edit.EditWave));
+    m_model.state().dirty = true;
+    m_waveLabels[1]->setText(waveName(m_ctx.texts, m_ctx.st.edit.editWave));
   }
 }
 
@@ -601,7 +601,7 @@ void EditorWindow::editRhythm(bool fromPicture) {
   if (!m_ctx.dialogs) return;
   // The dialog changes the rhythm the melody is laid out for; the song takes it when the
   // edit is applied, or at once from the rhythm picture.
-  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->rhythmDialog(m_ctx, m_ctx.st.edit.EditRhythm, this);
+  const std::unique_ptr<QDialog> dlg = m_ctx.dialogs->rhythmDialog(m_ctx, m_ctx.st.edit.editRhythm, this);
   runModal(*dlg);
   if (dlg->result() != QDialog::Accepted) return;
   m_model.applyRhythmChange(fromPicture);
@@ -778,7 +778,7 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   EditorState& st = m_model.state();
-  const Closing closing = closeWithChanges(m_ctx.prompter, m_ctx.texts.messages(), st.Dirty, [this] {
+  const Closing closing = closeWithChanges(m_ctx.prompter, m_ctx.texts.messages(), st.dirty, [this] {
     m_model.reflect();
     return true;
   });
@@ -786,22 +786,22 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (closing == Closing::Dropped) st.Dirty = false;
+  if (closing == Closing::Dropped) st.dirty = false;
   event->accept();
   emit closed();
 }
 
 // ---------------------------------------------------------------- sound
 
-int EditorWindow::partIndex() const { return std::clamp(m_ctx.st.SelectedPart, 1, kPartCount) - 1; }
+int EditorWindow::partIndex() const { return std::clamp(m_ctx.st.selectedPart, 1, kPartCount) - 1; }
 
 bool EditorWindow::playing() const { return m_ctx.sound && m_ctx.sound->playingFor(this); }
 
 void EditorWindow::playFromCursor() {
   if (!m_ctx.sound) return;
-  const int from = m_model.state().CursorCell;
+  const int from = m_model.state().cursorCell;
   if (m_ctx.sound->playPart(this, m_ctx.st, partIndex(), m_ctx.st.edit, from)) {
-    m_playedText = m_ctx.st.edit.NoteText;
+    m_playedText = m_ctx.st.edit.noteText;
     m_score->setPlayCell(from);
   }
   refreshPlayButtons();

@@ -113,9 +113,9 @@ void ScoreView::drawStaff(QPainter& p) {
   for (int y = score::kStaffTop; y <= score::kStaffBottom; y += 8) drawPixelLine(p, 0, y, score::kWidth, y);
   andBlit(p, 5, 72, m_clef, {0, 0, 30, 50});
   m_engraver.paintClefOctave(p);
-  const Rhythm r = m_model.songState().edit.EditRhythm;
-  drawTimeSignatureNumber(p, m_numbers, 40, 81, r.Numerator);
-  drawTimeSignatureNumber(p, m_numbers, 40, 97, r.Denominator);
+  const Rhythm r = m_model.songState().edit.editRhythm;
+  drawTimeSignatureNumber(p, m_numbers, 40, 81, r.numerator);
+  drawTimeSignatureNumber(p, m_numbers, 40, 97, r.denominator);
 }
 
 void ScoreView::drawNotes(QPainter& p) {
@@ -125,29 +125,29 @@ void ScoreView::drawNotes(QPainter& p) {
     const int c = top + b;
     if (!EditGrid::contains(c)) break;
     const EditCell& cell = grid[c];
-    if (cell.BarTop == 1) {
+    if (cell.barTop == 1) {
       p.setPen(Qt::black);
       drawPixelLine(p, score::barLineX(b), score::kStaffTop, score::barLineX(b), score::kStaffBottom);
     }
     // Rests keep their glyphs; notes are engraved together below.
-    if (cell.TokenNo != 0 && cell.hasToken() && cell.isRest())
-      andBlit(p, score::notePictureX(b) + 2, score::noteTop(cell), m_sheet, score::glyphFor(cell.Kind, cell.Dot == '.'));
+    if (cell.tokenNumber != 0 && cell.hasToken() && cell.isRest())
+      andBlit(p, score::notePictureX(b) + 2, score::noteTop(cell), m_sheet, score::glyphFor(cell.kind, cell.dot == '.'));
   }
   if (m_model.endMarkerVisible())
-    andBlit(p, score::endMarkerX(m_model.state().EndCell - top), 169, m_sheet, score::kEndMarker);
-  const Rhythm r = m_model.songState().edit.EditRhythm;
-  m_engraver.paint(p, engraveStaff(score::staffInput(grid, top, m_model.state().EndCell, r.Numerator, r.Denominator)));
+    andBlit(p, score::endMarkerX(m_model.state().endCell - top), 169, m_sheet, score::kEndMarker);
+  const Rhythm r = m_model.songState().edit.editRhythm;
+  m_engraver.paint(p, engraveStaff(score::staffInput(grid, top, m_model.state().endCell, r.numerator, r.denominator)));
 }
 
 // The note under the drag handle as it would stand at top, alone.
 void ScoreView::drawPreview(QPainter& p, int b, int top, bool sharp) const {
-  const EditCell& cell = m_model.grid()[m_model.state().CursorCell];
+  const EditCell& cell = m_model.grid()[m_model.state().cursorCell];
   StaffInput in;
   in.view = {0, 1, score::cellCentreX(b), 8, score::kTieClipLeft, score::kWidth};
   StaffToken t;
-  t.duration = score::durationOfKind(cell.Kind);
+  t.duration = score::durationOfKind(cell.kind);
   t.ticks = 12;
-  t.dotted = cell.Dot == '.';
+  t.dotted = cell.dot == '.';
   t.line = top + 27;
   t.sharp = sharp;
   in.tokens.push_back(t);
@@ -156,11 +156,11 @@ void ScoreView::drawPreview(QPainter& p, int b, int top, bool sharp) const {
 
 void ScoreView::placeOverlays() {
   const EditorState& st = m_model.state();
-  const int b = st.CursorCell - m_model.topCell();
-  if (st.MoveHandleShown && m_model.cellVisible(st.CursorCell) && !m_handleGrabbed) {
-    m_handle->move(score::handleX(b), score::noteTop(m_model.grid()[st.CursorCell]));
+  const int b = st.cursorCell - m_model.topCell();
+  if (st.moveHandleShown && m_model.cellVisible(st.cursorCell) && !m_handleGrabbed) {
+    m_handle->move(score::handleX(b), score::noteTop(m_model.grid()[st.cursorCell]));
     m_handle->show();
-  } else if (!st.MoveHandleShown) {
+  } else if (!st.moveHandleShown) {
     m_handle->hide();
   }
 }
@@ -188,18 +188,18 @@ QImage ScoreView::shown() const {
     p.drawLine(x, 8, x, score::kRulerBase);
     p.restore();
   }
-  if (m_previewShown && m_model.cellVisible(st.CursorCell))
-    drawPreview(p, st.CursorCell - top, m_previewTop, m_previewSharp);
-  if (st.HighlightShown) {
-    const int left = score::highlightX(st.HighlightStart - top);
-    const int width = score::highlightWidth(st.HighlightStart, st.HighlightEnd);
+  if (m_previewShown && m_model.cellVisible(st.cursorCell))
+    drawPreview(p, st.cursorCell - top, m_previewTop, m_previewSharp);
+  if (st.highlightShown) {
+    const int left = score::highlightX(st.highlightStart - top);
+    const int width = score::highlightWidth(st.highlightStart, st.highlightEnd);
     p.save();
     p.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     p.fillRect(QRect(left, 0, width, score::kHighlightHeight), kHighlight);
     p.restore();
   }
-  if (st.CursorShown && m_model.cellVisible(st.CursorCell)) {
-    const int b = st.CursorCell - top;
+  if (st.cursorShown && m_model.cellVisible(st.cursorCell)) {
+    const int b = st.cursorCell - top;
     p.setPen(kTeal);
     drawPixelLine(p, score::cellCentreX(b), 0, score::cellCentreX(b), score::kRulerBase);
     andBlit(p, score::arrowX(b), 169, m_arrow, {0, 0, 8, 8});
@@ -212,7 +212,7 @@ QImage ScoreView::shown() const {
 
 void ScoreView::mousePressEvent(QMouseEvent* e) {
   EditorState& st = m_model.state();
-  st.NoteDblClicked = false;
+  st.noteDoubleClicked = false;
   const QPoint at = e->position().toPoint();
   if (e->button() == Qt::LeftButton && kRhythmPicture.contains(at)) {
     if (rhythmClicked) rhythmClicked();
@@ -227,13 +227,13 @@ void ScoreView::mousePressEvent(QMouseEvent* e) {
     return;
   }
   if (e->button() != Qt::LeftButton || (e->modifiers() & Qt::ShiftModifier)) return;
-  st.SelActive = false;
+  st.selectionActive = false;
   const int v = score::visibleCellAt(at.x());
   const int taken = m_model.moveCursorTo(v);
   m_model.updateSelection();
   // The cursor found a place near the press: a drag may select from it.
   m_dblClickArmed = m_model.grid().tokenNo(m_model.topCell() + taken) > 0 &&
-                    st.CursorCell == m_model.topCell() + taken;
+                    st.cursorCell == m_model.topCell() + taken;
   if (m_dblClickArmed) {
     m_dragging = true;
     m_drag.startDrag(at.x(), at.y());
@@ -266,14 +266,14 @@ void ScoreView::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ShiftModifier) &&
       at.y() <= score::kRulerBase && m_model.cursorOnToken()) {
     m_model.selectFromCursor(m_model.topCell() + score::visibleCellAt(at.x()));
-    if (!m_model.state().SelActive) m_model.selectNoteAtCursor();
+    if (!m_model.state().selectionActive) m_model.selectNoteAtCursor();
   }
   notify();
 }
 
 void ScoreView::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton || !m_dblClickArmed || m_dragging) return;
-  m_model.state().NoteDblClicked = true;
+  m_model.state().noteDoubleClicked = true;
   if (m_model.cursorOnToken()) m_model.selectNoteAtCursor();
   notify();
 }
@@ -286,7 +286,7 @@ void ScoreView::wheelEvent(QWheelEvent* e) {
 // ---- the drag handle -----------------------------------------------------------
 
 void ScoreView::handlePress(Qt::MouseButton button, QPoint at) {
-  m_model.state().NoteDblClicked = false;
+  m_model.state().noteDoubleClicked = false;
   m_grabY = at.y();
   m_startTop = m_handle->y();
   m_handleTop = m_startTop;
@@ -330,7 +330,7 @@ void ScoreView::handleRelease() {
 void ScoreView::handleDoubleClick() {
   m_handleGrabbed = false;
   // The handle lies over the cursor's note, so this is the double-click on that note.
-  m_model.state().NoteDblClicked = true;
+  m_model.state().noteDoubleClicked = true;
   m_model.selectNoteAtCursor();
   notify();
 }

@@ -20,7 +20,7 @@ ExportResult fail(ExportStatus status, const std::string& midiPath, FileProblem 
 ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx) {
   const WriteResult r = writeMidiFile(st.song, partVolumes(st.song), midiPath);
   if (!r.ok()) return fail(ExportStatus::WriteFailed, midiPath, r.problem, r.detail, ctx);
-  st.SongChanged = false;
+  st.songChanged = false;
   if (r.otherNames > 0) ctx.prompter.information(otherNamesMessage(ctx.texts, midiPath, r.otherNames));
   return {};
 }

@@ -24,7 +24,7 @@ inline constexpr const char* kExportFailedKey = "ExportFailed";
 
 // The export of the current song after its file dialog: the song in memory becomes
 // the MIDI file, written safely under midiPath. A failure is shown through the prompter
-// and leaves SongChanged as it was; success clears it. The caller has run
+// and leaves songChanged as it was; success clears it. The caller has run
 // checkSongForSave.
 ExportResult writeSongAsMidi(SongState& st, const std::string& midiPath, CheckContext ctx);
 

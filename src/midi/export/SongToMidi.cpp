@@ -55,12 +55,12 @@ MidiSong::MidiSong(const Song& song) {
   // The name and the settings as the song file holds them: its writer's name in the
   // legacy code page without the spaces around it, a speed outside 1..4 as none, the
   // numerator within one byte of the time signature.
-  name = std::string(trimmed(toLegacy(cleanName(song.Name))));
-  if (song.Speed >= 1 && song.Speed <= 4) tempo = tempoOfSpeed(song.Speed);
-  if (song.RhythmNumerator >= 1) numerator = std::min(song.RhythmNumerator, 255);
-  if (song.RhythmDenominator >= 1) denominator = song.RhythmDenominator;
+  name = std::string(trimmed(toLegacy(cleanName(song.name))));
+  if (song.speed >= 1 && song.speed <= 4) tempo = tempoOfSpeed(song.speed);
+  if (song.rhythmNumerator >= 1) numerator = std::min(song.rhythmNumerator, 255);
+  if (song.rhythmDenominator >= 1) denominator = song.rhythmDenominator;
   for (int n = 1; n <= kPartCount; ++n)
-    readPart(n, layoutBars(song.Parts[static_cast<size_t>(n - 1)].Notes, song.RhythmNumerator, song.RhythmDenominator));
+    readPart(n, layoutBars(song.parts[static_cast<size_t>(n - 1)].notes, song.rhythmNumerator, song.rhythmDenominator));
 }
 
 void MidiSong::readPart(int n, std::string_view notes) {
@@ -73,21 +73,21 @@ void MidiSong::readPart(int n, std::string_view notes) {
 // The MIDI key of a note: its pitch above A3 (57), outside the phone's range too. A
 // sharp on E or B is not written, as the export has always done.
 int midiKeyOf(const NoteToken& note) {
-  if (std::string_view("CDEFGAB").find(note.Note) == std::string_view::npos) return 0;
+  if (std::string_view("CDEFGAB").find(note.note) == std::string_view::npos) return 0;
   NoteToken plain = note;
-  if (note.Note == 'E' || note.Note == 'B') plain.Sharp = ' ';
+  if (note.note == 'E' || note.note == 'B') plain.sharp = ' ';
   return 57 + plain.unclampedPitch(0);
 }
 
 void MidiSong::readToken(std::string_view text) {
   const NoteToken token = NoteToken::parse(text);
-  if (token.Note == ' ' || token.Duration == 0) return;  // blank padding, not a token
+  if (token.note == ' ' || token.duration == 0) return;  // blank padding, not a token
   const bool isRest = token.isRest();
   const int pitch = isRest ? 0 : midiKeyOf(token);
-  const bool tiesOn = !isRest && (token.Mark == '=' || token.Mark == '|');
+  const bool tiesOn = !isRest && (token.mark == '=' || token.mark == '|');
   // 1920 / duration is even for every duration: a dot adds exactly half.
-  const long whole = kWholeTicks / token.Duration;
-  const long t = token.Dot == '.' ? whole * 3 / 2 : whole;
+  const long whole = kWholeTicks / token.duration;
+  const long t = token.dot == '.' ? whole * 3 / 2 : whole;
 
   if (m_first) {
     if (isRest) m_rest = t;

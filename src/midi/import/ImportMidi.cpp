@@ -30,16 +30,16 @@ std::uint8_t byteAt(std::string_view s, size_t i) { return static_cast<std::uint
 
 void applyMeta(std::uint8_t type, std::string_view data, Song& song) {
   if (type == 0x03) {
-    song.Name = cleanName(fromLegacy(data));
+    song.name = cleanName(fromLegacy(data));
   } else if (type == 0x51 && data.size() >= 3) {
     const std::int64_t t = (byteAt(data, 0) << 16) | (byteAt(data, 1) << 8) | byteAt(data, 2);
     if (t == 0) return;
     const std::int64_t beats = roundHalfEven(60000000, t);
-    song.Speed = beats < 63 ? 2 : beats <= 125 ? 3 : 4;
+    song.speed = beats < 63 ? 2 : beats <= 125 ? 3 : 4;
   } else if (type == 0x58 && data.size() >= 2) {
     // The cleaner writes numerators 1..16 and powers 1..4; the ranges are kept anyway.
-    song.RhythmNumerator = std::clamp<int>(byteAt(data, 0), 1, 16);
-    song.RhythmDenominator = 1 << std::clamp<int>(byteAt(data, 1), 1, 4);
+    song.rhythmNumerator = std::clamp<int>(byteAt(data, 0), 1, 16);
+    song.rhythmDenominator = 1 << std::clamp<int>(byteAt(data, 1), 1, 4);
   }
 }
 
@@ -196,7 +196,7 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
     ChannelLinesOptions options;
     if (choice.fromFirstNote && first > 0) {
       // Whole bars of silence before the first note of all chosen channels are left out.
-      const std::int64_t bar = 1920LL * song.RhythmNumerator / std::max(song.RhythmDenominator, 1);
+      const std::int64_t bar = 1920LL * song.rhythmNumerator / std::max(song.rhythmDenominator, 1);
       if (bar > 0) options.leaveOut = (first / bar) * bar;
     }
     for (size_t row = 0; row < 3; ++row) {
@@ -204,7 +204,7 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
       if (t < 2 || t > static_cast<int>(tracks.size())) continue;
       shifts[row] = choice.fitOctaves ? bestOctaveShift(notes[row]) : 0;
       options.keyShift = 12 * shifts[row];
-      const ChordClock clock{t - 1, song.RhythmNumerator, song.RhythmDenominator};
+      const ChordClock clock{t - 1, song.rhythmNumerator, song.rhythmDenominator};
       const ChannelLines lines = reduceToThreeLines(notes[row], picker, clock, options);
       for (size_t i = 0; i < 3; ++i) work[3 * row + i] = lines.lines[i];
       const int tooShort = counts[row].tooShort;
@@ -216,7 +216,7 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
   CompleteTriplets(work);
   for (auto& line : work) dropTiesIntoRests(line);
   for (size_t j = 0; j < work.size(); ++j)
-    if (hasNote(work[j])) song.Parts[j].Notes = work[j];
+    if (hasNote(work[j])) song.parts[j].notes = work[j];
   if (failed) result.status = ImportStatus::Incomplete;
 
   for (size_t row = 0; row < 3; ++row) {
@@ -234,7 +234,7 @@ ImportResult importNormalised(std::string_view normalised, const ChannelChoice& 
     r.octaveShift = shifts[row];
     result.report.channels.push_back(r);
   }
-  for (const auto& part : song.Parts) result.report.countedNotes += noteCount(part.Notes);
+  for (const auto& part : song.parts) result.report.countedNotes += noteCount(part.notes);
   result.report.noteLimit = kMaxSongNotes;
   return result;
 }

@@ -9,9 +9,9 @@ namespace nt {
 std::optional<PickerKey> pickerKeyOf(std::string_view entry) {
   if (entry.size() < 4 || entry[2] == 'R' || !isOctavePrefix(entry.substr(0, 2))) return std::nullopt;
   const NoteToken note = NoteToken::parse(entry);
-  const bool black = note.Sharp == '#';
-  if (!black && note.Sharp != ' ') return std::nullopt;
-  if (std::string_view(black ? "CDFGA" : "CDEFGAB").find(note.Note) == std::string_view::npos) return std::nullopt;
+  const bool black = note.sharp == '#';
+  if (!black && note.sharp != ' ') return std::nullopt;
+  if (std::string_view(black ? "CDFGA" : "CDEFGAB").find(note.note) == std::string_view::npos) return std::nullopt;
   const PianoKey kind = black ? PianoKey::Black : PianoKey::White;
   const int pitch = note.unclampedPitch(0);
   for (int k = 0; pianoKeyPitch(kind, k) >= 0; ++k)

@@ -23,7 +23,7 @@ bool isNote(std::string_view token) { return token.size() >= 3 && token[2] != 'R
 // The duration number; dotted lengths count one and a half times.
 int durationNumber(std::string_view token) {
   const NoteToken t = NoteToken::parse(token);
-  return t.Dot == '.' ? static_cast<int>(roundHalfEven(3 * t.Duration, 2)) : t.Duration;
+  return t.dot == '.' ? static_cast<int>(roundHalfEven(3 * t.duration, 2)) : t.duration;
 }
 
 class Reducer {

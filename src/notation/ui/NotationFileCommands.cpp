@@ -78,7 +78,7 @@ bool importChosen(const NotationCommandContext& ctx, const Score& score, const S
   QtNotePicker picker(ctx.ui.pictures, ctx.parent, ctx.runModal, &ctx.ui.texts);
   const ScoreImportResult r = importScore(score, choice, picker, ctx.ui.st.song);
   // The imported song exists nowhere yet: leaving must ask to save it.
-  ctx.ui.st.SongChanged = true;
+  ctx.ui.st.songChanged = true;
   if (ctx.showSong) ctx.showSong();
   {
     ImportReport shown = importReportOf(r.report);

@@ -11,7 +11,7 @@ namespace nt {
 
 std::string SilentPlayer::play(const ForwardFile& song, const std::string& label) {
   ++plays;
-  return "playing " + label + " '" + song.Name + "'";
+  return "playing " + label + " '" + song.name + "'";
 }
 
 std::string SilentPlayer::stop() {
@@ -36,7 +36,7 @@ std::string RenderingPlayer::play(const ForwardFile& song, const std::string& la
   const WriteResult written = writeFileAtomically(path, wavBytes(rendering.samples, kToneSampleRate));
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.2f s", rendering.units / 50.0);
-  std::string line = "playing " + label + " '" + song.Name + "', " + seconds + (rendering.cut ? " (cut)" : "");
+  std::string line = "playing " + label + " '" + song.name + "', " + seconds + (rendering.cut ? " (cut)" : "");
   line += written.ok() ? ", rendered to " + path : ", cannot write " + path + ": " + written.detail;
   if (m_device) {
     m_device->play(std::move(rendering.samples), kToneSampleRate);

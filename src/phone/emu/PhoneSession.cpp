@@ -227,7 +227,7 @@ std::string PhoneSession::serve(const Frame& frame) {
       if (!check.ok) return refuse(frame, Refusal::BadSong, check.why);
       if (!m_slots.write(slot, std::string_view(p).substr(1)))
         return refuse(frame, Refusal::StorageFailed, "cannot store " + where);
-      return ok(frame, {}, "send " + where + " '" + check.song.Name + "' (" + std::to_string(p.size() - 1) + " bytes): ok");
+      return ok(frame, {}, "send " + where + " '" + check.song.name + "' (" + std::to_string(p.size() - 1) + " bytes): ok");
     }
     case FrameKind::PlaySong: {
       const PhoneSongCheck check = checkPhoneSong(p);

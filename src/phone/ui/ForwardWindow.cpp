@@ -29,7 +29,7 @@ ForwardWindow::ForwardWindow(UiContext ctx, const PhoneFiles& files, TransferRun
   info->move(16, 16);
   info->setFixedWidth(362);
   picture("imgDesktop", pics.button("Desktop-B.bmp"), {16, 44, 32, 32});
-  m_songLabel = new QLabel(q(m_ctx.st.song.Name), this);
+  m_songLabel = new QLabel(q(m_ctx.st.song.name), this);
   m_songLabel->setObjectName("lblSong");
   m_songLabel->setGeometry(16, 76, 154, 16);
   m_songLabel->setStyleSheet("QLabel { background: black; color: #00ff00; }");
@@ -37,7 +37,7 @@ ForwardWindow::ForwardWindow(UiContext ctx, const PhoneFiles& files, TransferRun
   m_slots = slotList("cmbFile", this, {16, 128});
 
   buildListen({196, 56, 181, 105}, 32, 72);
-  m_listenSlots->insertItem(0, q(m_ctx.st.song.Name), q(m_ctx.st.song.Name));
+  m_listenSlots->insertItem(0, q(m_ctx.st.song.name), q(m_ctx.st.song.name));
   m_listenSlots->setCurrentIndex(0);
   m_listOffset = 1;
   refreshButton({174, 128});
@@ -79,7 +79,7 @@ bool ForwardWindow::writeForwardData(bool allParts) {
     m_ctx.prompter.error(m_ctx.texts.messages().error(refusalMessage(result)));
     return false;
   }
-  m_totalUnits = data.TotalTime;
+  m_totalUnits = data.totalTime;
   if (const WriteResult written = writeForwardFile(m_files, data); !written.ok()) {
     std::string text = m_ctx.texts.messages().text(MessageKey::SongNotWritten) + "\n" + m_files.forwardFile();
     if (!written.detail.empty()) text += "\n" + written.detail;
@@ -104,7 +104,7 @@ void ForwardWindow::play() {
   setState(State::Playing);
   m_playing = true;
   bool sounding = false;
-  if (!m_ctx.st.SongHasNotes) {
+  if (!m_ctx.st.songHasNotes) {
     m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NothingToSend));
   } else if (writeForwardData(false)) {
     sounding = transfer(TransferOp::PlayCurrent, kCurrentSongSlot);
@@ -130,7 +130,7 @@ void ForwardWindow::stop() {
 }
 
 void ForwardWindow::sendSong() {
-  if (!m_ctx.st.SongHasNotes) {
+  if (!m_ctx.st.songHasNotes) {
     m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::NothingToSend));
     return;
   }
@@ -139,7 +139,7 @@ void ForwardWindow::sendSong() {
   if (writeForwardData(true)) {
     const int slot = m_slots->currentIndex() + 1;
     // The phone keeps the name cut to its length: that is what the slot will show.
-    const std::string kept = phoneKeptName(m_ctx.st.song.Name);
+    const std::string kept = phoneKeptName(m_ctx.st.song.name);
     const bool asked = !slotEmpty(slot) && fileText() != q(kept).trimmed().toStdString();
     if (!asked || m_ctx.prompter.askYesNo(m_ctx.texts.messages().question(MessageKey::ReplacePhoneSong))) {
       if (transfer(TransferOp::Send, slot)) showSlotName(slot, kept, 1);

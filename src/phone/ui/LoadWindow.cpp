@@ -14,7 +14,7 @@ LoadWindow::LoadWindow(UiContext ctx, const PhoneFiles& files, TransferRunner& r
   setObjectName("LoadWindow");
   setWindowTitle("Load");
   setFixedSize(395, 221);
-  m_ctx.st.LoadedFromPhone = false;
+  m_ctx.st.loadedFromPhone = false;
   PictureStore& pics = m_ctx.pictures;
 
   auto* info = new QLabel("Select loading address for a song.", this);
@@ -62,7 +62,7 @@ void LoadWindow::loadSong() {
   const bool sent = transfer(TransferOp::Load, m_slots->currentIndex() + 1);
   setState(State::Idle);
   if (sent && readForwardFile(m_ctx.st, m_files.forwardFile(), m_ctx.texts.messages(), m_ctx.prompter)) {
-    m_ctx.st.LoadedFromPhone = true;
+    m_ctx.st.loadedFromPhone = true;
     accept();
   }
 }

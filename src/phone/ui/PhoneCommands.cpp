@@ -42,7 +42,7 @@ bool PhoneCommands::listPhoneSongs() {
 void PhoneCommands::sendToPhone(bool developmentMode) {
   SongState& st = m_ctx.st;
   if (!checkVolumes(st, m_ctx.checks())) return;
-  if (st.SongHasNotes && shiftOutOfRange(st)) {
+  if (st.songHasNotes && shiftOutOfRange(st)) {
     m_ctx.prompter.error(m_ctx.texts.messages().error(MessageKey::ShiftOutOfRange));
     return;
   }
@@ -62,11 +62,11 @@ void PhoneCommands::sendToPhone(bool developmentMode) {
 
 bool PhoneCommands::loadFromPhone() {
   // Only a load of this command may tell the caller to take the phone's song.
-  m_ctx.st.LoadedFromPhone = false;
+  m_ctx.st.loadedFromPhone = false;
   if (!listPhoneSongs()) return false;
   LoadWindow window(m_ctx, m_files, *m_runner, m_names, m_parent);
   m_runModal(window);
-  return m_ctx.st.LoadedFromPhone;
+  return m_ctx.st.loadedFromPhone;
 }
 
 void PhoneCommands::setUpSerialPort() {

@@ -70,7 +70,7 @@ struct Setting {
     readWholeFile(folder.file("Language/" + language), bytes);
     texts.load(PrivateProfile::parse(bytes));
     newSong(st, 2);
-    st.song.Parts[0].Notes = "  C  4    E  8    G  8  ";
+    st.song.parts[0].notes = "  C  4    E  8    G  8  ";
     relayoutSong(st);
     names[0] = "Tune";
   }

@@ -124,7 +124,7 @@ void MainWindowTest::shortcutsAndButtonsOpenTheirDialogs() {
     QTest::mouseClick(s.w.findChild<QToolButton*>(button), Qt::LeftButton);
   QCOMPARE(opened, QStringList({"SpeedDialog", "ShiftDialog", "VolumeDialog", "RhythmDialog", "SpeedDialog",
                                 "ShiftDialog", "VolumeDialog"}));
-  s.st.SongChanged = true;
+  s.st.songChanged = true;
   s.answers({Answer::Cancel});
   QTest::keyClick(&s.w, Qt::Key_N, Qt::ControlModifier);
   s.answers({Answer::Cancel});
@@ -152,8 +152,8 @@ void MainWindowTest::newAsksBeforeDroppingChanges() {
   QFETCH(int, questions);
   Started s;
   s.open("Sample/Chime.sng");
-  s.st.SongChanged = changed;
-  s.st.song.Name = "Edited";
+  s.st.songChanged = changed;
+  s.st.song.name = "Edited";
   for (int a : answers) s.prompter.answers.push_back(Answer(a));
   s.w.startNewSong();
   QCOMPARE(s.folder.read("Sample/Chime.sng").contains("Name:[Edited]"),
@@ -162,8 +162,8 @@ void MainWindowTest::newAsksBeforeDroppingChanges() {
   if (questions) QCOMPARE(s.keys()[0], std::string("Confirm2"));
   QCOMPARE(s.w.songNameShown(), renewed ? QString("NoTitle") : QString("Chime"));
   QCOMPARE(s.w.windowTitle(), renewed ? QString("Ninetone - Untitled") : QString("Ninetone - Chime.sng"));
-  QCOMPARE(s.st.SongHasNotes, !renewed);
-  QCOMPARE(s.st.SongChanged, changed && !renewed);
+  QCOMPARE(s.st.songHasNotes, !renewed);
+  QCOMPARE(s.st.songChanged, changed && !renewed);
   QVERIFY(s.chooser.saved.empty());
 }
 
@@ -178,8 +178,8 @@ void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
   QCOMPARE(dialogFilters(s.chooser.opened.at(0).filter),
            (std::vector<std::string>{"Song files (*.sng)", "MIDI files (*.mid *.midi *.kar)", "All files (*)"}));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - LittleWaltz.sng"));
-  QCOMPARE(s.st.song.RhythmNumerator, 3);
-  QVERIFY(s.st.SongHasNotes);
+  QCOMPARE(s.st.song.rhythmNumerator, 3);
+  QVERIFY(s.st.songHasNotes);
   QDir().mkpath(s.folder.path("Other"));
   QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Other/Chime.sng"));
   s.chooser.answer(s.folder.file("Other/Chime.sng"));
@@ -205,7 +205,7 @@ void MainWindowTest::openStartsInTheSampleFolderThenInTheFileFolder() {
 void MainWindowTest::openCancelMissingAndRefusedFiles() {
   Started s;
   s.open("Sample/Chime.sng");
-  s.st.SongChanged = true;
+  s.st.songChanged = true;
   s.answers({Answer::Cancel});
   s.w.openFile();
   QVERIFY(s.chooser.opened.empty());  // Cancel to the question stops before the dialog
@@ -215,7 +215,7 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
   QCOMPARE(s.keys(), (Keys{"Confirm2", "Confirm2", "Err3"}));
   QCOMPARE(s.prompter.shown.back().title, std::string("Open File"));
   QCOMPARE(s.w.songNameShown(), QString("Chime"));  // the song stays
-  QVERIFY(s.st.SongChanged);
+  QVERIFY(s.st.songChanged);
 
   QCOMPARE(s.prompter.shown.back().text,
             "The file could not be opened:\n" + s.folder.file("Sample/Gone.sng") + "\nThe file does not exist.");
@@ -245,18 +245,18 @@ void MainWindowTest::openCancelMissingAndRefusedFiles() {
     QCOMPARE(s.prompter.shown.back().title, std::string("Open File"));
     QCOMPARE(s.prompter.shown.back().text, "The file could not be opened:\n" + path + "\n" + reason);
     QCOMPARE(s.w.songNameShown(), QString("Chime"));
-    QCOMPARE(s.st.song.Name, std::string("Chime"));
-    QVERIFY(s.st.SongChanged);
+    QCOMPARE(s.st.song.name, std::string("Chime"));
+    QVERIFY(s.st.songChanged);
   }
 }
 
 void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
   Started s;
   s.w.editName();  // no answer: name kept
-  s.st.song.Parts[0].Notes = "  C  4  ";
+  s.st.song.parts[0].notes = "  C  4  ";
   relayoutSong(s.st);
   setPartVolumes(s.st.song, {2, 0, 0, 0, 0, 0, 0, 0, 0});
-  s.st.SongChanged = true;
+  s.st.songChanged = true;
   s.prompter.shown.clear();
   s.folder.write("Taken.sng", "old");
 
@@ -271,14 +271,14 @@ void MainWindowTest::saveOfANewSongAsksForANameAndBeforeReplacing() {
            s.folder.file("Taken.sng") + " already exists. Do you want to replace it?");
   QCOMPARE(s.folder.read("Taken.sng"), QByteArray("old"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Untitled"));
-  QVERIFY(s.st.SongChanged);
+  QVERIFY(s.st.songChanged);
 
   s.chooser.answer(s.folder.file("Taken.sng"));
   s.answers({Answer::Yes});
   QVERIFY(s.w.saveFile());
   QVERIFY(s.folder.read("Taken.sng").startsWith("{\r\nName:[NoTitle]\r\n"));
   QCOMPARE(s.w.windowTitle(), QString("Ninetone - Taken.sng"));
-  QVERIFY(!s.st.SongChanged);
+  QVERIFY(!s.st.songChanged);
   for (const FileRequest& r : s.chooser.saved) QCOMPARE(r.defaultSuffix, std::string("sng"));
 }
 
@@ -287,15 +287,15 @@ void MainWindowTest::saveOfANamedSongWritesWithoutAsking() {
   QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Mine.SNG"));
   s.open("Mine.SNG");
   QCOMPARE(s.w.currentTitle(), std::string("Mine.sng"));  // the last three letters lowered
-  s.st.song.Name = "Changed";
-  s.st.SongChanged = true;
+  s.st.song.name = "Changed";
+  s.st.songChanged = true;
   QVERIFY(s.w.saveFile());
   QVERIFY(s.chooser.saved.empty());
   QVERIFY(s.prompter.shown.empty());
   // The file that was opened is written, whatever the case of its name.
   QVERIFY(s.folder.read("Mine.SNG").contains("Name:[Changed]"));
   QVERIFY(!QFile::exists(s.folder.path("Mine.sng")));
-  QVERIFY(!s.st.SongChanged);
+  QVERIFY(!s.st.songChanged);
 }
 
 void MainWindowTest::saveRefusesASongLargerThanOpenReads() {
@@ -304,15 +304,15 @@ void MainWindowTest::saveRefusesASongLargerThanOpenReads() {
   s.open("Mine.sng");
   const QByteArray before = s.folder.read("Mine.sng");
   // A whole rest in 1/16 is written as sixteen sixteenths: 1.1 MiB of them pass 16 MiB.
-  s.st.song.RhythmNumerator = 1;
-  s.st.song.RhythmDenominator = 16;
-  for (int i = 0; i < 140000; ++i) s.st.song.Parts[0].Notes += "  R  1  ";
-  s.st.SongChanged = true;
+  s.st.song.rhythmNumerator = 1;
+  s.st.song.rhythmDenominator = 16;
+  for (int i = 0; i < 140000; ++i) s.st.song.parts[0].notes += "  R  1  ";
+  s.st.songChanged = true;
   s.prompter.shown.clear();
   QVERIFY(!s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"Err10"});
   QCOMPARE(s.folder.read("Mine.sng"), before);
-  QVERIFY(s.st.SongChanged);
+  QVERIFY(s.st.songChanged);
 }
 
 void MainWindowTest::saveOfAHardLinkedSongTellsOnceThatTheOtherNamesKeepTheOldOne() {
@@ -320,8 +320,8 @@ void MainWindowTest::saveOfAHardLinkedSongTellsOnceThatTheOtherNamesKeepTheOldOn
   QFile::copy(s.folder.path("Sample/Chime.sng"), s.folder.path("Mine.sng"));
   std::filesystem::create_hard_link(s.folder.file("Mine.sng"), s.folder.file("Other name.sng"));
   s.open("Mine.sng");
-  s.st.song.Name = "Changed";
-  s.st.SongChanged = true;
+  s.st.song.name = "Changed";
+  s.st.songChanged = true;
   s.prompter.shown.clear();
   QVERIFY(s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"File11"});
@@ -332,7 +332,7 @@ void MainWindowTest::saveOfAHardLinkedSongTellsOnceThatTheOtherNamesKeepTheOldOn
   QVERIFY(s.folder.read("Mine.sng").contains("Name:[Changed]"));
   QCOMPARE(s.folder.read("Other name.sng"), s.folder.read("Sample/Chime.sng"));
   // Parted from the other name, the file is saved without a word the next time.
-  s.st.SongChanged = true;
+  s.st.songChanged = true;
   QVERIFY(s.w.saveFile());
   QCOMPARE(s.keys(), Keys{"File11"});
 }
@@ -396,7 +396,7 @@ void MainWindowTest::exit() {
   QFETCH(bool, saveTo);
   QFETCH(bool, ends);
   Started s;
-  s.st.SongChanged = changed;
+  s.st.songChanged = changed;
   setPartVolumes(s.st.song, {});  // the new song passes the checks before saving
   for (int a : answers) s.prompter.answers.push_back(Answer(a));
   if (saveTo) s.chooser.answer(s.folder.file("Kept.sng"));
@@ -407,12 +407,12 @@ void MainWindowTest::exit() {
   QCOMPARE(s.w.isVisible(), !ends);
   QCOMPARE(s.keys(), changed ? Keys{"Confirm2"} : Keys{});
   QCOMPARE(QFile::exists(s.folder.path("Kept.sng")), saveTo);
-  QCOMPARE(s.st.SongChanged, changed && !saveTo);
+  QCOMPARE(s.st.songChanged, changed && !saveTo);
 }
 
 void MainWindowTest::exitIsRefusedWhileTheEditorIsOpen() {
   Started s;
-  s.st.SongChanged = true;
+  s.st.songChanged = true;
   QWidget editor;
   editor.show();
   s.w.editor = &editor;
@@ -454,8 +454,8 @@ void MainWindowTest::songName() {
   QCOMPARE(s.prompter.shown.at(0).key, std::string("Information1"));
   QCOMPARE(s.prompter.shown.at(0).title, std::string("Song Name"));
   QCOMPARE(s.w.songNameShown(), shown);
-  QCOMPARE(QString::fromStdString(s.st.song.Name), shown);
-  QCOMPARE(s.st.SongChanged, changed);
+  QCOMPARE(QString::fromStdString(s.st.song.name), shown);
+  QCOMPARE(s.st.songChanged, changed);
   if (!message.isEmpty()) QCOMPARE(s.keys().back(), message.toStdString());
   else QCOMPARE(s.prompter.shown.size(), size_t(1));
 }
@@ -470,7 +470,7 @@ void MainWindowTest::partSelection() {
   };
   for (Case c : {Case{0, 1}, Case{24, 1}, Case{25, 2}, Case{224, 9}, Case{130, 6}}) {
     QTest::mousePress(selector, Qt::LeftButton, {}, QPoint(c.x, 10));
-    QCOMPARE(s.st.SelectedPart, c.part);
+    QCOMPARE(s.st.selectedPart, c.part);
     QCOMPARE(selector->highlighted(), c.part);
   }
   QTest::mouseMove(selector, QPoint(60, 10));
@@ -511,19 +511,19 @@ void MainWindowTest::partSelectorByKeyboard() {
                         {Qt::Key_Home, 1}, {Qt::Key_Left, 1}, {Qt::Key_1, 1},     {Qt::Key_7, 7}};
   for (const Case& c : cases) {
     QTest::keyClick(selector, c.key);
-    QCOMPARE(s.st.SelectedPart, c.part);
+    QCOMPARE(s.st.selectedPart, c.part);
     QCOMPARE(selector->highlighted(), c.part);
   }
   // 0 and a digit with a modifier are no part; the keypad's digits are.
   QTest::keyClick(selector, Qt::Key_0);
   QTest::keyClick(selector, Qt::Key_2, Qt::ControlModifier);
-  QCOMPARE(s.st.SelectedPart, 7);
+  QCOMPARE(s.st.selectedPart, 7);
   QTest::keyClick(selector, Qt::Key_2, Qt::KeypadModifier);
-  QCOMPARE(s.st.SelectedPart, 2);
+  QCOMPARE(s.st.selectedPart, 2);
   // Enter edits the chosen melody, as a double-click does.
   QTest::keyClick(selector, Qt::Key_Return);
   QVERIFY(s.w.editor);
-  QCOMPARE(s.st.SelectedPart, 2);
+  QCOMPARE(s.st.selectedPart, 2);
   delete s.w.editor.data();
 }
 
@@ -586,31 +586,31 @@ void MainWindowTest::overviewScrollsInQuarterSteps() {
   // 500 ticks: ten whole notes, a quarter and two triplet eighths.
   std::string notes;
   for (int i = 0; i < 10; ++i) notes += "  C  1  ";
-  s.st.song.Parts[3].Notes = notes + "  C  4    C 12    C 12  ";
+  s.st.song.parts[3].notes = notes + "  C  4    C 12    C 12  ";
   relayoutSong(s.st);
-  QCOMPARE(s.st.Timelines[0].Length, 500);
+  QCOMPARE(s.st.timelines[0].length, 500);
   QScrollBar* bar = s.w.overview()->scrollBar();
   QCOMPARE(bar->maximum(), 37);
   QCOMPARE(bar->pageStep(), 4);
   const QImage start = s.w.overview()->render();
   QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 40, bar->height() / 2));
   QCOMPARE(bar->value(), 4);  // a click beside the thumb moves by the large change
-  QCOMPARE(s.st.FirstTick, 48);
+  QCOMPARE(s.st.firstTick, 48);
   QCOMPARE(s.w.overview()->render(), start);  // one bar on: whole notes look alike
   bar->setValue(37);
-  QCOMPARE(s.st.FirstTick, 444);
+  QCOMPARE(s.st.firstTick, 444);
   QVERIFY(s.w.overview()->render() != start);
   s.w.startNewSong();
   QCOMPARE(bar->maximum(), 0);
   QCOMPARE(bar->value(), 0);
-  QCOMPARE(s.st.FirstTick, 0);
+  QCOMPARE(s.st.firstTick, 0);
 }
 
 void MainWindowTest::rhythmClickRelaysTheSong() {
   Started s;
-  s.st.song.Parts[0].Notes = "  C  2    C  2  ";
+  s.st.song.parts[0].notes = "  C  2    C  2  ";
   relayoutSong(s.st);
-  const std::string before = s.st.song.Parts[0].Notes;
+  const std::string before = s.st.song.parts[0].notes;
   s.w.setModalRunner([](QDialog& d) {
     auto& rhythm = dynamic_cast<RhythmDialog&>(d);
     rhythm.chooseNumerator(3);
@@ -618,31 +618,31 @@ void MainWindowTest::rhythmClickRelaysTheSong() {
     return d.result();
   });
   QTest::mouseClick(s.w.overview(), Qt::LeftButton, {}, QPoint(50, 96));
-  QCOMPARE(s.st.song.RhythmNumerator, 3);
-  QCOMPARE(s.st.song.RhythmDenominator, 4);
-  QVERIFY(s.st.SongChanged);
+  QCOMPARE(s.st.song.rhythmNumerator, 3);
+  QCOMPARE(s.st.song.rhythmDenominator, 4);
+  QVERIFY(s.st.songChanged);
   // The second half note now crosses the bar line at tick 36 and is split there; the
   // note string itself stays as it was.
-  QCOMPARE(s.st.song.Parts[0].Notes, before);
-  QVERIFY(s.st.Timelines[0].cell(36).Duration > 0);
-  QVERIFY(s.st.Timelines[0].cell(24).Mark != ' ');  // tied over the bar line
+  QCOMPARE(s.st.song.parts[0].notes, before);
+  QVERIFY(s.st.timelines[0].cell(36).duration > 0);
+  QVERIFY(s.st.timelines[0].cell(24).mark != ' ');  // tied over the bar line
 
   // Cancel changes nothing.
-  s.st.SongChanged = false;
+  s.st.songChanged = false;
   s.w.setModalRunner([](QDialog& d) {
     dynamic_cast<RhythmDialog&>(d).chooseNumerator(2);
     dynamic_cast<RhythmDialog&>(d).cancelClicked();
     return d.result();
   });
   s.w.action("editRhythm")->trigger();
-  QCOMPARE(s.st.song.RhythmNumerator, 3);
-  QVERIFY(!s.st.SongChanged);
+  QCOMPARE(s.st.song.rhythmNumerator, 3);
+  QVERIFY(!s.st.songChanged);
 }
 
 void MainWindowTest::settingsUndoAndRedo() {
   Started s;
   QVERIFY(QTest::qWaitForWindowActive(&s.w));
-  s.st.song.Parts[0].Notes = "  C  2    C  2  ";
+  s.st.song.parts[0].notes = "  C  2    C  2  ";
   relayoutSong(s.st);
   QVERIFY(!s.w.action("undo")->isEnabled());
   QCOMPARE(s.w.action("undo")->shortcut(), QKeySequence("Ctrl+Z"));
@@ -658,28 +658,28 @@ void MainWindowTest::settingsUndoAndRedo() {
   });
   s.w.action("editRhythm")->trigger();
   s.w.action("editSpeed")->trigger();
-  QCOMPARE(s.st.song.Speed, 4);
-  QCOMPARE(s.st.song.RhythmNumerator, 3);
-  s.st.SongChanged = false;
+  QCOMPARE(s.st.song.speed, 4);
+  QCOMPARE(s.st.song.rhythmNumerator, 3);
+  s.st.songChanged = false;
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(s.st.song.Speed, 3);
-  QVERIFY(s.st.SongChanged);
+  QCOMPARE(s.st.song.speed, 3);
+  QVERIFY(s.st.songChanged);
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(s.st.song.RhythmNumerator, 4);
-  QCOMPARE(s.st.Timelines[0].cell(36).Duration, 0);  // one bar again, nothing split at 36
+  QCOMPARE(s.st.song.rhythmNumerator, 4);
+  QCOMPARE(s.st.timelines[0].cell(36).duration, 0);  // one bar again, nothing split at 36
   QVERIFY(!s.w.action("undo")->isEnabled());
   QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
-  QCOMPARE(s.st.song.RhythmNumerator, 3);
-  QVERIFY(s.st.Timelines[0].cell(36).Duration > 0);
+  QCOMPARE(s.st.song.rhythmNumerator, 3);
+  QVERIFY(s.st.timelines[0].cell(36).duration > 0);
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-  QCOMPARE(s.st.song.Speed, 4);
+  QCOMPARE(s.st.song.speed, 4);
   QVERIFY(!s.w.action("redo")->isEnabled());
   // While a melody is edited the settings' steps wait.
   QTest::keyClick(&s.w, Qt::Key_Z, Qt::ControlModifier);
-  QCOMPARE(s.st.song.Speed, 3);
+  QCOMPARE(s.st.song.speed, 3);
   s.w.lockForEditor(true);
   QTest::keyClick(&s.w, Qt::Key_Y, Qt::ControlModifier);
-  QCOMPARE(s.st.song.Speed, 3);
+  QCOMPARE(s.st.song.speed, 3);
   s.w.lockForEditor(false);
   QVERIFY(s.w.action("redo")->isEnabled());
   // A new song starts without steps.
@@ -691,11 +691,11 @@ void MainWindowTest::settingsUndoAndRedo() {
 void MainWindowTest::statusLineMeasuresTheSongInEachLanguage() {
   Started s;
   QVERIFY(s.w.budget()->isVisible());
-  s.st.song.Parts[0].Notes = std::string(340 * 8, ' ');
-  for (int i = 0; i < 340; ++i) s.st.song.Parts[0].Notes.replace(static_cast<size_t>(i) * 8, 8, "  C  4  ");
+  s.st.song.parts[0].notes = std::string(340 * 8, ' ');
+  for (int i = 0; i < 340; ++i) s.st.song.parts[0].notes.replace(static_cast<size_t>(i) * 8, 8, "  C  4  ");
   relayoutSong(s.st);
   QVERIFY(s.w.budget()->overParts().isEmpty());
-  s.st.song.Parts[1].Notes = "  R  1    E  1  ";
+  s.st.song.parts[1].notes = "  R  1    E  1  ";
   relayoutSong(s.st);
   QCOMPARE(s.w.budget()->overParts(), QStringList{"Notes 341/340 in bar 85"});
   // The same figures in Japanese, from its language file.

@@ -133,9 +133,9 @@ void OverviewScoreTest::noteTops() {
   QFETCH(char, letter);
   QFETCH(int, top);
   NoteToken c;
-  c.OctaveNo = octave;
-  c.Note = letter;
-  c.Duration = 4;
+  c.octaveNumber = octave;
+  c.note = letter;
+  c.duration = 4;
   QCOMPARE(nOverviewNoteTop(c), top);
 }
 
@@ -215,11 +215,11 @@ void OverviewScoreTest::randomSongsReadLikePrint() {
   for (int round = 0; round < 24; ++round) {
     SongState st;
     newSong(st, 2);
-    st.song.RhythmNumerator = rhythms[round % 6].Numerator;
-    st.song.RhythmDenominator = rhythms[round % 6].Denominator;
+    st.song.rhythmNumerator = rhythms[round % 6].numerator;
+    st.song.rhythmDenominator = rhythms[round % 6].denominator;
     // Each strip's three parts move in one grid: sixteenths, or triplets.
-    for (size_t k = 0; k < st.song.Parts.size(); ++k)
-      st.song.Parts[k].Notes = random.notes(40, nt::test::engravingMix((round + int(k) / 3) % 2 ? nt::test::MelodyValues::Triplets
+    for (size_t k = 0; k < st.song.parts.size(); ++k)
+      st.song.parts[k].notes = random.notes(40, nt::test::engravingMix((round + int(k) / 3) % 2 ? nt::test::MelodyValues::Triplets
                                                                                              : nt::test::MelodyValues::Straight));
     relayoutSong(st);
     checkEngraving(st, QString("round %1").arg(round));
@@ -298,7 +298,7 @@ void OverviewScoreTest::selectedPartIsPink() {
   QImage img = view.render();
   QVERIFY(isPink(img.pixel(low)));
   QVERIFY(isDark(img.pixel(high)));
-  st.SelectedPart = 2;
+  st.selectedPart = 2;
   view.redraw();
   img = view.render();
   QVERIFY(isDark(img.pixel(low)));
@@ -342,20 +342,20 @@ void OverviewScoreTest::scrollingMovesFirstTickOnlyWithNotes() {
   SongState st = songWith({});
   OverviewScore view(st, pictureFolder());
   // L = 500 ticks gives 37 quarter steps.
-  for (PartTimeline& t : st.Timelines) t.extendTo(500);
+  for (PartTimeline& t : st.timelines) t.extendTo(500);
   view.updateRange();
   QCOMPARE(view.scrollMax(), 37);
   view.setScroll(2);  // no notes: ignored, the previous value stays 0
-  QCOMPARE(st.FirstTick, 0);
-  st.SongHasNotes = true;
+  QCOMPARE(st.firstTick, 0);
+  st.songHasNotes = true;
   view.setScroll(3);
-  QCOMPARE(st.FirstTick, 36);
+  QCOMPARE(st.firstTick, 36);
   view.setScroll(1);
-  QCOMPARE(st.FirstTick, 12);
+  QCOMPARE(st.firstTick, 12);
   view.resetScroll();
   QCOMPARE(view.scroll(), 0);
   QCOMPARE(view.scrollMax(), 0);
-  QCOMPARE(st.FirstTick, 12);  // the caller sets FirstTick itself
+  QCOMPARE(st.firstTick, 12);  // the caller sets firstTick itself
 }
 
 void OverviewScoreTest::rhythmAreaClick() {
@@ -398,8 +398,8 @@ void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
                             QByteArray::number(denominator));
   SongState st;
   newSong(st, 2);
-  st.song.RhythmNumerator = numerator;
-  st.song.RhythmDenominator = denominator;
+  st.song.rhythmNumerator = numerator;
+  st.song.rhythmDenominator = denominator;
   int part = -1, withNotes = 0;
   std::vector<QByteArray> noteLines[kPartCount];
   for (qsizetype i = 6; i < lines.size(); ++i) {
@@ -413,12 +413,12 @@ void OverviewScoreTest::samplesAreWrittenAsTheWriterLaysThemOut() {
     QCOMPARE(notes, layoutBars(notes, numerator, denominator));
     QCOMPARE(noteLines[k].size(), notes.size() / 80 + 1);
     for (size_t n = 0; n + 1 < noteLines[k].size(); ++n) QCOMPARE(noteLines[k][n].size(), 80);
-    st.song.Parts[static_cast<size_t>(k)].Notes = notes;
+    st.song.parts[static_cast<size_t>(k)].notes = notes;
     withNotes += notes.empty() ? 0 : 1;
   }
   QCOMPARE(withNotes, partsWithNotes);
   relayoutSong(st);
-  QVERIFY(st.SongHasNotes);
+  QVERIFY(st.songHasNotes);
 }
 
 void OverviewScoreTest::onAScreenOfRatioTwoTheStripsAreDrawnFiner() {
@@ -429,13 +429,13 @@ void OverviewScoreTest::onAScreenOfRatioTwoTheStripsAreDrawnFiner() {
     newSong(st, 2);
     QVERIFY(readSongFile(st, std::string(NT_APP_DIR "/Sample/") + sample).ok());
     relayoutSong(st);
-    st.SelectedPart = 2;
+    st.selectedPart = 2;
     PictureStore one(pictureFolder(), QStringLiteral(NT_APP_DIR "/Bmp"), nullptr), two(one.imageFolder(), one.bmpFolder(), nullptr);
     one.setDevicePixelRatio(1);
     two.setDevicePixelRatio(2);
     OverviewScore atOne(st, one), atTwo(st, two);
     for (int first : {0, 48}) {
-      st.FirstTick = first;
+      st.firstTick = first;
       atOne.redraw();
       atTwo.redraw();
       const QImage a = atOne.render(), b = atTwo.render();

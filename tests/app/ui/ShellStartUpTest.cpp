@@ -80,8 +80,8 @@ void ShellStartUpTest::commandLine() {
   } else {
     QVERIFY(shell.prompter.shown.empty());
   }
-  QCOMPARE(shell.app.st.SongHasNotes, songName != "NoTitle");
-  QVERIFY(!shell.app.st.SongChanged);
+  QCOMPARE(shell.app.st.songHasNotes, songName != "NoTitle");
+  QVERIFY(!shell.app.st.songChanged);
 }
 
 void ShellStartUpTest::aMidiFileOnTheCommandLineOpensTheChannelDialog_data() {
@@ -115,8 +115,8 @@ void ShellStartUpTest::aMidiFileOnTheCommandLineOpensTheChannelDialog() {
   QCOMPARE(shown, (QStringList{"ChannelDialog", "ImportReportDialog"}));
   QVERIFY(mainVisible);
   QVERIFY(shell.prompter.shown.empty());
-  QVERIFY(shell.app.st.SongHasNotes);
-  QVERIFY(shell.app.st.SongChanged);
+  QVERIFY(shell.app.st.songHasNotes);
+  QVERIFY(shell.app.st.songChanged);
 }
 
 void ShellStartUpTest::splashShowsForThreeSecondsBeforeTheMainWindow() {
@@ -248,7 +248,7 @@ void ShellStartUpTest::damagedInstallation() {
   QCOMPARE(w.songNameShown(), QString("Chime"));
   QVERIFY(!w.findChild<QMenu*>("fileMenu")->title().isEmpty());
   w.selectPart(30);
-  QCOMPARE(shell.app.st.SelectedPart, 2);
+  QCOMPARE(shell.app.st.selectedPart, 2);
   QVERIFY(!w.overview()->render().isNull());
   shell.prompter.shown.clear();
   w.startNewSong();

@@ -56,9 +56,9 @@ void EditMelodyTest::editMelodyLocksAndYesReflects() {
   m.prompter.answers = {Answer::Yes};
   e->close();
   QVERIFY(!m.locked());
-  QCOMPARE(m.st.song.Parts[0].Notes, std::string("  C  4    E  4  "));
-  QVERIFY(m.st.SongChanged);
-  QVERIFY(m.st.PartHasNotes[0]);
+  QCOMPARE(m.st.song.parts[0].notes, std::string("  C  4    E  4  "));
+  QVERIFY(m.st.songChanged);
+  QVERIFY(m.st.partHasNotes[0]);
   QTRY_VERIFY(!m.w->editor);
 }
 
@@ -74,7 +74,7 @@ void EditMelodyTest::cancelKeepsTheMainWindowLocked() {
   m.prompter.answers = {Answer::No};
   e->close();
   QVERIFY(!m.locked());
-  QCOMPARE(m.st.song.Parts[0].Notes, std::string());
+  QCOMPARE(m.st.song.parts[0].notes, std::string());
 }
 
 void EditMelodyTest::doubleClickOnThePartSelectorOpensTheEditor() {
@@ -114,7 +114,7 @@ void EditMelodyTest::reflectedTuneSavesAndLaysOutToTheSameBytes() {
   QTest::mouseClick(e->paletteView(), Qt::LeftButton, {}, QPoint(37, 62));  // quarter rest
   m.prompter.answers = {Answer::Yes};
   e->close();
-  QCOMPARE(m.st.song.Parts[0].Notes,
+  QCOMPARE(m.st.song.parts[0].notes,
            std::string("  C  4    D  4    E  4    G  4 |  G  4    G 12    F 12    E 12    C# 4    R  4  "));
 
   QTemporaryDir dir;
@@ -148,12 +148,12 @@ void EditMelodyTest::aRhythmChosenInTheEditorReachesTheSongOnlyWithTheEdit() {
   QCOMPARE(songRhythm(m.st.song), (Rhythm{3, 4}));
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(e, &activate);
-  QCOMPARE(e->model().state().BarTicks, 36);
+  QCOMPARE(e->model().state().barTicks, 36);
   // The editor's own rhythm lays out its melody; the song keeps its rhythm until the
   // edit is applied, and dropping the edit drops it.
   numerator = 2;
   e->editRhythm(false);
-  QCOMPARE(e->model().state().BarTicks, 24);
+  QCOMPARE(e->model().state().barTicks, 24);
   QCOMPARE(songRhythm(m.st.song), (Rhythm{3, 4}));
   QTest::mouseClick(e->whiteKey(2), Qt::LeftButton);
   m.prompter.answers = {Answer::No};
@@ -161,7 +161,7 @@ void EditMelodyTest::aRhythmChosenInTheEditorReachesTheSongOnlyWithTheEdit() {
   QCOMPARE(songRhythm(m.st.song), (Rhythm{3, 4}));
   QTRY_VERIFY(!m.w->editor);
   m.w->action("editMelody")->trigger();
-  QCOMPARE(m.editor()->model().state().BarTicks, 36);
+  QCOMPARE(m.editor()->model().state().barTicks, 36);
   m.editor()->setModalRunner(chooseRhythm);
   m.editor()->editRhythm(false);
   QTest::mouseClick(m.editor()->whiteKey(2), Qt::LeftButton);

@@ -97,7 +97,7 @@ void EditorComputerKeysTest::aPlaceThatTypesAShortcutStillPlaysItsNote() {
   QVERIFY(send(e.w, QEvent::ShortcutOverride, 26, '.'));
   tap(e.w, 26, '.');
   QCOMPARE(QString::fromStdString(e.text()), QString("> E  4  "));
-  QVERIFY(!e.s().DotMode);
+  QVERIFY(!e.s().dotMode);
   // The period's own place is no piano key: its shortcut stays the dot's.
   QVERIFY(!send(e.w, QEvent::ShortcutOverride, 60, '.'));
   // With Ctrl a place belongs to the menus (Ctrl+Z at the German Z, Ctrl+Y...).

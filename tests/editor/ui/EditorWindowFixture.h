@@ -29,11 +29,11 @@ struct OpenEditor : WindowContext {
                       double pictureRatio = 0)
       : WindowContext(language) {
     pictures.setDevicePixelRatio(pictureRatio);
-    st.song.RhythmNumerator = rhythm.Numerator;
-    st.song.RhythmDenominator = rhythm.Denominator;
-    st.song.Parts[0].Notes = notes;
+    st.song.rhythmNumerator = rhythm.numerator;
+    st.song.rhythmDenominator = rhythm.denominator;
+    st.song.parts[0].notes = notes;
     relayoutSong(st);
-    st.SelectedPart = 1;
+    st.selectedPart = 1;
     loadEditBuffer(st);
     QApplication::clipboard()->clear();
     w = new EditorWindow(ctx, chooser, NT_APP_DIR "/");
@@ -43,7 +43,7 @@ struct OpenEditor : WindowContext {
   ~OpenEditor() { delete w; }
 
   const EditorState& s() const { return w->model().state(); }
-  const std::string& text() const { return st.edit.NoteText; }
+  const std::string& text() const { return st.edit.noteText; }
   ScoreView* score() const { return w->score(); }
 
   // A press and release on the score at the centre of visible cell b.

@@ -69,7 +69,7 @@ void EditorWindowTest::opensAtItsGeometry() {
   QCOMPARE(e.w->scrollBar()->maximum(), 2773);
   QCOMPARE(e.w->melodyShown(), QString("1"));
   QCOMPARE(e.w->envelopeShown(), QString("(A=1,D=127,R=1,S=1)"));
-  QCOMPARE(e.s().NoteKind, 3);
+  QCOMPARE(e.s().noteKind, 3);
   // The Edit menu starts disabled, with its shortcuts.
   for (const char* a : {"undo", "cut", "copy", "paste", "delete"})
     QVERIFY(!e.w->action(a)->isEnabled());
@@ -98,9 +98,9 @@ void EditorWindowTest::clickGoesToNearestPlace() {
   QFETCH(int, cell);
   OpenEditor e(kC + kD + kE + kF);
   e.clickCell(24);
-  QCOMPARE(e.s().CursorCell, 24);
+  QCOMPARE(e.s().cursorCell, 24);
   QTest::mouseClick(e.score(), Qt::LeftButton, {}, QPoint(x, 100));
-  QCOMPARE(e.s().CursorCell, cell);
+  QCOMPARE(e.s().cursorCell, cell);
 }
 
 void EditorWindowTest::keyboardEntryOfATune() {
@@ -114,10 +114,10 @@ void EditorWindowTest::keyboardEntryOfATune() {
   e.palette(1, 2);  // a quarter rest goes in at once
   QCOMPARE(QString::fromStdString(e.text()),
            QString::fromStdString(kC + kD + kE + "  C# 4  " + "  G  2  " + "  R  4  "));
-  QCOMPARE(e.s().CursorCell, 84);
-  QCOMPARE(e.s().NoteKind, 2);  // back to the half note after the rest
+  QCOMPARE(e.s().cursorCell, 84);
+  QCOMPARE(e.s().noteKind, 2);  // back to the half note after the rest
   QCOMPARE(e.w->barNumberShown(), QString("2"));
-  QVERIFY(e.s().Dirty);
+  QVERIFY(e.s().dirty);
 }
 
 void EditorWindowTest::computerKeyboardTypesATune() {
@@ -135,10 +135,10 @@ void EditorWindowTest::computerKeyboardTypesATune() {
   QCOMPARE(QString::fromStdString(e.text()),
            QString::fromStdString(kC + kD + kE + kF + "  G  2  " + "  A  8. " + "  B 16  " + "  R  4  " +
                                   "> C  4  " + "> C# 4  "));
-  QCOMPARE(e.s().CursorCell, 108);
+  QCOMPARE(e.s().cursorCell, 108);
   QCOMPARE(e.w->barNumberShown(), QString("3"));
   // The window shows what the keys did: the cursor line under the C sharp.
-  QVERIFY(e.s().CursorShown);
+  QVERIFY(e.s().cursorShown);
   QVERIFY(e.score()->handle()->isVisible());
   // Shift and the arrows select, Delete removes; Ctrl+Z brings it back.
   keys({Qt::Key_Home});
@@ -192,7 +192,7 @@ void EditorWindowTest::budgetTurnsRedAsSoonAsSaveWouldRefuse() {
   QTest::keyClick(e.w, Qt::Key_Z, Qt::ControlModifier);
   QVERIFY(b->overParts().isEmpty());
   // The shift's limits follow the notes: a B two octaves up leaves room for +2 only.
-  e.st.song.Shift = 3;
+  e.st.song.shift = 3;
   QTest::keyClick(e.w, Qt::Key_PageUp);
   QTest::keyClick(e.w, Qt::Key_U);
   QCOMPARE(b->overParts().size(), 2);  // and it is the 341st note again
@@ -249,7 +249,7 @@ void EditorWindowTest::handleDragChangesPitch() {
   const QPoint local = handle->mapFromParent(e.score()->mapFromGlobal(handle->mapToGlobal(grab - QPoint(0, up))));
   OpenEditor::send(handle, QEvent::MouseButtonRelease, local, Qt::LeftButton, Qt::NoButton);
   QCOMPARE(QString::fromStdString(e.text()), token + QString::fromStdString(kD));
-  QVERIFY(e.s().UndoEnabled);
+  QVERIFY(e.s().undoEnabled);
 }
 
 void EditorWindowTest::handleDragPastTheTopHoldsTheHighestNote() {
@@ -266,10 +266,10 @@ void EditorWindowTest::handleDragPastTheTopHoldsTheHighestNote() {
 void EditorWindowTest::dragSelectionCutAndPaste() {
   OpenEditor e(kC + kD + kE + kF);
   e.dragScore({score::cellCentreX(0), 100}, {score::cellCentreX(24), 100});
-  QVERIFY(e.s().SelActive);
-  QVERIFY(e.s().HighlightShown);
-  QCOMPARE(e.s().HighlightStart, 0);
-  QCOMPARE(e.s().HighlightEnd, 24);
+  QVERIFY(e.s().selectionActive);
+  QVERIFY(e.s().highlightShown);
+  QCOMPARE(e.s().highlightStart, 0);
+  QCOMPARE(e.s().highlightEnd, 24);
   QVERIFY(!e.score()->handle()->isVisible());
   QVERIFY(e.w->action("cut")->isEnabled());
   // The highlight is yellow over the white of the score.
@@ -278,7 +278,7 @@ void EditorWindowTest::dragSelectionCutAndPaste() {
   e.trigger("cut");  // Cut
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(kF));
   QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("Melody" + kC + kD + kE));
-  QVERIFY(!e.s().HighlightShown);
+  QVERIFY(!e.s().highlightShown);
 
   e.clickCell(12);  // the slot after the last token
   QVERIFY(e.w->action("paste")->isEnabled());
@@ -290,17 +290,17 @@ void EditorWindowTest::shiftClickSelectsFromTheCursor() {
   OpenEditor e(kC + kD + kE + kF);
   e.clickCell(12);
   e.clickCell(36, Qt::ShiftModifier);
-  QCOMPARE(e.s().CursorCell, 12);
-  QVERIFY(e.s().SelActive);
-  QCOMPARE(e.s().SelFirst, 12);
-  QCOMPARE(e.s().SelLast, 36);
+  QCOMPARE(e.s().cursorCell, 12);
+  QVERIFY(e.s().selectionActive);
+  QCOMPARE(e.s().selectionFirst, 12);
+  QCOMPARE(e.s().selectionLast, 36);
   e.trigger("copy");  // Copy
   QCOMPARE(QApplication::clipboard()->text(), QString::fromStdString("Melody" + kD + kE + kF));
   // Shift on the cursor's own note selects that note.
   e.clickCell(0);
   e.clickCell(0, Qt::ShiftModifier);
-  QCOMPARE(e.s().SelFirst, 0);
-  QCOMPARE(e.s().SelLast, 0);
+  QCOMPARE(e.s().selectionFirst, 0);
+  QCOMPARE(e.s().selectionLast, 0);
 }
 
 void EditorWindowTest::undoAndRedoByMenuAndKeys() {
@@ -358,24 +358,24 @@ void EditorWindowTest::headAndTail() {
   QTest::mouseClick(e.w->tailButton(), Qt::LeftButton);
   QCOMPARE(e.w->scrollBar()->value(), 8);  // the third bar begins the view
   QCOMPARE(e.w->model().topCell(), 96);
-  QCOMPARE(e.s().CursorCell, 144);  // on the slot after the melody
+  QCOMPARE(e.s().cursorCell, 144);  // on the slot after the melody
   QCOMPARE(e.w->barNumberShown(), QString("4"));
   QTest::mouseClick(e.w->headButton(), Qt::LeftButton);
   QCOMPARE(e.w->scrollBar()->value(), 0);
-  QCOMPARE(e.s().CursorCell, 0);
+  QCOMPARE(e.s().cursorCell, 0);
 
   OpenEditor empty("");
   QTest::mouseClick(empty.w->tailButton(), Qt::LeftButton);  // as Head
-  QCOMPARE(empty.s().CursorCell, 0);
+  QCOMPARE(empty.s().cursorCell, 0);
   QCOMPARE(empty.w->scrollBar()->value(), 0);
 }
 
 void EditorWindowTest::shiftTailSelectsToTheEnd() {
   OpenEditor e(repeat(kC, 12));
   QTest::mouseClick(e.w->tailButton(), Qt::LeftButton, Qt::ShiftModifier);
-  QVERIFY(e.s().SelActive);
-  QCOMPARE(e.s().SelFirst, 0);
-  QCOMPARE(e.s().SelLast, 132);
+  QVERIFY(e.s().selectionActive);
+  QCOMPARE(e.s().selectionFirst, 0);
+  QCOMPARE(e.s().selectionLast, 132);
   e.trigger("delete");  // Delete
   QCOMPARE(QString::fromStdString(e.text()), QString());
 }
@@ -412,8 +412,8 @@ void EditorWindowTest::closing() {
   QCOMPARE(e.prompter.shown[0].title, e.texts.messages().text("Title1"));
   QCOMPARE(e.w->isVisible(), !closes);
   QCOMPARE(closed.count(), closes ? 1 : 0);
-  QCOMPARE(QString::fromStdString(e.st.song.Parts[0].Notes), partNotes);
-  QCOMPARE(e.st.SongChanged, Answer(answer) == Answer::Yes);
+  QCOMPARE(QString::fromStdString(e.st.song.parts[0].notes), partNotes);
+  QCOMPARE(e.st.songChanged, Answer(answer) == Answer::Yes);
 }
 
 void EditorWindowTest::closingUnchangedAsksNothing() {
@@ -430,13 +430,13 @@ void EditorWindowTest::paletteGreysAndEntersRests() {
   const QPoint sixteenth(3, 5 * 25 + 3);
   const QRgb plain = e.w->paletteView()->shown().pixel(sixteenth);
   e.palette(1, 6);  // the dot switch
-  QVERIFY(e.s().DotMode);
+  QVERIFY(e.s().dotMode);
   QCOMPARE(QColor(e.w->paletteView()->shown().pixel(sixteenth)), QColor(plain & 0xffc0c0c0));
   e.palette(0, 5);  // refused while the dot is on
-  QCOMPARE(e.s().NoteKind, 3);
+  QCOMPARE(e.s().noteKind, 3);
   e.white(2);
   QCOMPARE(QString::fromStdString(e.text()), QString("  C  4. "));
-  QVERIFY(!e.s().DotMode);  // the dot applied to one entry
+  QVERIFY(!e.s().dotMode);  // the dot applied to one entry
   QCOMPARE(QColor(e.w->paletteView()->shown().pixel(sixteenth)), QColor(plain));
 }
 
@@ -462,13 +462,13 @@ void EditorWindowTest::doubleClickedNoteTakesTieOrDotFromThePalette() {
   };
   if (onHandle) doubleClick(e.score()->handle(), {11, 16});
   else doubleClick(e.score(), {score::cellCentreX(0), 100});
-  QVERIFY(e.s().NoteDblClicked);
-  QVERIFY(e.s().HighlightShown);
+  QVERIFY(e.s().noteDoubleClicked);
+  QVERIFY(e.s().highlightShown);
   doubleClick(e.w->paletteView(), {column * 25 + 12, 6 * 25 + 12});
   QCOMPARE(QString::fromStdString(e.text().substr(0, 8)), token);
-  QVERIFY(!e.s().TieMode);  // the switch is back where it was
-  QVERIFY(!e.s().DotMode);
-  QVERIFY(!e.s().NoteDblClicked);
+  QVERIFY(!e.s().tieMode);  // the switch is back where it was
+  QVERIFY(!e.s().dotMode);
+  QVERIFY(!e.s().noteDoubleClicked);
 }
 
 void EditorWindowTest::edgeScrollingRunsUntilRelease() {
@@ -480,8 +480,8 @@ void EditorWindowTest::edgeScrollingRunsUntilRelease() {
   QTimer::singleShot(450, s, [&] {
     ranDuringTheDrag = s->dragManager().busy();
     // The selection has followed every step while the mouse rested in the zone.
-    QVERIFY(e.s().SelActive && e.s().HighlightShown);
-    QCOMPARE(e.s().SelLast, (e.w->model().topCell() + score::visibleCellAt(895)) / 12 * 12);
+    QVERIFY(e.s().selectionActive && e.s().highlightShown);
+    QCOMPARE(e.s().selectionLast, (e.w->model().topCell() + score::visibleCellAt(895)) / 12 * 12);
     OpenEditor::send(s, QEvent::MouseButtonRelease, {895, 100}, Qt::LeftButton, Qt::NoButton);
   });
   // Into the right edge zone: the bar moves one step every 0.1 s until the release.
@@ -492,8 +492,8 @@ void EditorWindowTest::edgeScrollingRunsUntilRelease() {
   const int steps = e.w->scrollBar()->value();
   QVERIFY2(steps >= 3 && steps <= 6, qPrintable(QString::number(steps)));
   QCOMPARE(e.w->model().topCell(), 12 * steps);
-  QCOMPARE(e.s().SelFirst, 0);
-  QVERIFY(e.s().SelActive);
+  QCOMPARE(e.s().selectionFirst, 0);
+  QVERIFY(e.s().selectionActive);
   QTest::qWait(250);
   QCOMPARE(e.w->scrollBar()->value(), steps);  // nothing scrolls after the release
 }
@@ -508,10 +508,10 @@ void EditorWindowTest::rhythmFromMenuAndPicture() {
   });
   e.clickCell(24);
   e.trigger("editRhythm");
-  QCOMPARE(e.s().BarTicks, 36);
-  QCOMPARE(e.st.song.RhythmNumerator, 4);  // the menu leaves the song's rhythm to the reflect
-  QCOMPARE(e.s().CursorCell, 24);
-  QCOMPARE(e.st.edit.EditRhythm, (Rhythm{3, 4}));  // the edit's rhythm, taken by the reflect
+  QCOMPARE(e.s().barTicks, 36);
+  QCOMPARE(e.st.song.rhythmNumerator, 4);  // the menu leaves the song's rhythm to the reflect
+  QCOMPARE(e.s().cursorCell, 24);
+  QCOMPARE(e.st.edit.editRhythm, (Rhythm{3, 4}));  // the edit's rhythm, taken by the reflect
 
   OpenEditor f(repeat(kC, 4));
   f.w->setModalRunner([](QDialog& d) {
@@ -522,18 +522,18 @@ void EditorWindowTest::rhythmFromMenuAndPicture() {
   });
   f.clickCell(24);
   QTest::mouseClick(f.score(), Qt::LeftButton, {}, QPoint(48, 95));  // the time signature
-  QCOMPARE(f.s().BarTicks, 36);
-  QCOMPARE(f.s().CursorCell, 0);
-  QCOMPARE(f.st.song.RhythmNumerator, 3);  // the whole song takes the rhythm at once
+  QCOMPARE(f.s().barTicks, 36);
+  QCOMPARE(f.s().cursorCell, 0);
+  QCOMPARE(f.st.song.rhythmNumerator, 3);  // the whole song takes the rhythm at once
 }
 
 void EditorWindowTest::rhythmChangedInTheMainWindowIsFollowed() {
   OpenEditor e(repeat(kC, 4));
-  QCOMPARE(e.s().BarTicks, 48);
-  e.st.edit.EditRhythm = Rhythm{3, 4};  // as the main window's rhythm pictures do
+  QCOMPARE(e.s().barTicks, 48);
+  e.st.edit.editRhythm = Rhythm{3, 4};  // as the main window's rhythm pictures do
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(e.w, &activate);
-  QCOMPARE(e.s().BarTicks, 36);
+  QCOMPARE(e.s().barTicks, 36);
   QCOMPARE(QString::fromStdString(e.text()), QString::fromStdString(repeat(kC, 4)));
 }
 
@@ -548,7 +548,7 @@ void EditorWindowTest::budgetNamesBarsInTheRhythmInForceAndAnEmptySongHasNoWait(
     return r.result();
   });
   e.trigger("editRhythm");  // from the menu: the song takes the rhythm when the editor closes
-  QCOMPARE(e.st.song.RhythmNumerator, 4);
+  QCOMPARE(e.st.song.rhythmNumerator, 4);
   QCOMPARE(e.w->budget()->overParts(), QStringList{"Notes 341/340 in bar 114"});
   QCOMPARE(e.w->barNumberShown(), QString("1"));
 

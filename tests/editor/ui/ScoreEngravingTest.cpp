@@ -53,7 +53,7 @@ void ScoreEngravingTest::stemsAndBeamsAsPlanned() {
   QVERIFY(darkIn(img, QRect(c5 - 5, 126, 1, 16)) == 0);                         // nothing hangs below it
   QVERIFY(darkIn(img, QRect(c6 + engraving::kStemDownDx, 98, 1, 18)) >= 16);  // down from C6's head (92)
   // The beam joins the two eighths' stem tops, 48 pixels apart.
-  const EngravingPlan plan = engraveStaff(score::staffInput(e.w->model().grid(), 0, e.s().EndCell, 4, 4));
+  const EngravingPlan plan = engraveStaff(score::staffInput(e.w->model().grid(), 0, e.s().endCell, 4, 4));
   QCOMPARE(plan.beams.size(), size_t(1));
   const PlannedBeam& b = plan.beams[0];
   QCOMPARE(b.x2 - b.x1, 48);
@@ -89,7 +89,7 @@ void ScoreEngravingTest::writesScreenshotsOnRequest() {
   const QString dir = qEnvironmentVariable("NT_SCREENSHOT_DIR");
   if (dir.isEmpty()) QSKIP("set NT_SCREENSHOT_DIR to write pictures");
   for (const Shot& shot : kShots) {
-    OpenEditor e(layoutBars(shot.notes, shot.rhythm.Numerator, shot.rhythm.Denominator), shot.rhythm);
+    OpenEditor e(layoutBars(shot.notes, shot.rhythm.numerator, shot.rhythm.denominator), shot.rhythm);
     e.w->model().scrollTo(shot.scroll);
     e.w->refresh();
     QVERIFY(e.score()->back().save(QDir(dir).filePath(QString("score-%1.png").arg(shot.name))));

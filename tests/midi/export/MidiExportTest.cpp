@@ -59,7 +59,7 @@ class MidiExport : public ::testing::Test {
     }
   }
   void notes(int part, std::string n) {
-    st.song.Parts[static_cast<size_t>(part - 1)].Notes = std::move(n);
+    st.song.parts[static_cast<size_t>(part - 1)].notes = std::move(n);
     relayoutSong(st);
   }
   CheckContext ctx() { return {texts, prompter}; }
@@ -71,16 +71,16 @@ class MidiExport : public ::testing::Test {
 };
 
 TEST_F(MidiExport, SongNamedAIsExportedByteForByte) {
-  st.song.Name = "A";
+  st.song.name = "A";
   notes(1, "  C  4  ");
-  st.song.Parts[0].Volume = 3;
-  st.SongChanged = true;
+  st.song.parts[0].volume = 3;
+  st.songChanged = true;
   prompter.answers = {Answer::Yes};  // silence the parts without notes
   const std::string path = out + "/A.mid";
 
   ASSERT_TRUE(exportSongAsMidi(st, path, ctx()).ok());
   EXPECT_EQ(prompter.keys(), std::vector<std::string>{"Confirm4"});
-  EXPECT_FALSE(st.SongChanged);
+  EXPECT_FALSE(st.songChanged);
   EXPECT_TRUE(filesIn(tmp).empty());
 
   std::string expected =
@@ -104,12 +104,12 @@ TEST_F(MidiExport, SongNamedAIsExportedByteForByte) {
 
 TEST_F(MidiExport, TheFileHoldsTheSongsNotesAsLaidOutByBars) {
   // Two parts in 3/4 at speed 1; a dotted half crosses a bar line and is split there.
-  st.song.Speed = 1;
-  st.song.RhythmNumerator = 3;
-  st.song.Parts[1].Volume = 3;
-  st.song.Parts[0].Notes = "  C  4    E  4  > C  2.   G  4  ";
+  st.song.speed = 1;
+  st.song.rhythmNumerator = 3;
+  st.song.parts[1].volume = 3;
+  st.song.parts[0].notes = "  C  4    E  4  > C  2.   G  4  ";
   notes(2, "  R  4  < A  4  < A# 4 =< A# 8    R  8  ");
-  for (int k = 2; k < kPartCount; ++k) st.song.Parts[static_cast<size_t>(k)].Volume = 0;
+  for (int k = 2; k < kPartCount; ++k) st.song.parts[static_cast<size_t>(k)].volume = 0;
   const std::string path = out + "/tune.mid";
 
   ASSERT_TRUE(exportSongAsMidi(st, path, ctx()).ok());
@@ -137,10 +137,10 @@ TEST_F(MidiExport, RandomSongsSoundAsTheirTimelines) {
   const std::pair<int, int> rhythms[] = {{4, 4}, {3, 4}, {6, 8}, {2, 2}, {5, 4}, {7, 8}};
   for (const auto& [num, den] : rhythms) {
     newSong(st, 2);
-    st.song.RhythmNumerator = num;
-    st.song.RhythmDenominator = den;
+    st.song.rhythmNumerator = num;
+    st.song.rhythmDenominator = den;
     for (int p = 0; p < kPartCount; ++p)
-      st.song.Parts[static_cast<size_t>(p)].Notes = music.notes(music.between(0, 29), mix);
+      st.song.parts[static_cast<size_t>(p)].notes = music.notes(music.between(0, 29), mix);
     relayoutSong(st);
     const std::string path = out + "/random.mid";
     ASSERT_TRUE(writeSongAsMidi(st, path, ctx()).ok());
@@ -155,18 +155,18 @@ TEST_F(MidiExport, RandomSongsSoundAsTheirTimelines) {
 TEST_F(MidiExport, RefusedChecksWriteNothing) {
   const std::string path = out + "/x.mid";
   notes(1, "  C  4  ");
-  st.SongChanged = true;
+  st.songChanged = true;
 
   prompter.answers = {Answer::No};  // keep the volumes of the empty parts
   EXPECT_EQ(exportSongAsMidi(st, path, ctx()).status, ExportStatus::CheckFailed);
 
-  st.song.Shift = 38;
+  st.song.shift = 38;
   prompter.answers = {Answer::Yes};
   EXPECT_EQ(exportSongAsMidi(st, path, ctx()).status, ExportStatus::CheckFailed);
   EXPECT_EQ(prompter.keys(), (std::vector<std::string>{"Confirm4", "Confirm4", "Err4"}));
   EXPECT_TRUE(filesIn(out).empty());
   EXPECT_TRUE(filesIn(tmp).empty());
-  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(st.songChanged);
 }
 
 TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
@@ -174,7 +174,7 @@ TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
   setPartVolumes(st.song, {2, 0, 0, 0, 0, 0, 0, 0, 0});
   const std::string path = out + "/song.mid";
   { std::ofstream(path) << "the user's earlier file"; }
-  st.SongChanged = true;
+  st.songChanged = true;
 
   injectWriteFailureAfter(30);
   const ExportResult half = exportSongAsMidi(st, path, ctx());
@@ -193,7 +193,7 @@ TEST_F(MidiExport, AFailedWriteSaysSoAndLeavesNothingHalfWritten) {
     EXPECT_NE(m.text.find("could not be written"), std::string::npos);
   }
   EXPECT_NE(prompter.shown[1].text.find(out + "/missing/song.mid"), std::string::npos);
-  EXPECT_TRUE(st.SongChanged);
+  EXPECT_TRUE(st.songChanged);
   EXPECT_TRUE(filesIn(tmp).empty());
 }
 

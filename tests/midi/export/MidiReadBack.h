@@ -124,10 +124,10 @@ inline std::string toHex(const std::vector<std::uint8_t>& bytes) {
 // note before them, and the parts begin after a lead-in of numerator quarters (whole
 // bars: in halves, one bar).
 inline std::vector<HeardNote> expectedNotes(const SongState& st) {
-  const long lead = 480L * st.song.RhythmNumerator * (st.song.RhythmDenominator == 2 ? 2 : 1);
+  const long lead = 480L * st.song.rhythmNumerator * (st.song.rhythmDenominator == 2 ? 2 : 1);
   std::vector<HeardNote> notes;
   for (int p = 0; p < kPartCount; ++p) {
-    const PartTimeline& tl = st.Timelines[static_cast<size_t>(p)];
+    const PartTimeline& tl = st.timelines[static_cast<size_t>(p)];
     long noteStart = -1, noteTicks = 0;
     int key = 0;
     bool tied = false;
@@ -136,14 +136,14 @@ inline std::vector<HeardNote> expectedNotes(const SongState& st) {
       noteStart = -1;
     };
     for (const TimelineToken& placed : tl.tokens()) {
-      const long t = static_cast<long>(placed.At);
-      const NoteToken& c = placed.Cell;
-      if (t >= tl.Length) break;
+      const long t = static_cast<long>(placed.at);
+      const NoteToken& c = placed.cell;
+      if (t >= tl.length) break;
       if (c.empty()) continue;
-      std::string token = std::string(c.OctaveNo == 4 ? "< " : c.OctaveNo == 6 ? "> " : c.OctaveNo == 7 ? ">>" : "  ") +
-                          c.Note + c.Sharp + (c.Duration < 10 ? " " : "") + std::to_string(c.Duration) + c.Dot + c.Mark;
+      std::string token = std::string(c.octaveNumber == 4 ? "< " : c.octaveNumber == 6 ? "> " : c.octaveNumber == 7 ? ">>" : "  ") +
+                          c.note + c.sharp + (c.duration < 10 ? " " : "") + std::to_string(c.duration) + c.dot + c.mark;
       const long ticks = 40L * tokenTicks(token);
-      const bool rest = c.Note == 'R';
+      const bool rest = c.note == 'R';
       if (tied) {
         noteTicks += ticks;
       } else if (!rest) {
@@ -153,9 +153,9 @@ inline std::vector<HeardNote> expectedNotes(const SongState& st) {
       }
       if (!rest) {
         static const std::map<char, int> semitone{{'C', 0}, {'D', 2}, {'E', 4}, {'F', 5}, {'G', 7}, {'A', 9}, {'B', 11}};
-        key = 60 + semitone.at(c.Note) + (c.Sharp == '#' ? 1 : 0) + 12 * (c.OctaveNo - 5);
+        key = 60 + semitone.at(c.note) + (c.sharp == '#' ? 1 : 0) + 12 * (c.octaveNumber - 5);
       }
-      tied = !rest && (c.Mark == '=' || c.Mark == '|');
+      tied = !rest && (c.mark == '=' || c.mark == '|');
     }
     close();
   }

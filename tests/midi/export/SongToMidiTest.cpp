@@ -20,12 +20,12 @@ constexpr std::array<int, kPartCount> kVolumes{3, 0, 0, 0, 0, 0, 0, 0, 0};
 Song song(const std::string& name, int speed, const std::string& rhythm,
           const std::array<std::string, kPartCount>& notes) {
   Song s;
-  s.Name = name;
-  s.Speed = speed;
+  s.name = name;
+  s.speed = speed;
   const size_t slash = rhythm.find('/');
-  s.RhythmNumerator = std::stoi(rhythm.substr(0, slash));
-  s.RhythmDenominator = std::stoi(rhythm.substr(slash + 1));
-  for (int k = 0; k < kPartCount; ++k) s.Parts[static_cast<size_t>(k)].Notes = notes[static_cast<size_t>(k)];
+  s.rhythmNumerator = std::stoi(rhythm.substr(0, slash));
+  s.rhythmDenominator = std::stoi(rhythm.substr(slash + 1));
+  for (int k = 0; k < kPartCount; ++k) s.parts[static_cast<size_t>(k)].notes = notes[static_cast<size_t>(k)];
   return s;
 }
 

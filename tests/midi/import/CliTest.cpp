@@ -156,15 +156,15 @@ TEST_F(CliTest, AnExportedSongComesBackWithoutItsLeadIn) {
   ASSERT_EQ(run({"import", midi, back, "--channels", "1,2,-", "--from-first-note"}), 0);
   SongState st;
   ASSERT_TRUE(readSongFile(st, back).ok());
-  EXPECT_EQ(st.song.RhythmNumerator, 6);
-  EXPECT_EQ(st.song.RhythmDenominator, 8);
-  EXPECT_EQ(songNotesOf(st.song.Parts[0].Notes), songNotesOf(part1));
-  EXPECT_EQ(songNotesOf(st.song.Parts[3].Notes), songNotesOf(part2));
+  EXPECT_EQ(st.song.rhythmNumerator, 6);
+  EXPECT_EQ(st.song.rhythmDenominator, 8);
+  EXPECT_EQ(songNotesOf(st.song.parts[0].notes), songNotesOf(part1));
+  EXPECT_EQ(songNotesOf(st.song.parts[3].notes), songNotesOf(part2));
   // Without the option every part gains the two bars of the lead-in.
   ASSERT_EQ(run({"import", midi, back, "--channels", "1,2,-"}), 0);
   SongState again;
   ASSERT_TRUE(readSongFile(again, back).ok());
-  EXPECT_EQ(songNotesOf(again.song.Parts[3].Notes), songNotesOf("  R  2.   R  2. " + part2));
+  EXPECT_EQ(songNotesOf(again.song.parts[3].notes), songNotesOf("  R  2.   R  2. " + part2));
 }
 
 TEST_F(CliTest, RealFilesImportAndReadBack) {

@@ -48,7 +48,7 @@ class ImportMidiTest : public ::testing::Test {
 
   std::vector<std::string> notes() const {
     std::vector<std::string> n;
-    for (const auto& p : m_state.song.Parts) n.push_back(p.Notes);
+    for (const auto& p : m_state.song.parts) n.push_back(p.notes);
     return n;
   }
 
@@ -69,12 +69,12 @@ TEST_F(ImportMidiTest, ChannelOfTheSecondRowFillsMelodiesFourToSix) {
   const ImportResult r = import(write("tune.mid", file), {kNoChoice, 10, kNoChoice});
   EXPECT_TRUE(r.ok());
   EXPECT_TRUE(m_prompter.shown.empty());
-  EXPECT_EQ(m_state.song.Name, "Tune");
-  EXPECT_EQ(m_state.song.Speed, 2);  // 120 beats a minute
-  EXPECT_EQ(m_state.song.RhythmNumerator, 3);
-  EXPECT_EQ(m_state.song.RhythmDenominator, 4);
+  EXPECT_EQ(m_state.song.name, "Tune");
+  EXPECT_EQ(m_state.song.speed, 2);  // 120 beats a minute
+  EXPECT_EQ(m_state.song.rhythmNumerator, 3);
+  EXPECT_EQ(m_state.song.rhythmDenominator, 4);
   EXPECT_EQ(notes(), (std::vector<std::string>{"", "", "", "  C  4    E  4  ", "  R  4    G  4  ", "", "", "", ""}));
-  for (const auto& p : m_state.song.Parts) EXPECT_EQ(p.Volume, 2);
+  for (const auto& p : m_state.song.parts) EXPECT_EQ(p.volume, 2);
   EXPECT_FALSE(fs::exists(m_app / "clean.mid"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(ImportMidiTest, TrackNameCannotRewriteTheSavedSong) {
   const std::string file = smf(1, 480, {conductor(name + ev(0, {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20})),
                                         noteEvents({{0, 432, 60}}, 0)});
   ASSERT_TRUE(import(write("evil.mid", file), {1, kNoChoice, kNoChoice}).ok());
-  EXPECT_EQ(m_state.song.Name, "Evil???Speed:1??}??@2 W:1 V:5 N:[x???C1C1");
+  EXPECT_EQ(m_state.song.name, "Evil???Speed:1??}??@2 W:1 V:5 N:[x???C1C1");
   const Song imported = m_state.song;
 
   const std::string saved = (m_app / "evil.sng").string();
@@ -94,22 +94,22 @@ TEST_F(ImportMidiTest, TrackNameCannotRewriteTheSavedSong) {
   SongState back;
   newSong(back, 2);
   ASSERT_TRUE(readSongFile(back, saved).ok());
-  EXPECT_EQ(back.song.Name, imported.Name);
-  EXPECT_EQ(back.song.Speed, 2);
+  EXPECT_EQ(back.song.name, imported.name);
+  EXPECT_EQ(back.song.speed, 2);
   for (size_t i = 0; i < kPartCount; ++i) {
-    EXPECT_EQ(back.song.Parts[i].Notes, imported.Parts[i].Notes) << i;
-    EXPECT_EQ(back.song.Parts[i].Volume, imported.Parts[i].Volume) << i;
-    EXPECT_EQ(back.song.Parts[i].Wave, 0) << i;
+    EXPECT_EQ(back.song.parts[i].notes, imported.parts[i].notes) << i;
+    EXPECT_EQ(back.song.parts[i].volume, imported.parts[i].volume) << i;
+    EXPECT_EQ(back.song.parts[i].wave, 0) << i;
   }
 }
 
 TEST_F(ImportMidiTest, FileWithoutSettingsGetsTheDefaults) {
   ASSERT_TRUE(import(write("plain.mid", smf(0, 96, {noteEvents({{0, 96, 60}})})), {1, kNoChoice, kNoChoice}).ok());
-  EXPECT_EQ(m_state.song.Name, "NoName");
-  EXPECT_EQ(m_state.song.Speed, 3);
-  EXPECT_EQ(m_state.song.RhythmNumerator, 4);
-  EXPECT_EQ(m_state.song.RhythmDenominator, 4);
-  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(m_state.song.name, "NoName");
+  EXPECT_EQ(m_state.song.speed, 3);
+  EXPECT_EQ(m_state.song.rhythmNumerator, 4);
+  EXPECT_EQ(m_state.song.rhythmDenominator, 4);
+  EXPECT_EQ(m_state.song.parts[0].notes, "  C  4  ");
 }
 
 TEST_F(ImportMidiTest, LinesOfRestsOnlyAreNotCopied) {
@@ -124,7 +124,7 @@ TEST_F(ImportMidiTest, RejectedFileShowsErr18AndLeavesTheSong) {
   EXPECT_EQ(r.fault, SmfFault::BadHeader);
   EXPECT_EQ(m_prompter.keys(), std::vector<std::string>{"Err18"});
   EXPECT_EQ(m_prompter.shown[0].title, "Error Message");
-  EXPECT_EQ(m_state.song.Name, "NoTitle");
+  EXPECT_EQ(m_state.song.name, "NoTitle");
   EXPECT_FALSE(fs::exists(m_app / "clean.mid"));
 
   m_prompter.shown.clear();
@@ -139,8 +139,8 @@ TEST_F(ImportMidiTest, UnfinishedChannelShowsErr17AndKeepsItsLines) {
                                 {1, 2, kNoChoice});
   EXPECT_EQ(r.status, ImportStatus::Incomplete);
   EXPECT_EQ(m_prompter.keys(), std::vector<std::string>{"Err17"});
-  EXPECT_EQ(m_state.song.Parts[0].Notes.size(), 8000u);
-  EXPECT_EQ(m_state.song.Parts[3].Notes, "  E  4  ");  // the other channel still converted
+  EXPECT_EQ(m_state.song.parts[0].notes.size(), 8000u);
+  EXPECT_EQ(m_state.song.parts[3].notes, "  E  4  ");  // the other channel still converted
   EXPECT_FALSE(fs::exists(m_app / "clean.mid"));
 }
 
@@ -151,9 +151,9 @@ TEST_F(ImportMidiTest, ChordsOfFourPitchesAskThePicker) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(m_picker.shown, 1);
   EXPECT_EQ(r.report.channels.at(0).notesDroppedFromChords, 1);  // the E
-  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  1  > C  4  ");
-  EXPECT_EQ(m_state.song.Parts[1].Notes, "  G  1  ");
-  EXPECT_EQ(m_state.song.Parts[2].Notes, "  B  1  ");
+  EXPECT_EQ(m_state.song.parts[0].notes, "  C  1  > C  4  ");
+  EXPECT_EQ(m_state.song.parts[1].notes, "  G  1  ");
+  EXPECT_EQ(m_state.song.parts[2].notes, "  B  1  ");
 }
 
 TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
@@ -173,7 +173,7 @@ TEST_F(ImportMidiTest, NotesStayOnTheirBeats) {
   for (const Case& k : cases) {
     newSong(m_state, 2);
     ASSERT_TRUE(import(write("beats.mid", smf(0, 480, {noteEvents(k.notes)})), {1, kNoChoice, kNoChoice}).ok()) << k.what;
-    EXPECT_EQ(m_state.song.Parts[0].Notes, k.line) << k.what;
+    EXPECT_EQ(m_state.song.parts[0].notes, k.line) << k.what;
   }
 }
 
@@ -220,9 +220,9 @@ TEST_F(ImportMidiTest, NotesKeepTheirPlacesOnTheGrid) {
                                                  : smf(1, 480, {k.conductor + endOfTrack(), noteEvents(k.notes)});
     const ImportResult r = import(write("grid.mid", file), {1, kNoChoice, kNoChoice});
     ASSERT_TRUE(r.ok()) << k.what;
-    EXPECT_EQ(m_state.song.Parts[0].Notes, k.lines[0]) << k.what;
-    EXPECT_EQ(m_state.song.Parts[1].Notes, k.lines[1]) << k.what;
-    EXPECT_EQ(m_state.song.Parts[2].Notes, "") << k.what;
+    EXPECT_EQ(m_state.song.parts[0].notes, k.lines[0]) << k.what;
+    EXPECT_EQ(m_state.song.parts[1].notes, k.lines[1]) << k.what;
+    EXPECT_EQ(m_state.song.parts[2].notes, "") << k.what;
     ASSERT_EQ(r.report.channels.size(), 1u);
     EXPECT_EQ(r.report.channels[0].notesTooShort, k.tooShort) << k.what;
   }
@@ -231,7 +231,7 @@ TEST_F(ImportMidiTest, NotesKeepTheirPlacesOnTheGrid) {
 TEST_F(ImportMidiTest, ImportingTheCopyItselfDoesNotDeleteIt) {
   const std::string path = write("clean.mid", smf(0, 480, {noteEvents({{0, 432, 60}})}));
   ASSERT_TRUE(import(path, {1, kNoChoice, kNoChoice}).ok());
-  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(m_state.song.parts[0].notes, "  C  4  ");
   EXPECT_TRUE(fs::exists(path));
 }
 
@@ -273,7 +273,7 @@ TEST_F(ImportMidiTest, FitOctavesBringsAChannelIntoThePhonesRange) {
                                         noteEvents({{0, 432, 60}, {480, 432, 95}}, 1)});
   ImportResult r = import(write("bass.mid", file), {1, 2, kNoChoice});
   EXPECT_EQ(r.report.channels[0].notesOutOfRange, 3);
-  EXPECT_EQ(m_state.song.Parts[0].Notes, "");
+  EXPECT_EQ(m_state.song.parts[0].notes, "");
 
   newSong(m_state, 2);
   ChannelChoice choice = ChannelChoice::fromRows({1, 2, kNoChoice});
@@ -281,11 +281,11 @@ TEST_F(ImportMidiTest, FitOctavesBringsAChannelIntoThePhonesRange) {
   choice.fitOctaves = true;
   r = ImportMidi(m_state, write("bass.mid", file), choice, ImportContext{m_app.string(), m_texts, m_prompter, m_picker});
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4    G  4  > C  4  ");
+  EXPECT_EQ(m_state.song.parts[0].notes, "  C  4    G  4  > C  4  ");
   EXPECT_EQ(r.report.channels[0].octaveShift, 2);
   EXPECT_EQ(r.report.channels[0].notesOutOfRange, 0);
   EXPECT_EQ(r.report.channels[1].octaveShift, 0);
-  EXPECT_EQ(m_state.song.Parts[3].Notes, "  C  4  >>B  4  ");
+  EXPECT_EQ(m_state.song.parts[3].notes, "  C  4  >>B  4  ");
 }
 
 TEST(BestOctaveShift, MostNotesInRangeThenTheSmallerMove) {
@@ -323,14 +323,14 @@ TEST_F(ImportMidiTest, ACopyThatCannotBeWrittenBesideTheProgramGoesToAPrivateFol
   ImportResult r = ImportMidi(m_state, source, ChannelChoice::fromRows({1, kNoChoice, kNoChoice}),
                               ImportContext{(m_app / "missing").string(), m_texts, m_prompter, m_picker});
   ASSERT_TRUE(r.ok()) << smfFaultText(r.fault);
-  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(m_state.song.parts[0].notes, "  C  4  ");
   // A link in place of the copy is not followed: what it points to stays as it was.
   const std::string target = write("keep.txt", "keep");
   fs::create_symlink(target, m_app / "clean.mid");
   newSong(m_state, 2);
   r = import(source, {1, kNoChoice, kNoChoice});
   ASSERT_TRUE(r.ok()) << smfFaultText(r.fault);
-  EXPECT_EQ(m_state.song.Parts[0].Notes, "  C  4  ");
+  EXPECT_EQ(m_state.song.parts[0].notes, "  C  4  ");
   std::ifstream in(target);
   std::string kept;
   in >> kept;
@@ -355,7 +355,7 @@ TEST(ImportNormalised, FormatAboveOneIsRefused) {
   AutoNotePicker picker;
   EXPECT_EQ(importNormalised(file, ChannelChoice::fromRows({1, 0, 0}), picker, song, work).status,
             ImportStatus::BadFormat);
-  EXPECT_EQ(song.Parts[0].Notes, "");
+  EXPECT_EQ(song.parts[0].notes, "");
 }
 
 TEST(ReadSongSettings, TempoGivesTheSpeedAndTheNameIsLegacyText) {
@@ -368,10 +368,10 @@ TEST(ReadSongSettings, TempoGivesTheSpeedAndTheNameIsLegacyText) {
     ReadSongSettings(ev(0, {0xFF, 0x03, 0x02, 0x83, 0x65}) + ev(0, {0xFF, 0x51, 0x03, k.t1, k.t2, k.t3}) +
                          ev(0, {0xFF, 0x58, 0x04, 6, 3, 24, 8}) + ev(0, {0xB0, 0x07, 0x64}) + endOfTrack(),
                      song);
-    EXPECT_EQ(song.Speed, k.speed);
-    EXPECT_EQ(song.Name, "\u30C6");  // Shift-JIS 83 65
-    EXPECT_EQ(song.RhythmNumerator, 6);
-    EXPECT_EQ(song.RhythmDenominator, 8);
+    EXPECT_EQ(song.speed, k.speed);
+    EXPECT_EQ(song.name, "\u30C6");  // Shift-JIS 83 65
+    EXPECT_EQ(song.rhythmNumerator, 6);
+    EXPECT_EQ(song.rhythmDenominator, 8);
   }
 }
 

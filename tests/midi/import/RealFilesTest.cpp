@@ -142,8 +142,8 @@ Tally checkFolder(const fs::path& folder, const std::vector<std::string>& extens
                                         ImportContext{app.string(), texts, prompter, picker});
       const std::string where = entry.path().filename().string() + " channel " + std::to_string(ch + 1);
       EXPECT_NE(r.status, ImportStatus::Rejected) << where;
-      EXPECT_EQ(st.song.Parts[1].Notes, "") << where << ": a melody takes one line";
-      const Melody m = melodyOf(st.song.Parts[0].Notes);
+      EXPECT_EQ(st.song.parts[1].notes, "") << where << ": a melody takes one line";
+      const Melody m = melodyOf(st.song.parts[0].notes);
       ++tally.channels;
       int missing = 0;
       for (const SourceNote& n : notes) {
@@ -333,18 +333,18 @@ TEST_F(TunesTest, EveryNoteAtItsStartPitchAndLength) {
       SongState st;
       const ImportResult r = import(file, {ch + 1, kNoChoice, kNoChoice}, st);
       ASSERT_TRUE(r.ok()) << tune.name;
-      EXPECT_EQ(st.song.RhythmNumerator, tune.numerator) << tune.name;
-      EXPECT_EQ(st.song.Parts[1].Notes, "") << tune.name << ": a tune takes one line";
+      EXPECT_EQ(st.song.rhythmNumerator, tune.numerator) << tune.name;
+      EXPECT_EQ(st.song.parts[1].notes, "") << tune.name << ": a tune takes one line";
       EXPECT_EQ(r.report.channels.at(0).notesTooShort, 0) << tune.name;
-      const auto melody = notesOfMelody(layoutBars(st.song.Parts[0].Notes, tune.numerator, tune.denominator));
+      const auto melody = notesOfMelody(layoutBars(st.song.parts[0].notes, tune.numerator, tune.denominator));
       const auto& notes = src.channels.at(ch);
       EXPECT_EQ(melody.size(), notes.size()) << tune.name << " voice " << v;
       for (const SourceNote& n : notes) {
         const long at = 12 * n.start / src.division, length = 12 * (n.end - n.start) / src.division;
         const auto found = melody.find(at);
-        ASSERT_TRUE(found != melody.end()) << tune.name << ": no note at " << at << "\n" << st.song.Parts[0].Notes;
+        ASSERT_TRUE(found != melody.end()) << tune.name << ": no note at " << at << "\n" << st.song.parts[0].notes;
         EXPECT_EQ(found->second, std::make_pair(n.key, length)) << tune.name << " at " << at << "\n"
-                                                                << st.song.Parts[0].Notes;
+                                                                << st.song.parts[0].notes;
         ++checked;
       }
     }
@@ -365,7 +365,7 @@ TEST_F(TunesTest, AChoraleOnOneChannelKeepsItsTuneOnTop) {
   ASSERT_TRUE(r.ok());
   std::map<long, std::vector<std::pair<int, long>>> kept;
   for (int part = 0; part < 3; ++part)
-    for (const auto& [at, note] : notesOfMelody(layoutBars(st.song.Parts[static_cast<size_t>(part)].Notes, 4, 4)))
+    for (const auto& [at, note] : notesOfMelody(layoutBars(st.song.parts[static_cast<size_t>(part)].notes, 4, 4)))
       kept[at].push_back(note);
   // The voices, told apart by pitch at each instant: highest, lowest, the rest.
   std::map<long, std::vector<std::pair<int, long>>> chords;
@@ -397,8 +397,8 @@ TEST_F(TunesTest, ATuneOfTripletSixteenthsStaysOneLine) {
   SongState st;
   const ImportResult r = import(file, {1, kNoChoice, kNoChoice}, st);
   ASSERT_TRUE(r.ok());
-  EXPECT_EQ(st.song.Parts[1].Notes, "");
-  const auto melody = notesOfMelody(st.song.Parts[0].Notes);
+  EXPECT_EQ(st.song.parts[1].notes, "");
+  const auto melody = notesOfMelody(st.song.parts[0].notes);
   const auto& notes = src.channels.at(0);
   size_t next = 0;
   for (const auto& [at, note] : melody) {

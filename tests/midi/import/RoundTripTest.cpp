@@ -90,19 +90,19 @@ TEST(ImportRoundTrip, ExportedSongsComeBackNoteForNote) {
       for (int seed = 0; seed < 10; ++seed) {
         if (!keptByTheImport(numerator, denominator)) continue;
         Song song;
-        song.Name = "Trip";
-        song.Speed = 3;
-        song.RhythmNumerator = numerator;
-        song.RhythmDenominator = denominator;
+        song.name = "Trip";
+        song.speed = 3;
+        song.rhythmNumerator = numerator;
+        song.rhythmDenominator = denominator;
         const int bar = ticksPerBar(numerator, denominator);
-        for (auto& part : song.Parts) {
-          part.Volume = 2;
+        for (auto& part : song.parts) {
+          part.volume = 2;
           // A part may open with silence, even whole bars of it.
           std::string lead;
           if (rng() % 3 == 0) lead = "  R  4  ";
           if (rng() % 5 == 0) lead += "  R  1  ";
           const int length = std::max(2 * bar, 48 + static_cast<int>(rng() % 96));
-          part.Notes = lead + randomPart(rng, bar, tokenTicks(lead.substr(0, 8)) + (lead.size() > 8 ? 48 : 0), length);
+          part.notes = lead + randomPart(rng, bar, tokenTicks(lead.substr(0, 8)) + (lead.size() > 8 ? 48 : 0), length);
         }
         const std::string text = songText(song);
         Song written;
@@ -121,31 +121,31 @@ TEST(ImportRoundTrip, ExportedSongsComeBackNoteForNote) {
           ChannelChoice choice = ChannelChoice::fromRows({3 * group + 1, 3 * group + 2, 3 * group + 3});
           choice.fromFirstNote = true;
           Song imported;
-          imported.RhythmNumerator = 4;
-          imported.RhythmDenominator = 4;
+          imported.rhythmNumerator = 4;
+          imported.rhythmDenominator = 4;
           WorkLines work;
           AutoNotePicker picker;
           const ImportResult r = importNormalised(bytes, choice, picker, imported, work, &cleaner);
           ASSERT_TRUE(r.ok()) << numerator << "/" << denominator;
-          ASSERT_EQ(imported.RhythmNumerator, numerator);
-          ASSERT_EQ(imported.RhythmDenominator, denominator);
+          ASSERT_EQ(imported.rhythmNumerator, numerator);
+          ASSERT_EQ(imported.rhythmDenominator, denominator);
           // The whole bars of silence before the group's first note are left out.
           int first = -1;
           for (int row = 0; row < 3; ++row) {
-            const auto n = songNotesOf(written.Parts[static_cast<size_t>(3 * group + row)].Notes);
+            const auto n = songNotesOf(written.parts[static_cast<size_t>(3 * group + row)].notes);
             if (!n.empty() && (first < 0 || n.front().start < first)) first = n.front().start;
           }
           const int shift = first < 0 ? 0 : first / bar * bar;
           for (int row = 0; row < 3; ++row) {
-            std::vector<SongNote> expected = songNotesOf(written.Parts[static_cast<size_t>(3 * group + row)].Notes);
+            std::vector<SongNote> expected = songNotesOf(written.parts[static_cast<size_t>(3 * group + row)].notes);
             for (auto& n : expected) n.start -= shift;
-            const auto& line = imported.Parts[static_cast<size_t>(3 * row)].Notes;
+            const auto& line = imported.parts[static_cast<size_t>(3 * row)].notes;
             // Laid out for its rhythm, as the song is saved and shown.
             const std::vector<SongNote> got = songNotesOf(layoutBars(line, numerator, denominator));
             EXPECT_EQ(got, expected) << numerator << "/" << denominator << " seed " << seed << " part "
-                                     << 3 * group + row + 1 << "\n  source " << written.Parts[static_cast<size_t>(3 * group + row)].Notes
+                                     << 3 * group + row + 1 << "\n  source " << written.parts[static_cast<size_t>(3 * group + row)].notes
                                      << "\n  import " << line;
-            EXPECT_EQ(imported.Parts[static_cast<size_t>(3 * row + 1)].Notes, "") << "one voice, one line";
+            EXPECT_EQ(imported.parts[static_cast<size_t>(3 * row + 1)].notes, "") << "one voice, one line";
             notes += static_cast<int>(expected.size());
           }
         }

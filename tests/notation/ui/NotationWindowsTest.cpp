@@ -187,11 +187,11 @@ void NotationWindowsTest::importTakesTheChosenPartsAndReports() {
   m_chooser->answer(write("trio.musicxml", threeParts()));
   m_main->action("importMidi")->trigger();
   QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog", "ImportReportDialog"}));
-  QCOMPARE(m_st->song.Name, std::string("Trio"));
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string("> E  1  "));
-  QCOMPARE(m_st->song.Parts[0].Name, std::string("Part 2"));
-  QCOMPARE(m_st->song.Parts[3].Notes, std::string("> C  1  "));
-  QVERIFY(m_st->SongChanged);
+  QCOMPARE(m_st->song.name, std::string("Trio"));
+  QCOMPARE(m_st->song.parts[0].notes, std::string("> E  1  "));
+  QCOMPARE(m_st->song.parts[0].name, std::string("Part 2"));
+  QCOMPARE(m_st->song.parts[3].notes, std::string("> C  1  "));
+  QVERIFY(m_st->songChanged);
   QCOMPARE(m_main->songNameShown(), QString("Trio"));
   // The MIDI import's report window, a row a part.
   QVERIFY(m_prompter->shown.empty());
@@ -248,7 +248,7 @@ void NotationWindowsTest::aChordOfFourAsksThePickerNamingThePart() {
   m_main->importFile();
   QCOMPARE(m_places, QStringList{"Bar 1, beat 1, part 2"});
   // The automatic choice keeps the tune on top, the highest, the lowest, the highest of the rest.
-  std::array<std::string, 3> melodies{m_st->song.Parts[0].Notes, m_st->song.Parts[1].Notes, m_st->song.Parts[2].Notes};
+  std::array<std::string, 3> melodies{m_st->song.parts[0].notes, m_st->song.parts[1].notes, m_st->song.parts[2].notes};
   std::sort(melodies.begin(), melodies.end());
   QCOMPARE(melodies, (std::array<std::string, 3>{"> B  1  ", "> C  1  ", "> G  1  "}));
   QCOMPARE(m_report.rows.at(0)[ImportReportDialog::ColFromChords], QString("1"));
@@ -259,10 +259,10 @@ void NotationWindowsTest::partsDialogStartsAtTheFirstNotesBar() {
   const std::string late = test::scoreXml({test::measures({note("R", 8), note("R", 8), note("R", 4) + note("C5", 4)})});
   for (const bool first : {false, true}) {
     m_firstNote = first;
-    m_st->SongChanged = false;
+    m_st->songChanged = false;
     m_chooser->answer(write("late.musicxml", late));
     m_main->importFile();
-    QCOMPARE(m_st->song.Parts[0].Notes, std::string(first ? "  R  2  > C  2  " : "  R  1    R  1    R  2  > C  2  "));
+    QCOMPARE(m_st->song.parts[0].notes, std::string(first ? "  R  2  > C  2  " : "  R  1    R  1    R  2  > C  2  "));
   }
 }
 
@@ -285,30 +285,30 @@ void NotationWindowsTest::aScoreAboveTheSongCapImports() {
   m_main->importFile();
   if (imported) {
     QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog", "ImportReportDialog"}));
-    QCOMPARE(m_st->song.Parts[0].Notes, std::string("> C  1  "));
+    QCOMPARE(m_st->song.parts[0].notes, std::string("> C  1  "));
   } else {
     QVERIFY(m_windows.empty());
     QCOMPARE(m_prompter->shown.size(), size_t(1));
-    QVERIFY(m_st->song.Parts[0].Notes.empty());
+    QVERIFY(m_st->song.parts[0].notes.empty());
   }
 }
 
 void NotationWindowsTest::cancelInThePartsDialogKeepsTheSong() {
-  m_st->song.Name = "Kept";
-  m_st->song.Parts[0].Notes = "  C  4  ";
+  m_st->song.name = "Kept";
+  m_st->song.parts[0].notes = "  C  4  ";
   m_cancel = true;
   m_chooser->answer(write("trio.xml", threeParts()));
   m_main->importFile();
   QCOMPARE(m_windows, (std::vector<QString>{"PartsDialog"}));
-  QCOMPARE(m_st->song.Name, std::string("Kept"));
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
+  QCOMPARE(m_st->song.name, std::string("Kept"));
+  QCOMPARE(m_st->song.parts[0].notes, std::string("  C  4  "));
   QVERIFY(m_prompter->shown.empty());
 }
 
 void NotationWindowsTest::openOfAScoreImportsItAndSaveAsksWhere() {
   m_chooser->answer(write("trio.xml", threeParts()));
   m_main->action("openSong")->trigger();
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string("> C  1  "));
+  QCOMPARE(m_st->song.parts[0].notes, std::string("> C  1  "));
   // The score is not the song's file: Save asks, proposing a song file of its name.
   QVERIFY(m_main->currentPath().empty());
   m_prompter->answers = {Answer::Yes};  // silence the melodies without notes
@@ -319,7 +319,7 @@ void NotationWindowsTest::openOfAScoreImportsItAndSaveAsksWhere() {
   QCOMPARE(test::slurp((m_dir / "trio.xml").string()), threeParts());
 
   // Export MusicXML beside the score does not propose the score itself.
-  m_st->SongChanged = false;
+  m_st->songChanged = false;
   m_chooser->answer(write("trio.musicxml", threeParts()));
   m_main->action("openSong")->trigger();
   m_prompter->answers = {Answer::Yes};
@@ -330,13 +330,13 @@ void NotationWindowsTest::openOfAScoreImportsItAndSaveAsksWhere() {
 }
 
 void NotationWindowsTest::aRefusedScoreSaysWhyAndKeepsTheSong() {
-  m_st->song.Name = "Kept";
+  m_st->song.name = "Kept";
   m_chooser->answer(write("bad.musicxml", "<?xml version=\"1.0\"?><!DOCTYPE a [<!ENTITY b \"c\">]><score-partwise/>"));
   m_main->importFile();
   QVERIFY(m_windows.empty());
   QCOMPARE(m_prompter->shown.size(), size_t(1));
   QVERIFY(m_prompter->shown[0].text.find("The file cannot be imported: the file declares entities") != std::string::npos);
-  QCOMPARE(m_st->song.Name, std::string("Kept"));
+  QCOMPARE(m_st->song.name, std::string("Kept"));
 }
 
 void NotationWindowsTest::ringtoneTextAsksWhichTune() {
@@ -345,32 +345,32 @@ void NotationWindowsTest::ringtoneTextAsksWhichTune() {
   m_main->importFile();
   QCOMPARE(m_windows, (std::vector<QString>{"TuneDialog", "ImportReportDialog"}));
   QCOMPARE(m_report.rows.at(0)[ImportReportDialog::ColChannel], QString("1  Second"));
-  QCOMPARE(m_st->song.Name, std::string("Second"));
-  QCOMPARE(m_st->song.Speed, 4);
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string("> E  8  > F  8  "));
+  QCOMPARE(m_st->song.name, std::string("Second"));
+  QCOMPARE(m_st->song.speed, 4);
+  QCOMPARE(m_st->song.parts[0].notes, std::string("> E  8  > F  8  "));
 
   m_cancel = true;
   m_chooser->answer(write("more.rtttl", "A:d=4,o=5,b=125:c\nB:d=4,o=5,b=125:d\n"));
   m_main->importFile();
-  QCOMPARE(m_st->song.Name, std::string("Second"));  // Cancel keeps the song
+  QCOMPARE(m_st->song.name, std::string("Second"));  // Cancel keeps the song
 }
 
 void NotationWindowsTest::aLowTuneAsksForTheOctaveOption() {
   // Yes moves the tune up an octave; No writes its notes below the phone as rests.
   for (const bool yes : {true, false}) {
     m_prompter->shown.clear();
-    m_st->SongChanged = false;  // no question about saving the last import first
+    m_st->songChanged = false;  // no question about saving the last import first
     m_prompter->answers = {yes ? Answer::Yes : Answer::No};
     m_chooser->answer(write("low.rtttl", "Low:d=4,o=4,b=125:c,a"));
     m_main->importFile();
     QVERIFY(m_prompter->shown.size() >= 1);
     QCOMPARE(m_prompter->shown[0].text,
              std::string("1 of the tune's 2 notes lie outside the phone's range. Move the tune by whole octaves into it?"));
-    QCOMPARE(m_st->song.Parts[0].Notes, std::string(yes ? "  C  4    A  4  " : "  R  4  < A  4  "));
+    QCOMPARE(m_st->song.parts[0].notes, std::string(yes ? "  C  4    A  4  " : "  R  4  < A  4  "));
   }
   // A tune within the range is not asked about.
   m_prompter->shown.clear();
-  m_st->SongChanged = false;
+  m_st->songChanged = false;
   m_windows.clear();
   m_chooser->answer(write("high.rtttl", "High:d=4,o=5,b=125:c,a"));
   m_main->importFile();
@@ -379,9 +379,9 @@ void NotationWindowsTest::aLowTuneAsksForTheOctaveOption() {
 }
 
 void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {
-  m_st->song.Name = "Out";
-  m_st->song.Parts[0].Notes = "  C  4    E  4  ";
-  m_st->song.Parts[1].Notes = "> G  2  ";
+  m_st->song.name = "Out";
+  m_st->song.parts[0].notes = "  C  4    E  4  ";
+  m_st->song.parts[1].notes = "> G  2  ";
   relayoutSong(*m_st);
   m_prompter->answers = {Answer::Yes, Answer::Yes};
   m_chooser->answer((m_dir / "out.musicxml").string());
@@ -392,7 +392,7 @@ void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {
   QCOMPARE(m_chooser->saved.back().filter, std::string("MusicXML scores (*.musicxml *.xml)|*.musicxml;*.xml"));
 
   m_prompter->shown.clear();  // the checks' questions
-  m_st->SelectedPart = 2;
+  m_st->selectedPart = 2;
   m_chooser->answer((m_dir / "out.rtttl").string());
   m_main->exportRingtone();
   QCOMPARE(test::slurp((m_dir / "out.rtttl").string()), std::string("Out:d=2,o=6,b=125:g\n"));
@@ -400,9 +400,9 @@ void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {
 
   // What ringtone text cannot hold is told once the file is written: triplets moved
   // to the sixteenth grid, a note longer than any value split.
-  m_st->song.Parts[2].Notes = "  C 12    D 12    E 12    F  4    G  1 =  G  1    A  2  ";
+  m_st->song.parts[2].notes = "  C 12    D 12    E 12    F  4    G  1 =  G  1    A  2  ";
   relayoutSong(*m_st);
-  m_st->SelectedPart = 3;
+  m_st->selectedPart = 3;
   m_chooser->answer((m_dir / "cut.rtttl").string());
   m_main->exportRingtone();
   QVERIFY(fs::exists(m_dir / "cut.rtttl"));
@@ -423,7 +423,7 @@ void NotationWindowsTest::exportsWriteTheScoreAndTheSelectedMelody() {
   m_prompter->shown.clear();
 
   // A melody without notes is no ringtone; nothing is written.
-  m_st->SelectedPart = 5;
+  m_st->selectedPart = 5;
   m_chooser->answer((m_dir / "none.rtttl").string());
   m_main->exportRingtone();
   QVERIFY(!fs::exists(m_dir / "none.rtttl"));

@@ -46,27 +46,27 @@ std::string firstDifference(const std::vector<PhoneNote>& a, const std::vector<P
 
 std::vector<PhoneNote> phoneNotes(const std::string& bytes) {
   const ForwardParseResult parsed = parseForwardFile(bytes);
-  EXPECT_EQ(parsed.closingStep, static_cast<int>(parsed.file.Steps.size()) - 1);
-  const std::vector<ForwardStep>& steps = parsed.file.Steps;
+  EXPECT_EQ(parsed.closingStep, static_cast<int>(parsed.file.steps.size()) - 1);
+  const std::vector<ForwardStep>& steps = parsed.file.steps;
   std::array<int, kPartCount> release{};
   std::array<int, kPartCount> last;
   last.fill(-1);
   std::vector<PhoneNote> notes;
   long unit = 0;
   for (size_t i = 0; i < steps.size(); ++i) {
-    unit += steps[i].Delay;
+    unit += steps[i].delay;
     const bool closing = static_cast<int>(i) == parsed.closingStep;
     for (int k = 0; k < kPartCount; ++k) {
-      if (!steps[i].Active[k] && !closing) continue;
+      if (!steps[i].active[k] && !closing) continue;
       if (last[k] >= 0) {
         PhoneNote& n = notes[static_cast<size_t>(last[k])];
         n.length = static_cast<int>(std::min<long>(n.length, unit - n.start));
       }
       if (closing) continue;
-      const ChannelEntry& c = steps[i].Channels[k];
-      if (c.Envelope) release[k] = c.Release;
+      const ChannelEntry& c = steps[i].channels[k];
+      if (c.envelope) release[k] = c.release;
       last[k] = static_cast<int>(notes.size());
-      notes.push_back({unit, k, c.ToneCoefficient, c.Length + release[k], c.Amplitude == 0});
+      notes.push_back({unit, k, c.toneCoefficient, c.length + release[k], c.amplitude == 0});
     }
   }
   std::sort(notes.begin(), notes.end());
@@ -96,18 +96,18 @@ class SongMaker {
     SongState st;
     newSong(st, 0);
     Song& song = st.song;
-    song.Name = name();
-    song.Speed = speed;
-    song.Shift = m_music.between(-9, 9);
+    song.name = name();
+    song.speed = speed;
+    song.shift = m_music.between(-9, 9);
     m_music.rhythm(song);
-    const test::NoteMix mix = notes(song.Shift, speed);
+    const test::NoteMix mix = notes(song.shift, speed);
     for (int k = 0; k < kPartCount; ++k) {
-      MelodyPart& part = song.Parts[k];
+      MelodyPart& part = song.parts[k];
       m_music.settings(part);
-      part.Release = releases[k];
-      st.ListenParts[k] = m_music.between(0, 1) == 1;
+      part.release = releases[k];
+      st.listenParts[k] = m_music.between(0, 1) == 1;
       // About a third of the parts stay silent.
-      if (m_music.between(0, 2) > 0) part.Notes = m_music.notes(m_music.between(1, 24), mix);
+      if (m_music.between(0, 2) > 0) part.notes = m_music.notes(m_music.between(1, 24), mix);
     }
     relayoutSong(st);
     return st;
@@ -150,22 +150,22 @@ class SongMaker {
 // song is laid out by bars before it is used; that layout is the song's own affair.)
 SongState expectSameSound(const SongState& sent, const std::string& bytes) {
   const SongState back = loadBack(bytes);
-  EXPECT_EQ(back.song.Name, phoneKeptName(sent.song.Name));
-  EXPECT_EQ(std::tie(back.song.Speed, back.song.Shift, back.song.RhythmNumerator, back.song.RhythmDenominator),
-            std::tie(sent.song.Speed, sent.song.Shift, sent.song.RhythmNumerator, sent.song.RhythmDenominator));
+  EXPECT_EQ(back.song.name, phoneKeptName(sent.song.name));
+  EXPECT_EQ(std::tie(back.song.speed, back.song.shift, back.song.rhythmNumerator, back.song.rhythmDenominator),
+            std::tie(sent.song.speed, sent.song.shift, sent.song.rhythmNumerator, sent.song.rhythmDenominator));
   ForwardFile again;
   EXPECT_EQ(makeForwardData(back, true, again), kForwardOk);
   const std::vector<PhoneNote> first = phoneNotes(bytes), second = phoneNotes(forwardFileBytes(again));
   EXPECT_TRUE(second == first) << firstDifference(second, first);
   for (int k = 0; k < kPartCount; ++k) {
     if (std::none_of(first.begin(), first.end(), [k](const PhoneNote& n) { return n.channel == k; })) continue;
-    SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << sent.song.Parts[k].Notes);
-    const MelodyPart& x = sent.song.Parts[k];
-    const MelodyPart& y = back.song.Parts[k];
+    SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << sent.song.parts[k].notes);
+    const MelodyPart& x = sent.song.parts[k];
+    const MelodyPart& y = back.song.parts[k];
     // A release of 0 is outside the song's range and comes back as 1; its notes keep
     // their full length all the same.
-    EXPECT_EQ(std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain),
-              std::make_tuple(x.Wave, x.Attack, x.Decay, std::max(x.Release, 1), x.Sustain));
+    EXPECT_EQ(std::tie(y.wave, y.attack, y.decay, y.release, y.sustain),
+              std::make_tuple(x.wave, x.attack, x.decay, std::max(x.release, 1), x.sustain));
   }
   return back;
 }
@@ -194,14 +194,14 @@ TEST(ForwardRoundTripTest, RandomSongsSoundTheSameAfterTheTripAndThePhoneTakesTh
     const PhoneSongCheck check = checkPhoneSong(bytes);
     ASSERT_TRUE(check.ok) << check.why;
     const ForwardParseResult parsed = parseForwardFile(bytes);
-    ASSERT_EQ(parsed.closingStep, static_cast<int>(parsed.file.Steps.size()) - 1);
+    ASSERT_EQ(parsed.closingStep, static_cast<int>(parsed.file.steps.size()) - 1);
 
     const SongState back = expectSameSound(sent, bytes);
     // Silence stays silent: a part sent without volume comes back at level 0.
     const std::array<int, kPartCount> volumes = normalisedVolumes(sent, allParts);
     for (int k = 0; k < kPartCount; ++k)
       if (volumes[k] == 0) {
-        EXPECT_EQ(back.song.Parts[k].Volume, 0) << "part " << k + 1;
+        EXPECT_EQ(back.song.parts[k].volume, 0) << "part " << k + 1;
       }
     if (HasFailure()) break;
   }
@@ -216,13 +216,13 @@ std::vector<std::tuple<Tick, int, int>> timelineCells(const PartTimeline& timeli
   std::vector<std::tuple<Tick, int, int>> out;
   for (const TimelineToken& t : timeline.tokens()) {
     int index = -1;
-    if (t.Cell.Note != 'R') index = t.Cell.pitchIndex(0).index;
+    if (t.cell.note != 'R') index = t.cell.pitchIndex(0).index;
     const std::string token = notesFromTimeline([&] {
       PartTimeline one;
-      one.place(0, t.Cell);
+      one.place(0, t.cell);
       return one;
     }());
-    out.emplace_back(t.At, index, tokenTicks(token));
+    out.emplace_back(t.at, index, tokenTicks(token));
   }
   return out;
 }
@@ -235,8 +235,8 @@ void expectSameAfterSaveAndOpen(SongState loaded) {
   readSongText(opened.song, saved);
   relayoutSong(opened);
   for (int k = 0; k < kPartCount; ++k) {
-    SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << loaded.song.Parts[k].Notes);
-    EXPECT_EQ(timelineCells(opened.Timelines[k]), timelineCells(loaded.Timelines[k]));
+    SCOPED_TRACE(testing::Message() << "part " << k + 1 << ": " << loaded.song.parts[k].notes);
+    EXPECT_EQ(timelineCells(opened.timelines[k]), timelineCells(loaded.timelines[k]));
   }
   EXPECT_EQ(songText(opened.song), saved);
 }
@@ -273,51 +273,51 @@ TEST(ForwardRoundTripTest, PhoneFilesOfAnyTimingLoadWithNotesInPlace) {
   for (int round = 0; round < 2000; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     ForwardFile f;
-    f.Name = "Any";
+    f.name = "Any";
     const int speed = pick(1, 4);
-    f.RhythmByte = rhythmByteOf(pick(1, 16), 1 << pick(1, 4), speed);
+    f.rhythmByte = rhythmByteOf(pick(1, 16), 1 << pick(1, 4), speed);
     const int slot = phoneUnit(speed) / 3;
     int words = 0;
     for (int n = pick(1, 40); n > 0; --n) {
       ForwardStep step;
       // Notes of a channel at least 3 ticks apart, so that each can have its sixteenth.
-      step.Delay = pick(3 * slot, kMaxDelay);
+      step.delay = pick(3 * slot, kMaxDelay);
       for (int k = 0; k < kPartCount; ++k) {
         if (pick(0, 2) != 0) continue;
-        step.Active[k] = true;
-        ChannelEntry& c = step.Channels[k];
-        c.ToneCoefficient = toneCoefficientTable()[static_cast<size_t>(pick(0, 38))];
-        c.Length = pick(slot, kMaxLength);
-        c.Sound = true;
-        c.Amplitude = pick(1, 400);
-        c.Wave = pick(0, 1);
+        step.active[k] = true;
+        ChannelEntry& c = step.channels[k];
+        c.toneCoefficient = toneCoefficientTable()[static_cast<size_t>(pick(0, 38))];
+        c.length = pick(slot, kMaxLength);
+        c.sound = true;
+        c.amplitude = pick(1, 400);
+        c.wave = pick(0, 1);
       }
       if (!step.anyActive()) continue;
       words += step.words();
-      f.Steps.push_back(step);
+      f.steps.push_back(step);
     }
     ForwardStep closing;
-    closing.Delay = pick(3 * slot, kMaxDelay);
-    closing.Active[0] = true;
-    closing.Channels[0].Sound = true;
-    closing.Channels[0].Length = 1;
+    closing.delay = pick(3 * slot, kMaxDelay);
+    closing.active[0] = true;
+    closing.channels[0].sound = true;
+    closing.channels[0].length = 1;
     words += closing.words();
-    f.Steps.push_back(closing);
-    f.WordCount = words + 1;
+    f.steps.push_back(closing);
+    f.wordCount = words + 1;
     const std::string bytes = forwardFileBytes(f);
     const ForwardParseResult parsed = parseForwardFile(bytes);
-    ASSERT_EQ(parsed.closingStep, static_cast<int>(f.Steps.size()) - 1);
+    ASSERT_EQ(parsed.closingStep, static_cast<int>(f.steps.size()) - 1);
 
     const SongState loaded = loadBack(bytes);
     for (int k = 0; k < kPartCount; ++k) {
       std::vector<Tick> played, placed;
       Tick p = 0;
-      for (size_t i = 0; i + 1 < f.Steps.size(); ++i) {
-        p += (i == 0 ? std::max(f.Steps[i].Delay - 1, 0) : f.Steps[i].Delay) / slot;
-        if (f.Steps[i].Active[k]) played.push_back(p);
+      for (size_t i = 0; i + 1 < f.steps.size(); ++i) {
+        p += (i == 0 ? std::max(f.steps[i].delay - 1, 0) : f.steps[i].delay) / slot;
+        if (f.steps[i].active[k]) played.push_back(p);
       }
       // Where the notes stand in the note string that is saved: tokens follow one another.
-      const std::string& notes = loaded.song.Parts[k].Notes;
+      const std::string& notes = loaded.song.parts[k].notes;
       bool tied = false;
       Tick at = 0;
       for (size_t n = 0; n + kTokenSize <= notes.size(); n += kTokenSize) {
@@ -342,23 +342,23 @@ TEST(ForwardRoundTripTest, AMutedMelodyOneOfSixteenthsAtSpeedFourLoadsWhole) {
   for (const bool unticked : {false, true}) {
     SCOPED_TRACE(unticked ? "unticked for listening" : "volume 0");
     SongState st = songOf({"  C 16    D 16    E 16    F 16    G  4  ", "  R  4    A  4    B  4  "}, 4);
-    st.song.Parts[0].Release = 2;
+    st.song.parts[0].release = 2;
     if (unticked) {
-      st.ListenParts.fill(true);
-      st.ListenParts[0] = false;
+      st.listenParts.fill(true);
+      st.listenParts[0] = false;
     } else {
-      st.song.Parts[0].Volume = 0;
+      st.song.parts[0].volume = 0;
     }
     ForwardFile f;
     ASSERT_EQ(makeForwardData(st, unticked ? false : true, f), kForwardOk);
-    ASSERT_EQ(f.Steps[1].Channels[0].Length, 1);
-    ASSERT_EQ(f.Steps[1].Channels[0].Amplitude, 0);
+    ASSERT_EQ(f.steps[1].channels[0].length, 1);
+    ASSERT_EQ(f.steps[1].channels[0].amplitude, 0);
     const std::string bytes = forwardFileBytes(f);
     EXPECT_TRUE(checkPhoneSong(bytes).ok) << checkPhoneSong(bytes).why;
     const SongState back = expectSameSound(st, bytes);
     // Melody 1 is filled with a rest up to the end of the song.
-    EXPECT_EQ(back.song.Parts[0].Notes, "  C 16    D 16    E 16    F 16    G  4    R  4  ");
-    EXPECT_EQ(back.song.Parts[1].Notes, "  R  4    A  4    B  4  ");
+    EXPECT_EQ(back.song.parts[0].notes, "  C 16    D 16    E 16    F 16    G  4    R  4  ");
+    EXPECT_EQ(back.song.parts[1].notes, "  R  4    A  4    B  4  ");
   }
 }
 

@@ -14,7 +14,7 @@ using namespace std::chrono_literals;
 
 std::string sampleSong(const std::string& name = "Tune") {
   SongState st = test::songOf({"  C  4    E  4  ", "  G  2  "});
-  st.song.Name = name;
+  st.song.name = name;
   ForwardFile f;
   EXPECT_EQ(makeForwardData(st, true, f), kForwardOk);
   return forwardFileBytes(f);

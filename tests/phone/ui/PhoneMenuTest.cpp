@@ -58,9 +58,9 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
   // The phone holds two songs.
   SongState phone;
   newSong(phone, 0);
-  phone.song.Name = "Carol";
-  phone.song.Parts[0].Notes = "  E  4    G  4  ";
-  phone.song.Parts[0].Volume = 3;
+  phone.song.name = "Carol";
+  phone.song.parts[0].notes = "  E  4    G  4  ";
+  phone.song.parts[0].volume = 3;
   relayoutSong(phone);
   ForwardFile f;
   QCOMPARE(makeForwardData(phone, true, f), kForwardOk);
@@ -76,7 +76,7 @@ void PhoneMenuTest::theCommunicateMenuRunsThePhoneWindows() {
   QCOMPARE(main.songNameShown(), QString("Carol"));
   QCOMPARE(main.currentTitle(), std::string("Carol.sng"));
   QCOMPARE(main.windowTitle().endsWith("Carol.sng"), true);
-  QCOMPARE(t.st.song.Parts[0].Notes, std::string("  E  4    G  4  "));
+  QCOMPARE(t.st.song.parts[0].notes, std::string("  E  4    G  4  "));
   for (const std::string& file : {t.files.nameFile(), t.files.forwardFile(), t.files.resultFile()})
     QVERIFY(!std::filesystem::exists(file));
 
@@ -134,7 +134,7 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
     return 0;
   });
   // The last folder used: a song saved there first.
-  t.st.song.Parts[0].Notes = "  C  4  ";
+  t.st.song.parts[0].notes = "  C  4  ";
   setPartVolumes(t.st.song, {2});
   relayoutSong(t.st);
   chooser.answer((songs + "/First.sng").toStdString());
@@ -143,9 +143,9 @@ void PhoneMenuTest::aLoadedSongIsSavedWhereTheUserChooses() {
 
   SongState phone;
   newSong(phone, 0);
-  phone.song.Name = name.toStdString();
-  phone.song.Parts[0].Notes = "  E  4    G  4  ";
-  phone.song.Parts[0].Volume = 3;
+  phone.song.name = name.toStdString();
+  phone.song.parts[0].notes = "  E  4    G  4  ";
+  phone.song.parts[0].volume = 3;
   relayoutSong(phone);
   ForwardFile f;
   QCOMPARE(makeForwardData(phone, true, f), kForwardOk);

@@ -54,34 +54,34 @@ void loadSample(SongState& st, const std::string& file) {
 // data takes seconds on a slow line.
 void makeLongSong(SongState& st, int notes) {
   newSong(st, 0);
-  st.song.Name = "Long";
-  st.song.Speed = 3;
+  st.song.name = "Long";
+  st.song.speed = 3;
   for (int k = 0; k < kPartCount; ++k) {
     std::string line;
     for (int i = 0; i < notes; ++i) line += (i + k) % 2 ? "  C 16  " : "  G 16  ";
-    st.song.Parts[k].Notes = line;
-    st.song.Parts[k].Volume = 2;
+    st.song.parts[k].notes = line;
+    st.song.parts[k].volume = 2;
   }
-  st.ListenParts.fill(true);
+  st.listenParts.fill(true);
   relayoutSong(st);
 }
 
 // Where the loaded song differs from the sent one in what the phone plays; empty
 // when it does not.
 QString musicDifference(const SongState& a, const SongState& b) {
-  if (b.song.Name != a.song.Name) return "name";
-  if (b.song.Speed != a.song.Speed) return "speed";
-  if (b.song.Shift != a.song.Shift) return "shift";
-  if (b.song.RhythmNumerator != a.song.RhythmNumerator || b.song.RhythmDenominator != a.song.RhythmDenominator)
+  if (b.song.name != a.song.name) return "name";
+  if (b.song.speed != a.song.speed) return "speed";
+  if (b.song.shift != a.song.shift) return "shift";
+  if (b.song.rhythmNumerator != a.song.rhythmNumerator || b.song.rhythmDenominator != a.song.rhythmDenominator)
     return "rhythm";
   for (int k = 0; k < kPartCount; ++k) {
-    const MelodyPart& x = a.song.Parts[k];
-    const MelodyPart& y = b.song.Parts[k];
-    const auto sounded = test::soundOf(x.Notes, a.song.Shift);
-    if (test::soundOf(y.Notes, b.song.Shift) != sounded) return QString("notes of part %1").arg(k + 1);
+    const MelodyPart& x = a.song.parts[k];
+    const MelodyPart& y = b.song.parts[k];
+    const auto sounded = test::soundOf(x.notes, a.song.shift);
+    if (test::soundOf(y.notes, b.song.shift) != sounded) return QString("notes of part %1").arg(k + 1);
     if (sounded.empty()) continue;
-    if (std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain) !=
-        std::tie(x.Wave, x.Attack, x.Decay, x.Release, x.Sustain))
+    if (std::tie(y.wave, y.attack, y.decay, y.release, y.sustain) !=
+        std::tie(x.wave, x.attack, x.decay, x.release, x.sustain))
       return QString("wave or envelope of part %1").arg(k + 1);
   }
   return {};
@@ -199,10 +199,10 @@ void PhoneRoadTest::aSongThePhoneCannotHoldIsRefusedBeforeAnyQuestion() {
   QVERIFY(listPhoneSlots(transferContext(), names));
   // Two half notes at speed 1 lie 192 units apart: more than the format holds.
   newSong(t->st, 2);
-  t->st.song.Name = "Gap";
-  t->st.song.Speed = 1;
-  t->st.song.Parts[0].Notes = "  C  2    C  2  ";
-  t->st.song.Parts[0].Volume = 2;
+  t->st.song.name = "Gap";
+  t->st.song.speed = 1;
+  t->st.song.parts[0].notes = "  C  2    C  2  ";
+  t->st.song.parts[0].volume = 2;
   relayoutSong(t->st);
   ForwardWindow w(t->ctx(), PhoneFiles(t->folder), runner, names);
   w.fileBox()->setCurrentIndex(0);  // holds Chime: a send would ask first
@@ -298,9 +298,9 @@ void PhoneRoadTest::cancelStopsTheRealTransfer() {
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"System21"});
   QVERIFY(w->isVisible());
   QCOMPARE(w->state(), PhoneWindow::State::Idle);
-  QVERIFY(!t->st.LoadedFromPhone);
-  QCOMPARE(t->st.song.Name, before.song.Name);
-  QCOMPARE(t->st.song.Parts[0].Notes, before.song.Parts[0].Notes);
+  QVERIFY(!t->st.loadedFromPhone);
+  QCOMPARE(t->st.song.name, before.song.name);
+  QCOMPARE(t->st.song.parts[0].notes, before.song.parts[0].notes);
   QCOMPARE(w->fileBox()->itemData(3).toString(), QString());
   // Only what was there before: Comport stopped before it wrote any data file.
   QStringList files;
@@ -365,9 +365,9 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
   QFETCH(QString, sample);
   rig->startPhone();
   loadSample(t->st, sample.toStdString());
-  t->st.ListenParts.fill(true);
+  t->st.listenParts.fill(true);
   const SongState sent = t->st;
-  const QString name = QString::fromStdString(sent.song.Name);
+  const QString name = QString::fromStdString(sent.song.name);
 
   QStringList seen;
   PhoneCommands commands(t->ctx(), QString::fromStdString(t->folder), nullptr, [&](QDialog& d) {
@@ -401,7 +401,7 @@ void PhoneRoadTest::aSampleSongGoesToTheSlotAndComesBackTheSame() {
   QCOMPARE(musicDifference(sent, t->st), QString());
 
   const std::string log = rig->read(rig->log());
-  for (const std::string& line : {"send slot 4 '" + sent.song.Name + "'", std::string("play slot 4"),
+  for (const std::string& line : {"send slot 4 '" + sent.song.name + "'", std::string("play slot 4"),
                                   std::string("stop slot 4"), std::string("load slot 4")})
     QVERIFY2(log.find(line) != std::string::npos, line.c_str());
 }

@@ -94,11 +94,11 @@ class PhoneWindowsTest : public QObject {
 
   void setSong(const std::string& notes, int speed = 3) {
     newSong(t->st, 0);
-    t->st.song.Name = "Tune";
-    t->st.song.Speed = speed;
-    t->st.song.Parts[0].Notes = notes;
-    t->st.song.Parts[0].Volume = 2;
-    t->st.ListenParts.fill(true);
+    t->st.song.name = "Tune";
+    t->st.song.speed = speed;
+    t->st.song.parts[0].notes = notes;
+    t->st.song.parts[0].volume = 2;
+    t->st.listenParts.fill(true);
     relayoutSong(t->st);
   }
   void setNames(const std::vector<std::string>& list) {
@@ -213,7 +213,7 @@ void PhoneWindowsTest::cancelStopsTheTransfer() {
   writeBytes(t->path("song.fixture"), songBytes(t->st));
   t->scenario("sleep=30000\nresult=0\nsong=" + t->path("song.fixture") + (deaf ? "\ndeaf=1\n" : "\n"));
   runner.setGracePeriod(std::chrono::milliseconds(400));
-  t->st.song.Name = "Mine";
+  t->st.song.name = "Mine";
   std::unique_ptr<PhoneWindow> w;
   if (load) w = std::make_unique<LoadWindow>(t->ctx(), t->files, runner, names);
   else w = std::make_unique<ForwardWindow>(t->ctx(), t->files, runner, names);
@@ -250,8 +250,8 @@ void PhoneWindowsTest::cancelStopsTheTransfer() {
   QVERIFY(w->isVisible());
   QCOMPARE(w->state(), PhoneWindow::State::Idle);
   QVERIFY(usable(*w).contains("cmdCancelV"));
-  QVERIFY(!t->st.LoadedFromPhone);
-  QCOMPARE(t->st.song.Name, std::string("Mine"));
+  QVERIFY(!t->st.loadedFromPhone);
+  QCOMPARE(t->st.song.name, std::string("Mine"));
   QCOMPARE(w->fileBox()->itemData(1).toString(), QString());
   QCOMPARE(names[1], std::string());
 
@@ -373,11 +373,11 @@ void PhoneWindowsTest::aSongThatCannotBeConvertedIsNotSent() {
 
 void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
   t->scenario("result=0\n");
-  t->st.song.Parts[1].Notes = "  G  4  ";
-  t->st.song.Parts[1].Volume = 3;
+  t->st.song.parts[1].notes = "  G  4  ";
+  t->st.song.parts[1].volume = 3;
   relayoutSong(t->st);
-  t->st.ListenParts.fill(false);
-  t->st.ListenParts[1] = true;
+  t->st.listenParts.fill(false);
+  t->st.listenParts[1] = true;
   ForwardWindow w(t->ctx(), t->files, runner, names);
   w.play();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|4|255|" + ti()});
@@ -387,12 +387,12 @@ void PhoneWindowsTest::listeningToTheCurrentSongAndStopping() {
   QCOMPARE(usable(w), QStringList{"cmdStop"});
   // Only the parts listened to sound.
   const ForwardParseResult sent = parseForwardFile(readBytes(t->path("sent.ti")));
-  QCOMPARE(sent.file.Steps[0].Channels[0].Amplitude, 0);
-  QVERIFY(sent.file.Steps[0].Channels[1].Amplitude > 0);
+  QCOMPARE(sent.file.steps[0].channels[0].amplitude, 0);
+  QVERIFY(sent.file.steps[0].channels[1].amplitude > 0);
 
   // The phone plays for the song's total time; the window waits that long and a little.
   QVERIFY(w.playEnd().isActive());
-  QCOMPARE(w.playEnd().interval(), static_cast<int>(sent.file.TotalTime) * 20 + 500);
+  QCOMPARE(w.playEnd().interval(), static_cast<int>(sent.file.totalTime) * 20 + 500);
   w.stop();
   QCOMPARE(t->calls().back(), std::string("2|6|255"));
   QVERIFY(!w.playing());
@@ -495,7 +495,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
   // name as the phone cut it to 20 characters; the song itself is named "NoFile" too.
   const std::string longName = "ABCDEFGHIJKLMNOPQRSTUVWXY";
   setNames({"NoFile", "", longName.substr(0, 20), longName.substr(0, 19) + "!"});
-  t->st.song.Name = "NoFile";
+  t->st.song.name = "NoFile";
   {
     ForwardWindow w(t->ctx(), t->files, runner, names);
     w.play();  // the current song, not an empty slot
@@ -515,7 +515,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
     QCOMPARE(names[1], std::string("NoFile"));
   }
   setNames({"NoFile", "", longName.substr(0, 20), longName.substr(0, 19) + "!"});
-  t->st.song.Name = longName;
+  t->st.song.name = longName;
   {
     ForwardWindow w(t->ctx(), t->files, runner, names);
     t->prompter.answers = {Answer::No};
@@ -528,7 +528,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
     QCOMPARE(t->calls().back(), "2|3|3|" + ti());
     QCOMPARE(names[2], longName.substr(0, 20));
     QCOMPARE(w.fileBox()->itemText(2), QString::fromStdString("3: " + longName.substr(0, 20)));
-    QCOMPARE(parseForwardFile(readBytes(t->path("sent.ti"))).file.Name, longName.substr(0, 20));
+    QCOMPARE(parseForwardFile(readBytes(t->path("sent.ti"))).file.name, longName.substr(0, 20));
   }
   // The load window plays and loads a song named "NoFile" and refuses the empty slot.
   setNames({"NoFile"});
@@ -541,7 +541,7 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
   w.fileBox()->setCurrentIndex(0);
   w.loadSong();
   QCOMPARE(t->calls().back(), "2|1|1|" + ti());
-  QVERIFY(t->st.LoadedFromPhone);
+  QVERIFY(t->st.loadedFromPhone);
 }
 
 // ---------------------------------------------------------------- load window
@@ -549,34 +549,34 @@ void PhoneWindowsTest::slotsAreEmptyByTheirMarkAndNamesAsThePhoneKeepsThem() {
 void PhoneWindowsTest::loadingReplacesTheSong() {
   SongState phoneSong;
   newSong(phoneSong, 0);
-  phoneSong.song.Name = "Carol";
-  phoneSong.song.Speed = 2;
-  phoneSong.song.Shift = -3;
-  phoneSong.song.Parts[4].Notes = "  E  4    G  2  ";
-  phoneSong.song.Parts[4].Volume = 4;
-  phoneSong.song.Parts[4].Wave = 1;
+  phoneSong.song.name = "Carol";
+  phoneSong.song.speed = 2;
+  phoneSong.song.shift = -3;
+  phoneSong.song.parts[4].notes = "  E  4    G  2  ";
+  phoneSong.song.parts[4].volume = 4;
+  phoneSong.song.parts[4].wave = 1;
   relayoutSong(phoneSong);
   writeBytes(t->path("song.fixture"), songBytes(phoneSong));
   t->scenario("song=" + t->path("song.fixture") + "\nresult=0\n");
 
-  t->st.LoadedFromPhone = true;
+  t->st.loadedFromPhone = true;
   LoadWindow w(t->ctx(), t->files, runner, names);
-  QVERIFY(!t->st.LoadedFromPhone);
+  QVERIFY(!t->st.loadedFromPhone);
   QCOMPARE(w.size(), QSize(395, 221));
   QCOMPARE(w.listBox()->count(), 10);
   w.fileBox()->setCurrentIndex(2);
   w.show();
   w.loadSong();
   QCOMPARE(t->calls(), std::vector<std::string>{"2|1|3|" + ti()});
-  QVERIFY(t->st.LoadedFromPhone);
+  QVERIFY(t->st.loadedFromPhone);
   QCOMPARE(w.result(), int(QDialog::Accepted));
   QVERIFY(!w.isVisible());
-  QCOMPARE(t->st.song.Name, std::string("Carol"));
-  QCOMPARE(t->st.song.Speed, 2);
-  QCOMPARE(t->st.song.Shift, -3);
-  QCOMPARE(t->st.song.Parts[4].Wave, 1);
-  QCOMPARE(t->st.song.Parts[4].Volume, 2);  // a single volume comes back as level 2
-  QCOMPARE(t->st.Timelines[4].cell(0).Note, 'E');
+  QCOMPARE(t->st.song.name, std::string("Carol"));
+  QCOMPARE(t->st.song.speed, 2);
+  QCOMPARE(t->st.song.shift, -3);
+  QCOMPARE(t->st.song.parts[4].wave, 1);
+  QCOMPARE(t->st.song.parts[4].volume, 2);  // a single volume comes back as level 2
+  QCOMPARE(t->st.timelines[4].cell(0).note, 'E');
 }
 
 void PhoneWindowsTest::failedLoadsLeaveTheSong_data() {
@@ -611,7 +611,7 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong() {
   t->scenario(scenario.toStdString());
   if (scenario.contains("stale")) writeBytes(ti(), whole);
 
-  t->st.song.Name = "Mine";
+  t->st.song.name = "Mine";
   LoadWindow w(t->ctx(), t->files, runner, names);
   w.show();
   w.loadSong();
@@ -619,9 +619,9 @@ void PhoneWindowsTest::failedLoadsLeaveTheSong() {
   const std::vector<std::string> expected = message.isEmpty() ? std::vector<std::string>{}
                                                                : std::vector<std::string>{message.toStdString()};
   QCOMPARE(t->prompter.keys(), expected);
-  QVERIFY(!t->st.LoadedFromPhone);
-  QCOMPARE(t->st.song.Name, std::string("Mine"));
-  QCOMPARE(t->st.song.Parts[0].Notes, std::string("  C  4    E  4  "));
+  QVERIFY(!t->st.loadedFromPhone);
+  QCOMPARE(t->st.song.name, std::string("Mine"));
+  QCOMPARE(t->st.song.parts[0].notes, std::string("  C  4    E  4  "));
   QVERIFY(w.isVisible());
   QCOMPARE(w.state(), PhoneWindow::State::Idle);
 }
@@ -666,13 +666,13 @@ void PhoneWindowsTest::forwardCommandChecksListsAndCleansUp() {
     QVERIFY(!std::filesystem::exists(f));
 
   // A shift that moves notes out of range stops before the phone is asked.
-  t->st.song.Shift = 36;  // E4 at index 43
+  t->st.song.shift = 36;  // E4 at index 43
   commands.sendToPhone();
   QCOMPARE(t->prompter.keys(), std::vector<std::string>{"Err4"});
   QCOMPARE(t->calls().size(), size_t(1));
 
   // In development mode the phone is not asked at all.
-  t->st.song.Shift = 0;
+  t->st.song.shift = 0;
   shown.clear();
   commands.sendToPhone(true);
   QCOMPARE(shown, (QStringList{"ForwardWindow", "UnknwonFile1"}));

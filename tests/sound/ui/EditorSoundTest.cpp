@@ -30,14 +30,14 @@ struct Heard : WindowContext {
 
   Heard(const std::string& notes, int part = 1, int speed = 3) {
     ctx.sound = &sound;
-    st.song.Speed = speed;
-    st.song.Parts[static_cast<size_t>(part - 1)].Notes = notes;
-    st.song.Parts[static_cast<size_t>(part - 1)].Wave = 1;
-    st.song.Parts[static_cast<size_t>(part - 1)].Release = 2;
-    st.song.Parts[static_cast<size_t>(part - 1)].Sustain = 10;
-    st.song.Parts[1 - (part - 1 == 1)].Notes = "  C  1    C  1    C  1    C  1  ";  // another part, never heard here
+    st.song.speed = speed;
+    st.song.parts[static_cast<size_t>(part - 1)].notes = notes;
+    st.song.parts[static_cast<size_t>(part - 1)].wave = 1;
+    st.song.parts[static_cast<size_t>(part - 1)].release = 2;
+    st.song.parts[static_cast<size_t>(part - 1)].sustain = 10;
+    st.song.parts[1 - (part - 1 == 1)].notes = "  C  1    C  1    C  1    C  1  ";  // another part, never heard here
     relayoutSong(st);
-    st.SelectedPart = part;
+    st.selectedPart = part;
     loadEditBuffer(st);
     w = new EditorWindow(ctx, chooser, NT_APP_DIR "/");
     w->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -48,7 +48,7 @@ struct Heard : WindowContext {
   const EditorState& s() const { return w->model().state(); }
   ScoreView* score() const { return w->score(); }
   ToneEnvelope envelope() const {
-    return {st.edit.EditAttack, st.edit.EditDecay, st.edit.EditRelease, st.edit.EditSustain};
+    return {st.edit.editAttack, st.edit.editDecay, st.edit.editRelease, st.edit.editSustain};
   }
 };
 
@@ -121,8 +121,8 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
   QCOMPARE(h.w->score()->playCell(), -1);
   QVERIFY(h.button("cmdPlay")->isEnabled());
   SongState alone = h.st;
-  alone.ListenParts.fill(false);
-  alone.ListenParts[2] = true;
+  alone.listenParts.fill(false);
+  alone.listenParts[2] = true;
   ForwardFile phone;
   QCOMPARE(makeForwardData(alone, false, phone), kForwardOk);
   const std::vector<int16_t> song = renderSong(phone).samples;
@@ -135,7 +135,7 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
   h.w->goToHead(false);
   h.w->model().moveCursorTo(37);
   h.w->refresh();
-  QCOMPARE(h.s().CursorCell, 36);
+  QCOMPARE(h.s().cursorCell, 36);
   h.w->action("playFromCursor")->trigger();
   QCOMPARE(h.w->score()->playCell(), 36);
   h.sink.pullAll();
@@ -145,7 +145,7 @@ void EditorSoundTest::playFromTheCursorSoundsThePartAloneWithItsLine() {
 
 void EditorSoundTest::everyPianoKeySoundsItsNoteWhileHeld() {
   Heard h("", 5);
-  h.st.song.Shift = 0;
+  h.st.song.shift = 0;
   for (int kind : {kWhiteKey, kBlackKey}) {
     for (int k = 0; k < (kind == kWhiteKey ? 23 : 16); ++k) {
       QPushButton* key = kind == kWhiteKey ? h.w->whiteKey(k) : h.w->blackKey(k);
@@ -159,7 +159,7 @@ void EditorSoundTest::everyPianoKeySoundsItsNoteWhileHeld() {
       QVERIFY(index >= 0 && index <= 38);
       QVERIFY2(h.sink.samples == noteAlone(4, index, 3 + k, 1, h.envelope()), token.c_str());
       // The key entered the note it sounded.
-      const std::string& text = h.st.edit.NoteText;
+      const std::string& text = h.st.edit.noteText;
       QVERIFY(text.size() >= 8);
       QCOMPARE(QString::fromStdString(text.substr(text.size() - 8, 4)), QString::fromStdString(token.substr(0, 4)));
     }
@@ -169,7 +169,7 @@ void EditorSoundTest::everyPianoKeySoundsItsNoteWhileHeld() {
 
 void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
   Heard h("", 5);
-  h.st.song.Shift = 0;
+  h.st.song.shift = 0;
   // Z and the upper row's Q: C of the lower and of the upper octave.
   for (auto [qtKey, key] : {std::pair{Qt::Key_Z, int('Z')}, std::pair{Qt::Key_Q, int('Q')}}) {
     const int pitch = h.w->keys().pitchOf(key);
@@ -182,7 +182,7 @@ void EditorSoundTest::aComputerPianoKeySoundsItsNoteWhileHeld() {
     QTest::keyRelease(h.w, qtKey);
     h.sink.pullAll();
     QVERIFY2(h.sink.samples == noteAlone(4, indexOf(token, 0), 7, 1, h.envelope()), token.c_str());
-    const std::string& text = h.st.edit.NoteText;
+    const std::string& text = h.st.edit.noteText;
     QCOMPARE(QString::fromStdString(text.substr(text.size() - 8, 4)), QString::fromStdString(token.substr(0, 4)));
   }
 }
@@ -197,9 +197,9 @@ void EditorSoundTest::aHeldKeyEndsWithinItsReleaseOfLettingGoInRealTime() {
   };
   for (const Case c : {Case{false, 1, 1}, Case{true, 1, 0}, Case{false, 2, 0}, Case{true, 3, 1}}) {
     Heard h("", 3);
-    h.st.edit.EditRelease = c.release;
-    h.st.edit.EditWave = c.wave;
-    h.st.edit.EditSustain = 20;
+    h.st.edit.editRelease = c.release;
+    h.st.edit.editWave = c.wave;
+    h.st.edit.editSustain = 20;
     RealTimeDevice device(h.sink);
     if (c.computerKey) QTest::keyPress(h.w, Qt::Key_X);
     else QTest::mousePress(h.w->whiteKey(9), Qt::LeftButton);
@@ -223,7 +223,7 @@ void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLeng
   OpenEditor::send(h.score(), QEvent::MouseButtonPress, QPoint(score::cellCentreX(12), 100), Qt::LeftButton,
                      Qt::LeftButton);
   OpenEditor::send(h.score(), QEvent::MouseButtonRelease, QPoint(score::cellCentreX(12), 100), Qt::LeftButton, {});
-  QCOMPARE(h.s().CursorCell, 12);
+  QCOMPARE(h.s().cursorCell, 12);
   QVERIFY(h.sink.playing());
   h.sink.pullAll();
   // A dotted eighth at speed 2: 36 units, less the release of 2.
@@ -239,7 +239,7 @@ void EditorSoundTest::aNoteClickedOnTheStaffOrSteppedByTheHandleSoundsForItsLeng
   QCOMPARE(h.sink.starts, starts + 1);
   h.sink.pullAll();
   OpenEditor::send(handle, QEvent::MouseButtonRelease, grab + QPoint(0, -4), Qt::LeftButton, {});
-  const std::string& text = h.st.edit.NoteText;
+  const std::string& text = h.st.edit.noteText;
   const std::string now = text.substr(8, 8);
   QVERIFY2(h.sink.samples == noteAlone(1, indexOf(now, 0), 34, 1, h.envelope()), now.c_str());
   QCOMPARE(indexOf(now, 0), indexOf("  E  8. ", 0) + 1);  // F above E
@@ -255,7 +255,7 @@ void EditorSoundTest::previewsCanBeTurnedOffAndNeverOverlap() {
   QVERIFY(!saved);
   QTest::mouseClick(h.w->whiteKey(4), Qt::LeftButton);
   QCOMPARE(h.sink.starts, 0);
-  QVERIFY(h.st.edit.NoteText.size() > 8);  // the note was still entered
+  QVERIFY(h.st.edit.noteText.size() > 8);  // the note was still entered
   setting->setChecked(true);
 
   // A second key while the first still sounds replaces it; a key while the part plays

@@ -264,7 +264,7 @@ void PulseSoundTest::aSampleSongIsHeardAtItsPitches() {
     const size_t count = 720;
     std::set<int> sounding;  // every pitch that rings in this window
     for (const ToneNote& m : notes)
-      if (m.amplitude > 0 && m.startUnit <= n.startUnit + 6 && m.startUnit + m.length + m.envelope.Release > n.startUnit)
+      if (m.amplitude > 0 && m.startUnit <= n.startUnit + 6 && m.startUnit + m.length + m.envelope.release > n.startUnit)
         for (int i = 0; i < 39; ++i)
           if (toneCoefficientTable()[static_cast<size_t>(i)] == m.toneCoefficient) sounding.insert(i);
     double own = powerAt(heard, from, count, toneFrequency(n.toneCoefficient), 8000);

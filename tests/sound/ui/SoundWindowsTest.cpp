@@ -50,7 +50,7 @@ void SoundWindowsTest::playHandsOverWhatRenderWritesAndEndsByItself() {
   for (const char* name : {"Sample/Chime.sng", "Sample/LittleWaltz.sng", "Sample/NineVoices.sng"}) {
     Started s;
     s.open(name);
-    s.app.st.ListenParts[1] = false;  // the melody dialog's choice is what sounds
+    s.app.st.listenParts[1] = false;  // the melody dialog's choice is what sounds
     QVERIFY(s.button("cmdPlay")->isEnabled());
     QVERIFY(!s.button("cmdStop")->isEnabled());
     s.button("cmdPlay")->click();
@@ -92,7 +92,7 @@ void SoundWindowsTest::spaceStopsAndEditingCommandsStopFirst() {
       {"new", [&] { s.w.startNewSong(); }},
   };
   for (const Command& c : commands) {
-    if (!s.app.st.SongHasNotes) s.open("Sample/LittleWaltz.sng");
+    if (!s.app.st.songHasNotes) s.open("Sample/LittleWaltz.sng");
     s.button("cmdPlay")->click();
     QVERIFY2(s.sink.playing(), c.what);
     bool stoppedFirst = false;
@@ -110,9 +110,9 @@ void SoundWindowsTest::spaceStopsAndEditingCommandsStopFirst() {
 void SoundWindowsTest::playLineFollowsTheSongAndTheViewScrollsAlong() {
   Started s;
   s.open("Sample/NineVoices.sng");
-  const int length = s.app.st.Timelines[0].Length;
+  const int length = s.app.st.timelines[0].length;
   QVERIFY(length > 200);
-  const int perTick = phoneUnit(s.app.st.song.Speed) / 3;
+  const int perTick = phoneUnit(s.app.st.song.speed) / 3;
   s.button("cmdPlay")->click();
   int lastTick = 0;
   bool scrolled = false;
@@ -126,7 +126,7 @@ void SoundWindowsTest::playLineFollowsTheSongAndTheViewScrollsAlong() {
     lastTick = tick;
     // The line is always in view: past the first page the view has moved on.
     QVERIFY(s.w.overview()->playLineX() >= 0);
-    scrolled = scrolled || s.app.st.FirstTick > 0;
+    scrolled = scrolled || s.app.st.firstTick > 0;
   }
   QVERIFY(scrolled);
   QVERIFY(lastTick > 110);
@@ -158,7 +158,7 @@ void SoundWindowsTest::nothingToPlayIsSaidInWordsOfItsOwn() {
   const auto play = [](Started& s) { s.button("cmdPlay")->click(); };
   const auto exportSound = [](Started& s) { s.w.exportSound(); };
   const auto editorPlay = [](Started& s) {
-    s.app.st.SelectedPart = 4;  // a part without notes
+    s.app.st.selectedPart = 4;  // a part without notes
     s.w.editMelody();
     auto* editor = qobject_cast<EditorWindow*>(s.w.editor.data());
     QVERIFY(editor);
@@ -169,12 +169,12 @@ void SoundWindowsTest::nothingToPlayIsSaidInWordsOfItsOwn() {
   const Case cases[] = {
       {"an empty song", [](Started& s) { s.w.startNewSong(); }, play, "System22"},
       {"an empty song exported", [](Started& s) { s.w.startNewSong(); }, exportSound, "System22"},
-      {"no part listened to", [](Started& s) { s.app.st.ListenParts.fill(false); }, play, "System23"},
+      {"no part listened to", [](Started& s) { s.app.st.listenParts.fill(false); }, play, "System23"},
       {"the only part listened to is silent",
        [](Started& s) {
-         s.app.st.ListenParts.fill(false);
-         s.app.st.ListenParts[0] = true;
-         s.app.st.song.Parts[0].Volume = 0;
+         s.app.st.listenParts.fill(false);
+         s.app.st.listenParts[0] = true;
+         s.app.st.song.parts[0].volume = 0;
        },
        play, "System23"},
       {"the editor's part has no notes", [](Started&) {}, editorPlay, "System24"},
@@ -215,8 +215,8 @@ void SoundWindowsTest::aLostOutputEndsThePlayAndSaysSo() {
 void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   Started s;
   s.open("Sample/NineVoices.sng");
-  s.app.st.ListenParts.fill(false);
-  s.app.st.ListenParts[0] = s.app.st.ListenParts[2] = s.app.st.ListenParts[8] = true;
+  s.app.st.listenParts.fill(false);
+  s.app.st.listenParts[0] = s.app.st.listenParts[2] = s.app.st.listenParts[8] = true;
   const std::string out = s.folder.file("NineVoices.wav");
   s.chooser.answer(out);
   s.w.action("exportSound")->trigger();
@@ -248,8 +248,8 @@ void SoundWindowsTest::exportSoundWritesWhatRenderWrites() {
   const size_t asked = s.chooser.saved.size();
   std::string notes;
   for (int i = 0; i < 341; ++i) notes += i % 2 ? "  C 16  " : "  D 16  ";
-  s.app.st.song.Parts[0].Notes = notes;
-  s.app.st.ListenParts.fill(true);
+  s.app.st.song.parts[0].notes = notes;
+  s.app.st.listenParts.fill(true);
   relayoutSong(s.app.st);
   s.w.exportSound();
   QCOMPARE(s.prompter.keys(), std::vector<std::string>{"Err10"});

@@ -39,8 +39,8 @@ SongState readSong(const std::string& path) {
 }
 
 int cellTicks(const NoteToken& c) {
-  const std::string d = std::to_string(c.Duration);
-  return tokenTicks("  C " + std::string(d.size() < 2 ? " " : "") + d + c.Dot + " ");
+  const std::string d = std::to_string(c.duration);
+  return tokenTicks("  C " + std::string(d.size() < 2 ? " " : "") + d + c.dot + " ");
 }
 
 // What the phone plays of a part: (start tick, pitch, ticks), tied pieces of one pitch
@@ -49,11 +49,11 @@ std::vector<std::tuple<int, int, int>> soundOf(const PartTimeline& timeline, int
   std::vector<std::tuple<int, int, int>> out;
   bool open = false;
   for (const TimelineToken& token : timeline.tokens()) {
-    const int t = static_cast<int>(token.At);
-    const NoteToken& c = token.Cell;
-    if (c.Duration == 0) continue;
+    const int t = static_cast<int>(token.at);
+    const NoteToken& c = token.cell;
+    if (c.duration == 0) continue;
     const int ticks = cellTicks(c);
-    if (c.Note == 'R' || c.Sharp == '!') {
+    if (c.note == 'R' || c.sharp == '!') {
       open = false;
       continue;
     }
@@ -62,7 +62,7 @@ std::vector<std::tuple<int, int, int>> soundOf(const PartTimeline& timeline, int
       std::get<2>(out.back()) += ticks;
     else
       out.emplace_back(t, index, ticks);
-    open = c.Mark == '=' || c.Mark == '|';
+    open = c.mark == '=' || c.mark == '|';
   }
   return out;
 }
@@ -78,18 +78,18 @@ TEST_F(PhoneCommandsTest, SongsComeBackFromThePhoneFormatAsTheySound) {
 
     const SongState a = readSong(source);
     const SongState b = readSong(path("back.sng"));
-    EXPECT_EQ(b.song.Name, a.song.Name);
-    EXPECT_EQ(std::tie(b.song.Speed, b.song.Shift, b.song.RhythmNumerator, b.song.RhythmDenominator),
-              std::tie(a.song.Speed, a.song.Shift, a.song.RhythmNumerator, a.song.RhythmDenominator));
+    EXPECT_EQ(b.song.name, a.song.name);
+    EXPECT_EQ(std::tie(b.song.speed, b.song.shift, b.song.rhythmNumerator, b.song.rhythmDenominator),
+              std::tie(a.song.speed, a.song.shift, a.song.rhythmNumerator, a.song.rhythmDenominator));
     for (int k = 0; k < kPartCount; ++k) {
       SCOPED_TRACE(testing::Message() << "part " << k + 1);
-      const auto sounded = soundOf(a.Timelines[k], a.song.Shift);
-      EXPECT_EQ(soundOf(b.Timelines[k], b.song.Shift), sounded);
+      const auto sounded = soundOf(a.timelines[k], a.song.shift);
+      EXPECT_EQ(soundOf(b.timelines[k], b.song.shift), sounded);
       if (sounded.empty()) continue;
-      const MelodyPart& x = a.song.Parts[k];
-      const MelodyPart& y = b.song.Parts[k];
-      EXPECT_EQ(std::tie(y.Wave, y.Attack, y.Decay, y.Release, y.Sustain),
-                std::tie(x.Wave, x.Attack, x.Decay, x.Release, x.Sustain));
+      const MelodyPart& x = a.song.parts[k];
+      const MelodyPart& y = b.song.parts[k];
+      EXPECT_EQ(std::tie(y.wave, y.attack, y.decay, y.release, y.sustain),
+                std::tie(x.wave, x.attack, x.decay, x.release, x.sustain));
     }
   }
 }
@@ -147,8 +147,8 @@ TEST_F(PhoneCommandsTest, ASilentPartWithVolumeIsAnsweredYesAndListeningPicksPar
   ASSERT_TRUE(readWholeFile(path("listen.ti"), bytes));
   const ForwardParseResult f = parseForwardFile(bytes);
   ASSERT_EQ(f.status, ForwardParseStatus::Ok);
-  EXPECT_EQ(f.file.Steps[0].Channels[0].Amplitude, 0);  // part 1 is sent silent
-  EXPECT_GT(f.file.Steps[0].Channels[1].Amplitude, 0);
+  EXPECT_EQ(f.file.steps[0].channels[0].amplitude, 0);  // part 1 is sent silent
+  EXPECT_GT(f.file.steps[0].channels[1].amplitude, 0);
 
   EXPECT_EQ(run({"to-phone", two, path("x.ti"), "--listen", "0"}).exitCode, 2);
 }

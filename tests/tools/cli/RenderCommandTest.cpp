@@ -131,8 +131,8 @@ TEST_F(RenderCommandTest, listenRendersTheNamedPartsOnly) {
     newSong(st, 2);
     EXPECT_TRUE(readSongFile(st, song).ok());
     relayoutSong(st);
-    st.ListenParts.fill(false);
-    for (int p : parts) st.ListenParts[static_cast<size_t>(p - 1)] = true;
+    st.listenParts.fill(false);
+    for (int p : parts) st.listenParts[static_cast<size_t>(p - 1)] = true;
     ForwardFile phone;
     EXPECT_EQ(makeForwardData(st, false, phone), kForwardOk);
     return renderSong(phone).samples;

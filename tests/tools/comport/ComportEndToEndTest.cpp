@@ -148,19 +148,19 @@ TEST(ComportEndToEnd, aSongSentAndLoadedBackIsTheSameSong) {
   ASSERT_TRUE(readForwardFile(loaded, files.forwardFile(), texts, prompter));
   notesFromTimelines(loaded);
   relayoutSong(loaded);
-  EXPECT_EQ(loaded.song.Name, sent.song.Name);
-  EXPECT_EQ(loaded.song.Speed, sent.song.Speed);
-  EXPECT_EQ(loaded.song.Shift, sent.song.Shift);
-  EXPECT_EQ(loaded.song.RhythmNumerator, sent.song.RhythmNumerator);
-  EXPECT_EQ(loaded.song.RhythmDenominator, sent.song.RhythmDenominator);
+  EXPECT_EQ(loaded.song.name, sent.song.name);
+  EXPECT_EQ(loaded.song.speed, sent.song.speed);
+  EXPECT_EQ(loaded.song.shift, sent.song.shift);
+  EXPECT_EQ(loaded.song.rhythmNumerator, sent.song.rhythmNumerator);
+  EXPECT_EQ(loaded.song.rhythmDenominator, sent.song.rhythmDenominator);
   for (int k = 0; k < kPartCount; ++k) {
-    const MelodyPart &a = sent.song.Parts[k], &b = loaded.song.Parts[k];
-    if (a.Notes.empty()) continue;
-    EXPECT_EQ(b.Wave, a.Wave) << "part " << k + 1;
-    EXPECT_EQ(b.Attack, a.Attack) << "part " << k + 1;
-    EXPECT_EQ(b.Decay, a.Decay) << "part " << k + 1;
-    EXPECT_EQ(b.Release, a.Release) << "part " << k + 1;
-    EXPECT_EQ(b.Sustain, a.Sustain) << "part " << k + 1;
+    const MelodyPart &a = sent.song.parts[k], &b = loaded.song.parts[k];
+    if (a.notes.empty()) continue;
+    EXPECT_EQ(b.wave, a.wave) << "part " << k + 1;
+    EXPECT_EQ(b.attack, a.attack) << "part " << k + 1;
+    EXPECT_EQ(b.decay, a.decay) << "part " << k + 1;
+    EXPECT_EQ(b.release, a.release) << "part " << k + 1;
+    EXPECT_EQ(b.sustain, a.sustain) << "part " << k + 1;
   }
   // Sent again, the loaded song gives the phone the very same bytes.
   ForwardFile again;
@@ -173,12 +173,12 @@ TEST(ComportEndToEnd, aMutedMelodyOneOfSixteenthsIsTakenAndLoadsWhole) {
   // channel 0, shaped like the closing step.
   SongState sent;
   newSong(sent, 0);
-  sent.song.Name = "Muted";
-  sent.song.Speed = 4;
-  sent.song.Parts[0].Notes = "  C 16    D 16    E 16    F 16    G  4  ";
-  sent.song.Parts[0].Release = 2;
-  sent.song.Parts[1].Notes = "  R  4    A  4    B  4  ";
-  sent.song.Parts[1].Volume = 2;
+  sent.song.name = "Muted";
+  sent.song.speed = 4;
+  sent.song.parts[0].notes = "  C 16    D 16    E 16    F 16    G  4  ";
+  sent.song.parts[0].release = 2;
+  sent.song.parts[1].notes = "  R  4    A  4    B  4  ";
+  sent.song.parts[1].volume = 2;
   relayoutSong(sent);
   PhoneRig rig;
   rig.startPhone();
@@ -195,8 +195,8 @@ TEST(ComportEndToEnd, aMutedMelodyOneOfSixteenthsIsTakenAndLoadsWhole) {
   ASSERT_TRUE(readForwardFile(loaded, files.forwardFile(), texts, prompter));
   notesFromTimelines(loaded);
   relayoutSong(loaded);
-  EXPECT_EQ(loaded.song.Parts[0].Notes.substr(0, 40), sent.song.Parts[0].Notes);
-  EXPECT_EQ(loaded.song.Parts[1].Notes, sent.song.Parts[1].Notes);
+  EXPECT_EQ(loaded.song.parts[0].notes.substr(0, 40), sent.song.parts[0].notes);
+  EXPECT_EQ(loaded.song.parts[1].notes, sent.song.parts[1].notes);
   ForwardFile again;
   ASSERT_EQ(makeForwardData(loaded, true, again), kForwardOk);
   EXPECT_EQ(forwardFileBytes(again), bytes);

@@ -183,27 +183,27 @@ class SpawnRunner : public TransferRunner {
 // sending it over a slow line takes seconds.
 inline ForwardFile bigSong(int steps, const std::string& name = "Big") {
   ForwardFile f;
-  f.Name = name;
+  f.name = name;
   int words = 0;
   for (int i = 0; i < steps; ++i) {
     ForwardStep s;
-    s.Delay = i == 0 ? 1 : 2;
+    s.delay = i == 0 ? 1 : 2;
     for (size_t k = 0; k < kPartCount; ++k) {
       const int voice = static_cast<int>(k);
-      s.Active[k] = true;
-      s.Channels[k] = {true, i == 0, 7510 - 40 * voice, 10, 100, voice % 2, 1, 20, 1, 8};
+      s.active[k] = true;
+      s.channels[k] = {true, i == 0, 7510 - 40 * voice, 10, 100, voice % 2, 1, 20, 1, 8};
     }
     words += s.words();
-    f.Steps.push_back(s);
+    f.steps.push_back(s);
   }
   ForwardStep closing;
-  closing.Delay = 12;
-  closing.Active[0] = true;
-  closing.Channels[0] = {true, false, 7707, 1, 0, 0, 0, 0, 0, 0};
+  closing.delay = 12;
+  closing.active[0] = true;
+  closing.channels[0] = {true, false, 7707, 1, 0, 0, 0, 0, 0, 0};
   words += closing.words();
-  f.Steps.push_back(closing);
-  f.WordCount = words + 1;
-  f.TotalTime = static_cast<uint32_t>(1 + 2 * (steps - 1) + 12 + 10);
+  f.steps.push_back(closing);
+  f.wordCount = words + 1;
+  f.totalTime = static_cast<uint32_t>(1 + 2 * (steps - 1) + 12 + 10);
   return f;
 }
 

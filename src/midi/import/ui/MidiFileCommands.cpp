@@ -48,7 +48,7 @@ bool runMidiImport(const MidiCommandContext& ctx, const std::string& path) {
   const ImportResult result = ImportMidi(ctx.ui.st, path, choice, importCtx);
   if (result.status == ImportStatus::Ok || result.status == ImportStatus::Incomplete) {
     // The imported song exists nowhere yet: leaving must ask to save it.
-    ctx.ui.st.SongChanged = true;
+    ctx.ui.st.songChanged = true;
     if (ctx.showSong) ctx.showSong();
     ImportReportDialog report(result.report, &texts, ctx.parent);
     run(report);

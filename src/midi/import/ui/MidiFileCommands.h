@@ -29,7 +29,7 @@ struct MidiCommandContext {
 bool runMidiImport(const MidiCommandContext& ctx, const std::string& path);
 
 // Export or Save As to a MIDI file after the save checks have passed: the song as a
-// Standard MIDI File under midiPath; SongChanged is cleared on success. A failure says
+// Standard MIDI File under midiPath; songChanged is cleared on success. A failure says
 // so and leaves no half-written file.
 bool runMidiExport(const UiContext& ui, const std::string& midiPath);
 

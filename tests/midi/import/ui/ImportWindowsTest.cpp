@@ -380,9 +380,9 @@ void ImportWindowsTest::importAsksThePickerWindowForABigChord() {
   QVERIFY(runMidiImport(ctx, file.string()));
   QCOMPARE(windows, (std::vector<QString>{"ChannelDialog", "NotePickerDialog", "ImportReportDialog"}));
   QVERIFY(prompter.shown.empty());
-  QCOMPARE(st.song.Parts[0].Notes, std::string("  E  1  > C  4  "));
-  QCOMPARE(st.song.Parts[1].Notes, std::string("  G  1  "));
-  QCOMPARE(st.song.Parts[2].Notes, std::string("  B  1  "));
+  QCOMPARE(st.song.parts[0].notes, std::string("  E  1  > C  4  "));
+  QCOMPARE(st.song.parts[1].notes, std::string("  G  1  "));
+  QCOMPARE(st.song.parts[2].notes, std::string("  B  1  "));
   QVERIFY(!fs::exists(dir / "clean.mid"));
   fs::remove_all(dir);
 }
@@ -605,8 +605,8 @@ void ImportWindowsTest::pickerAutoButtonChoosesForTheRestOfTheImport() {
       QCOMPARE(places, (QStringList{"Bar 1, beat 1, MIDI channel 1", "Bar 2, beat 1, MIDI channel 1",
                                     "Bar 3, beat 1, MIDI channel 1", "Bar 4, beat 1, MIDI channel 1"}));
     // Either way the lines are those of the automatic choice.
-    for (int j = 0; j < 3; ++j) QVERIFY(!st.song.Parts[static_cast<size_t>(j)].Notes.empty());
-    QCOMPARE(st.song.Parts[0].Notes.substr(0, 8), std::string("  C  1  "));
+    for (int j = 0; j < 3; ++j) QVERIFY(!st.song.parts[static_cast<size_t>(j)].notes.empty());
+    QCOMPARE(st.song.parts[0].notes.substr(0, 8), std::string("  C  1  "));
   }
   fs::remove_all(dir);
 }

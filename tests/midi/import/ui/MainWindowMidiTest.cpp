@@ -132,7 +132,7 @@ void MainWindowMidiTest::openTune() {
   fs::copy_file(kTune, copy, fs::copy_options::overwrite_existing);
   m_chooser->answers.push_back(choice(copy));
   m_main->action("openSong")->trigger();
-  QCOMPARE(m_st->song.Name, std::string("Tune"));
+  QCOMPARE(m_st->song.name, std::string("Tune"));
 }
 
 void MainWindowMidiTest::importTakesTheChosenChannels() {
@@ -141,7 +141,7 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   std::ofstream(file, std::ios::binary) << smf(1, 480,
       {ev(0, {0xFF, 0x03, 4, 'S', 'o', 'n', 'g'}) + endOfTrack(),
        noteEvents({{0, 432, 60}, {480, 432, 62}}, 0), noteEvents({{0, 1728, 64}, {0, 1728, 67}, {0, 1728, 71}, {0, 1728, 74}}, 9)});
-  m_st->SongChanged = false;
+  m_st->songChanged = false;
   m_rows = {0, 10, 1};
   m_chooser->answers.push_back(choice(file));
   m_main->action("importMidi")->trigger();
@@ -154,21 +154,21 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
   QCOMPARE(r.fileName, std::string());
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "NotePickerDialog", "ImportReportDialog"}));
   QVERIFY(m_prompter->shown.empty());
-  QCOMPARE(m_st->song.Name, std::string("Song"));
+  QCOMPARE(m_st->song.name, std::string("Song"));
   QCOMPARE(m_main->songNameShown(), QString("Song"));
   // The report opens over the imported song, not over the empty one.
   QCOMPARE(m_nameUnderReport, QString("Song"));
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string());
-  QCOMPARE(m_st->song.Parts[3].Notes, std::string("  E  1  "));  // row 1: channel 10
-  QCOMPARE(m_st->song.Parts[5].Notes, std::string("> D  1  "));  // the tune on top
-  QCOMPARE(m_st->song.Parts[6].Notes, std::string("  C  4    D  4  "));  // row 2: channel 1
+  QCOMPARE(m_st->song.parts[0].notes, std::string());
+  QCOMPARE(m_st->song.parts[3].notes, std::string("  E  1  "));  // row 1: channel 10
+  QCOMPARE(m_st->song.parts[5].notes, std::string("> D  1  "));  // the tune on top
+  QCOMPARE(m_st->song.parts[6].notes, std::string("  C  4    D  4  "));  // row 2: channel 1
   // Imported and not saved yet: the title marks the song as changed.
   QVERIFY(m_main->windowTitle().endsWith(" - *Song.mid"));
   // The path stays as the dialog gave it; only the title's ending is lowered.
   QCOMPARE(m_main->currentPath(), (m_dir / "Song.MID").string());
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
   // The imported song is saved nowhere yet.
-  QVERIFY(m_st->SongChanged);
+  QVERIFY(m_st->songChanged);
   // The next song dialog offers songs again, and Save proposes a song file name.
   m_chooser->answers.push_back(std::nullopt);
   m_prompter->answers = {Answer::Yes};  // the volume question of the save checks
@@ -180,10 +180,10 @@ void MainWindowMidiTest::importTakesTheChosenChannels() {
 void MainWindowMidiTest::importAfterTheSaveFirstQuestionStaysAMidiImport() {
   // An untitled song, changed: Yes to saving first, Yes to the volume question, a name
   // in the save dialog, then Cancel in the import's dialog.
-  m_st->song.Name = "Tune";
-  m_st->song.Parts[0].Notes = "  C  4  ";
+  m_st->song.name = "Tune";
+  m_st->song.parts[0].notes = "  C  4  ";
   relayoutSong(*m_st);
-  m_st->SongChanged = true;
+  m_st->songChanged = true;
   m_prompter->answers = {Answer::Yes, Answer::Yes};
   m_chooser->answers = {choice(m_dir / "saved.sng"), std::nullopt};
   m_main->importFile();
@@ -191,7 +191,7 @@ void MainWindowMidiTest::importAfterTheSaveFirstQuestionStaysAMidiImport() {
   QCOMPARE(m_chooser->requests[0].filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_chooser->requests[1].filter.substr(0, 12), std::string("Music files "));
   QVERIFY(fs::exists(m_dir / "saved.sng"));
-  QCOMPARE(m_st->song.Name, std::string("Tune"));  // Cancel keeps the song
+  QCOMPARE(m_st->song.name, std::string("Tune"));  // Cancel keeps the song
 }
 
 void MainWindowMidiTest::importOfARejectedFileShowsErr18AndKeepsTheEmptySong() {
@@ -206,9 +206,9 @@ void MainWindowMidiTest::importOfARejectedFileShowsErr18AndKeepsTheEmptySong() {
   QCOMPARE(m_prompter->shown[0].text,
            "This MIDI file cannot be read.\n" + file.string() + "\nTime-code division is not supported.");
   QVERIFY(m_windows.empty());
-  QVERIFY(!m_st->SongChanged);
-  for (const auto& p : m_st->song.Parts) QVERIFY(p.Notes.empty());
-  QCOMPARE(m_st->song.Name, std::string("NoTitle"));
+  QVERIFY(!m_st->songChanged);
+  for (const auto& p : m_st->song.parts) QVERIFY(p.notes.empty());
+  QCOMPARE(m_st->song.name, std::string("NoTitle"));
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
 }
 
@@ -221,10 +221,10 @@ void MainWindowMidiTest::importOfAnUnfinishedChannelShowsErr17AndKeepsItsLines()
   m_chooser->answers.push_back(choice(file));
   m_main->importFile();
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Err17"});
-  QCOMPARE(m_st->song.Parts[0].Notes.size(), size_t(8000));
+  QCOMPARE(m_st->song.parts[0].notes.size(), size_t(8000));
   // What was built stays in the song, and the report tells what was kept.
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
-  QVERIFY(m_st->SongChanged);
+  QVERIFY(m_st->songChanged);
   QVERIFY(!fs::exists(m_dir / "app" / "clean.mid"));
 }
 
@@ -237,7 +237,7 @@ void MainWindowMidiTest::openOfAMidiFileImportsItToo() {
   QCOMPARE(m_chooser->requests.back().filter,
            std::string("Song files (*.sng)|*.sng|MIDI files (*.mid *.midi *.kar)|*.mid;*.midi;*.kar|All files (*)|*"));
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
+  QCOMPARE(m_st->song.parts[0].notes, std::string("  C  4  "));
 }
 
 void MainWindowMidiTest::midiFromTheFileManagerOrOpenIsImported_data() {
@@ -272,8 +272,8 @@ void MainWindowMidiTest::midiFromTheFileManagerOrOpenIsImported() {
   // The channel dialog over the new song, then the import's report.
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QVERIFY(m_prompter->shown.empty());
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4    E  4  "));
-  QVERIFY(m_st->SongChanged);
+  QCOMPARE(m_st->song.parts[0].notes, std::string("  C  4    E  4  "));
+  QVERIFY(m_st->songChanged);
   // Save never writes song text over the MIDI file: it asks for a song file name.
   m_chooser->answers.push_back(std::nullopt);
   m_prompter->answers = {Answer::Yes};
@@ -290,14 +290,14 @@ void MainWindowMidiTest::aSongOnTheCommandLineIsStillReadAsASong() {
   fs::copy_file(kTune, copy);
   m_main->openCommandLineFile(copy.string());
   QVERIFY(m_windows.empty());
-  QCOMPARE(m_st->song.Name, std::string("Tune"));
+  QCOMPARE(m_st->song.name, std::string("Tune"));
   QCOMPARE(m_main->currentPath(), copy.string());
-  QVERIFY(!m_st->SongChanged);
+  QVERIFY(!m_st->songChanged);
 }
 
 void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
   openTune();
-  m_st->SongChanged = true;
+  m_st->songChanged = true;
   m_prompter->answers = {Answer::Yes};  // the volume question of the save checks
   const fs::path out = m_dir / "Tune.mid";
   m_chooser->answers.push_back(choice(out));
@@ -309,7 +309,7 @@ void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
   QCOMPARE(r.defaultSuffix, std::string("mid"));
   QVERIFY(r.confirmOverwrite);
   QCOMPARE(m_prompter->keys(), std::vector<std::string>{"Confirm4"});
-  QVERIFY(!m_st->SongChanged);
+  QVERIFY(!m_st->songChanged);
   QCOMPARE(m_main->currentPath(), out.string());
 
   const fs::path cliOut = m_dir / "cli.mid";
@@ -326,14 +326,14 @@ void MainWindowMidiTest::exportGivesTheBytesOfTheCommandLineTool() {
 
 void MainWindowMidiTest::exportThatCannotWriteSaysSo() {
   openTune();
-  m_st->SongChanged = true;
+  m_st->songChanged = true;
   m_prompter->answers = {Answer::Yes};
   const fs::path out = m_dir / "missing-folder" / "Tune.mid";
   m_chooser->answers.push_back(choice(out));
   m_main->exportFile();
   QCOMPARE(m_prompter->keys(), (std::vector<std::string>{"Confirm4", "ExportFailed"}));
   QVERIFY(m_prompter->shown[1].text.find(out.string()) != std::string::npos);
-  QVERIFY(m_st->SongChanged);
+  QVERIFY(m_st->songChanged);
   QVERIFY(!fs::exists(out));
 }
 
@@ -342,9 +342,9 @@ void MainWindowMidiTest::saveAsToAMidiNameExports() {
   m_prompter->answers = {Answer::Yes};
   const fs::path out = m_dir / "Other.mid";
   m_chooser->answers.push_back(choice(out));
-  m_st->SongChanged = true;
+  m_st->songChanged = true;
   m_main->saveFileAs();
-  QVERIFY(!m_st->SongChanged);
+  QVERIFY(!m_st->songChanged);
   QCOMPARE(m_chooser->requests.back().filter, std::string("Song files (*.sng)|*.sng"));
   QCOMPARE(m_chooser->requests.back().fileName, std::string("tune.sng"));
   const auto rb = test::readBackFile(out.string());
@@ -372,7 +372,7 @@ void MainWindowMidiTest::midiNamesOfEveryKindImport() {
   m_main->openFile();
   QCOMPARE(m_windows, (std::vector<QString>{"ChannelDialog", "ImportReportDialog"}));
   QVERIFY(m_prompter->shown.empty());
-  QCOMPARE(m_st->song.Parts[0].Notes, std::string("  C  4  "));
+  QCOMPARE(m_st->song.parts[0].notes, std::string("  C  4  "));
   // Save never writes song text over the MIDI file: it asks for a song file name.
   m_chooser->answers.push_back(std::nullopt);
   m_prompter->answers = {Answer::Yes};
