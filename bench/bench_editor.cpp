@@ -14,11 +14,6 @@
 #include <string>
 
 #include "BenchMain.h"
-#include "dialogs/StandardDialogs.h"
-#include "texts/UiTexts.h"
-#include "base/ScriptedFileChooser.h"
-#include "widgets/PictureStore.h"
-#include "widgets/UiContext.h"
 #include "editor/ui/ScoreView.h"
 #include "editor/ui/EditorWindow.h"
 #include "base/UserFile.h"
@@ -28,6 +23,7 @@
 #include "phone/SongBudget.h"
 #include "song/SongChecks.h"
 #include "widgets/BudgetLabel.h"
+#include "../tests/WindowContext.h"
 #include "../tests/phone/LargestPhoneFile.h"
 
 #include "base/MessageTable.h"
@@ -173,13 +169,7 @@ bool largestPhoneSong(SongState& st) {
 
 // The window: a key press goes through the window's key handling, the model, the
 // budget and the menus, and the score is painted before the press counts.
-struct Window {
-  SongState st;
-  UiTexts texts;
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
+struct Window : test::WindowContext {
   StringClipboard clipboard;
   std::unique_ptr<EditorWindow> w;
   bool exposed = false;

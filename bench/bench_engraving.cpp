@@ -12,9 +12,6 @@
 
 #include "app/ui/OverviewLayout.h"
 #include "app/ui/OverviewScore.h"
-#include "base/ScriptedFileChooser.h"
-#include "base/ScriptedPrompter.h"
-#include "dialogs/StandardDialogs.h"
 #include "editor/EditGrid.h"
 #include "editor/ScoreGeometry.h"
 #include "editor/StaffEngraving.h"
@@ -23,9 +20,7 @@
 #include "editor/ui/ScoreView.h"
 #include "song/NoteTokens.h"
 #include "song/SongState.h"
-#include "texts/UiTexts.h"
-#include "widgets/PictureStore.h"
-#include "widgets/UiContext.h"
+#include "../tests/WindowContext.h"
 
 namespace {
 
@@ -94,18 +89,12 @@ void BM_OverviewRedraw(benchmark::State& state) {
 BENCHMARK(BM_OverviewRedraw)->Unit(benchmark::kMillisecond);
 
 // The editor on part 1 of the same song, at its middle.
-struct Window {
-  Song song{kFullTicks};
-  SongState& st = song.st;
-  UiTexts texts;
-  ScriptedPrompter prompter;
-  ScriptedFileChooser chooser;
-  PictureStore pictures{NT_APP_DIR "/Image", NT_APP_DIR "/Bmp", nullptr};
-  UiContext ctx{st, texts, prompter, pictures, nullptr, &standardDialogs()};
+struct Window : test::WindowContext {
   StringClipboard clipboard;
   std::unique_ptr<EditorWindow> w;
 
   Window() {
+    st = Song(kFullTicks).st;
     loadEditBuffer(st);
     w = std::make_unique<EditorWindow>(ctx, chooser, NT_APP_DIR "/", &clipboard);
     w->model().scrollTo(kFullTicks / 2 / 12);
