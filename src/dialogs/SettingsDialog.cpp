@@ -8,37 +8,19 @@
 
 #include "base/Prompter.h"
 #include "song/SongDocument.h"
+#include "widgets/PictureButton.h"
 #include "widgets/ShiftDrag.h"
 #include "widgets/WindowTexts.h"
 
 namespace nt {
-
-namespace {
-
-QToolButton* pictureButton(QWidget* parent, const char* name, const QPixmap& picture,
-                           const QString& fallback) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setFixedSize(32, 32);
-  b->setAutoRaise(false);
-  if (picture.isNull()) {
-    b->setText(fallback);
-  } else {
-    b->setIcon(QIcon(picture));
-    b->setIconSize(QSize(28, 28));
-  }
-  return b;
-}
-
-}  // namespace
 
 SettingsDialog::SettingsDialog(UiContext ctx, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       m_ctx(ctx) {
   setModal(true);
-  m_ok = pictureButton(this, "cmdOkV", m_ctx.pictures.button("Ok-B.ico"), "OK");
-  m_cancel = pictureButton(this, "cmdCancelV", m_ctx.pictures.button("Cancel-B.ico"), "Cancel");
+  m_ok = pictureToolButton(this, "cmdOkV", m_ctx.pictures.button("Ok-B.ico"), "OK");
+  m_cancel = pictureToolButton(this, "cmdCancelV", m_ctx.pictures.button("Cancel-B.ico"), "Cancel");
   connect(m_ok, &QToolButton::clicked, this, &SettingsDialog::okClicked);
   connect(m_cancel, &QToolButton::clicked, this, &SettingsDialog::cancelClicked);
 }

@@ -28,6 +28,7 @@
 #include "song/NoteTokens.h"
 #include "song/PitchTables.h"
 #include "widgets/BudgetLabel.h"
+#include "widgets/PictureButton.h"
 #include "widgets/ShiftDrag.h"
 #include "widgets/WindowTexts.h"
 #include "widgets/DialogOpener.h"
@@ -46,17 +47,10 @@ const int kBlackKeyX[16] = {76, 148, 184, 256, 292, 328, 400, 436, 508, 544, 580
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
+// The score keeps the keys: the buttons take no focus.
 QToolButton* pictureButton(QWidget* parent, const char* name, const QPixmap& picture, const char* fallback) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(name);
-  b->setFixedSize(32, 32);
+  QToolButton* b = pictureToolButton(parent, name, picture, fallback);
   b->setFocusPolicy(Qt::NoFocus);
-  if (picture.isNull()) {
-    b->setText(fallback);
-  } else {
-    b->setIcon(QIcon(picture));
-    b->setIconSize(QSize(28, 28));
-  }
   return b;
 }
 
