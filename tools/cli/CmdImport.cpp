@@ -59,7 +59,6 @@ class TempFolder {
   std::string m_path;
 };
 
-const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
 
 // The import report, one line per chosen channel and one for the song.
 void printReport(const ImportReport& report) {
@@ -69,13 +68,10 @@ void printReport(const ImportReport& report) {
                 3 * c.row + 1, 3 * c.row + 3, c.channel, c.notesTaken, plural(c.notesTaken, "note", "notes"),
                 c.notesOutOfRange, c.notesDropped, c.notesDroppedFromChords, c.notesTooShort,
                 c.cut ? "cut at 1000 tokens" : "not cut");
-    if (c.octaveShift != 0)
-      std::printf(", moved %s %d %s", c.octaveShift > 0 ? "up" : "down", std::abs(c.octaveShift),
-                  plural(std::abs(c.octaveShift), "octave", "octaves"));
+    printOctaveShift(c.octaveShift);
     std::printf("\n");
   }
-  std::printf("song: %d counted %s of %d\n", report.countedNotes, plural(report.countedNotes, "note", "notes"),
-              report.noteLimit);
+  printCountedNotes(report.countedNotes, report.noteLimit);
 }
 
 int runImport(const std::vector<std::string>& args) {

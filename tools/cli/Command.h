@@ -51,6 +51,13 @@ void noteOtherNames(const std::string& command, const std::string& path, const W
 // Nothing when the text is not three such items.
 std::optional<std::array<int, 3>> parseRows(const std::string& text, int most);
 
+// "note" or "notes", as n asks.
+const char* plural(int n, const char* one, const char* many);
+// The end of an import report: a part's ", moved up 1 octave" (nothing for 0), and the
+// song's "song: N counted notes of LIMIT" line.
+void printOctaveShift(int shift);
+void printCountedNotes(int counted, int limit);
+
 // The end of an import: the song is written whatever became of it, then the exit status
 // says 3 (incomplete: why) or 4 (more notes than the phone holds, checked as the
 // program checks a complete import), else 0; 1 when the write failed.

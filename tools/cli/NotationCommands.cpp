@@ -21,7 +21,6 @@
 namespace nt::cli {
 namespace {
 
-const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
 
 constexpr std::size_t kHeadBytes = 4096;  // enough to tell a file's kind
 
@@ -92,13 +91,10 @@ void printReport(const ScoreImportReport& report) {
                 3 * p.row + 1, 3 * p.row + 3, p.part, p.name.empty() ? "" : " ", p.name.c_str(), p.notesTaken,
                 plural(p.notesTaken, "note", "notes"), c.outOfRange, c.dropped, c.droppedFromChords, c.inexact,
                 c.tooShort, p.graceNotes, plural(p.graceNotes, "note", "notes"), c.cut ? "cut at 1000 tokens" : "not cut");
-    if (p.octaveShift != 0)
-      std::printf(", moved %s %d %s", p.octaveShift > 0 ? "up" : "down", std::abs(p.octaveShift),
-                  plural(std::abs(p.octaveShift), "octave", "octaves"));
+    printOctaveShift(p.octaveShift);
     std::printf("\n");
   }
-  std::printf("song: %d counted %s of %d\n", report.countedNotes, plural(report.countedNotes, "note", "notes"),
-              report.noteLimit);
+  printCountedNotes(report.countedNotes, report.noteLimit);
 }
 
 int usage() {

@@ -82,6 +82,17 @@ class QuietPrompter : public Prompter {
 
 }  // namespace
 
+const char* plural(int n, const char* one, const char* many) { return n == 1 ? one : many; }
+
+void printOctaveShift(int shift) {
+  if (shift != 0)
+    std::printf(", moved %s %d %s", shift > 0 ? "up" : "down", std::abs(shift), plural(std::abs(shift), "octave", "octaves"));
+}
+
+void printCountedNotes(int counted, int limit) {
+  std::printf("song: %d counted %s of %d\n", counted, plural(counted, "note", "notes"), limit);
+}
+
 int writeImportedSong(SongState& st, const std::string& path, bool incomplete, const std::string& why) {
   MessageTable texts;
   QuietPrompter quiet;
